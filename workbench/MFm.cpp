@@ -1,0 +1,3 @@
+#include "MFm.h"
+
+int WinMain() { return 0; }

@@ -1,0 +1,4 @@
+// Entry point and main window.
+#pragma once
+
+int WinMain();

@@ -1,0 +1,3 @@
+#include "MFm.h"
+
+int main() { return WinMain(); }
