@@ -1,0 +1,387 @@
+// Controls: the control hierarchy, message routing, mouse, keys, focus and painting.
+#pragma once
+
+#include "vcl/Classes.h"
+#include "vcl/Graphics.h"
+
+#include <functional>
+#include <vector>
+
+class TWinControl;
+class TCustomForm;
+class TPopupMenu;
+class QWidget;
+class VclWidget;
+
+// Component messages of the class library.
+constexpr UINT CM_BASE = 0xB000;
+constexpr UINT CM_ACTIVATE = CM_BASE + 0;
+constexpr UINT CM_DEACTIVATE = CM_BASE + 1;
+constexpr UINT CM_DIALOGKEY = CM_BASE + 5;
+constexpr UINT CM_DIALOGCHAR = CM_BASE + 6;
+constexpr UINT CM_VISIBLECHANGED = CM_BASE + 11;
+constexpr UINT CM_ENABLEDCHANGED = CM_BASE + 12;
+constexpr UINT CM_COLORCHANGED = CM_BASE + 13;
+constexpr UINT CM_FONTCHANGED = CM_BASE + 14;
+constexpr UINT CM_TEXTCHANGED = CM_BASE + 18;
+constexpr UINT CM_MOUSEENTER = CM_BASE + 19;
+constexpr UINT CM_MOUSELEAVE = CM_BASE + 20;
+constexpr UINT CM_SHOWINGCHANGED = CM_BASE + 25;
+constexpr UINT CM_ENTER = CM_BASE + 26;
+constexpr UINT CM_EXIT = CM_BASE + 27;
+constexpr UINT CM_RELEASE = CM_BASE + 33;
+constexpr UINT CM_CHILDKEY = CM_BASE + 46;
+
+// Control notifications reflected back to the control (CN_ = WM_ + 0xBC00).
+constexpr UINT CN_BASE = 0xBC00;
+constexpr UINT CN_KEYDOWN = CN_BASE + WM_KEYDOWN;
+constexpr UINT CN_CHAR = CN_BASE + WM_CHAR;
+
+using TShiftState = unsigned;
+constexpr TShiftState ssShift = 1u << 0;
+constexpr TShiftState ssAlt = 1u << 1;
+constexpr TShiftState ssCtrl = 1u << 2;
+constexpr TShiftState ssLeft = 1u << 3;
+constexpr TShiftState ssRight = 1u << 4;
+constexpr TShiftState ssMiddle = 1u << 5;
+constexpr TShiftState ssDouble = 1u << 6;
+
+enum TMouseButton { mbLeft, mbRight, mbMiddle };
+
+using TMouseEvent = std::function<void(TObject* sender, TMouseButton button, TShiftState shift, int x, int y)>;
+using TMouseMoveEvent = std::function<void(TObject* sender, TShiftState shift, int x, int y)>;
+using TKeyEvent = std::function<void(TObject* sender, WORD& key, TShiftState shift)>;
+using TKeyPressEvent = std::function<void(TObject* sender, char32_t& key)>;
+using TMouseWheelEvent =
+    std::function<void(TObject* sender, TShiftState shift, int wheelDelta, TPoint mousePos, bool& handled)>;
+
+enum TControlStateFlag : unsigned {
+    csLButtonDown = 1u << 0,
+    csClicked = 1u << 1,
+    csPalette = 1u << 2,
+    csReadingState = 1u << 3,
+    csAlignmentNeeded = 1u << 4,
+    csFocusing = 1u << 5,
+    csCreating = 1u << 6,
+    csPaintCopy = 1u << 7,
+    csCustomPaint = 1u << 8,
+    csDestroyingHandle = 1u << 9,
+};
+using TControlState = unsigned;
+
+enum TControlStyleFlag : unsigned {
+    csAcceptsControls = 1u << 0,
+    csCaptureMouse = 1u << 1,
+    csDesignInteractive = 1u << 2,
+    csClickEvents = 1u << 3,
+    csFramed = 1u << 4,
+    csSetCaption = 1u << 5,
+    csOpaque = 1u << 6,
+    csDoubleClicks = 1u << 7,
+    csFixedWidth = 1u << 8,
+    csFixedHeight = 1u << 9,
+    csNoDesignVisible = 1u << 10,
+    csReplicatable = 1u << 11,
+    csNoStdEvents = 1u << 12,
+    csDisplayDragImage = 1u << 13,
+    csReflector = 1u << 14,
+    csActionClient = 1u << 15,
+    csMenuEvents = 1u << 16,
+};
+using TControlStyle = unsigned;
+
+enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
+enum TCursor : int { crDefault = 0, crNone = -1, crArrow = -2, crCross = -3, crIBeam = -4, crSizeNWSE = -6,
+                     crSizeNS = -7, crSizeNESW = -8, crSizeWE = -9, crUpArrow = -10, crHourGlass = -11,
+                     crDrag = -12, crNoDrop = -13, crHSplit = -14, crVSplit = -15, crHandPoint = -21 };
+
+// Window styles the controls ask for in CreateParams.
+constexpr DWORD WS_POPUP = 0x80000000;
+constexpr DWORD WS_CHILD = 0x40000000;
+constexpr DWORD WS_VISIBLE = 0x10000000;
+constexpr DWORD WS_DISABLED = 0x08000000;
+constexpr DWORD WS_CLIPSIBLINGS = 0x04000000;
+constexpr DWORD WS_CLIPCHILDREN = 0x02000000;
+constexpr DWORD WS_CAPTION = 0x00C00000;
+constexpr DWORD WS_BORDER = 0x00800000;
+constexpr DWORD WS_DLGFRAME = 0x00400000;
+constexpr DWORD WS_SYSMENU = 0x00080000;
+constexpr DWORD WS_THICKFRAME = 0x00040000;
+constexpr DWORD WS_TABSTOP = 0x00010000;
+constexpr DWORD WS_MINIMIZEBOX = 0x00020000;
+constexpr DWORD WS_MAXIMIZEBOX = 0x00010000;
+constexpr DWORD WS_EX_DLGMODALFRAME = 0x00000001;
+constexpr DWORD WS_EX_TOPMOST = 0x00000008;
+constexpr DWORD WS_EX_TOOLWINDOW = 0x00000080;
+constexpr DWORD WS_EX_CLIENTEDGE = 0x00000200;
+constexpr DWORD CS_VREDRAW = 0x0001;
+constexpr DWORD CS_HREDRAW = 0x0002;
+constexpr DWORD CS_DBLCLKS = 0x0008;
+constexpr DWORD CS_SAVEBITS = 0x0800;
+constexpr DWORD CS_DROPSHADOW = 0x00020000;
+
+struct TWndClass {
+    DWORD style = 0;
+};
+
+struct TCreateParams {
+    String Caption;
+    DWORD Style = 0;
+    DWORD ExStyle = 0;
+    int X = 0, Y = 0, Width = 0, Height = 0;
+    HWND WndParent = nullptr;
+    TWndClass WindowClass;
+    String WinClassName;
+};
+
+class TControl : public TComponent {
+public:
+    explicit TControl(TComponent* owner);
+    ~TControl() override;
+
+    // Geometry, in the parent's client coordinates.
+    int Left() const { return FLeft; }
+    int Top() const { return FTop; }
+    int Width() const { return FWidth; }
+    int Height() const { return FHeight; }
+    void SetLeft(int value) { SetBounds(value, FTop, FWidth, FHeight); }
+    void SetTop(int value) { SetBounds(FLeft, value, FWidth, FHeight); }
+    void SetWidth(int value) { SetBounds(FLeft, FTop, value, FHeight); }
+    void SetHeight(int value) { SetBounds(FLeft, FTop, FWidth, value); }
+    virtual void SetBounds(int left, int top, int width, int height);
+    TRect BoundsRect() const { return Bounds(FLeft, FTop, FWidth, FHeight); }
+    virtual TRect ClientRect() const { return Rect(0, 0, ClientWidth(), ClientHeight()); }
+    virtual int ClientWidth() const { return FWidth; }
+    virtual int ClientHeight() const { return FHeight; }
+    virtual void SetClientWidth(int value) { SetWidth(value); }
+    virtual void SetClientHeight(int value) { SetHeight(value); }
+    TPoint ClientOrigin() const;
+    TPoint ClientToScreen(TPoint point) const;
+    TPoint ScreenToClient(TPoint point) const;
+    TAlign Align() const { return FAlign; }
+    void SetAlign(TAlign value);
+
+    TWinControl* Parent() const { return FParent; }
+    virtual void SetParent(TWinControl* parent);
+
+    bool Visible() const { return FVisible; }
+    virtual void SetVisible(bool value);
+    void Show() { SetVisible(true); }
+    void Hide() { SetVisible(false); }
+    bool Enabled() const { return FEnabled; }
+    virtual void SetEnabled(bool value);
+    // Visible and every parent visible (a form: its window is shown).
+    virtual bool Showing() const;
+
+    const String& Caption() const { return FText; }
+    void SetCaption(const String& value) { SetText(value); }
+    const String& Text() const { return FText; }
+    virtual void SetText(const String& value);
+
+    TColor Color() const { return FColor; }
+    void SetColor(TColor value);
+    bool ParentColor() const { return FParentColor; }
+    void SetParentColor(bool value);
+    TFont* Font() const { return FFont; }
+    void SetFont(TFont* value) { FFont->Assign(value); }
+    bool ParentFont() const { return FParentFont; }
+    void SetParentFont(bool value);
+    const String& Hint() const { return FHint; }
+    void SetHint(const String& value) { FHint = value; }
+    bool ShowHint() const { return FShowHint; }
+    void SetShowHint(bool value) { FShowHint = value; }
+    TCursor Cursor() const { return FCursor; }
+    void SetCursor(TCursor value);
+    TPopupMenu* PopupMenu() const { return FPopupMenu; }
+    void SetPopupMenu(TPopupMenu* value);
+
+    TControlState ControlState() const { return FControlState; }
+    void SetControlState(TControlState value) { FControlState = value; }
+    TControlStyle ControlStyle() const { return FControlStyle; }
+    void SetControlStyle(TControlStyle value) { FControlStyle = value; }
+    bool MouseCapture() const;
+    void SetMouseCapture(bool value);
+
+    // Messages: Perform calls WndProc directly; WndProc hands the message to Dispatch (the message map).
+    LRESULT Perform(UINT msg, WPARAM wParam = 0, LPARAM lParam = 0);
+    virtual void WndProc(TMessage& message);
+    void Dispatch(TMessage& message) override;
+
+    virtual void Invalidate();
+    virtual void Update();
+    virtual void Repaint();
+    void Refresh() { Repaint(); }
+    void BringToFront();
+    void SendToBack();
+
+    TNotifyEvent OnClick;
+    TNotifyEvent OnDblClick;
+    TMouseEvent OnMouseDown;
+    TMouseEvent OnMouseUp;
+    TMouseMoveEvent OnMouseMove;
+    TNotifyEvent OnMouseEnter;
+    TNotifyEvent OnMouseLeave;
+    TNotifyEvent OnResize;
+
+    // The bridge widget; created on first use. Platform only.
+    QWidget* Widget();
+    bool HasWidget() const { return FWidget != nullptr; }
+
+    // The parent's colour or font has changed; controls that follow it take it over.
+    void ParentColorChanged();
+    void ParentFontChanged();
+
+protected:
+    virtual void Click();
+    virtual void DblClick();
+    virtual void MouseDown(TMouseButton button, TShiftState shift, int x, int y);
+    virtual void MouseUp(TMouseButton button, TShiftState shift, int x, int y);
+    virtual void MouseMove(TShiftState shift, int x, int y);
+    virtual void Resize();
+    virtual void Loaded() override;
+    virtual void Changed() {}
+    virtual void FontChanged();
+
+    // Creates the bridge widget; forms make a top-level window, graphic controls a transparent one.
+    virtual VclWidget* CreateWidget();
+    void Notification(TComponent* component, TOperation operation) override;
+
+    TControlStyle FControlStyle = csCaptureMouse | csClickEvents | csSetCaption | csDoubleClicks;
+    TControlState FControlState = 0;
+
+private:
+    friend class VclWidget;
+    friend class TWinControl;
+    void HandleMouseButton(TMessage& message, TMouseButton button, bool down, bool doubleClick);
+    void SyncWidgetGeometry();
+
+    TWinControl* FParent = nullptr;
+    VclWidget* FWidget = nullptr;
+    int FLeft = 0, FTop = 0, FWidth = 0, FHeight = 0;
+    TAlign FAlign = alNone;
+    bool FVisible = true;
+    bool FEnabled = true;
+    String FText;
+    TColor FColor = clWindow;
+    bool FParentColor = true;
+    TFont* FFont = nullptr;
+    bool FParentFont = true;
+    String FHint;
+    bool FShowHint = false;
+    TCursor FCursor = crDefault;
+    TPopupMenu* FPopupMenu = nullptr;
+};
+
+// A control drawn on its parent: a transparent widget that never takes the focus.
+class TGraphicControl : public TControl {
+public:
+    explicit TGraphicControl(TComponent* owner);
+    ~TGraphicControl() override;
+    TCanvas* Canvas() const { return FCanvas; }
+
+protected:
+    virtual void Paint() {}
+    void Dispatch(TMessage& message) override;
+    VclWidget* CreateWidget() override;
+
+private:
+    TCanvas* FCanvas;
+};
+
+class TWinControl : public TControl {
+public:
+    explicit TWinControl(TComponent* owner);
+    ~TWinControl() override;
+
+    // The window handle, registered with the operating-system layer; created on demand.
+    HWND Handle();
+    bool HandleAllocated() const { return FHandle != nullptr; }
+    void HandleNeeded() { Handle(); }
+
+    int ControlCount() const { return static_cast<int>(FControls.size()); }
+    TControl* Controls(int index) const { return FControls.at(static_cast<std::size_t>(index)); }
+    void InsertControl(TControl* control);
+    void RemoveControl(TControl* control);
+    bool ContainsControl(TControl* control) const;
+
+    virtual bool CanFocus() const;
+    bool Focused() const;
+    virtual void SetFocus();
+    bool TabStop() const { return FTabStop; }
+    void SetTabStop(bool value);
+    int TabOrder() const { return FTabOrder; }
+    void SetTabOrder(int value) { FTabOrder = value; }
+    bool Ctl3D() const { return FCtl3D; }
+    void SetCtl3D(bool value);
+    bool ParentCtl3D() const { return FParentCtl3D; }
+    void SetParentCtl3D(bool value) { FParentCtl3D = value; }
+
+    void SetText(const String& value) override;
+    void SetVisible(bool value) override;
+    void Invalidate() override;
+
+    TKeyEvent OnKeyDown;
+    TKeyEvent OnKeyUp;
+    TKeyPressEvent OnKeyPress;
+    TNotifyEvent OnEnter;
+    TNotifyEvent OnExit;
+    TMouseWheelEvent OnMouseWheel;
+
+protected:
+    virtual void CreateParams(TCreateParams& params);
+    virtual void CreateHandle();
+    virtual void DestroyHandle();
+    void Dispatch(TMessage& message) override;
+    virtual void KeyDown(WORD& key, TShiftState shift);
+    virtual void KeyUp(WORD& key, TShiftState shift);
+    virtual void KeyPress(char32_t& key);
+    virtual void DoEnter();
+    virtual void DoExit();
+    virtual bool DoMouseWheel(TShiftState shift, int wheelDelta, TPoint mousePos);
+    // Paints the window through WM_PAINT with the given device context.
+    virtual void PaintWindow(HDC dc);
+    void PaintHandler(TMessage& message);
+    // The window's owner is asked to raise and activate it.
+    virtual void BringWindowToForeground();
+
+private:
+    friend class VclWidget;
+    friend class TControl;
+    bool DoKeyDown(TMessage& message);
+    bool DoKeyPress(TMessage& message);
+    bool DoKeyUp(TMessage& message);
+
+    HWND FHandle = nullptr;
+    std::vector<TControl*> FControls;
+    bool FTabStop = false;
+    int FTabOrder = -1;
+    bool FCtl3D = true;
+    bool FParentCtl3D = true;
+};
+
+// A windowed control that paints itself on its canvas.
+class TCustomControl : public TWinControl {
+public:
+    explicit TCustomControl(TComponent* owner);
+    ~TCustomControl() override;
+    TCanvas* Canvas() const { return FCanvas; }
+
+protected:
+    virtual void Paint() {}
+    void PaintWindow(HDC dc) override;
+
+private:
+    TCanvas* FCanvas;
+};
+
+// The form that holds a control, or null.
+TCustomForm* GetParentForm(TControl* control);
+
+// The control that has the keyboard focus, or null.
+TWinControl* FindControl(HWND handle);
+
+// Shift state of the keyboard now.
+TShiftState KeyboardShiftState();
+
+// Cursor position on the screen.
+TPoint MousePos();

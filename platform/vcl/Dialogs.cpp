@@ -1,0 +1,47 @@
+#include "vcl/Dialogs.h"
+
+#include <QFileDialog>
+#include <QStringList>
+
+std::function<bool(TOpenDialog* dialog, String& fileName)> vclFileDialogHook;
+
+String ToolkitFilter(const String& filter) {
+    QStringList parts = QString::fromStdString(filter).split('|');
+    QStringList entries;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        QString patterns = parts[i + 1];
+        patterns.replace(';', ' ');
+        entries << QStringLiteral("%1 (%2)").arg(parts[i].trimmed(), patterns);
+    }
+    return entries.join(QStringLiteral(";;")).toStdString();
+}
+
+bool TOpenDialog::Execute() {
+    if (OnShow) OnShow(this);
+    String chosen = FFileName;
+    bool accepted = false;
+    if (vclFileDialogHook) {
+        accepted = vclFileDialogHook(this, chosen);
+    } else {
+        QFileDialog dialog(nullptr, QString::fromStdString(FTitle), QString::fromStdString(FInitialDir));
+        dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+        dialog.setAcceptMode(IsSaveDialog() ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+        dialog.setFileMode(IsSaveDialog() ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+        dialog.setOption(QFileDialog::DontConfirmOverwrite, !(FOptions & ofOverwritePrompt));
+        QStringList filters = QString::fromStdString(ToolkitFilter(FFilter)).split(QStringLiteral(";;"), Qt::SkipEmptyParts);
+        if (!filters.isEmpty()) {
+            dialog.setNameFilters(filters);
+            if (FFilterIndex >= 1 && FFilterIndex <= filters.size()) dialog.selectNameFilter(filters[FFilterIndex - 1]);
+        }
+        if (!FDefaultExt.empty()) dialog.setDefaultSuffix(QString::fromStdString(FDefaultExt));
+        if (!FFileName.empty()) dialog.selectFile(QString::fromStdString(FFileName));
+        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
+            chosen = dialog.selectedFiles().front().toStdString();
+            FFilterIndex = static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1;
+            accepted = true;
+        }
+    }
+    if (accepted) FFileName = chosen;
+    if (OnClose) OnClose(this);
+    return accepted;
+}

@@ -1,0 +1,265 @@
+// Forms: top-level windows, modal loops, the application and screen objects, hint windows.
+#pragma once
+
+#include "vcl/Controls.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class TMainMenu;
+class QEventLoop;
+
+enum TBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
+using TFormBorderStyle = TBorderStyle;
+
+using TBorderIcons = unsigned;
+constexpr TBorderIcons biSystemMenu = 1u << 0;
+constexpr TBorderIcons biMinimize = 1u << 1;
+constexpr TBorderIcons biMaximize = 1u << 2;
+constexpr TBorderIcons biHelp = 1u << 3;
+
+enum TWindowState { wsNormal, wsMinimized, wsMaximized };
+enum TPosition { poDesigned, poDefault, poDefaultPosOnly, poDefaultSizeOnly, poScreenCenter, poDesktopCenter,
+                 poMainFormCenter, poOwnerFormCenter };
+enum TCloseAction { caNone, caHide, caFree, caMinimize };
+
+using TFormState = unsigned;
+constexpr TFormState fsCreating = 1u << 0;
+constexpr TFormState fsVisible = 1u << 1;
+constexpr TFormState fsShowing = 1u << 2;
+constexpr TFormState fsModal = 1u << 3;
+constexpr TFormState fsCreatedMDIChild = 1u << 4;
+constexpr TFormState fsActivated = 1u << 5;
+
+using TModalResult = int;
+constexpr TModalResult mrNone = 0;
+constexpr TModalResult mrOk = 1;
+constexpr TModalResult mrCancel = 2;
+constexpr TModalResult mrAbort = 3;
+constexpr TModalResult mrRetry = 4;
+constexpr TModalResult mrIgnore = 5;
+constexpr TModalResult mrYes = 6;
+constexpr TModalResult mrNo = 7;
+constexpr TModalResult mrAll = 8;
+constexpr TModalResult mrNoToAll = 9;
+constexpr TModalResult mrYesToAll = 10;
+
+using TCloseEvent = std::function<void(TObject* sender, TCloseAction& action)>;
+using TCloseQueryEvent = std::function<void(TObject* sender, bool& canClose)>;
+
+class TSizeConstraints : public TPersistent {
+public:
+    int MinWidth = 0;
+    int MinHeight = 0;
+    int MaxWidth = 0;   // 0: no limit
+    int MaxHeight = 0;
+    // Applies the limits to a proposed size.
+    void Clamp(int& width, int& height) const;
+};
+
+class TCustomForm : public TWinControl {
+public:
+    explicit TCustomForm(TComponent* owner);
+    ~TCustomForm() override;
+    void AfterConstruction() override;
+
+    TFormState FormState() const { return FFormState; }
+    TBorderStyle BorderStyle() const { return FBorderStyle; }
+    void SetBorderStyle(TBorderStyle value);
+    TBorderIcons BorderIcons() const { return FBorderIcons; }
+    void SetBorderIcons(TBorderIcons value);
+    TSizeConstraints& Constraints() { return FConstraints; }
+    TWindowState WindowState() const { return FWindowState; }
+    void SetWindowState(TWindowState value);
+    TPosition Position() const { return FPosition; }
+    void SetPosition(TPosition value) { FPosition = value; }
+    bool KeyPreview() const { return FKeyPreview; }
+    void SetKeyPreview(bool value) { FKeyPreview = value; }
+    TMainMenu* Menu() const { return FMenu; }
+    void SetMenu(TMainMenu* value);
+    TWinControl* ActiveControl() const { return FActiveControl; }
+    void SetActiveControl(TWinControl* control);
+    bool Active() const { return FActive; }
+    TModalResult ModalResult() const { return FModalResult; }
+    void SetModalResult(TModalResult value);
+
+    void SetBounds(int left, int top, int width, int height) override;
+    TRect ClientRect() const override;
+    int ClientWidth() const override;
+    int ClientHeight() const override;
+    void SetClientWidth(int value) override;
+    void SetClientHeight(int value) override;
+    bool Showing() const override;
+    void SetVisible(bool value) override;
+
+    virtual TModalResult ShowModal();
+    void Close();
+    virtual bool CloseQuery();
+    void Release();
+    // Raises the window above the others and activates it.
+    void BringToFront();
+
+    TNotifyEvent OnCreate;
+    TNotifyEvent OnDestroy;
+    TNotifyEvent OnShow;
+    TNotifyEvent OnHide;
+    TNotifyEvent OnActivate;
+    TNotifyEvent OnDeactivate;
+    TCloseEvent OnClose;
+    TCloseQueryEvent OnCloseQuery;
+
+    // Sizes of the frame the window manager draws around the client window: the form's Width and
+    // Height include them, as on the original platform.
+    int FrameWidth() const;
+    int CaptionHeight() const;
+    int MenuHeight() const;
+
+protected:
+    virtual void DoShow();
+    virtual void DoHide();
+    virtual void Activate();
+    virtual void Deactivate();
+    virtual void DoClose(TCloseAction& action);
+    void Dispatch(TMessage& message) override;
+    void CreateParams(TCreateParams& params) override;
+    VclWidget* CreateWidget() override;
+    void Notification(TComponent* component, TOperation operation) override;
+    void BringWindowToForeground() override;
+
+private:
+    friend class VclFormWidget;
+    friend class TApplication;
+    friend class TWinControl;
+    void ApplyWindowFlags();
+    void ShowWindowNow();
+    void HideWindowNow();
+    void ActiveChanged(bool active);
+    void CloseFromWindow();
+    void ControlFocused(TWinControl* control);
+
+    TFormState FFormState = fsCreating;
+    TBorderStyle FBorderStyle = bsSizeable;
+    TBorderIcons FBorderIcons = biSystemMenu | biMinimize | biMaximize;
+    TSizeConstraints FConstraints;
+    TWindowState FWindowState = wsNormal;
+    TPosition FPosition = poDesigned;
+    bool FKeyPreview = false;
+    TMainMenu* FMenu = nullptr;
+    TWinControl* FActiveControl = nullptr;
+    bool FActive = false;
+    TModalResult FModalResult = mrNone;
+    QEventLoop* FModalLoop = nullptr;
+};
+
+class TForm : public TCustomForm {
+public:
+    explicit TForm(TComponent* owner) : TCustomForm(owner) {}
+};
+
+// A hint: a frameless tool window shown over the others without taking the activation.
+class THintWindow : public TCustomControl {
+public:
+    explicit THintWindow(TComponent* owner);
+    virtual void ActivateHint(TRect rect, const String& hint);
+    virtual TRect CalcHintRect(int maxWidth, const String& hint, void* data);
+    // Hides the window and gives its handle back.
+    void ReleaseHandle();
+
+protected:
+    void CreateParams(TCreateParams& params) override;
+    void Paint() override;
+    VclWidget* CreateWidget() override;
+};
+
+using THintWindowClass = std::function<THintWindow*(TComponent* owner)>;
+
+class TApplication : public TComponent {
+public:
+    explicit TApplication(TComponent* owner);
+    ~TApplication() override;
+
+    void Initialize();
+    template <class T>
+    void CreateForm(T*& reference) {
+        reference = nullptr;
+        T* form = new T(this);
+        reference = form;
+        form->AfterConstruction();
+        if (!FMainForm) FMainForm = form;
+    }
+    void Run();
+    void Terminate();
+    bool Terminated() const { return FTerminated; }
+    void ProcessMessages();
+    void HandleMessage();
+    void ShowException(const std::exception& e);
+
+    TCustomForm* MainForm() const { return FMainForm; }
+    const String& Title() const { return FTitle; }
+    void SetTitle(const String& value);
+    // The application's own (hidden) window.
+    HWND Handle();
+
+    template <class T>
+    void SetHintWindowClass() {
+        FHintWindowClass = [](TComponent* owner) -> THintWindow* { return new T(owner); };
+        FHintWindowClassName = "";
+    }
+    THintWindow* CreateHintWindow(TComponent* owner) const { return FHintWindowClass(owner); }
+    int HintPause() const { return FHintPause; }
+    void SetHintPause(int value) { FHintPause = value; }
+    int HintShortPause() const { return FHintShortPause; }
+    void SetHintShortPause(int value) { FHintShortPause = value; }
+    int HintHidePause() const { return FHintHidePause; }
+    void SetHintHidePause(int value) { FHintHidePause = value; }
+    bool ShowHint() const { return FShowHint; }
+    void SetShowHint(bool value) { FShowHint = value; }
+
+    std::function<void(TObject* sender, const std::exception& e)> OnException;
+
+    // Platform: called for every modal loop that starts, after its form is shown. Tests answer
+    // modal forms through it.
+    std::function<void(TCustomForm* form)> OnModalStarted;
+
+private:
+    friend class TCustomForm;
+    void FormDestroyed(TCustomForm* form);
+    void InstallTerminationHandler();
+
+    TCustomForm* FMainForm = nullptr;
+    String FTitle;
+    HWND FHandle = nullptr;
+    bool FTerminated = false;
+    THintWindowClass FHintWindowClass;
+    String FHintWindowClassName;
+    int FHintPause = 500;
+    int FHintShortPause = 50;
+    int FHintHidePause = 2500;
+    bool FShowHint = true;
+    int FModalLevel = 0;
+};
+
+class TScreen : public TComponent {
+public:
+    explicit TScreen(TComponent* owner);
+    int Width() const;
+    int Height() const;
+    TRect WorkAreaRect() const;
+    int PixelsPerInch() const { return 96; }
+    int FormCount() const { return static_cast<int>(FForms.size()); }
+    TCustomForm* Forms(int index) const { return FForms.at(static_cast<std::size_t>(index)); }
+    TCustomForm* ActiveForm() const;
+
+private:
+    friend class TCustomForm;
+    std::vector<TCustomForm*> FForms;
+};
+
+extern TApplication* Application;
+extern TScreen* Screen;
+
+// Creates the application and screen objects with the program's arguments; DoneApplication frees
+// them and every form they own.
+void InitApplication(int& argc, char** argv);
+void DoneApplication();
