@@ -138,3 +138,11 @@ inline WORD HIWORD(std::uintptr_t v) { return static_cast<WORD>((v >> 16) & 0xFF
 inline LPARAM MAKELPARAM(int lo, int hi) {
     return static_cast<LPARAM>(static_cast<std::int32_t>((static_cast<std::uint32_t>(hi & 0xFFFF) << 16) | (lo & 0xFFFF)));
 }
+
+using SHORT = std::int16_t;
+using CHAR = char;
+struct HINSTANCE__;
+using HINSTANCE = HINSTANCE__*;
+using HMODULE = HINSTANCE;
+struct HMONITOR__;
+using HMONITOR = HMONITOR__*;
