@@ -1,0 +1,810 @@
+#include "vcl/SysUtils.h"
+
+#include <fcntl.h>
+#include <locale.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <wctype.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <limits>
+#include <vector>
+
+namespace {
+
+// ---- UTF-8 ---------------------------------------------------------------------------------------
+
+// A decoded character: a code point, or for a byte that starts no valid sequence a value above
+// the Unicode range so that it stays itself and distinct from every character.
+constexpr char32_t kRawByte = 0x110000;
+
+struct Utf8Char {
+    char32_t code;
+    std::size_t offset;  // byte offset in the source
+    std::size_t length;  // bytes in the source
+};
+
+std::size_t DecodeOne(const String& s, std::size_t i, char32_t& code) {
+    auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+    unsigned char b = byte(i);
+    if (b < 0x80) {
+        code = b;
+        return 1;
+    }
+    std::size_t need;
+    char32_t value;
+    char32_t minimum;
+    if ((b & 0xE0) == 0xC0) {
+        need = 1, value = b & 0x1F, minimum = 0x80;
+    } else if ((b & 0xF0) == 0xE0) {
+        need = 2, value = b & 0x0F, minimum = 0x800;
+    } else if ((b & 0xF8) == 0xF0) {
+        need = 3, value = b & 0x07, minimum = 0x10000;
+    } else {
+        code = kRawByte + b;
+        return 1;
+    }
+    if (i + need >= s.size()) {
+        code = kRawByte + b;
+        return 1;
+    }
+    for (std::size_t k = 1; k <= need; ++k) {
+        unsigned char c = byte(i + k);
+        if ((c & 0xC0) != 0x80) {
+            code = kRawByte + b;
+            return 1;
+        }
+        value = (value << 6) | (c & 0x3F);
+    }
+    if (value < minimum || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) {
+        code = kRawByte + b;
+        return 1;
+    }
+    code = value;
+    return need + 1;
+}
+
+std::vector<Utf8Char> Decode(const String& s) {
+    std::vector<Utf8Char> out;
+    out.reserve(s.size());
+    for (std::size_t i = 0; i < s.size();) {
+        char32_t code;
+        std::size_t n = DecodeOne(s, i, code);
+        out.push_back({code, i, n});
+        i += n;
+    }
+    return out;
+}
+
+void Encode(char32_t code, String& out) {
+    if (code >= kRawByte) {
+        out += static_cast<char>(code - kRawByte);
+    } else if (code < 0x80) {
+        out += static_cast<char>(code);
+    } else if (code < 0x800) {
+        out += static_cast<char>(0xC0 | (code >> 6));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+        out += static_cast<char>(0xE0 | (code >> 12));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (code >> 18));
+        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    }
+}
+
+// The case tables of a UTF-8 locale, independent of the process's global locale. Without any
+// UTF-8 locale on the system, only ASCII letters change case.
+locale_t Utf8Locale() {
+    static locale_t locale = [] {
+        for (const char* name : {"C.UTF-8", "C.utf8", "en_US.UTF-8"}) {
+            locale_t l = newlocale(LC_CTYPE_MASK, name, static_cast<locale_t>(nullptr));
+            if (l) return l;
+        }
+        return static_cast<locale_t>(nullptr);
+    }();
+    return locale;
+}
+
+char32_t ToUpper(char32_t c) {
+    if (c < 0x80) return (c >= 'a' && c <= 'z') ? c - 32 : c;
+    if (c >= kRawByte) return c;
+    locale_t l = Utf8Locale();
+    return l ? static_cast<char32_t>(towupper_l(static_cast<wint_t>(c), l)) : c;
+}
+
+char32_t ToLower(char32_t c) {
+    if (c < 0x80) return (c >= 'A' && c <= 'Z') ? c + 32 : c;
+    if (c >= kRawByte) return c;
+    locale_t l = Utf8Locale();
+    return l ? static_cast<char32_t>(towlower_l(static_cast<wint_t>(c), l)) : c;
+}
+
+template <class Map>
+String MapCase(const String& s, Map map) {
+    String out;
+    out.reserve(s.size());
+    for (const Utf8Char& c : Decode(s)) Encode(map(c.code), out);
+    return out;
+}
+
+std::vector<char32_t> Folded(const String& s) {
+    std::vector<char32_t> out;
+    for (const Utf8Char& c : Decode(s)) out.push_back(ToUpper(c.code));
+    return out;
+}
+
+int Sign(long long v) { return v < 0 ? -1 : (v > 0 ? 1 : 0); }
+
+std::size_t CharCount(const String& s) {
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < s.size();) {
+        char32_t code;
+        i += DecodeOne(s, i, code);
+        ++n;
+    }
+    return n;
+}
+
+// The first `count` characters of s.
+String LeftChars(const String& s, std::size_t count) {
+    std::size_t i = 0;
+    for (std::size_t n = 0; n < count && i < s.size(); ++n) {
+        char32_t code;
+        i += DecodeOne(s, i, code);
+    }
+    return s.substr(0, i);
+}
+
+// ---- Integers ------------------------------------------------------------------------------------
+
+// Parses the framework's integer syntax into a magnitude; `hex` tells which base was used.
+bool ParseInteger(const String& s, bool& negative, std::uint64_t& magnitude, bool& hex, std::uint64_t limitDecimal,
+                  std::uint64_t limitHex) {
+    std::size_t i = 0;
+    negative = false;
+    hex = false;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
+    if (i < s.size() && s[i] == '$') {
+        hex = true;
+        ++i;
+    } else if (i + 1 < s.size() && s[i] == '0' && (s[i + 1] == 'x' || s[i + 1] == 'X')) {
+        hex = true;
+        i += 2;
+    }
+    if (i >= s.size()) return false;
+    std::uint64_t value = 0;
+    std::uint64_t limit = hex ? limitHex : limitDecimal;
+    for (; i < s.size(); ++i) {
+        char c = s[i];
+        unsigned digit;
+        if (c >= '0' && c <= '9') digit = static_cast<unsigned>(c - '0');
+        else if (hex && c >= 'a' && c <= 'f') digit = static_cast<unsigned>(c - 'a' + 10);
+        else if (hex && c >= 'A' && c <= 'F') digit = static_cast<unsigned>(c - 'A' + 10);
+        else return false;
+        unsigned base = hex ? 16 : 10;
+        if (value > (limit - digit) / base) return false;
+        value = value * base + digit;
+    }
+    magnitude = value;
+    return true;
+}
+
+template <class T>
+bool TryParse(const String& s, T& result) {
+    using U = std::make_unsigned_t<T>;
+    bool negative, hex;
+    std::uint64_t magnitude;
+    const std::uint64_t maxPositive = static_cast<std::uint64_t>(std::numeric_limits<T>::max());
+    if (!ParseInteger(s, negative, magnitude, hex, maxPositive + 1, static_cast<std::uint64_t>(static_cast<U>(-1))))
+        return false;
+    if (hex) {
+        // Hex digits give the bit pattern: "$FFFFFFFF" is -1.
+        U bits = static_cast<U>(magnitude);
+        if (negative) bits = static_cast<U>(U(0) - bits);
+        result = static_cast<T>(bits);
+        return true;
+    }
+    if (!negative && magnitude > maxPositive) return false;
+    result = negative ? static_cast<T>(U(0) - static_cast<U>(magnitude)) : static_cast<T>(magnitude);
+    return true;
+}
+
+String DigitsOf(std::uint64_t value, unsigned base) {
+    if (value == 0) return "0";
+    String out;
+    while (value) {
+        unsigned d = static_cast<unsigned>(value % base);
+        out.insert(out.begin(), static_cast<char>(d < 10 ? '0' + d : 'A' + d - 10));
+        value /= base;
+    }
+    return out;
+}
+
+// ---- Files ---------------------------------------------------------------------------------------
+
+bool StatPath(const String& name, struct stat& st) { return !name.empty() && ::stat(name.c_str(), &st) == 0; }
+
+std::vector<String>& CommandLine() {
+    static std::vector<String> args;
+    return args;
+}
+
+}  // namespace
+
+// ---- Exceptions ----------------------------------------------------------------------------------
+
+void Abort() { throw EAbort("Operation aborted"); }
+
+String SysErrorMessage(int errorCode) {
+    char buffer[256];
+    // The GNU strerror_r answers a pointer to the text, which need not be the buffer.
+    return strerror_r(errorCode, buffer, sizeof buffer);
+}
+
+// ---- Strings -------------------------------------------------------------------------------------
+
+namespace {
+bool IsBlank(char c) { return static_cast<unsigned char>(c) <= ' '; }
+}  // namespace
+
+String Trim(const String& s) {
+    std::size_t b = 0, e = s.size();
+    while (b < e && IsBlank(s[b])) ++b;
+    while (e > b && IsBlank(s[e - 1])) --e;
+    return s.substr(b, e - b);
+}
+
+String TrimLeft(const String& s) {
+    std::size_t b = 0;
+    while (b < s.size() && IsBlank(s[b])) ++b;
+    return s.substr(b);
+}
+
+String TrimRight(const String& s) {
+    std::size_t e = s.size();
+    while (e > 0 && IsBlank(s[e - 1])) --e;
+    return s.substr(0, e);
+}
+
+String UpperCase(const String& s) {
+    String out = s;
+    for (char& c : out)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+    return out;
+}
+
+String LowerCase(const String& s) {
+    String out = s;
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+    return out;
+}
+
+String AnsiUpperCase(const String& s) { return MapCase(s, ToUpper); }
+String AnsiLowerCase(const String& s) { return MapCase(s, ToLower); }
+
+int CompareStr(const String& a, const String& b) {
+    std::size_t n = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        int d = static_cast<unsigned char>(a[i]) - static_cast<unsigned char>(b[i]);
+        if (d) return d;
+    }
+    return Sign(static_cast<long long>(a.size()) - static_cast<long long>(b.size()));
+}
+
+int CompareText(const String& a, const String& b) { return CompareStr(UpperCase(a), UpperCase(b)); }
+
+bool SameText(const String& a, const String& b) { return a.size() == b.size() && CompareText(a, b) == 0; }
+
+int AnsiCompareText(const String& a, const String& b) {
+    std::vector<char32_t> fa = Folded(a), fb = Folded(b);
+    std::size_t n = std::min(fa.size(), fb.size());
+    for (std::size_t i = 0; i < n; ++i)
+        if (fa[i] != fb[i]) return fa[i] < fb[i] ? -1 : 1;
+    return Sign(static_cast<long long>(fa.size()) - static_cast<long long>(fb.size()));
+}
+
+bool AnsiSameText(const String& a, const String& b) { return AnsiCompareText(a, b) == 0; }
+
+int AnsiCompareStr(const String& a, const String& b) {
+    if (int folded = AnsiCompareText(a, b)) return folded;
+    std::vector<Utf8Char> da = Decode(a), db = Decode(b);
+    for (std::size_t i = 0; i < da.size() && i < db.size(); ++i) {
+        if (da[i].code == db[i].code) continue;
+        // Same letter in another case: lower case first.
+        bool aLower = ToUpper(da[i].code) != da[i].code;
+        bool bLower = ToUpper(db[i].code) != db[i].code;
+        if (aLower != bLower) return aLower ? -1 : 1;
+        return da[i].code < db[i].code ? -1 : 1;
+    }
+    return 0;
+}
+
+String IntToStr(std::int64_t value) { return std::to_string(value); }
+
+String IntToHexBits(std::uint64_t bits, int digits) {
+    String out = DigitsOf(bits, 16);
+    if (static_cast<int>(out.size()) < digits) out.insert(0, static_cast<std::size_t>(digits) - out.size(), '0');
+    return out;
+}
+
+bool TryStrToInt(const String& s, int& value) { return TryParse(s, value); }
+
+int StrToInt(const String& s) {
+    int value;
+    if (!TryParse(s, value)) throw EConvertError("'" + s + "' is not a valid integer value");
+    return value;
+}
+
+int StrToIntDef(const String& s, int defaultValue) {
+    int value;
+    return TryParse(s, value) ? value : defaultValue;
+}
+
+bool TryStrToInt64(const String& s, std::int64_t& value) { return TryParse(s, value); }
+
+std::int64_t StrToInt64(const String& s) {
+    std::int64_t value;
+    if (!TryParse(s, value)) throw EConvertError("'" + s + "' is not a valid integer value");
+    return value;
+}
+
+std::int64_t StrToInt64Def(const String& s, std::int64_t defaultValue) {
+    std::int64_t value;
+    return TryParse(s, value) ? value : defaultValue;
+}
+
+String FloatToStr(double value) {
+    if (std::isnan(value)) return "NAN";
+    if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
+    if (value == 0) return "0";
+    constexpr int kPrecision = 15;
+    // d.dddddddddddddde±x, rounded to 15 significant digits.
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.*e", kPrecision - 1, std::fabs(value));
+    String text = buffer;
+    std::size_t e = text.find('e');
+    int exponent = std::atoi(text.c_str() + e + 1);
+    String digits = text.substr(0, 1) + text.substr(2, e - 2);
+    while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+
+    String out = value < 0 ? "-" : "";
+    if (exponent >= kPrecision || std::fabs(value) < 0.00001) {
+        out += digits.substr(0, 1);
+        if (digits.size() > 1) out += "." + digits.substr(1);
+        out += "E" + std::to_string(exponent);
+    } else if (exponent < 0) {
+        out += "0." + String(static_cast<std::size_t>(-exponent - 1), '0') + digits;
+    } else {
+        auto whole = static_cast<std::size_t>(exponent + 1);
+        if (digits.size() <= whole) {
+            out += digits + String(whole - digits.size(), '0');
+        } else {
+            out += digits.substr(0, whole) + "." + digits.substr(whole);
+        }
+    }
+    return out;
+}
+
+String Format(const String& format, std::initializer_list<TVarRec> args) {
+    const TVarRec* argv = args.begin();
+    const std::size_t argc = args.size();
+    std::size_t next = 0;
+    String out;
+    for (std::size_t i = 0; i < format.size(); ++i) {
+        if (format[i] != '%') {
+            out += format[i];
+            continue;
+        }
+        std::size_t start = i++;
+        if (i < format.size() && format[i] == '%') {
+            out += '%';
+            continue;
+        }
+        auto invalid = [&] {
+            return EConvertError("Format '" + format + "' invalid or incompatible with argument");
+        };
+        auto number = [&](int& n) {
+            bool any = false;
+            n = 0;
+            while (i < format.size() && format[i] >= '0' && format[i] <= '9') {
+                n = n * 10 + (format[i++] - '0');
+                if (n > 100000) throw invalid();
+                any = true;
+            }
+            return any;
+        };
+        int value = 0;
+        if (number(value) && i < format.size() && format[i] == ':') {
+            next = static_cast<std::size_t>(value);
+            ++i;
+            value = 0;
+        } else {
+            // Not an index: back to the start of the width.
+            i = start + 1;
+        }
+        bool left = false;
+        if (i < format.size() && format[i] == '-') {
+            left = true;
+            ++i;
+        }
+        int width = 0, precision = -1;
+        number(width);
+        if (i < format.size() && format[i] == '.') {
+            ++i;
+            if (!number(precision)) throw invalid();
+        }
+        if (i >= format.size()) throw invalid();
+        char type = static_cast<char>(std::tolower(static_cast<unsigned char>(format[i])));
+        if (next >= argc) throw EConvertError("No argument for format '" + format.substr(start, i - start + 1) + "'");
+        const TVarRec& arg = argv[next++];
+
+        String text;
+        switch (type) {
+        case 's':
+            if (arg.IsInteger()) throw invalid();
+            text = arg.Text();
+            if (precision >= 0) text = LeftChars(text, static_cast<std::size_t>(precision));
+            break;
+        case 'd':
+        case 'u':
+        case 'x': {
+            if (!arg.IsInteger()) throw invalid();
+            std::int64_t v = arg.Integer();
+            bool negative = false;
+            std::uint64_t magnitude;
+            if (type == 'd') {
+                negative = v < 0 && !arg.Unsigned();
+                magnitude = negative ? std::uint64_t(0) - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
+            } else {
+                // The bit pattern in the width of the argument's type.
+                magnitude = arg.Wide() ? static_cast<std::uint64_t>(v) : static_cast<std::uint32_t>(v);
+            }
+            text = DigitsOf(magnitude, type == 'x' ? 16 : 10);
+            if (precision > 0 && static_cast<int>(text.size()) < precision)
+                text.insert(0, static_cast<std::size_t>(precision) - text.size(), '0');
+            if (negative) text.insert(0, 1, '-');
+            break;
+        }
+        default:
+            throw invalid();
+        }
+        std::size_t chars = CharCount(text);
+        if (static_cast<std::size_t>(width) > chars) {
+            String pad(static_cast<std::size_t>(width) - chars, ' ');
+            text = left ? text + pad : pad + text;
+        }
+        out += text;
+    }
+    return out;
+}
+
+String StringReplace(const String& s, const String& oldPattern, const String& newPattern, TReplaceFlags flags) {
+    if (oldPattern.empty()) return s;
+    const bool all = flags.Contains(rfReplaceAll);
+    String out;
+    if (!flags.Contains(rfIgnoreCase)) {
+        std::size_t from = 0;
+        while (from <= s.size()) {
+            std::size_t at = s.find(oldPattern, from);
+            if (at == String::npos) break;
+            out.append(s, from, at - from);
+            out += newPattern;
+            from = at + oldPattern.size();
+            if (!all) break;
+        }
+        out.append(s, std::min(from, s.size()), String::npos);
+        return out;
+    }
+    // Compare character by character in upper case; cut at the source's byte offsets.
+    std::vector<Utf8Char> text = Decode(s);
+    std::vector<char32_t> pattern = Folded(oldPattern);
+    std::size_t copied = 0;  // byte offset copied so far
+    for (std::size_t k = 0; k + pattern.size() <= text.size();) {
+        bool match = true;
+        for (std::size_t j = 0; j < pattern.size() && match; ++j) match = ToUpper(text[k + j].code) == pattern[j];
+        if (!match) {
+            ++k;
+            continue;
+        }
+        out.append(s, copied, text[k].offset - copied);
+        out += newPattern;
+        const Utf8Char& last = text[k + pattern.size() - 1];
+        copied = last.offset + last.length;
+        k += pattern.size();
+        if (!all) break;
+    }
+    out.append(s, copied, String::npos);
+    return out;
+}
+
+int Pos(const String& substr, const String& s) {
+    if (substr.empty()) return 0;
+    std::size_t at = s.find(substr);
+    return at == String::npos ? 0 : static_cast<int>(at) + 1;
+}
+
+String QuotedStr(const String& s) {
+    String out = "'";
+    for (char c : s) {
+        out += c;
+        if (c == '\'') out += '\'';
+    }
+    return out + "'";
+}
+
+// ---- File names ----------------------------------------------------------------------------------
+
+String ExtractFilePath(const String& fileName) {
+    std::size_t slash = fileName.rfind('/');
+    return slash == String::npos ? String() : fileName.substr(0, slash + 1);
+}
+
+String ExtractFileDir(const String& fileName) {
+    std::size_t slash = fileName.rfind('/');
+    if (slash == String::npos) return String();
+    // Keep the delimiter when it is the root or one of several in a row.
+    if (slash == 0 || fileName[slash - 1] == '/') return fileName.substr(0, slash + 1);
+    return fileName.substr(0, slash);
+}
+
+String ExtractFileName(const String& fileName) {
+    std::size_t slash = fileName.rfind('/');
+    return slash == String::npos ? fileName : fileName.substr(slash + 1);
+}
+
+String ExtractFileExt(const String& fileName) {
+    std::size_t at = fileName.find_last_of("./");
+    if (at == String::npos || fileName[at] != '.') return String();
+    return fileName.substr(at);
+}
+
+String ExtractFileDrive(const String&) { return String(); }
+
+String ChangeFileExt(const String& fileName, const String& extension) {
+    std::size_t at = fileName.find_last_of("./");
+    if (at == String::npos || fileName[at] != '.') return fileName + extension;
+    return fileName.substr(0, at) + extension;
+}
+
+String ExpandFileName(const String& fileName) {
+    if (fileName.empty()) return String();
+    String path = fileName[0] == '/' ? fileName : IncludeTrailingPathDelimiter(GetCurrentDir()) + fileName;
+    std::vector<String> parts;
+    std::size_t i = 0;
+    while (i <= path.size()) {
+        std::size_t slash = path.find('/', i);
+        if (slash == String::npos) slash = path.size();
+        String part = path.substr(i, slash - i);
+        if (part == "..") {
+            if (!parts.empty()) parts.pop_back();
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(part);
+        }
+        i = slash + 1;
+    }
+    String out;
+    for (const String& part : parts) out += "/" + part;
+    if (out.empty()) return "/";
+    if (fileName.back() == '/') out += '/';
+    return out;
+}
+
+String IncludeTrailingPathDelimiter(const String& s) {
+    return !s.empty() && s.back() == '/' ? s : s + '/';
+}
+
+String ExcludeTrailingPathDelimiter(const String& s) {
+    return !s.empty() && s.back() == '/' ? s.substr(0, s.size() - 1) : s;
+}
+
+// ---- Files ---------------------------------------------------------------------------------------
+
+bool FileExists(const String& fileName) {
+    struct stat st;
+    return StatPath(fileName, st) && !S_ISDIR(st.st_mode);
+}
+
+bool DirectoryExists(const String& directory) {
+    struct stat st;
+    return StatPath(directory, st) && S_ISDIR(st.st_mode);
+}
+
+bool ForceDirectories(const String& directory) {
+    if (directory.empty()) throw EInOutError("Unable to create directory", ENOENT);
+    String dir = ExcludeTrailingPathDelimiter(directory);
+    if (dir.empty() || DirectoryExists(dir)) return true;
+    String parent = ExtractFileDir(dir);
+    if (!parent.empty() && parent != dir && !ForceDirectories(parent)) return false;
+    return CreateDir(dir);
+}
+
+bool CreateDir(const String& directory) { return !directory.empty() && ::mkdir(directory.c_str(), 0777) == 0; }
+
+bool RemoveDir(const String& directory) { return !directory.empty() && ::rmdir(directory.c_str()) == 0; }
+
+bool DeleteFile(const String& fileName) {
+    struct stat st;
+    if (fileName.empty() || ::lstat(fileName.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return false;
+    return ::unlink(fileName.c_str()) == 0;
+}
+
+bool RenameFile(const String& oldName, const String& newName) {
+    if (oldName.empty() || newName.empty()) return false;
+    if (::renameat2(AT_FDCWD, oldName.c_str(), AT_FDCWD, newName.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+    // A file system without the no-replace flag.
+    struct stat st;
+    if (::lstat(newName.c_str(), &st) == 0) return false;
+    return ::rename(oldName.c_str(), newName.c_str()) == 0;
+}
+
+String GetCurrentDir() {
+    std::vector<char> buffer(4096);
+    while (!::getcwd(buffer.data(), buffer.size())) {
+        if (errno != ERANGE) return String();
+        buffer.resize(buffer.size() * 2);
+    }
+    return buffer.data();
+}
+
+bool SetCurrentDir(const String& directory) { return !directory.empty() && ::chdir(directory.c_str()) == 0; }
+
+int FileGetAttr(const String& fileName) {
+    struct stat st;
+    if (!StatPath(fileName, st)) return -1;
+    int attr = 0;
+    if (S_ISDIR(st.st_mode)) attr |= faDirectory;
+    if (!(st.st_mode & S_IWUSR)) attr |= faReadOnly;
+    String name = ExtractFileName(ExcludeTrailingPathDelimiter(fileName));
+    if (name.size() > 1 && name[0] == '.' && name != "..") attr |= faHidden;
+    return attr;
+}
+
+int FileSetAttr(const String& fileName, int attr) {
+    struct stat st;
+    if (fileName.empty()) return ENOENT;
+    if (::stat(fileName.c_str(), &st) != 0) return errno;
+    mode_t mode = st.st_mode & 07777;
+    if (attr & faReadOnly) mode &= ~static_cast<mode_t>(S_IWUSR | S_IWGRP | S_IWOTH);
+    else mode |= S_IWUSR;
+    if (mode == (st.st_mode & 07777)) return 0;
+    return ::chmod(fileName.c_str(), mode) == 0 ? 0 : errno;
+}
+
+// ---- Dates ---------------------------------------------------------------------------------------
+
+namespace {
+
+// Day 0 is 1899-12-30; the proleptic Gregorian calendar.
+constexpr std::int64_t kDaysTo1970 = 25569;
+
+std::int64_t DaysFromCivil(std::int64_t y, unsigned m, unsigned d) {
+    y -= m <= 2;
+    const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
+    const auto yoe = static_cast<unsigned>(y - era * 400);
+    const unsigned doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
+    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + static_cast<std::int64_t>(doe) - 719468;
+}
+
+void CivilFromDays(std::int64_t z, std::int64_t& y, unsigned& m, unsigned& d) {
+    z += 719468;
+    const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+    const auto doe = static_cast<unsigned>(z - era * 146097);
+    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const unsigned mp = (5 * doy + 2) / 153;
+    d = doy - (153 * mp + 2) / 5 + 1;
+    m = mp < 10 ? mp + 3 : mp - 9;
+    y = static_cast<std::int64_t>(yoe) + era * 400 + (m <= 2);
+}
+
+int DaysInMonth(int year, int month) {
+    static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return month == 2 && IsLeapYear(year) ? 29 : days[month - 1];
+}
+
+TDateTime FromTm(const std::tm& t) {
+    return EncodeDate(t.tm_year + 1900, t.tm_mon + 1, t.tm_mday) +
+           (t.tm_hour * 3600.0 + t.tm_min * 60.0 + t.tm_sec) / 86400.0;
+}
+
+}  // namespace
+
+bool IsLeapYear(int year) { return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0); }
+
+TDateTime EncodeDate(int year, int month, int day) {
+    if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month))
+        throw EConvertError("Invalid argument to date encode");
+    return static_cast<TDateTime>(DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) +
+                                  kDaysTo1970);
+}
+
+void DecodeDate(TDateTime date, WORD& year, WORD& month, WORD& day) {
+    year = month = day = 0;
+    if (!std::isfinite(date)) return;
+    double whole = std::trunc(date);
+    // Outside 0001-01-01 .. 9999-12-31 there is no date.
+    if (whole < -693593.0 || whole > 2958465.0) return;
+    std::int64_t y;
+    unsigned m, d;
+    CivilFromDays(static_cast<std::int64_t>(whole) - kDaysTo1970, y, m, d);
+    year = static_cast<WORD>(y);
+    month = static_cast<WORD>(m);
+    day = static_cast<WORD>(d);
+}
+
+int DayOfWeek(TDateTime date) {
+    // 0001-01-01, a Monday, is day -693593.
+    std::int64_t days = static_cast<std::int64_t>(std::trunc(date)) + 693594;
+    return static_cast<int>(((days % 7) + 7) % 7) + 1;
+}
+
+TDateTime Now() {
+    timespec ts{};
+    clock_gettime(CLOCK_REALTIME, &ts);
+    std::tm local{};
+    localtime_r(&ts.tv_sec, &local);
+    return FromTm(local) + (ts.tv_nsec / 1000000) / 86400000.0;
+}
+
+TDateTime Date() { return std::trunc(Now()); }
+
+int FileAge(const String& fileName) {
+    struct stat st;
+    if (!StatPath(fileName, st) || S_ISDIR(st.st_mode)) return -1;
+    std::tm t{};
+    localtime_r(&st.st_mtime, &t);
+    if (t.tm_year < 80) return -1;  // DOS dates start in 1980
+    unsigned date = (static_cast<unsigned>(t.tm_year - 80) << 9) | (static_cast<unsigned>(t.tm_mon + 1) << 5) |
+                    static_cast<unsigned>(t.tm_mday);
+    unsigned time = (static_cast<unsigned>(t.tm_hour) << 11) | (static_cast<unsigned>(t.tm_min) << 5) |
+                    static_cast<unsigned>(t.tm_sec / 2);
+    return static_cast<int>((date << 16) | time);
+}
+
+TDateTime FileDateToDateTime(int fileDate) {
+    auto bits = static_cast<unsigned>(fileDate);
+    unsigned date = bits >> 16, time = bits & 0xFFFF;
+    TDateTime day = EncodeDate(static_cast<int>((date >> 9) + 1980), static_cast<int>((date >> 5) & 15),
+                               static_cast<int>(date & 31));
+    double seconds = (time >> 11) * 3600.0 + ((time >> 5) & 63) * 60.0 + (time & 31) * 2.0;
+    return day + seconds / 86400.0;
+}
+
+// ---- Command line --------------------------------------------------------------------------------
+
+void SetCommandLine(int argc, char** argv) {
+    std::vector<String>& args = CommandLine();
+    args.clear();
+    for (int i = 0; i < argc; ++i) args.emplace_back(argv[i] ? argv[i] : "");
+}
+
+int ParamCount() {
+    const std::vector<String>& args = CommandLine();
+    return args.empty() ? 0 : static_cast<int>(args.size()) - 1;
+}
+
+String ParamStr(int index) {
+    if (index == 0) {
+        std::vector<char> buffer(4096);
+        ssize_t n = ::readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
+        if (n > 0) return String(buffer.data(), static_cast<std::size_t>(n));
+        const std::vector<String>& args = CommandLine();
+        return args.empty() ? String() : ExpandFileName(args[0]);
+    }
+    const std::vector<String>& args = CommandLine();
+    if (index < 0 || static_cast<std::size_t>(index) >= args.size()) return String();
+    return args[static_cast<std::size_t>(index)];
+}

@@ -1,0 +1,209 @@
+// SysUtils: exceptions, string and number conversion, file names and files, dates.
+//
+// Text is UTF-8. The "Ansi" functions map case over the whole of Unicode (through the C library's
+// wide-character tables of the C.UTF-8 locale); the others touch ASCII letters only. Paths are
+// POSIX paths: the delimiter is '/' and there are no drives.
+#pragma once
+
+#include "vcl/System.h"
+
+#include <concepts>
+#include <cstdint>
+#include <initializer_list>
+#include <type_traits>
+
+// ---- Exceptions ----------------------------------------------------------------------------------
+
+class EConvertError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+class EAbort : public Exception {
+public:
+    using Exception::Exception;
+};
+
+class EInOutError : public Exception {
+public:
+    explicit EInOutError(const String& message, int errorCode = 0) : Exception(message), ErrorCode(errorCode) {}
+    int ErrorCode;
+};
+
+class EOSError : public Exception {
+public:
+    explicit EOSError(const String& message, int errorCode = 0) : Exception(message), ErrorCode(errorCode) {}
+    int ErrorCode;
+};
+
+// Raises the silent exception that ends an operation without a message.
+[[noreturn]] void Abort();
+
+// The system's text for an errno value.
+String SysErrorMessage(int errorCode);
+
+// ---- Strings -------------------------------------------------------------------------------------
+
+// Remove leading and/or trailing characters up to ' ' (blanks and control characters).
+String Trim(const String& s);
+String TrimLeft(const String& s);
+String TrimRight(const String& s);
+
+String UpperCase(const String& s);  // ASCII letters only
+String LowerCase(const String& s);
+String AnsiUpperCase(const String& s);  // every letter of the UTF-8 text
+String AnsiLowerCase(const String& s);
+
+// Comparisons answer < 0, 0 or > 0.
+int CompareStr(const String& a, const String& b);   // byte by byte, case-sensitive
+int CompareText(const String& a, const String& b);  // ASCII letters compared as upper case
+bool SameText(const String& a, const String& b);
+int AnsiCompareText(const String& a, const String& b);  // all letters compared as upper case
+bool AnsiSameText(const String& a, const String& b);
+// Case-sensitive, but ordered as a dictionary does: letters first by their upper case, and of two
+// texts that differ only in case, the one with the lower-case letter first comes first.
+int AnsiCompareStr(const String& a, const String& b);
+
+String IntToStr(std::int64_t value);
+
+// Upper-case hex digits, at least `digits` of them; negative values show their two's complement
+// in the width of their type (IntToHex(-1, 2) == "FFFFFFFF").
+String IntToHexBits(std::uint64_t bits, int digits);
+template <std::integral T>
+String IntToHex(T value, int digits) {
+    if constexpr (sizeof(T) <= 4)
+        return IntToHexBits(static_cast<std::uint32_t>(value), digits);
+    else
+        return IntToHexBits(static_cast<std::uint64_t>(value), digits);
+}
+
+// Decimal, or hex after "$" or "0x", with an optional sign; no blanks allowed.
+// StrToInt raises EConvertError "'<text>' is not a valid integer value".
+int StrToInt(const String& s);
+int StrToIntDef(const String& s, int defaultValue);
+bool TryStrToInt(const String& s, int& value);
+std::int64_t StrToInt64(const String& s);
+std::int64_t StrToInt64Def(const String& s, std::int64_t defaultValue);
+bool TryStrToInt64(const String& s, std::int64_t& value);
+
+// Shortest form with 15 significant digits; scientific ("1E20", "1.5E-7") for exponents of 15 and
+// more and for magnitudes below 0.00001. The decimal separator is '.'.
+String FloatToStr(double value);
+
+// One argument of Format: an integer or a text.
+class TVarRec {
+public:
+    template <std::integral T>
+        requires(!std::same_as<T, bool> && !std::same_as<T, char>)
+    TVarRec(T value)
+        : FKind(kInteger), FInteger(static_cast<std::int64_t>(value)), FWide(sizeof(T) > 4),
+          FUnsigned(std::is_unsigned_v<T>) {}
+    TVarRec(char value) : FKind(kString), FString(1, value) {}
+    TVarRec(const char* value) : FKind(kString), FString(value ? value : "") {}
+    TVarRec(const String& value) : FKind(kString), FString(value) {}
+
+    bool IsInteger() const { return FKind == kInteger; }
+    std::int64_t Integer() const { return FInteger; }
+    bool Wide() const { return FWide; }
+    bool Unsigned() const { return FUnsigned; }
+    const String& Text() const { return FString; }
+
+private:
+    enum Kind { kInteger, kString };
+    Kind FKind;
+    std::int64_t FInteger = 0;
+    bool FWide = false;
+    bool FUnsigned = false;
+    String FString;
+};
+
+// Format("%s has %d items", {name, count}). Specifiers: "%" [index ":"] ["-"] [width] ["." precision]
+// then s, d, u or x (upper-case hex), and "%%". Width and precision count characters. A bad
+// specifier or an argument of the wrong kind raises EConvertError.
+String Format(const String& format, std::initializer_list<TVarRec> args);
+
+enum TReplaceFlag : unsigned { rfReplaceAll = 1, rfIgnoreCase = 2 };
+class TReplaceFlags {
+public:
+    TReplaceFlags() = default;
+    TReplaceFlags(std::initializer_list<TReplaceFlag> flags) {
+        for (TReplaceFlag f : flags) FBits |= f;
+    }
+    bool Contains(TReplaceFlag flag) const { return (FBits & flag) != 0; }
+
+private:
+    unsigned FBits = 0;
+};
+
+// StringReplace(s, "a", "b", {rfReplaceAll, rfIgnoreCase}).
+String StringReplace(const String& s, const String& oldPattern, const String& newPattern, TReplaceFlags flags);
+
+// 1-based byte position of the first occurrence; 0 when absent or when substr is empty.
+int Pos(const String& substr, const String& s);
+
+// 'text' with every quote doubled.
+String QuotedStr(const String& s);
+
+// ---- File names ----------------------------------------------------------------------------------
+
+constexpr char PathDelim = '/';
+
+String ExtractFilePath(const String& fileName);  // up to and with the last '/'
+String ExtractFileDir(const String& fileName);   // without that '/', except for the root "/"
+String ExtractFileName(const String& fileName);
+String ExtractFileExt(const String& fileName);    // ".ext" of the name part; "" when none
+String ExtractFileDrive(const String& fileName);  // always "" for POSIX paths
+String ChangeFileExt(const String& fileName, const String& extension);
+// Absolute path against the current folder, with "." and ".." resolved and "//" collapsed.
+String ExpandFileName(const String& fileName);
+String IncludeTrailingPathDelimiter(const String& s);
+String ExcludeTrailingPathDelimiter(const String& s);
+
+// ---- Files ---------------------------------------------------------------------------------------
+
+bool FileExists(const String& fileName);  // anything but a folder
+bool DirectoryExists(const String& directory);
+bool ForceDirectories(const String& directory);  // raises EInOutError for an empty name
+bool CreateDir(const String& directory);
+bool RemoveDir(const String& directory);
+bool DeleteFile(const String& fileName);
+bool RenameFile(const String& oldName, const String& newName);  // fails when newName exists
+String GetCurrentDir();
+bool SetCurrentDir(const String& directory);
+
+constexpr int faReadOnly = 0x01;
+constexpr int faHidden = 0x02;
+constexpr int faSysFile = 0x04;
+constexpr int faDirectory = 0x10;
+constexpr int faArchive = 0x20;
+
+// faReadOnly when the owner may not write, faHidden for names starting with '.', faDirectory for
+// folders; -1 when the file does not exist.
+int FileGetAttr(const String& fileName);
+// Only faReadOnly has an effect: with it every write permission is taken away, without it the
+// owner's write permission is given back. Answers 0 or the errno value.
+int FileSetAttr(const String& fileName, int attr);
+
+// ---- Dates ---------------------------------------------------------------------------------------
+
+// Days since 1899-12-30; the fraction is the time of day.
+using TDateTime = double;
+
+TDateTime Now();
+TDateTime Date();
+bool IsLeapYear(int year);
+// Raises EConvertError for a day that does not exist or a year outside 1..9999.
+TDateTime EncodeDate(int year, int month, int day);
+void DecodeDate(TDateTime date, WORD& year, WORD& month, WORD& day);
+int DayOfWeek(TDateTime date);  // 1 = Sunday .. 7 = Saturday
+
+// Modification time of a file (not a folder) as a DOS date-time in local time; -1 when missing.
+int FileAge(const String& fileName);
+TDateTime FileDateToDateTime(int fileDate);
+
+// ---- Command line --------------------------------------------------------------------------------
+
+// The program's main hands its arguments over first.
+void SetCommandLine(int argc, char** argv);
+int ParamCount();
+String ParamStr(int index);  // 0: the program's full path; "" past the last argument
