@@ -1,7 +1,17 @@
 #include "vcl/Classes.h"
 
+#include "vcl/SysUtils.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <string>
 
 namespace {
 
@@ -105,4 +115,657 @@ void TComponent::NotifyAll(TComponent* component, TOperation operation) {
     Notification(component, operation);
     for (TComponent* c : FComponents)
         if (c != component) c->Notification(component, operation);
+}
+
+// ---- Atomic file replacement ---------------------------------------------------------------------
+
+namespace {
+
+[[noreturn]] void CreateError(const String& fileName, int error) {
+    throw EFCreateError("Cannot create file \"" + fileName + "\". " + SysErrorMessage(error));
+}
+
+bool WriteAll(int fd, const void* data, std::size_t size) {
+    auto* p = static_cast<const char*>(data);
+    while (size > 0) {
+        ssize_t n = ::write(fd, p, size);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        p += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+}  // namespace
+
+void SaveFileAtomically(const String& fileName, const void* data, std::size_t size) {
+    if (fileName.empty()) CreateError(fileName, ENOENT);
+    // Through a symbolic link the file it names is replaced, not the link.
+    String target = fileName;
+    struct stat st;
+    if (::lstat(fileName.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        if (char* real = ::realpath(fileName.c_str(), nullptr)) {
+            target = real;
+            std::free(real);
+        }
+    }
+    bool exists = ::stat(target.c_str(), &st) == 0;
+    if (exists && S_ISDIR(st.st_mode)) CreateError(fileName, EISDIR);
+    if (exists && !(st.st_mode & S_IWUSR)) CreateError(fileName, EACCES);
+    String folder = ExtractFileDir(target);
+    if (folder.empty()) folder = ".";
+    struct stat folderStat;
+    if (::stat(folder.c_str(), &folderStat) != 0) CreateError(fileName, errno);
+    if (!S_ISDIR(folderStat.st_mode)) CreateError(fileName, ENOTDIR);
+    if (!(folderStat.st_mode & S_IWUSR)) CreateError(fileName, EACCES);
+
+    // A fresh name beside the target; created with the default permissions (umask applies).
+    static unsigned serial = 0;
+    const String prefix = ExtractFilePath(target) + "." + ExtractFileName(target) + ".tmp" + std::to_string(::getpid());
+    String temp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        temp = prefix + "-" + std::to_string(++serial);
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST) CreateError(fileName, errno);
+    }
+    if (fd < 0) CreateError(fileName, EEXIST);
+
+    int error = 0;
+    if (!WriteAll(fd, data, size)) error = errno;
+    if (!error && exists && ::fchmod(fd, st.st_mode & 07777) != 0) error = errno;
+    if (!error && ::fsync(fd) != 0) error = errno;
+    if (::close(fd) != 0 && !error) error = errno;
+    if (!error && ::rename(temp.c_str(), target.c_str()) != 0) error = errno;
+    if (error) {
+        ::unlink(temp.c_str());
+        CreateError(fileName, error);
+    }
+    // The rename is only durable once the folder is on the disk too.
+    int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        ::fsync(dirFd);
+        ::close(dirFd);
+    }
+}
+
+// ---- Streams -------------------------------------------------------------------------------------
+
+std::int64_t TStream::Size() {
+    std::int64_t position = Seek(0, soFromCurrent);
+    std::int64_t size = Seek(0, soFromEnd);
+    Seek(position, soFromBeginning);
+    return size;
+}
+
+void TStream::ReadBuffer(void* buffer, int count) {
+    if (count != 0 && Read(buffer, count) != count) throw EReadError("Stream read error");
+}
+
+void TStream::WriteBuffer(const void* buffer, int count) {
+    if (count != 0 && Write(buffer, count) != count) throw EWriteError("Stream write error");
+}
+
+std::int64_t TStream::CopyFrom(TStream* source, std::int64_t count) {
+    if (count == 0) {
+        source->SetPosition(0);
+        count = source->Size();
+    }
+    constexpr int kBlock = 0xF000;
+    std::vector<char> buffer(static_cast<std::size_t>(std::min<std::int64_t>(count, kBlock)));
+    for (std::int64_t left = count; left > 0;) {
+        int n = static_cast<int>(std::min<std::int64_t>(left, kBlock));
+        source->ReadBuffer(buffer.data(), n);
+        WriteBuffer(buffer.data(), n);
+        left -= n;
+    }
+    return count;
+}
+
+TFileStream::TFileStream(const String& fileName, WORD mode) : FFileName(fileName) {
+    const bool create = (mode & fmCreate) == fmCreate;
+    int flags = O_CLOEXEC;
+    if (create) {
+        flags |= O_RDWR | O_CREAT | O_TRUNC;
+    } else {
+        switch (mode & 3) {
+        case fmOpenWrite: flags |= O_WRONLY; break;
+        case fmOpenReadWrite: flags |= O_RDWR; break;
+        default: flags |= O_RDONLY; break;
+        }
+    }
+    auto fail = [&](int error) {
+        if (create) throw EFCreateError("Cannot create file \"" + fileName + "\". " + SysErrorMessage(error));
+        throw EFOpenError("Cannot open file \"" + fileName + "\". " + SysErrorMessage(error));
+    };
+    if (fileName.empty()) fail(ENOENT);
+    FHandle = ::open(fileName.c_str(), flags, 0666);
+    if (FHandle < 0) fail(errno);
+    struct stat st;
+    if (::fstat(FHandle, &st) == 0 && S_ISDIR(st.st_mode)) {
+        ::close(FHandle);
+        FHandle = -1;
+        fail(EISDIR);
+    }
+}
+
+TFileStream::~TFileStream() {
+    if (FHandle >= 0) ::close(FHandle);
+}
+
+int TFileStream::Read(void* buffer, int count) {
+    if (count <= 0) return 0;
+    auto* p = static_cast<char*>(buffer);
+    int done = 0;
+    while (done < count) {
+        ssize_t n = ::read(FHandle, p + done, static_cast<std::size_t>(count - done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += static_cast<int>(n);
+    }
+    return done;
+}
+
+int TFileStream::Write(const void* buffer, int count) {
+    if (count <= 0) return 0;
+    auto* p = static_cast<const char*>(buffer);
+    int done = 0;
+    while (done < count) {
+        ssize_t n = ::write(FHandle, p + done, static_cast<std::size_t>(count - done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += static_cast<int>(n);
+    }
+    return done;
+}
+
+std::int64_t TFileStream::Seek(std::int64_t offset, WORD origin) {
+    int whence = origin == soFromCurrent ? SEEK_CUR : origin == soFromEnd ? SEEK_END : SEEK_SET;
+    off_t result = ::lseek(FHandle, static_cast<off_t>(offset), whence);
+    return result < 0 ? -1 : static_cast<std::int64_t>(result);
+}
+
+void TFileStream::SetSize(std::int64_t size) {
+    std::int64_t position = Position();
+    if (::ftruncate(FHandle, static_cast<off_t>(size)) != 0) throw EStreamError("Stream write error");
+    if (position > size) Seek(0, soFromEnd);
+}
+
+void TMemoryStream::Clear() {
+    FData.clear();
+    FData.shrink_to_fit();
+    FPosition = 0;
+}
+
+int TMemoryStream::Read(void* buffer, int count) {
+    if (count <= 0 || FPosition >= Size()) return 0;
+    auto n = static_cast<int>(std::min<std::int64_t>(count, Size() - FPosition));
+    std::memcpy(buffer, FData.data() + FPosition, static_cast<std::size_t>(n));
+    FPosition += n;
+    return n;
+}
+
+int TMemoryStream::Write(const void* buffer, int count) {
+    if (count <= 0 || FPosition < 0) return 0;
+    std::int64_t end = FPosition + count;
+    if (end > Size()) FData.resize(static_cast<std::size_t>(end), 0);
+    std::memcpy(FData.data() + FPosition, buffer, static_cast<std::size_t>(count));
+    FPosition = end;
+    return count;
+}
+
+std::int64_t TMemoryStream::Seek(std::int64_t offset, WORD origin) {
+    switch (origin) {
+    case soFromBeginning: FPosition = offset; break;
+    case soFromCurrent: FPosition += offset; break;
+    case soFromEnd: FPosition = Size() + offset; break;
+    }
+    return FPosition;
+}
+
+void TMemoryStream::SetSize(std::int64_t size) {
+    FData.resize(static_cast<std::size_t>(std::max<std::int64_t>(size, 0)), 0);
+    if (FPosition > Size()) FPosition = Size();
+}
+
+void TMemoryStream::LoadFromStream(TStream* stream) {
+    stream->SetPosition(0);
+    std::int64_t count = stream->Size();
+    SetSize(count);
+    if (count != 0) stream->ReadBuffer(FData.data(), static_cast<int>(count));
+}
+
+void TMemoryStream::LoadFromFile(const String& fileName) {
+    TFileStream file(fileName, fmOpenRead | fmShareDenyWrite);
+    LoadFromStream(&file);
+}
+
+void TMemoryStream::SaveToStream(TStream* stream) {
+    if (!FData.empty()) stream->WriteBuffer(FData.data(), static_cast<int>(FData.size()));
+}
+
+void TMemoryStream::SaveToFile(const String& fileName) { SaveFileAtomically(fileName, FData.data(), FData.size()); }
+
+int TStringStream::Read(void* buffer, int count) {
+    std::int64_t available = Size() - FPosition;
+    auto n = static_cast<int>(std::max<std::int64_t>(0, std::min<std::int64_t>(count, available)));
+    if (n > 0) std::memcpy(buffer, FDataString.data() + FPosition, static_cast<std::size_t>(n));
+    FPosition += n;
+    return n;
+}
+
+int TStringStream::Write(const void* buffer, int count) {
+    if (count < 0) return 0;
+    FDataString.resize(static_cast<std::size_t>(FPosition + count));
+    if (count > 0) std::memcpy(FDataString.data() + FPosition, buffer, static_cast<std::size_t>(count));
+    FPosition += count;
+    return count;
+}
+
+std::int64_t TStringStream::Seek(std::int64_t offset, WORD origin) {
+    switch (origin) {
+    case soFromBeginning: FPosition = offset; break;
+    case soFromCurrent: FPosition += offset; break;
+    case soFromEnd: FPosition = Size() + offset; break;
+    }
+    FPosition = std::clamp<std::int64_t>(FPosition, 0, Size());
+    return FPosition;
+}
+
+void TStringStream::SetSize(std::int64_t size) {
+    FDataString.resize(static_cast<std::size_t>(std::max<std::int64_t>(size, 0)));
+    if (FPosition > Size()) FPosition = Size();
+}
+
+// ---- TStrings ------------------------------------------------------------------------------------
+
+void TStrings::IndexError(int index) const {
+    throw EStringListError("List index out of bounds (" + std::to_string(index) + ")");
+}
+
+int TStrings::CompareStrings(const String& a, const String& b) const { return AnsiCompareText(a, b); }
+
+void TStrings::SetStrings(int index, const String& value) {
+    TObject* object = Objects(index);
+    Delete(index);
+    InsertObject(index, value, object);
+}
+
+int TStrings::Add(const String& s) {
+    int index = Count();
+    Insert(index, s);
+    return index;
+}
+
+int TStrings::AddObject(const String& s, TObject* object) {
+    int index = Add(s);
+    SetObjects(index, object);
+    return index;
+}
+
+void TStrings::AddStrings(TStrings* strings) {
+    BeginUpdate();
+    try {
+        for (int i = 0; i < strings->Count(); ++i) AddObject(strings->Strings(i), strings->Objects(i));
+    } catch (...) {
+        EndUpdate();
+        throw;
+    }
+    EndUpdate();
+}
+
+void TStrings::InsertObject(int index, const String& s, TObject* object) {
+    Insert(index, s);
+    SetObjects(index, object);
+}
+
+void TStrings::Move(int curIndex, int newIndex) {
+    if (curIndex == newIndex) return;
+    BeginUpdate();
+    try {
+        String s = Strings(curIndex);
+        TObject* object = Objects(curIndex);
+        Delete(curIndex);
+        InsertObject(newIndex, s, object);
+    } catch (...) {
+        EndUpdate();
+        throw;
+    }
+    EndUpdate();
+}
+
+void TStrings::Exchange(int index1, int index2) {
+    BeginUpdate();
+    try {
+        String s = Strings(index1);
+        TObject* object = Objects(index1);
+        SetStrings(index1, Strings(index2));
+        SetObjects(index1, Objects(index2));
+        SetStrings(index2, s);
+        SetObjects(index2, object);
+    } catch (...) {
+        EndUpdate();
+        throw;
+    }
+    EndUpdate();
+}
+
+int TStrings::IndexOf(const String& s) const {
+    for (int i = 0; i < Count(); ++i)
+        if (CompareStrings(Strings(i), s) == 0) return i;
+    return -1;
+}
+
+int TStrings::IndexOfName(const String& name) const {
+    for (int i = 0; i < Count(); ++i) {
+        String s = Strings(i);
+        std::size_t eq = s.find('=');
+        if (eq != String::npos && CompareStrings(s.substr(0, eq), name) == 0) return i;
+    }
+    return -1;
+}
+
+String TStrings::Names(int index) const {
+    String s = Strings(index);
+    std::size_t eq = s.find('=');
+    return eq == String::npos ? String() : s.substr(0, eq);
+}
+
+String TStrings::Values(const String& name) const {
+    int index = IndexOfName(name);
+    return index < 0 ? String() : ValueFromIndex(index);
+}
+
+void TStrings::SetValues(const String& name, const String& value) {
+    int index = IndexOfName(name);
+    if (value.empty()) {
+        if (index >= 0) Delete(index);
+    } else if (index < 0) {
+        Add(name + "=" + value);
+    } else {
+        SetStrings(index, name + "=" + value);
+    }
+}
+
+String TStrings::ValueFromIndex(int index) const {
+    String s = Strings(index);
+    std::size_t eq = s.find('=');
+    return eq == String::npos ? String() : s.substr(eq + 1);
+}
+
+String TStrings::Text() const {
+    String out;
+    for (int i = 0; i < Count(); ++i) out += Strings(i) + "\n";
+    return out;
+}
+
+void TStrings::SetText(const String& text) {
+    BeginUpdate();
+    try {
+        Clear();
+        std::size_t i = 0;
+        while (i < text.size()) {
+            std::size_t end = text.find_first_of("\r\n", i);
+            if (end == String::npos) {
+                Add(text.substr(i));
+                break;
+            }
+            Add(text.substr(i, end - i));
+            i = end + 1;
+            if (text[end] == '\r' && i < text.size() && text[i] == '\n') ++i;
+        }
+    } catch (...) {
+        EndUpdate();
+        throw;
+    }
+    EndUpdate();
+}
+
+String TStrings::CommaText() const {
+    if (Count() == 1 && Strings(0).empty()) return "\"\"";
+    String out;
+    for (int i = 0; i < Count(); ++i) {
+        String s = Strings(i);
+        bool quote = std::any_of(s.begin(), s.end(),
+                                 [](char c) { return static_cast<unsigned char>(c) <= ' ' || c == ',' || c == '"'; });
+        if (i) out += ',';
+        if (!quote) {
+            out += s;
+            continue;
+        }
+        out += '"';
+        for (char c : s) {
+            out += c;
+            if (c == '"') out += '"';
+        }
+        out += '"';
+    }
+    return out;
+}
+
+void TStrings::SetCommaText(const String& text) {
+    auto blank = [&](std::size_t k) { return k < text.size() && static_cast<unsigned char>(text[k]) <= ' '; };
+    BeginUpdate();
+    try {
+        Clear();
+        std::size_t i = 0;
+        while (blank(i)) ++i;
+        while (i < text.size()) {
+            String s;
+            if (text[i] == '"') {
+                // A doubled quote stands for one; the string ends at a single quote.
+                ++i;
+                while (i < text.size()) {
+                    if (text[i] == '"') {
+                        if (i + 1 < text.size() && text[i + 1] == '"') {
+                            s += '"';
+                            i += 2;
+                            continue;
+                        }
+                        ++i;
+                        break;
+                    }
+                    s += text[i++];
+                }
+            } else {
+                std::size_t start = i;
+                while (i < text.size() && !blank(i) && text[i] != ',') ++i;
+                s = text.substr(start, i - start);
+            }
+            Add(s);
+            while (blank(i)) ++i;
+            if (i < text.size() && text[i] == ',') {
+                if (i + 1 == text.size()) Add(String());
+                ++i;
+                while (blank(i)) ++i;
+            }
+        }
+    } catch (...) {
+        EndUpdate();
+        throw;
+    }
+    EndUpdate();
+}
+
+void TStrings::BeginUpdate() {
+    if (FUpdateCount++ == 0) SetUpdateState(true);
+}
+
+void TStrings::EndUpdate() {
+    if (FUpdateCount > 0 && --FUpdateCount == 0) SetUpdateState(false);
+}
+
+void TStrings::LoadFromFile(const String& fileName) {
+    TFileStream stream(fileName, fmOpenRead | fmShareDenyWrite);
+    LoadFromStream(&stream);
+}
+
+void TStrings::SaveToFile(const String& fileName) {
+    String text = Text();
+    SaveFileAtomically(fileName, text.data(), text.size());
+}
+
+void TStrings::LoadFromStream(TStream* stream) {
+    std::int64_t size = stream->Size() - stream->Position();
+    String text(static_cast<std::size_t>(std::max<std::int64_t>(size, 0)), '\0');
+    int n = text.empty() ? 0 : stream->Read(text.data(), static_cast<int>(text.size()));
+    text.resize(static_cast<std::size_t>(std::max(n, 0)));
+    if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
+    SetText(text);
+}
+
+void TStrings::SaveToStream(TStream* stream) {
+    String text = Text();
+    stream->WriteBuffer(text.data(), static_cast<int>(text.size()));
+}
+
+void TStrings::Assign(TPersistent* source) {
+    if (auto* strings = dynamic_cast<TStrings*>(source)) {
+        if (strings == this) return;
+        BeginUpdate();
+        try {
+            Clear();
+            AddStrings(strings);
+        } catch (...) {
+            EndUpdate();
+            throw;
+        }
+        EndUpdate();
+        return;
+    }
+    TPersistent::Assign(source);
+}
+
+// ---- TStringList ---------------------------------------------------------------------------------
+
+TStringList::~TStringList() { OnChange = nullptr; }
+
+void TStringList::CheckIndex(int index) const {
+    if (index < 0 || index >= Count()) IndexError(index);
+}
+
+String TStringList::Strings(int index) const {
+    CheckIndex(index);
+    return FItems[static_cast<std::size_t>(index)].Text;
+}
+
+void TStringList::SetStrings(int index, const String& value) {
+    if (FSorted) throw EStringListError("Operation not allowed on sorted list");
+    CheckIndex(index);
+    FItems[static_cast<std::size_t>(index)].Text = value;
+    Changed();
+}
+
+TObject* TStringList::Objects(int index) const {
+    CheckIndex(index);
+    return FItems[static_cast<std::size_t>(index)].Object;
+}
+
+void TStringList::SetObjects(int index, TObject* object) {
+    CheckIndex(index);
+    FItems[static_cast<std::size_t>(index)].Object = object;
+    Changed();
+}
+
+int TStringList::Add(const String& s) { return AddObject(s, nullptr); }
+
+int TStringList::AddObject(const String& s, TObject* object) {
+    int index = Count();
+    if (FSorted && Find(s, index)) {
+        if (FDuplicates == dupIgnore) return index;
+        if (FDuplicates == dupError) throw EStringListError("String list does not allow duplicates");
+    }
+    InsertItem(index, s, object);
+    return index;
+}
+
+void TStringList::Insert(int index, const String& s) {
+    if (FSorted) throw EStringListError("Operation not allowed on sorted list");
+    if (index < 0 || index > Count()) IndexError(index);
+    InsertItem(index, s, nullptr);
+}
+
+void TStringList::InsertItem(int index, const String& s, TObject* object) {
+    FItems.insert(FItems.begin() + index, Item{s, object});
+    Changed();
+}
+
+void TStringList::Delete(int index) {
+    CheckIndex(index);
+    FItems.erase(FItems.begin() + index);
+    Changed();
+}
+
+void TStringList::Clear() {
+    if (FItems.empty()) return;
+    FItems.clear();
+    Changed();
+}
+
+void TStringList::Exchange(int index1, int index2) {
+    CheckIndex(index1);
+    CheckIndex(index2);
+    std::swap(FItems[static_cast<std::size_t>(index1)], FItems[static_cast<std::size_t>(index2)]);
+    Changed();
+}
+
+int TStringList::IndexOf(const String& s) const {
+    if (!FSorted) return TStrings::IndexOf(s);
+    int index;
+    return Find(s, index) ? index : -1;
+}
+
+bool TStringList::Find(const String& s, int& index) const {
+    bool found = false;
+    int low = 0, high = Count() - 1;
+    while (low <= high) {
+        int mid = (low + high) / 2;
+        int c = CompareStrings(FItems[static_cast<std::size_t>(mid)].Text, s);
+        if (c < 0) {
+            low = mid + 1;
+        } else {
+            high = mid - 1;
+            if (c == 0) {
+                found = true;
+                // With duplicates allowed, go on to the first of the equal strings.
+                if (FDuplicates != dupAccept) low = mid;
+            }
+        }
+    }
+    index = low;
+    return found;
+}
+
+void TStringList::Sort() {
+    if (Count() < 2) return;
+    std::stable_sort(FItems.begin(), FItems.end(),
+                     [this](const Item& a, const Item& b) { return CompareStrings(a.Text, b.Text) < 0; });
+    Changed();
+}
+
+void TStringList::SetSorted(bool value) {
+    if (FSorted == value) return;
+    if (value) Sort();
+    FSorted = value;
+}
+
+void TStringList::SetCaseSensitive(bool value) {
+    if (FCaseSensitive == value) return;
+    FCaseSensitive = value;
+    if (FSorted) Sort();
+}
+
+int TStringList::CompareStrings(const String& a, const String& b) const {
+    return FCaseSensitive ? AnsiCompareStr(a, b) : AnsiCompareText(a, b);
+}
+
+void TStringList::SetUpdateState(bool updating) {
+    if (!updating) Changed();
+}
+
+void TStringList::Changed() {
+    if (UpdateCount() == 0 && OnChange) OnChange(this);
 }

@@ -143,6 +143,23 @@ std::vector<char32_t> Folded(const String& s) {
     return out;
 }
 
+// Sort key of a character for the dictionary comparisons: blanks, punctuation and symbols come
+// before digits and digits before letters, as in the system's word order; letters compare by
+// their upper case, and Ё takes its place in the alphabet right after Е.
+std::uint32_t SortKey(char32_t c) {
+    char32_t upper = ToUpper(c);
+    std::uint32_t rank = static_cast<std::uint32_t>(upper) * 2;
+    if (upper == U'\u0401') rank = static_cast<std::uint32_t>(U'\u0415') * 2 + 1;
+    std::uint32_t kind = 0;
+    if (c < kRawByte) {
+        locale_t l = Utf8Locale();
+        bool alpha = l ? iswalpha_l(static_cast<wint_t>(c), l) : ((c | 32) >= 'a' && (c | 32) <= 'z');
+        bool digit = c >= '0' && c <= '9';
+        kind = alpha ? 2 : digit ? 1 : 0;
+    }
+    return (kind << 23) | rank;
+}
+
 int Sign(long long v) { return v < 0 ? -1 : (v > 0 ? 1 : 0); }
 
 std::size_t CharCount(const String& s) {
@@ -307,11 +324,13 @@ int CompareText(const String& a, const String& b) { return CompareStr(UpperCase(
 bool SameText(const String& a, const String& b) { return a.size() == b.size() && CompareText(a, b) == 0; }
 
 int AnsiCompareText(const String& a, const String& b) {
-    std::vector<char32_t> fa = Folded(a), fb = Folded(b);
-    std::size_t n = std::min(fa.size(), fb.size());
-    for (std::size_t i = 0; i < n; ++i)
-        if (fa[i] != fb[i]) return fa[i] < fb[i] ? -1 : 1;
-    return Sign(static_cast<long long>(fa.size()) - static_cast<long long>(fb.size()));
+    std::vector<Utf8Char> da = Decode(a), db = Decode(b);
+    std::size_t n = std::min(da.size(), db.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        std::uint32_t ka = SortKey(da[i].code), kb = SortKey(db[i].code);
+        if (ka != kb) return ka < kb ? -1 : 1;
+    }
+    return Sign(static_cast<long long>(da.size()) - static_cast<long long>(db.size()));
 }
 
 bool AnsiSameText(const String& a, const String& b) { return AnsiCompareText(a, b) == 0; }

@@ -58,10 +58,12 @@ String AnsiLowerCase(const String& s);
 int CompareStr(const String& a, const String& b);   // byte by byte, case-sensitive
 int CompareText(const String& a, const String& b);  // ASCII letters compared as upper case
 bool SameText(const String& a, const String& b);
-int AnsiCompareText(const String& a, const String& b);  // all letters compared as upper case
+// Dictionary order of the system's word sort, ignoring case: blanks, punctuation and symbols
+// before digits, digits before letters, letters by their upper case in alphabet order (Ё after Е).
+int AnsiCompareText(const String& a, const String& b);
 bool AnsiSameText(const String& a, const String& b);
-// Case-sensitive, but ordered as a dictionary does: letters first by their upper case, and of two
-// texts that differ only in case, the one with the lower-case letter first comes first.
+// The same order, case-sensitive: of two texts that differ only in case, the one whose first
+// differing letter is lower case comes first.
 int AnsiCompareStr(const String& a, const String& b);
 
 String IntToStr(std::int64_t value);

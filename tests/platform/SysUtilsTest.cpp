@@ -74,6 +74,14 @@ TEST(SysUtilsStrings, Comparisons) {
     EXPECT_LT(CompareText("ab", "ABC"), 0);
     EXPECT_LT(AnsiCompareText("яблоко", "ЯЩИК"), 0);
     EXPECT_GT(AnsiCompareText("Ёлка", "ёж"), 0);
+    // Word order: punctuation, then digits, then letters; Ё between Е and Ж; Latin before Cyrillic.
+    EXPECT_LT(AnsiCompareText("a_b", "ab"), 0);
+    EXPECT_LT(AnsiCompareText("a-b", "a1"), 0);
+    EXPECT_LT(AnsiCompareText("9", "a"), 0);
+    EXPECT_LT(AnsiCompareText("Ель", "ёж"), 0);
+    EXPECT_LT(AnsiCompareText("ёж", "Жук"), 0);
+    EXPECT_LT(AnsiCompareText("zebra", "арбуз"), 0);
+    EXPECT_LT(AnsiCompareText("ab", "abc"), 0);
     // Case-sensitive order: by letter first, then lower case before upper case.
     EXPECT_LT(AnsiCompareStr("a", "A"), 0);
     EXPECT_LT(AnsiCompareStr("A", "b"), 0);
