@@ -194,6 +194,8 @@ public:
     void ProcessMessages();
     void HandleMessage();
     void ShowException(const std::exception& e);
+    // A modal message box with the given MB_ flags; answers the button chosen (IDOK ...).
+    int MessageBox(const String& text, const String& caption, UINT flags);
 
     TCustomForm* MainForm() const { return FMainForm; }
     const String& Title() const { return FTitle; }
@@ -255,6 +257,21 @@ private:
     friend class TCustomForm;
     std::vector<TCustomForm*> FForms;
 };
+
+constexpr UINT MB_OK = 0x0;
+constexpr UINT MB_OKCANCEL = 0x1;
+constexpr UINT MB_YESNO = 0x4;
+constexpr UINT MB_ICONERROR = 0x10;
+constexpr UINT MB_ICONQUESTION = 0x20;
+constexpr UINT MB_ICONWARNING = 0x30;
+constexpr UINT MB_ICONINFORMATION = 0x40;
+constexpr int IDOK = 1;
+constexpr int IDCANCEL = 2;
+constexpr int IDYES = 6;
+constexpr int IDNO = 7;
+
+// Platform: when set, message boxes do not run; the hook answers them. Tests use it.
+extern std::function<int(const String& text, const String& caption, UINT flags)> vclMessageBoxHook;
 
 extern TApplication* Application;
 extern TScreen* Screen;

@@ -1,0 +1,27 @@
+// Driving the user interface from code: synthetic input, painting into bitmaps, waiting. Used by
+// the tests and by anything that scripts the program.
+#pragma once
+
+#include "vcl/Controls.h"
+
+// Mouse input at client coordinates of the control; the events go through the toolkit as real
+// input would, so capture, enter and leave behave as with a real mouse.
+void vclMouseMove(TControl* control, int x, int y, TShiftState shift = 0);
+void vclMouseDown(TControl* control, TMouseButton button, int x, int y, TShiftState shift = 0);
+void vclMouseUp(TControl* control, TMouseButton button, int x, int y, TShiftState shift = 0);
+void vclClick(TControl* control, int x, int y, TShiftState shift = 0);
+void vclDoubleClick(TControl* control, int x, int y, TShiftState shift = 0);
+void vclMouseEnter(TControl* control);
+void vclMouseLeave(TControl* control);
+void vclWheel(TControl* control, int delta, TShiftState shift = 0);
+
+// A key press and release with the given virtual key (and the character it types, if any).
+void vclKey(TWinControl* control, int vk, TShiftState shift = 0, char32_t character = 0);
+void vclTypeText(TWinControl* control, const String& text);
+
+// Paints the control (and its children) into the bitmap, which takes the control's size.
+void vclPaintControl(TControl* control, TBitmap* bitmap);
+
+// Handles waiting events for about the given time, or until the condition holds.
+void vclProcessEvents(int milliseconds = 0);
+bool vclWaitFor(const std::function<bool()>& condition, int timeoutMs);
