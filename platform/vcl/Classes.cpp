@@ -301,7 +301,7 @@ void TMemoryStream::Clear() {
 }
 
 int TMemoryStream::Read(void* buffer, int count) {
-    if (count <= 0 || FPosition >= Size()) return 0;
+    if (count <= 0 || FPosition < 0 || FPosition >= Size()) return 0;
     auto n = static_cast<int>(std::min<std::int64_t>(count, Size() - FPosition));
     std::memcpy(buffer, FData.data() + FPosition, static_cast<std::size_t>(n));
     FPosition += n;

@@ -447,7 +447,6 @@ String Format(const String& format, std::initializer_list<TVarRec> args) {
         if (number(value) && i < format.size() && format[i] == ':') {
             next = static_cast<std::size_t>(value);
             ++i;
-            value = 0;
         } else {
             // Not an index: back to the start of the width.
             i = start + 1;

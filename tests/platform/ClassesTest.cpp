@@ -328,6 +328,13 @@ TEST(MemoryStream, ReadWriteSeekAndSize) {
     EXPECT_EQ(s.Size(), 8);
     EXPECT_EQ(String(static_cast<char*>(s.Memory()), 8), String("hello\0\0!", 8));
 
+    // Before the start nothing moves.
+    s.Seek(-4, soFromBeginning);
+    EXPECT_EQ(s.Read(buffer, 1), 0);
+    EXPECT_EQ(s.Write("x", 1), 0);
+    EXPECT_EQ(s.Size(), 8);
+
+    s.SetPosition(8);
     s.SetSize(2);
     EXPECT_EQ(s.Position(), 2);
     EXPECT_EQ(s.Seek(1, soFromCurrent), 3);
