@@ -1,0 +1,490 @@
+// Errors, handles, named mutexes, files, volumes, version, time and the shell.
+#include "win/Windows.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <sys/utsname.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <map>
+#include <mutex>
+#include <strings.h>
+#include <thread>
+
+namespace {
+
+thread_local DWORD gLastError = ERROR_SUCCESS;
+
+DWORD errorFromErrno(int error) {
+    switch (error) {
+    case ENOENT: return ERROR_FILE_NOT_FOUND;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP: return ERROR_PATH_NOT_FOUND;
+    case EEXIST: return ERROR_FILE_EXISTS;
+    case ENOMEM: return ERROR_NOT_ENOUGH_MEMORY;
+    case EINVAL: return ERROR_INVALID_PARAMETER;
+    default: return ERROR_ACCESS_DENIED;
+    }
+}
+
+// ENOENT means a missing file when its folder exists, a missing path otherwise.
+DWORD errorForPath(const char* path, int error) {
+    if (error != ENOENT) return errorFromErrno(error);
+    std::string folder(path);
+    auto slash = folder.rfind('/');
+    if (slash == std::string::npos) return ERROR_FILE_NOT_FOUND;
+    folder.resize(slash == 0 ? 1 : slash);
+    struct stat st;
+    return stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? ERROR_FILE_NOT_FOUND : ERROR_PATH_NOT_FOUND;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Handles
+
+enum class HandleKind { File, Mutex };
+
+struct HandleEntry {
+    HandleKind kind = HandleKind::File;
+    int fd = -1;          // the open file (files only)
+    std::string lockKey;  // the named mutex this handle refers to; empty when unnamed or unlocked
+    bool owned = false;   // the mutex is owned through this handle
+};
+
+// One lock per mutex name in this process, held while any of its handles is open.
+struct NamedLock {
+    int fd = -1;
+    int references = 0;
+};
+
+struct HandleTable {
+    std::mutex mutex;
+    pid_t pid = 0;
+    std::uintptr_t next = 4;
+    std::map<std::uintptr_t, HandleEntry> entries;
+    std::map<std::string, NamedLock> locks;
+};
+
+HandleTable& handleTable() {
+    static HandleTable* table = new HandleTable;  // never destroyed: handles live to the end
+    return *table;
+}
+
+// Call with the table locked. A forked child keeps its files but does not hold its parent's
+// mutexes: it closes its copy of each lock without unlocking the parent's.
+void forkGuard(HandleTable& table) {
+    if (table.pid == getpid()) return;
+    if (table.pid != 0) {
+        for (auto& [key, lock] : table.locks) {
+            if (lock.fd >= 0) close(lock.fd);
+        }
+        table.locks.clear();
+        for (auto& [value, entry] : table.entries) {
+            entry.lockKey.clear();
+            entry.owned = false;
+        }
+    }
+    table.pid = getpid();
+}
+
+HANDLE addHandle(HandleTable& table, HandleEntry entry) {
+    std::uintptr_t value = table.next;
+    table.next += 4;
+    table.entries.emplace(value, std::move(entry));
+    return reinterpret_cast<HANDLE>(value);
+}
+
+std::string lockFileName(const char* name) {
+    std::string key(name);
+    for (char& c : key) {
+        if (c == '/' || c == '\\') c = '_';
+    }
+    return key + ".lock";
+}
+
+// ---------------------------------------------------------------------------------------------
+// Shell
+
+std::mutex gShellMutex;
+std::function<void(const std::string&, const std::string&)> gShellRecorder;
+
+HINSTANCE shellResult(int value) { return reinterpret_cast<HINSTANCE>(static_cast<std::uintptr_t>(value)); }
+
+}  // namespace
+
+DWORD GetLastError() { return gLastError; }
+void SetLastError(DWORD error) { gLastError = error; }
+
+BOOL CloseHandle(HANDLE handle) {
+    HandleTable& table = handleTable();
+    std::lock_guard lock(table.mutex);
+    forkGuard(table);
+    auto it = table.entries.find(reinterpret_cast<std::uintptr_t>(handle));
+    if (it == table.entries.end()) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    HandleEntry entry = std::move(it->second);
+    table.entries.erase(it);
+    if (entry.fd >= 0) close(entry.fd);
+    if (!entry.lockKey.empty()) {
+        auto named = table.locks.find(entry.lockKey);
+        if (named != table.locks.end() && --named->second.references == 0) {
+            // Closing the lock file releases the lock. The file stays: removing it could let two
+            // processes lock two different files of the same name.
+            if (named->second.fd >= 0) close(named->second.fd);
+            table.locks.erase(named);
+        }
+    }
+    return TRUE;
+}
+
+HANDLE CreateMutexA(void* securityAttributes, BOOL initialOwner, const char* name) {
+    HandleTable& table = handleTable();
+    std::lock_guard lock(table.mutex);
+    forkGuard(table);
+    HandleEntry entry;
+    entry.kind = HandleKind::Mutex;
+    if (!name) {
+        entry.owned = initialOwner != FALSE;
+        SetLastError(ERROR_SUCCESS);
+        return addHandle(table, entry);
+    }
+    std::string key = lockFileName(name);
+    auto named = table.locks.find(key);
+    if (named != table.locks.end()) {
+        // Another handle of this process has it already.
+        named->second.references++;
+        entry.lockKey = key;
+        HANDLE handle = addHandle(table, entry);
+        SetLastError(ERROR_ALREADY_EXISTS);
+        return handle;
+    }
+    int fd = -1;
+    std::string dir = winRuntimeDir();
+    if (!dir.empty()) {
+        fd = open((dir + "/" + key).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            bool heldElsewhere = errno == EWOULDBLOCK;
+            close(fd);
+            fd = -1;
+            if (heldElsewhere) {
+                HANDLE handle = addHandle(table, entry);
+                SetLastError(ERROR_ALREADY_EXISTS);
+                return handle;
+            }
+        }
+    }
+    // Without a usable runtime folder no other instance can be seen: the mutex is new.
+    table.locks[key] = NamedLock{fd, 1};
+    entry.lockKey = key;
+    entry.owned = initialOwner != FALSE;
+    HANDLE handle = addHandle(table, entry);
+    SetLastError(ERROR_SUCCESS);
+    return handle;
+}
+
+BOOL ReleaseMutex(HANDLE mutex) {
+    HandleTable& table = handleTable();
+    std::lock_guard lock(table.mutex);
+    forkGuard(table);
+    auto it = table.entries.find(reinterpret_cast<std::uintptr_t>(mutex));
+    if (it == table.entries.end() || it->second.kind != HandleKind::Mutex) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    if (!it->second.owned) {
+        SetLastError(ERROR_NOT_OWNER);
+        return FALSE;
+    }
+    it->second.owned = false;
+    return TRUE;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Files
+
+DWORD GetFileAttributesA(const char* fileName) {
+    struct stat st;
+    if (!fileName || stat(fileName, &st) != 0) {
+        SetLastError(fileName ? errorForPath(fileName, errno) : ERROR_INVALID_PARAMETER);
+        return INVALID_FILE_ATTRIBUTES;
+    }
+    DWORD attributes = 0;
+    if (S_ISDIR(st.st_mode)) attributes |= FILE_ATTRIBUTE_DIRECTORY;
+    else if (!(st.st_mode & S_IWUSR)) attributes |= FILE_ATTRIBUTE_READONLY;
+    if (S_ISREG(st.st_mode)) attributes |= FILE_ATTRIBUTE_ARCHIVE;
+    std::string name(fileName);
+    while (name.size() > 1 && name.back() == '/') name.pop_back();
+    auto slash = name.rfind('/');
+    if (slash != std::string::npos) name.erase(0, slash + 1);
+    if (name.size() > 1 && name[0] == '.' && name != "..") attributes |= FILE_ATTRIBUTE_HIDDEN;
+    return attributes ? attributes : FILE_ATTRIBUTE_NORMAL;
+}
+
+BOOL SetFileAttributesA(const char* fileName, DWORD attributes) {
+    struct stat st;
+    if (!fileName || stat(fileName, &st) != 0) {
+        SetLastError(fileName ? errorForPath(fileName, errno) : ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    if (S_ISDIR(st.st_mode)) return TRUE;  // a folder's write permission is not an attribute
+    mode_t mode = st.st_mode & 07777;
+    if (attributes & FILE_ATTRIBUTE_READONLY) mode &= ~static_cast<mode_t>(S_IWUSR | S_IWGRP | S_IWOTH);
+    else mode |= S_IWUSR;
+    if (mode != (st.st_mode & 07777) && chmod(fileName, mode) != 0) {
+        SetLastError(errorFromErrno(errno));
+        return FALSE;
+    }
+    return TRUE;
+}
+
+HANDLE CreateFileA(const char* fileName, DWORD access, DWORD shareMode, void* securityAttributes,
+                   DWORD creationDisposition, DWORD flagsAndAttributes, HANDLE templateFile) {
+    if (!fileName || !*fileName) {
+        SetLastError(ERROR_PATH_NOT_FOUND);
+        return INVALID_HANDLE_VALUE;
+    }
+    bool write = (access & GENERIC_WRITE) != 0;
+    int flags = O_CLOEXEC | O_NOCTTY;
+    flags |= write ? ((access & GENERIC_READ) ? O_RDWR : O_WRONLY) : O_RDONLY;
+    switch (creationDisposition) {
+    case CREATE_NEW: flags |= O_CREAT | O_EXCL; break;
+    case CREATE_ALWAYS: flags |= O_CREAT | O_TRUNC; break;
+    case OPEN_EXISTING: break;
+    case OPEN_ALWAYS: flags |= O_CREAT; break;
+    case TRUNCATE_EXISTING:
+        if (!write) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return INVALID_HANDLE_VALUE;
+        }
+        flags |= O_TRUNC;
+        break;
+    default: SetLastError(ERROR_INVALID_PARAMETER); return INVALID_HANDLE_VALUE;
+    }
+    struct stat st;
+    bool existed = stat(fileName, &st) == 0;
+    if (existed && creationDisposition == CREATE_NEW) {
+        SetLastError(ERROR_FILE_EXISTS);
+        return INVALID_HANDLE_VALUE;
+    }
+    if (existed && S_ISDIR(st.st_mode)) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return INVALID_HANDLE_VALUE;
+    }
+    bool truncates = creationDisposition == CREATE_ALWAYS || creationDisposition == TRUNCATE_EXISTING;
+    if (existed && !(st.st_mode & S_IWUSR) && (write || truncates)) {
+        SetLastError(ERROR_ACCESS_DENIED);  // read-only, even for the super-user
+        return INVALID_HANDLE_VALUE;
+    }
+    int fd;
+    do {
+        fd = open(fileName, flags, 0666);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        SetLastError(errorForPath(fileName, errno));
+        return INVALID_HANDLE_VALUE;
+    }
+    HandleTable& table = handleTable();
+    std::lock_guard lock(table.mutex);
+    forkGuard(table);
+    HandleEntry entry;
+    entry.fd = fd;
+    HANDLE handle = addHandle(table, entry);
+    bool reportsExisting = creationDisposition == CREATE_ALWAYS || creationDisposition == OPEN_ALWAYS;
+    SetLastError(reportsExisting && existed ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
+    return handle;
+}
+
+BOOL DeleteFileA(const char* fileName) {
+    struct stat st;
+    if (!fileName || lstat(fileName, &st) != 0) {
+        SetLastError(fileName ? errorForPath(fileName, errno) : ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    if (S_ISDIR(st.st_mode) || (S_ISREG(st.st_mode) && !(st.st_mode & S_IWUSR))) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return FALSE;
+    }
+    if (unlink(fileName) != 0) {
+        SetLastError(errorFromErrno(errno));
+        return FALSE;
+    }
+    return TRUE;
+}
+
+DWORD GetTempPathA(DWORD bufferLength, char* buffer) {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string path = tmp && *tmp ? tmp : "/tmp";
+    if (path.back() != '/') path += '/';
+    if (!buffer || bufferLength < path.size() + 1) return static_cast<DWORD>(path.size() + 1);
+    std::memcpy(buffer, path.c_str(), path.size() + 1);
+    return static_cast<DWORD>(path.size());
+}
+
+BOOL GetVolumeInformationA(const char* rootPath, char* volumeNameBuffer, DWORD volumeNameSize,
+                           DWORD* volumeSerialNumber, DWORD* maximumComponentLength,
+                           DWORD* fileSystemFlags, char* fileSystemNameBuffer, DWORD fileSystemNameSize) {
+    struct statvfs vfs;
+    const char* path = rootPath && *rootPath ? rootPath : ".";
+    if (statvfs(path, &vfs) != 0) {
+        SetLastError(errorForPath(path, errno));
+        return FALSE;
+    }
+    // Linux volumes have no label and no name of their file system in statvfs.
+    if (volumeNameBuffer && volumeNameSize > 0) volumeNameBuffer[0] = 0;
+    if (fileSystemNameBuffer && fileSystemNameSize > 0) fileSystemNameBuffer[0] = 0;
+    if (volumeSerialNumber) {
+        auto fsid = static_cast<std::uint64_t>(vfs.f_fsid);
+        *volumeSerialNumber = static_cast<DWORD>(fsid ^ (fsid >> 32));
+    }
+    if (maximumComponentLength) *maximumComponentLength = static_cast<DWORD>(vfs.f_namemax);
+    if (fileSystemFlags) {
+        *fileSystemFlags = FILE_CASE_SENSITIVE_SEARCH | FILE_CASE_PRESERVED_NAMES;
+        if (vfs.f_flag & ST_RDONLY) *fileSystemFlags |= FILE_READ_ONLY_VOLUME;
+    }
+    return TRUE;
+}
+
+DWORD GetModuleFileNameA(HMODULE module, char* buffer, DWORD size) {
+    std::string path(256, '\0');
+    for (;;) {
+        ssize_t n = readlink("/proc/self/exe", path.data(), path.size());
+        if (n < 0) {
+            SetLastError(errorFromErrno(errno));
+            return 0;
+        }
+        if (static_cast<std::size_t>(n) < path.size()) {
+            path.resize(static_cast<std::size_t>(n));
+            break;
+        }
+        path.resize(path.size() * 2);
+    }
+    if (!buffer || size == 0) {
+        SetLastError(ERROR_INSUFFICIENT_BUFFER);
+        return 0;
+    }
+    if (path.size() >= size) {
+        // Truncated and terminated, as Windows XP and later do.
+        std::memcpy(buffer, path.data(), size - 1);
+        buffer[size - 1] = 0;
+        SetLastError(ERROR_INSUFFICIENT_BUFFER);
+        return size;
+    }
+    std::memcpy(buffer, path.c_str(), path.size() + 1);
+    SetLastError(ERROR_SUCCESS);
+    return static_cast<DWORD>(path.size());
+}
+
+// ---------------------------------------------------------------------------------------------
+// System
+
+BOOL GetVersionExA(OSVERSIONINFOA* info) {
+    if (!info || info->dwOSVersionInfoSize != sizeof(OSVERSIONINFOA)) {
+        SetLastError(ERROR_INSUFFICIENT_BUFFER);
+        return FALSE;
+    }
+    info->dwMajorVersion = 6;
+    info->dwMinorVersion = 1;
+    info->dwPlatformId = VER_PLATFORM_WIN32_NT;
+    info->dwBuildNumber = 0;
+    std::memset(info->szCSDVersion, 0, sizeof info->szCSDVersion);
+    struct utsname names;
+    if (uname(&names) == 0) {
+        unsigned major = 0, minor = 0, patch = 0;
+        std::sscanf(names.release, "%u.%u.%u", &major, &minor, &patch);
+        info->dwBuildNumber = major * 10000 + std::min(minor, 99u) * 100 + std::min(patch, 99u);
+        std::string kernel = std::string(names.sysname) + " " + names.release;
+        kernel.copy(info->szCSDVersion, sizeof info->szCSDVersion - 1);
+    }
+    return TRUE;
+}
+
+void Sleep(DWORD milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
+
+DWORD GetTickCount() {
+    timespec now{};
+    clock_gettime(CLOCK_BOOTTIME, &now);
+    return static_cast<DWORD>(static_cast<std::uint64_t>(now.tv_sec) * 1000u +
+                              static_cast<std::uint64_t>(now.tv_nsec) / 1000000u);
+}
+
+DWORD GetCurrentProcessId() { return static_cast<DWORD>(getpid()); }
+
+// ---------------------------------------------------------------------------------------------
+// Shell
+
+void winSetShellRecorder(std::function<void(const std::string& verb, const std::string& file)> recorder) {
+    std::lock_guard lock(gShellMutex);
+    gShellRecorder = std::move(recorder);
+}
+
+HINSTANCE ShellExecuteA(HWND window, const char* verb, const char* file, const char* parameters,
+                        const char* directory, int showCommand) {
+    std::string verbText = verb ? verb : "";
+    if (!verbText.empty() && strcasecmp(verbText.c_str(), "open") != 0) return shellResult(SE_ERR_NOASSOC);
+    if (!file || !*file) return shellResult(ERROR_FILE_NOT_FOUND);
+    {
+        std::lock_guard lock(gShellMutex);
+        if (gShellRecorder) {
+            auto recorder = gShellRecorder;
+            recorder(verbText, file);
+            return shellResult(42);
+        }
+    }
+    // Everything the children need is prepared here: between fork and exec only
+    // async-signal-safe calls are allowed.
+    std::string program = "xdg-open";
+    std::string target = file;
+    std::string folder = directory ? directory : "";
+    char* argv[] = {program.data(), target.data(), nullptr};
+    int report[2];
+    if (pipe2(report, O_CLOEXEC) != 0) return shellResult(0);
+    pid_t middle = fork();
+    if (middle < 0) {
+        close(report[0]);
+        close(report[1]);
+        return shellResult(0);
+    }
+    if (middle == 0) {
+        // The middle child exits at once, so the opener is nobody's child to wait for.
+        pid_t opener = fork();
+        if (opener == 0) {
+            setsid();
+            int error = 0;
+            if (!folder.empty() && chdir(folder.c_str()) != 0) error = errno;
+            if (!error) {
+                execvp(program.c_str(), argv);
+                error = errno;
+            }
+            ssize_t ignored = write(report[1], &error, sizeof error);
+            (void)ignored;
+            _exit(127);
+        }
+        _exit(opener < 0 ? 1 : 0);
+    }
+    close(report[1]);
+    int status = 0;
+    while (waitpid(middle, &status, 0) < 0 && errno == EINTR) {
+    }
+    bool forked = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    int error = 0;
+    ssize_t n;
+    do {
+        n = read(report[0], &error, sizeof error);  // end of file: the opener is running
+    } while (n < 0 && errno == EINTR);
+    close(report[0]);
+    if (!forked) return shellResult(0);
+    if (n > 0) return shellResult(error == ENOENT ? ERROR_FILE_NOT_FOUND : ERROR_PATH_NOT_FOUND);
+    return shellResult(42);
+}

@@ -1,0 +1,233 @@
+// Operating-system services under their Windows names: windows of every running instance and the
+// messages between them, named mutexes, key state, cursor, screens, files, version, tones, shell.
+//
+// Everything that touches windows runs on the user-interface thread.
+#pragma once
+
+#include "win/WinTypes.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+// ---------------------------------------------------------------------------------------------
+// Window registry
+
+// Hooks through which the registry reaches a window's owner. All run on the UI thread.
+struct WindowHooks {
+    std::function<LRESULT(UINT msg, WPARAM wParam, LPARAM lParam)> message;  // SendMessage target
+    std::function<void()> foreground;   // SetForegroundWindow: raise and activate
+    std::function<void()> destroy;      // DestroyWindow: the owner hides and releases its window
+    std::function<bool()> visible;      // IsWindowVisible
+};
+
+// Registers a window of this process; a null parent makes it a top-level window, which other
+// instances can find and send messages to.
+HWND winRegisterWindow(const std::string& className, const std::string& caption, HWND parent, WindowHooks hooks);
+void winUnregisterWindow(HWND window);  // the window is gone (no destroy hook called)
+void winSetWindowCaption(HWND window, const std::string& caption);
+std::string winGetWindowText(HWND window);
+
+// The folder that holds the published windows, sockets and mutex lock files of this user:
+// $XDG_RUNTIME_DIR/orbelin, else /tmp/orbelin-<uid>. Empty when it cannot be created or is not a
+// directory owned by this user with no group or other permissions.
+std::string winRuntimeDir();
+
+HWND FindWindowA(const char* className, const char* windowName);
+HWND FindWindowExA(HWND parent, HWND childAfter, const char* className, const char* windowName);
+// To another process only WM_NULL, WM_CLOSE and WM_COPYDATA (with its data) are delivered: the
+// receiver answers 0 to anything else, whose parameters could be pointers into the sender.
+LRESULT SendMessageA(HWND window, UINT msg, WPARAM wParam, LPARAM lParam);
+BOOL IsWindow(HWND window);
+BOOL IsWindowVisible(HWND window);
+BOOL SetForegroundWindow(HWND window);
+BOOL DestroyWindow(HWND window);
+int GetWindowTextA(HWND window, char* buffer, int maxCount);
+int GetClassNameA(HWND window, char* buffer, int maxCount);
+
+// ---------------------------------------------------------------------------------------------
+// Errors and handles
+
+constexpr DWORD ERROR_SUCCESS = 0;
+constexpr DWORD ERROR_FILE_NOT_FOUND = 2;
+constexpr DWORD ERROR_PATH_NOT_FOUND = 3;
+constexpr DWORD ERROR_ACCESS_DENIED = 5;
+constexpr DWORD ERROR_INVALID_HANDLE = 6;
+constexpr DWORD ERROR_NOT_ENOUGH_MEMORY = 8;
+constexpr DWORD ERROR_FILE_EXISTS = 80;
+constexpr DWORD ERROR_INVALID_PARAMETER = 87;
+constexpr DWORD ERROR_INSUFFICIENT_BUFFER = 122;
+constexpr DWORD ERROR_ALREADY_EXISTS = 183;
+constexpr DWORD ERROR_NOT_OWNER = 288;
+constexpr DWORD ERROR_INVALID_WINDOW_HANDLE = 1400;
+
+DWORD GetLastError();
+void SetLastError(DWORD error);
+
+inline const HANDLE INVALID_HANDLE_VALUE = reinterpret_cast<HANDLE>(~std::uintptr_t(0));
+
+BOOL CloseHandle(HANDLE handle);
+
+// Named mutex: a lock file in the runtime folder, held while a handle of this process is open.
+// A later CreateMutexA of the same name (in any live process) answers a valid handle and leaves
+// ERROR_ALREADY_EXISTS for GetLastError.
+HANDLE CreateMutexA(void* securityAttributes, BOOL initialOwner, const char* name);
+BOOL ReleaseMutex(HANDLE mutex);
+
+// ---------------------------------------------------------------------------------------------
+// Keyboard and mouse
+
+SHORT GetAsyncKeyState(int vk);  // high bit set while the key is down
+SHORT GetKeyState(int vk);       // as above; low bit toggles with each press
+// Called by the class library for every key and mouse-button event it delivers.
+void winNoteKeyState(int vk, bool down);
+void winResetKeyState();
+
+BOOL GetCursorPos(POINT* point);
+void winSetFakeCursorPos(const POINT* point);  // null ends the override
+
+// ---------------------------------------------------------------------------------------------
+// Screens and monitors
+
+constexpr UINT SPI_GETWORKAREA = 48;
+
+constexpr int SM_CXSCREEN = 0;
+constexpr int SM_CYSCREEN = 1;
+constexpr int SM_CYCAPTION = 4;
+constexpr int SM_CXBORDER = 5;
+constexpr int SM_CYBORDER = 6;
+constexpr int SM_CYMENU = 15;
+constexpr int SM_CXFRAME = 32;
+constexpr int SM_CYFRAME = 33;
+constexpr int SM_XVIRTUALSCREEN = 76;
+constexpr int SM_YVIRTUALSCREEN = 77;
+constexpr int SM_CXVIRTUALSCREEN = 78;
+constexpr int SM_CYVIRTUALSCREEN = 79;
+constexpr int SM_CMONITORS = 80;
+
+constexpr DWORD MONITOR_DEFAULTTONULL = 0;
+constexpr DWORD MONITOR_DEFAULTTOPRIMARY = 1;
+constexpr DWORD MONITOR_DEFAULTTONEAREST = 2;
+constexpr DWORD MONITORINFOF_PRIMARY = 1;
+
+struct MONITORINFO {
+    DWORD cbSize = sizeof(MONITORINFO);
+    RECT rcMonitor;
+    RECT rcWork;
+    DWORD dwFlags = 0;
+};
+
+BOOL SystemParametersInfoA(UINT action, UINT uiParam, void* param, UINT winIni);
+int GetSystemMetrics(int index);
+HMONITOR MonitorFromRect(const RECT* rect, DWORD flags);
+HMONITOR MonitorFromPoint(POINT point, DWORD flags);
+HMONITOR MonitorFromWindow(HWND window, DWORD flags);
+BOOL GetMonitorInfoA(HMONITOR monitor, MONITORINFO* info);
+
+// Replaces the toolkit's screens for every function above; an empty list ends the override.
+struct WinFakeMonitor {
+    RECT monitor;
+    RECT work;
+    bool primary = false;
+};
+void winSetFakeMonitors(const std::vector<WinFakeMonitor>& monitors);
+
+// ---------------------------------------------------------------------------------------------
+// Files and volumes
+
+constexpr DWORD INVALID_FILE_ATTRIBUTES = 0xFFFFFFFF;
+constexpr DWORD FILE_ATTRIBUTE_READONLY = 0x01;
+constexpr DWORD FILE_ATTRIBUTE_HIDDEN = 0x02;
+constexpr DWORD FILE_ATTRIBUTE_SYSTEM = 0x04;
+constexpr DWORD FILE_ATTRIBUTE_DIRECTORY = 0x10;
+constexpr DWORD FILE_ATTRIBUTE_ARCHIVE = 0x20;
+constexpr DWORD FILE_ATTRIBUTE_NORMAL = 0x80;
+
+constexpr DWORD GENERIC_READ = 0x80000000;
+constexpr DWORD GENERIC_WRITE = 0x40000000;
+constexpr DWORD FILE_SHARE_READ = 0x1;
+constexpr DWORD FILE_SHARE_WRITE = 0x2;
+constexpr DWORD CREATE_NEW = 1;
+constexpr DWORD CREATE_ALWAYS = 2;
+constexpr DWORD OPEN_EXISTING = 3;
+constexpr DWORD OPEN_ALWAYS = 4;
+constexpr DWORD TRUNCATE_EXISTING = 5;
+
+constexpr DWORD FILE_CASE_SENSITIVE_SEARCH = 0x1;
+constexpr DWORD FILE_CASE_PRESERVED_NAMES = 0x2;
+constexpr DWORD FILE_READ_ONLY_VOLUME = 0x80000;
+
+constexpr DWORD MAX_PATH = 260;
+
+// Read-only means the owner has no write permission; hidden means the name starts with '.'.
+DWORD GetFileAttributesA(const char* fileName);
+BOOL SetFileAttributesA(const char* fileName, DWORD attributes);
+// Sharing modes are not enforced. A read-only file refuses GENERIC_WRITE and deletion, as on
+// Windows, whatever the user's privileges.
+HANDLE CreateFileA(const char* fileName, DWORD access, DWORD shareMode, void* securityAttributes,
+                   DWORD creationDisposition, DWORD flagsAndAttributes, HANDLE templateFile);
+BOOL DeleteFileA(const char* fileName);
+
+DWORD GetTempPathA(DWORD bufferLength, char* buffer);
+// TRUE when the file system holding rootPath answers (null: the current directory's).
+BOOL GetVolumeInformationA(const char* rootPath, char* volumeNameBuffer, DWORD volumeNameSize,
+                           DWORD* volumeSerialNumber, DWORD* maximumComponentLength,
+                           DWORD* fileSystemFlags, char* fileSystemNameBuffer, DWORD fileSystemNameSize);
+DWORD GetModuleFileNameA(HMODULE module, char* buffer, DWORD size);
+
+// ---------------------------------------------------------------------------------------------
+// System
+
+constexpr DWORD VER_PLATFORM_WIN32s = 0;
+constexpr DWORD VER_PLATFORM_WIN32_WINDOWS = 1;
+constexpr DWORD VER_PLATFORM_WIN32_NT = 2;
+
+struct OSVERSIONINFOA {
+    DWORD dwOSVersionInfoSize = 0;
+    DWORD dwMajorVersion = 0;
+    DWORD dwMinorVersion = 0;
+    DWORD dwBuildNumber = 0;
+    DWORD dwPlatformId = 0;
+    CHAR szCSDVersion[128] = {};
+};
+
+// Reports Windows NT 6.1; the build number is the kernel release (major * 10000 + minor * 100 +
+// patch) and szCSDVersion names the kernel.
+BOOL GetVersionExA(OSVERSIONINFOA* info);
+
+void Sleep(DWORD milliseconds);
+DWORD GetTickCount();
+DWORD GetCurrentProcessId();
+
+// ---------------------------------------------------------------------------------------------
+// Tones
+
+constexpr UINT MB_OK = 0x00000000;
+constexpr UINT MB_ICONHAND = 0x00000010;
+constexpr UINT MB_ICONQUESTION = 0x00000020;
+constexpr UINT MB_ICONEXCLAMATION = 0x00000030;
+constexpr UINT MB_ICONASTERISK = 0x00000040;
+
+// A sine wave through the default sound device, blocking until played; without a device, a wait
+// of the same length. The frequency must lie in 37..32767 Hz.
+BOOL Beep(DWORD frequency, DWORD durationMs);
+BOOL MessageBeep(UINT type);
+// While set, tones are reported here instead of being played (and nothing waits).
+void winSetToneRecorder(std::function<void(DWORD frequency, DWORD durationMs)> recorder);
+
+// ---------------------------------------------------------------------------------------------
+// Shell
+
+constexpr int SW_HIDE = 0;
+constexpr int SW_SHOWNORMAL = 1;
+constexpr int SW_SHOW = 5;
+constexpr int SW_SHOWDEFAULT = 10;
+constexpr int SE_ERR_NOASSOC = 31;
+
+// The verb "open" (or none) hands the file to xdg-open, started detached; answers a value above
+// 32 when it started. Parameters are not passed on (xdg-open takes none); the folder becomes the
+// started program's working folder.
+HINSTANCE ShellExecuteA(HWND window, const char* verb, const char* file, const char* parameters,
+                        const char* directory, int showCommand);
+// While set, shell opens are reported here instead of being run.
+void winSetShellRecorder(std::function<void(const std::string& verb, const std::string& file)> recorder);
