@@ -907,12 +907,22 @@ BOOL gdiDrawImage(HDC dc, const RECT& dest, const QImage& image, const RECT& sou
     return TRUE;
 }
 
-BOOL gdiDrawImageTransparent(HDC dc, const RECT& dest, const QImage& image, const RECT& source, COLORREF transparent) {
+BOOL gdiDrawImageAlpha(HDC dc, const RECT& dest, const QImage& image, const RECT& source) {
     dc = validDC(dc);
     if (!dc) return FALSE;
     const QRect d = deviceRect(dc, dest.left, dest.top, dest.right, dest.bottom);
     const QRect src(QPoint(source.left, source.top), QPoint(source.right - 1, source.bottom - 1));
     if (d.isEmpty() || src.isEmpty()) return FALSE;
+    QImage piece = image.copy(src);
+    if (piece.size() != d.size()) piece = piece.scaled(d.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    Scope sc(dc);
+    if (!sc.p) return FALSE;
+    sc.p->drawImage(d.topLeft(), piece);
+    return TRUE;
+}
+
+BOOL gdiDrawImageTransparent(HDC dc, const RECT& dest, const QImage& image, const RECT& source, COLORREF transparent) {
+    const QRect src(QPoint(source.left, source.top), QPoint(source.right - 1, source.bottom - 1));
     QImage piece = image.copy(src).convertToFormat(QImage::Format_ARGB32);
     const QRgb key = qcolor(transparent).rgb() & 0x00FFFFFFu;
     for (int y = 0; y < piece.height(); ++y) {
@@ -920,11 +930,7 @@ BOOL gdiDrawImageTransparent(HDC dc, const RECT& dest, const QImage& image, cons
         for (int x = 0; x < piece.width(); ++x)
             if ((line[x] & 0x00FFFFFFu) == key) line[x] = key;  // alpha 0
     }
-    if (piece.size() != d.size()) piece = piece.scaled(d.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
-    Scope sc(dc);
-    if (!sc.p) return FALSE;
-    sc.p->drawImage(d.topLeft(), piece);
-    return TRUE;
+    return gdiDrawImageAlpha(dc, dest, piece, RECT{0, 0, piece.width(), piece.height()});
 }
 
 std::string gdiResolveFontFamily(const std::string& faceName, BYTE pitchAndFamily) {

@@ -392,6 +392,8 @@ BOOL gdiDrawImage(HDC dc, const RECT& dest, const QImage& image, const RECT& sou
 // Draws part of an image leaving out the pixels of one colour.
 BOOL gdiDrawImageTransparent(HDC dc, const RECT& dest, const QImage& image, const RECT& source,
                              COLORREF transparent);
+// Draws part of an image blended over the DC by the image's own alpha.
+BOOL gdiDrawImageAlpha(HDC dc, const RECT& dest, const QImage& image, const RECT& source);
 // The installed font family that stands in for a face name ("MS Sans Serif" -> "Liberation Sans" or
 // "DejaVu Sans").
 std::string gdiResolveFontFamily(const std::string& faceName, BYTE pitchAndFamily = DEFAULT_PITCH);
