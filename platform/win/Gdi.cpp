@@ -895,9 +895,16 @@ BOOL gdiDrawImage(HDC dc, const RECT& dest, const QImage& image, const RECT& sou
     case MERGEPAINT: mode = QPainter::RasterOp_NotSourceOrDestination; break;
     default: return PatBlt(dc, dest.left, dest.top, dest.right - dest.left, dest.bottom - dest.top, rop);
     }
-    const QRect d = deviceRect(dc, dest.left, dest.top, dest.right, dest.bottom);
-    const QRect src(QPoint(source.left, source.top), QPoint(source.right - 1, source.bottom - 1));
+    QRect d = deviceRect(dc, dest.left, dest.top, dest.right, dest.bottom);
+    QRect src(QPoint(source.left, source.top), QPoint(source.right - 1, source.bottom - 1));
     if (d.isEmpty() || src.isEmpty()) return FALSE;
+    if (d.size() == src.size()) {
+        // Only what the source has is copied.
+        const QRect inside = src & image.rect();
+        if (inside.isEmpty()) return TRUE;
+        d = QRect(d.topLeft() + (inside.topLeft() - src.topLeft()), inside.size());
+        src = inside;
+    }
     QImage piece = image.copy(src).convertToFormat(QImage::Format_RGB32);
     if (piece.size() != d.size()) piece = piece.scaled(d.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
     Scope sc(dc);
@@ -934,7 +941,9 @@ BOOL gdiDrawImageTransparent(HDC dc, const RECT& dest, const QImage& image, cons
 }
 
 std::string gdiResolveFontFamily(const std::string& faceName, BYTE pitchAndFamily) {
-    static const QStringList families = QFontDatabase::families();
+    // The font database answers only once the application object exists; ask again until then.
+    static QStringList families;
+    if (families.isEmpty() && QGuiApplication::instance()) families = QFontDatabase::families();
     const QString name = utf8(faceName).trimmed();
     for (const QString& family : families)
         if (family.compare(name, Qt::CaseInsensitive) == 0) return family.toStdString();

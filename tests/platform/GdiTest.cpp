@@ -451,6 +451,12 @@ TEST_F(GdiTest, BitBltCombinesImageDCs) {
         EXPECT_EQ(GetPixel(dc, 13, 13), c.after);
         EXPECT_EQ(GetPixel(dc, 14, 13), c.before);
     }
+    // Only what the source holds is copied.
+    const RECT all{0, 0, 48, 32};
+    FillRect(dc, &all, fill);
+    BitBlt(dc, 10, 10, 4, 4, source, 6, 6, SRCCOPY);
+    EXPECT_EQ(GetPixel(dc, 11, 11), s);
+    EXPECT_EQ(GetPixel(dc, 12, 12), d);
     gdiDeleteDC(source);
     DeleteObject(fill);
 }
