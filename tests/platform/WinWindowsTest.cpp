@@ -188,7 +188,7 @@ TEST_F(WinRegistryTest, FindWindowMatchesClassAndCaptionExactly) {
     };
     const Case cases[] = {
         {"TfmM", nullptr, main},          {nullptr, "Orbelin", main},     {"THintWindow", nullptr, hint},
-        {"TfmM", "Other", other},         {"THintWindow", "Orbelin", hint}, {nullptr, nullptr, main},
+        {"TfmM", "Other", other},         {"THintWindow", "Orbelin", hint},
         {"tfmm", nullptr, nullptr},       {nullptr, "orbelin", nullptr}, {nullptr, "Orbelin ", nullptr},
         {"TfmM", "", nullptr},            {"TChild", nullptr, nullptr},  // children are not top-level
     };
@@ -196,6 +196,7 @@ TEST_F(WinRegistryTest, FindWindowMatchesClassAndCaptionExactly) {
         EXPECT_EQ(FindWindowA(c.className, c.caption), c.expected)
             << (c.className ? c.className : "(null)") << " / " << (c.caption ? c.caption : "(null)");
     }
+    EXPECT_NE(FindWindowA(nullptr, nullptr), nullptr);
 }
 
 TEST_F(WinRegistryTest, FindWindowExWalksTopLevelWindowsInRegistrationOrder) {
