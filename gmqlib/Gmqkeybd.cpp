@@ -1,0 +1,7 @@
+#include "Gmqkeybd.h"
+
+#include "win/Windows.h"
+
+bool gmqCtrlDown() {
+    return static_cast<WORD>(GetAsyncKeyState(VK_CONTROL)) >= 256;
+}
