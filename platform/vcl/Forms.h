@@ -2,6 +2,7 @@
 #pragma once
 
 #include "vcl/Controls.h"
+#include "win/Windows.h"
 
 #include <functional>
 #include <memory>
@@ -258,13 +259,11 @@ private:
     std::vector<TCustomForm*> FForms;
 };
 
-constexpr UINT MB_OK = 0x0;
 constexpr UINT MB_OKCANCEL = 0x1;
 constexpr UINT MB_YESNO = 0x4;
-constexpr UINT MB_ICONERROR = 0x10;
-constexpr UINT MB_ICONQUESTION = 0x20;
-constexpr UINT MB_ICONWARNING = 0x30;
-constexpr UINT MB_ICONINFORMATION = 0x40;
+constexpr UINT MB_ICONERROR = MB_ICONHAND;
+constexpr UINT MB_ICONWARNING = MB_ICONEXCLAMATION;
+constexpr UINT MB_ICONINFORMATION = MB_ICONASTERISK;
 constexpr int IDOK = 1;
 constexpr int IDCANCEL = 2;
 constexpr int IDYES = 6;

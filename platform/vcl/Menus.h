@@ -71,6 +71,7 @@ public:
     void UpdateAction();
 
 private:
+    friend class TMenu;
     void Changed();
 
     String FCaption;

@@ -1,0 +1,143 @@
+#include "vcl/Automation.h"
+
+#include "vcl/Bridge.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEnterEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QThread>
+#include <QWheelEvent>
+
+namespace {
+
+Qt::KeyboardModifiers ModifiersOf(TShiftState shift) {
+    Qt::KeyboardModifiers modifiers;
+    if (shift & ssShift) modifiers |= Qt::ShiftModifier;
+    if (shift & ssCtrl) modifiers |= Qt::ControlModifier;
+    if (shift & ssAlt) modifiers |= Qt::AltModifier;
+    return modifiers;
+}
+
+Qt::MouseButton ButtonOf(TMouseButton button) {
+    switch (button) {
+    case mbRight: return Qt::RightButton;
+    case mbMiddle: return Qt::MiddleButton;
+    default: return Qt::LeftButton;
+    }
+}
+
+Qt::MouseButtons HeldButtons;
+
+// The widget that receives input at the control's client coordinates.
+QWidget* InputWidget(TControl* control) {
+    return static_cast<VclWidget*>(control->Widget())->ClientWidget();
+}
+
+void SendMouse(TControl* control, QEvent::Type type, Qt::MouseButton button, int x, int y, TShiftState shift) {
+    QWidget* widget = InputWidget(control);
+    QPointF local(x, y);
+    QPointF global = widget->mapToGlobal(local.toPoint());
+    QMouseEvent event(type, local, local, global, button, HeldButtons, ModifiersOf(shift));
+    QApplication::sendEvent(widget, &event);
+}
+
+}  // namespace
+
+void vclMouseMove(TControl* control, int x, int y, TShiftState shift) {
+    SendMouse(control, QEvent::MouseMove, Qt::NoButton, x, y, shift);
+}
+
+void vclMouseDown(TControl* control, TMouseButton button, int x, int y, TShiftState shift) {
+    HeldButtons |= ButtonOf(button);
+    SendMouse(control, QEvent::MouseButtonPress, ButtonOf(button), x, y, shift);
+}
+
+void vclMouseUp(TControl* control, TMouseButton button, int x, int y, TShiftState shift) {
+    HeldButtons &= ~ButtonOf(button);
+    SendMouse(control, QEvent::MouseButtonRelease, ButtonOf(button), x, y, shift);
+}
+
+void vclClick(TControl* control, int x, int y, TShiftState shift) {
+    vclMouseDown(control, mbLeft, x, y, shift);
+    vclMouseUp(control, mbLeft, x, y, shift);
+}
+
+void vclDoubleClick(TControl* control, int x, int y, TShiftState shift) {
+    vclClick(control, x, y, shift);
+    HeldButtons |= Qt::LeftButton;
+    SendMouse(control, QEvent::MouseButtonDblClick, Qt::LeftButton, x, y, shift);
+    vclMouseUp(control, mbLeft, x, y, shift);
+}
+
+void vclMouseEnter(TControl* control) {
+    QWidget* widget = control->Widget();
+    QEnterEvent event(QPointF(1, 1), QPointF(1, 1), widget->mapToGlobal(QPoint(1, 1)));
+    QApplication::sendEvent(widget, &event);
+}
+
+void vclMouseLeave(TControl* control) {
+    QEvent event(QEvent::Leave);
+    QApplication::sendEvent(control->Widget(), &event);
+}
+
+void vclWheel(TControl* control, int delta, TShiftState shift) {
+    QWidget* widget = InputWidget(control);
+    QPointF local(widget->width() / 2.0, widget->height() / 2.0);
+    QWheelEvent event(local, widget->mapToGlobal(local), QPoint(), QPoint(0, delta), HeldButtons, ModifiersOf(shift),
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(widget, &event);
+}
+
+void vclKey(TWinControl* control, int vk, TShiftState shift, char32_t character) {
+    QWidget* widget = InputWidget(control);
+    QString text = character ? QString::fromUcs4(&character, 1) : QString();
+    int key = QtKeyFromVirtualKey(vk);
+    QKeyEvent press(QEvent::KeyPress, key, ModifiersOf(shift), text);
+    QApplication::sendEvent(widget, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, ModifiersOf(shift), text);
+    QApplication::sendEvent(widget, &release);
+}
+
+void vclTypeText(TWinControl* control, const String& text) {
+    for (char32_t c : QString::fromStdString(text).toUcs4()) {
+        int vk = 0;
+        if (c >= 'a' && c <= 'z') vk = static_cast<int>('A' + (c - 'a'));
+        else if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' ') vk = static_cast<int>(c);
+        vclKey(control, vk, (c >= 'A' && c <= 'Z') ? ssShift : 0, c);
+    }
+}
+
+void vclPaintControl(TControl* control, TBitmap* bitmap) {
+    QWidget* widget = control->Widget();
+    if (!widget->isWindow() && !widget->testAttribute(Qt::WA_WState_Created)) widget->ensurePolished();
+    widget->resize(std::max(1, control->Width()), std::max(1, control->Height()));
+    bitmap->SetSize(std::max(1, control->Width()), std::max(1, control->Height()));
+    bitmap->Canvas()->Brush()->SetColor(clWhite);
+    bitmap->Canvas()->FillRect(Rect(0, 0, bitmap->Width(), bitmap->Height()));
+    QImage& image = bitmap->Image();
+    widget->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+}
+
+void vclProcessEvents(int milliseconds) {
+    QElapsedTimer timer;
+    timer.start();
+    do {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        if (milliseconds > 0) QThread::msleep(1);
+    } while (timer.elapsed() < milliseconds);
+}
+
+bool vclWaitFor(const std::function<bool()>& condition, int timeoutMs) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > timeoutMs) return false;
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(1);
+    }
+    return true;
+}

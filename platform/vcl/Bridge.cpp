@@ -1,0 +1,324 @@
+#include "vcl/Bridge.h"
+
+#include "vcl/Forms.h"
+#include "vcl/Menus.h"
+#include "win/Gdi.h"
+#include "win/Windows.h"
+
+#include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+namespace {
+
+WPARAM MouseKeys(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons) {
+    WPARAM keys = 0;
+    if (buttons & Qt::LeftButton) keys |= MK_LBUTTON;
+    if (buttons & Qt::RightButton) keys |= MK_RBUTTON;
+    if (buttons & Qt::MiddleButton) keys |= MK_MBUTTON;
+    if (modifiers & Qt::ShiftModifier) keys |= MK_SHIFT;
+    if (modifiers & Qt::ControlModifier) keys |= MK_CONTROL;
+    return keys;
+}
+
+void NoteModifiers(Qt::KeyboardModifiers modifiers) {
+    winNoteKeyState(VK_SHIFT, (modifiers & Qt::ShiftModifier) != 0);
+    winNoteKeyState(VK_CONTROL, (modifiers & Qt::ControlModifier) != 0);
+    winNoteKeyState(VK_MENU, (modifiers & Qt::AltModifier) != 0);
+}
+
+char32_t FirstCodePoint(const QString& text) {
+    if (text.isEmpty()) return 0;
+    auto points = text.toUcs4();
+    return points.isEmpty() ? 0 : points.front();
+}
+
+}  // namespace
+
+VclWidget::VclWidget(TControl* control, QWidget* parent, Qt::WindowFlags flags)
+    : QWidget(parent, flags), FControl(control) {
+    setMouseTracking(true);
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
+    setFocusPolicy(dynamic_cast<TWinControl*>(control) ? Qt::ClickFocus : Qt::NoFocus);
+}
+
+VclWidget::~VclWidget() = default;
+
+bool VclWidget::event(QEvent* event) {
+    return QWidget::event(event);
+}
+
+void VclWidget::paintEvent(QPaintEvent*) {
+    if (!FControl) return;
+    QPainter painter(this);
+    HDC dc = gdiCreatePainterDC(&painter);
+    FControl->Perform(WM_PAINT, reinterpret_cast<WPARAM>(dc), 0);
+    gdiDeleteDC(dc);
+}
+
+void VclWidget::SendMouse(UINT msg, QMouseEvent* event) {
+    if (!FControl) return;
+    NoteModifiers(event->modifiers());
+    QPoint p = event->position().toPoint();
+    QWidget* client = ClientWidget();
+    if (client != this) p = client->mapFrom(this, p);
+    FControl->Perform(msg, MouseKeys(event->modifiers(), event->buttons()), MAKELPARAM(p.x(), p.y()));
+}
+
+void VclWidget::mousePressEvent(QMouseEvent* event) {
+    switch (event->button()) {
+    case Qt::LeftButton: SendMouse(WM_LBUTTONDOWN, event); break;
+    case Qt::RightButton: SendMouse(WM_RBUTTONDOWN, event); break;
+    case Qt::MiddleButton: SendMouse(WM_MBUTTONDOWN, event); break;
+    default: break;
+    }
+}
+
+void VclWidget::mouseReleaseEvent(QMouseEvent* event) {
+    switch (event->button()) {
+    case Qt::LeftButton: SendMouse(WM_LBUTTONUP, event); break;
+    case Qt::RightButton: SendMouse(WM_RBUTTONUP, event); break;
+    case Qt::MiddleButton: SendMouse(WM_MBUTTONUP, event); break;
+    default: break;
+    }
+    if (!FControl) return;
+    // A capture ends over another place: the framework reports the leave now.
+    SetMouseInside(rect().contains(event->position().toPoint()) && !event->buttons());
+}
+
+void VclWidget::mouseDoubleClickEvent(QMouseEvent* event) {
+    switch (event->button()) {
+    case Qt::LeftButton: SendMouse(WM_LBUTTONDBLCLK, event); break;
+    case Qt::RightButton: SendMouse(WM_RBUTTONDBLCLK, event); break;
+    case Qt::MiddleButton: SendMouse(WM_MBUTTONDBLCLK, event); break;
+    default: break;
+    }
+}
+
+void VclWidget::mouseMoveEvent(QMouseEvent* event) {
+    // While a button holds the mouse the toolkit sends no enter or leave: follow it here.
+    if (event->buttons()) SetMouseInside(rect().contains(event->position().toPoint()));
+    SendMouse(WM_MOUSEMOVE, event);
+}
+
+void VclWidget::wheelEvent(QWheelEvent* event) {
+    if (!FControl) return;
+    QPoint global = event->globalPosition().toPoint();
+    WPARAM keys = MouseKeys(event->modifiers(), event->buttons());
+    int delta = event->angleDelta().y();
+    WPARAM wParam = (static_cast<WPARAM>(static_cast<WORD>(static_cast<std::int16_t>(delta))) << 16) | keys;
+    LRESULT handled = FControl->Perform(WM_MOUSEWHEEL, wParam, MAKELPARAM(global.x(), global.y()));
+    if (!handled) event->ignore();
+}
+
+void VclWidget::keyPressEvent(QKeyEvent* event) {
+    auto* control = dynamic_cast<TWinControl*>(FControl);
+    if (!control) return QWidget::keyPressEvent(event);
+    NoteModifiers(event->modifiers());
+    int vk = VirtualKeyFromQtKey(event->key());
+    LPARAM keyData = (event->modifiers() & Qt::AltModifier) ? 0x20000000 : 0;
+    if (vk != 0) {
+        TMessage message{(event->modifiers() & Qt::AltModifier) ? WM_SYSKEYDOWN : WM_KEYDOWN,
+                         static_cast<WPARAM>(vk), keyData, 0};
+        winNoteKeyState(vk, true);
+        control->WndProc(message);
+        if (message.WParam == 0) return;
+    }
+    char32_t ch = FirstCodePoint(event->text());
+    if (ch != 0 && FControl) {
+        TMessage message{WM_CHAR, static_cast<WPARAM>(ch), keyData, 0};
+        control->WndProc(message);
+    }
+}
+
+void VclWidget::keyReleaseEvent(QKeyEvent* event) {
+    auto* control = dynamic_cast<TWinControl*>(FControl);
+    if (!control) return QWidget::keyReleaseEvent(event);
+    int vk = VirtualKeyFromQtKey(event->key());
+    if (vk != 0) control->Perform(WM_KEYUP, static_cast<WPARAM>(vk), 0);
+    NoteModifiers(event->modifiers());
+}
+
+void VclWidget::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    if (FControl) FControl->Perform(WM_SETFOCUS);
+}
+
+void VclWidget::focusOutEvent(QFocusEvent* event) {
+    QWidget::focusOutEvent(event);
+    if (FControl) FControl->Perform(WM_KILLFOCUS);
+}
+
+void VclWidget::SetMouseInside(bool inside) {
+    if (inside == FMouseInside || !FControl) return;
+    FMouseInside = inside;
+    FControl->Perform(inside ? CM_MOUSEENTER : CM_MOUSELEAVE);
+}
+
+void VclWidget::enterEvent(QEnterEvent* event) {
+    QWidget::enterEvent(event);
+    SetMouseInside(true);
+}
+
+void VclWidget::leaveEvent(QEvent* event) {
+    QWidget::leaveEvent(event);
+    SetMouseInside(false);
+}
+
+void VclWidget::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+}
+
+void VclWidget::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+}
+
+void VclWidget::contextMenuEvent(QContextMenuEvent* event) {
+    if (!FControl) return;
+    for (TControl* c = FControl; c; c = c->Parent()) {
+        if (TPopupMenu* menu = c->PopupMenu()) {
+            menu->SetPopupComponent(FControl);
+            menu->Popup(event->globalPos().x(), event->globalPos().y());
+            return;
+        }
+    }
+    event->ignore();
+}
+
+// ---------------------------------------------------------------------------------------------
+
+VclFormWidget::VclFormWidget(TCustomForm* form)
+    : VclWidget(form, nullptr, Qt::Window), FLayout(new QVBoxLayout(this)) {
+    FLayout->setContentsMargins(0, 0, 0, 0);
+    FLayout->setSpacing(0);
+    FClient = new VclWidget(form, this);
+    FClient->setFocusPolicy(Qt::StrongFocus);
+    FLayout->addWidget(FClient, 1);
+    setFocusPolicy(Qt::NoFocus);
+    setAttribute(Qt::WA_DeleteOnClose, false);
+}
+
+QMenuBar* VclFormWidget::MenuBar() {
+    if (!FMenuBar) {
+        FMenuBar = new QMenuBar(this);
+        FMenuBar->setNativeMenuBar(false);
+        FLayout->insertWidget(0, FMenuBar, 0);
+    }
+    return FMenuBar;
+}
+
+void VclFormWidget::RemoveMenuBar() {
+    delete FMenuBar;
+    FMenuBar = nullptr;
+}
+
+bool VclFormWidget::event(QEvent* event) {
+    auto* form = static_cast<TCustomForm*>(FControl);
+    if (form) {
+        switch (event->type()) {
+        case QEvent::WindowActivate: form->ActiveChanged(true); break;
+        case QEvent::WindowDeactivate: form->ActiveChanged(false); break;
+        default: break;
+        }
+    }
+    return VclWidget::event(event);
+}
+
+void VclFormWidget::closeEvent(QCloseEvent* event) {
+    event->ignore();
+    if (auto* form = static_cast<TCustomForm*>(FControl)) form->CloseFromWindow();
+}
+
+void VclFormWidget::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    auto* form = static_cast<TCustomForm*>(FControl);
+    if (!form) return;
+    int width = this->width() + 2 * form->FrameWidth();
+    int height = this->height() + form->CaptionHeight() + 2 * form->FrameWidth();
+    if (width != form->Width() || height != form->Height()) form->SetBounds(form->Left(), form->Top(), width, height);
+}
+
+void VclFormWidget::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    auto* form = static_cast<TCustomForm*>(FControl);
+    if (!form || !isVisible()) return;
+    QPoint p = pos();
+    if (p.x() != form->Left() || p.y() != form->Top()) form->SetBounds(p.x(), p.y(), form->Width(), form->Height());
+}
+
+// ---------------------------------------------------------------------------------------------
+
+int VirtualKeyFromQtKey(int qtKey) {
+    if (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) return 'A' + (qtKey - Qt::Key_A);
+    if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) return '0' + (qtKey - Qt::Key_0);
+    if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F24) return VK_F1 + (qtKey - Qt::Key_F1);
+    switch (qtKey) {
+    case Qt::Key_Backspace: return VK_BACK;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: return VK_TAB;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return VK_RETURN;
+    case Qt::Key_Shift: return VK_SHIFT;
+    case Qt::Key_Control: return VK_CONTROL;
+    case Qt::Key_Alt: return VK_MENU;
+    case Qt::Key_Escape: return VK_ESCAPE;
+    case Qt::Key_Space: return VK_SPACE;
+    case Qt::Key_PageUp: return VK_PRIOR;
+    case Qt::Key_PageDown: return VK_NEXT;
+    case Qt::Key_End: return VK_END;
+    case Qt::Key_Home: return VK_HOME;
+    case Qt::Key_Left: return VK_LEFT;
+    case Qt::Key_Up: return VK_UP;
+    case Qt::Key_Right: return VK_RIGHT;
+    case Qt::Key_Down: return VK_DOWN;
+    case Qt::Key_Insert: return VK_INSERT;
+    case Qt::Key_Delete: return VK_DELETE;
+    default: return 0;
+    }
+}
+
+int QtKeyFromVirtualKey(int vk) {
+    if (vk >= 'A' && vk <= 'Z') return Qt::Key_A + (vk - 'A');
+    if (vk >= '0' && vk <= '9') return Qt::Key_0 + (vk - '0');
+    if (vk >= VK_F1 && vk < VK_F1 + 24) return Qt::Key_F1 + (vk - VK_F1);
+    switch (vk) {
+    case VK_BACK: return Qt::Key_Backspace;
+    case VK_TAB: return Qt::Key_Tab;
+    case VK_RETURN: return Qt::Key_Return;
+    case VK_SHIFT: return Qt::Key_Shift;
+    case VK_CONTROL: return Qt::Key_Control;
+    case VK_MENU: return Qt::Key_Alt;
+    case VK_ESCAPE: return Qt::Key_Escape;
+    case VK_SPACE: return Qt::Key_Space;
+    case VK_PRIOR: return Qt::Key_PageUp;
+    case VK_NEXT: return Qt::Key_PageDown;
+    case VK_END: return Qt::Key_End;
+    case VK_HOME: return Qt::Key_Home;
+    case VK_LEFT: return Qt::Key_Left;
+    case VK_UP: return Qt::Key_Up;
+    case VK_RIGHT: return Qt::Key_Right;
+    case VK_DOWN: return Qt::Key_Down;
+    case VK_INSERT: return Qt::Key_Insert;
+    case VK_DELETE: return Qt::Key_Delete;
+    default: return 0;
+    }
+}
+
+TShiftState ShiftStateFromQt(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons) {
+    TShiftState shift = 0;
+    if (modifiers & Qt::ShiftModifier) shift |= ssShift;
+    if (modifiers & Qt::ControlModifier) shift |= ssCtrl;
+    if (modifiers & Qt::AltModifier) shift |= ssAlt;
+    if (buttons & Qt::LeftButton) shift |= ssLeft;
+    if (buttons & Qt::RightButton) shift |= ssRight;
+    if (buttons & Qt::MiddleButton) shift |= ssMiddle;
+    return shift;
+}
+
+QRect ToQRect(const TRect& rect) { return QRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top); }
+
+TRect FromQRect(const QRect& rect) { return Rect(rect.left(), rect.top(), rect.right() + 1, rect.bottom() + 1); }

@@ -1,0 +1,711 @@
+#include "vcl/Controls.h"
+
+#include "vcl/Bridge.h"
+#include "vcl/Forms.h"
+#include "vcl/Menus.h"
+#include "win/Gdi.h"
+#include "win/Windows.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QPainter>
+
+#include <algorithm>
+#include <map>
+
+namespace {
+
+std::map<HWND, TWinControl*>& HandleMap() {
+    static std::map<HWND, TWinControl*> map;
+    return map;
+}
+
+TControl* CapturedControl = nullptr;
+
+Qt::CursorShape CursorShapeOf(TCursor cursor) {
+    switch (cursor) {
+    case crNone: return Qt::BlankCursor;
+    case crCross: return Qt::CrossCursor;
+    case crIBeam: return Qt::IBeamCursor;
+    case crSizeNWSE: return Qt::SizeFDiagCursor;
+    case crSizeNS: return Qt::SizeVerCursor;
+    case crSizeNESW: return Qt::SizeBDiagCursor;
+    case crSizeWE: return Qt::SizeHorCursor;
+    case crUpArrow: return Qt::UpArrowCursor;
+    case crHourGlass: return Qt::WaitCursor;
+    case crDrag: return Qt::DragMoveCursor;
+    case crNoDrop: return Qt::ForbiddenCursor;
+    case crHSplit: return Qt::SplitHCursor;
+    case crVSplit: return Qt::SplitVCursor;
+    case crHandPoint: return Qt::PointingHandCursor;
+    default: return Qt::ArrowCursor;
+    }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// TControl
+
+TControl::TControl(TComponent* owner) : TComponent(owner), FFont(new TFont) {
+    FFont->OnChange = [this](TObject*) {
+        FParentFont = false;
+        FontChanged();
+    };
+}
+
+TControl::~TControl() {
+    Destroying();
+    if (CapturedControl == this) CapturedControl = nullptr;
+    if (FParent) FParent->RemoveControl(this);
+    if (FWidget) {
+        FWidget->Detach();
+        FWidget->hide();
+        FWidget->deleteLater();
+        FWidget = nullptr;
+    }
+    delete FFont;
+}
+
+void TControl::FontChanged() {
+    Perform(CM_FONTCHANGED);
+    Invalidate();
+}
+
+QWidget* TControl::Widget() {
+    if (!FWidget) {
+        FWidget = CreateWidget();
+        SyncWidgetGeometry();
+        FWidget->setEnabled(FEnabled);
+        FWidget->setCursor(CursorShapeOf(FCursor));
+    }
+    return FWidget;
+}
+
+VclWidget* TControl::CreateWidget() {
+    QWidget* parent = FParent ? static_cast<VclWidget*>(FParent->Widget())->ClientWidget() : nullptr;
+    return new VclWidget(this, parent);
+}
+
+void TControl::SyncWidgetGeometry() {
+    // Windows (forms, hints) place and show themselves.
+    if (!FWidget || FWidget->isWindow()) return;
+    FWidget->setGeometry(FLeft, FTop, std::max(0, FWidth), std::max(0, FHeight));
+    bool show = FVisible && FParent != nullptr;
+    if (show != FWidget->isVisible() || FWidget->isHidden() == show) FWidget->setVisible(show);
+}
+
+void TControl::SetBounds(int left, int top, int width, int height) {
+    if (left == FLeft && top == FTop && width == FWidth && height == FHeight) return;
+    bool resized = width != FWidth || height != FHeight;
+    FLeft = left;
+    FTop = top;
+    FWidth = width;
+    FHeight = height;
+    SyncWidgetGeometry();
+    if (resized) {
+        Perform(WM_SIZE, 0, MAKELPARAM(ClientWidth(), ClientHeight()));
+        Resize();
+    }
+}
+
+void TControl::Resize() {
+    if (OnResize) OnResize(this);
+}
+
+TPoint TControl::ClientOrigin() const {
+    TPoint origin = Point(FLeft, FTop);
+    if (FParent) {
+        TPoint parentOrigin = FParent->ClientOrigin();
+        origin.x += parentOrigin.x;
+        origin.y += parentOrigin.y;
+    }
+    return origin;
+}
+
+TPoint TControl::ClientToScreen(TPoint point) const {
+    TPoint origin = ClientOrigin();
+    return Point(point.x + origin.x, point.y + origin.y);
+}
+
+TPoint TControl::ScreenToClient(TPoint point) const {
+    TPoint origin = ClientOrigin();
+    return Point(point.x - origin.x, point.y - origin.y);
+}
+
+void TControl::SetAlign(TAlign value) { FAlign = value; }
+
+void TControl::SetParent(TWinControl* parent) {
+    if (parent == FParent) return;
+    if (parent == this) throw Exception("A control cannot have itself as its parent");
+    if (FParent) FParent->RemoveControl(this);
+    if (parent) parent->InsertControl(this);
+    if (FWidget) {
+        QWidget* host = parent ? static_cast<VclWidget*>(parent->Widget())->ClientWidget() : nullptr;
+        FWidget->setParent(host);
+        SyncWidgetGeometry();
+    } else if (parent && parent->HasWidget()) {
+        Widget();
+    }
+    if (FParentColor && FParent) ParentColorChanged();
+    if (FParentFont && FParent) ParentFontChanged();
+}
+
+void TControl::SetVisible(bool value) {
+    if (value == FVisible) return;
+    FVisible = value;
+    SyncWidgetGeometry();
+    Perform(CM_VISIBLECHANGED, value ? 1 : 0);
+}
+
+bool TControl::Showing() const {
+    return FVisible && FParent && FParent->Showing();
+}
+
+void TControl::SetEnabled(bool value) {
+    if (value == FEnabled) return;
+    FEnabled = value;
+    if (FWidget) FWidget->setEnabled(value);
+    Perform(CM_ENABLEDCHANGED);
+    Invalidate();
+}
+
+void TControl::SetText(const String& value) {
+    if (value == FText) return;
+    FText = value;
+    Perform(CM_TEXTCHANGED);
+    Invalidate();
+}
+
+void TControl::SetColor(TColor value) {
+    if (value == FColor && !FParentColor) return;
+    FColor = value;
+    FParentColor = false;
+    Perform(CM_COLORCHANGED);
+    Invalidate();
+}
+
+void TControl::SetParentColor(bool value) {
+    if (value == FParentColor) return;
+    FParentColor = value;
+    if (value) ParentColorChanged();
+}
+
+void TControl::ParentColorChanged() {
+    if (!FParentColor || !FParent) return;
+    FColor = FParent->Color();
+    Perform(CM_COLORCHANGED);
+    Invalidate();
+}
+
+void TControl::SetParentFont(bool value) {
+    if (value == FParentFont) return;
+    FParentFont = value;
+    if (value) ParentFontChanged();
+}
+
+void TControl::ParentFontChanged() {
+    if (!FParentFont || !FParent) return;
+    auto handler = std::move(FFont->OnChange);
+    FFont->Assign(FParent->Font());
+    FFont->OnChange = std::move(handler);
+    FontChanged();
+}
+
+void TControl::SetCursor(TCursor value) {
+    FCursor = value;
+    if (FWidget) FWidget->setCursor(CursorShapeOf(value));
+}
+
+void TControl::SetPopupMenu(TPopupMenu* value) {
+    if (FPopupMenu) FPopupMenu->RemoveFreeNotification(this);
+    FPopupMenu = value;
+    if (value) value->FreeNotification(this);
+}
+
+void TControl::Notification(TComponent* component, TOperation operation) {
+    TComponent::Notification(component, operation);
+    if (operation == opRemove && component == FPopupMenu) FPopupMenu = nullptr;
+}
+
+bool TControl::MouseCapture() const { return CapturedControl == this; }
+
+void TControl::SetMouseCapture(bool value) {
+    if (value) {
+        CapturedControl = this;
+        if (QWidget* w = Widget()) w->grabMouse();
+    } else if (CapturedControl == this) {
+        CapturedControl = nullptr;
+        if (FWidget) FWidget->releaseMouse();
+    }
+}
+
+LRESULT TControl::Perform(UINT msg, WPARAM wParam, LPARAM lParam) {
+    TMessage message{msg, wParam, lParam, 0};
+    WndProc(message);
+    return message.Result;
+}
+
+void TControl::WndProc(TMessage& message) {
+    switch (message.Msg) {
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDBLCLK:
+    case WM_MBUTTONDBLCLK:
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+        winNoteKeyState(message.Msg == WM_KEYDOWN || message.Msg == WM_SYSKEYDOWN
+                            ? static_cast<int>(message.WParam)
+                            : (message.Msg == WM_LBUTTONDOWN || message.Msg == WM_LBUTTONDBLCLK ? VK_LBUTTON
+                               : message.Msg == WM_RBUTTONDOWN || message.Msg == WM_RBUTTONDBLCLK ? VK_RBUTTON
+                                                                                                  : VK_MBUTTON),
+                        true);
+        break;
+    case WM_LBUTTONUP: winNoteKeyState(VK_LBUTTON, false); break;
+    case WM_RBUTTONUP: winNoteKeyState(VK_RBUTTON, false); break;
+    case WM_MBUTTONUP: winNoteKeyState(VK_MBUTTON, false); break;
+    case WM_KEYUP:
+    case WM_SYSKEYUP: winNoteKeyState(static_cast<int>(message.WParam), false); break;
+    default: break;
+    }
+    Dispatch(message);
+}
+
+static TShiftState ShiftFromMouseWParam(WPARAM keys) {
+    TShiftState shift = 0;
+    if (keys & MK_SHIFT) shift |= ssShift;
+    if (keys & MK_CONTROL) shift |= ssCtrl;
+    if (keys & MK_LBUTTON) shift |= ssLeft;
+    if (keys & MK_RBUTTON) shift |= ssRight;
+    if (keys & MK_MBUTTON) shift |= ssMiddle;
+    if (GetKeyState(VK_MENU) < 0) shift |= ssAlt;
+    return shift;
+}
+
+void TControl::HandleMouseButton(TMessage& message, TMouseButton button, bool down, bool doubleClick) {
+    int x = static_cast<std::int16_t>(LOWORD(static_cast<std::uintptr_t>(message.LParam)));
+    int y = static_cast<std::int16_t>(HIWORD(static_cast<std::uintptr_t>(message.LParam)));
+    TShiftState shift = ShiftFromMouseWParam(message.WParam);
+    if (down) {
+        if (doubleClick) shift |= ssDouble;
+        if (button == mbLeft) {
+            if (FControlStyle & csCaptureMouse) SetMouseCapture(true);
+            if (FControlStyle & csClickEvents) FControlState |= csClicked;
+            FControlState |= csLButtonDown;
+        }
+        if (doubleClick && button == mbLeft && (FControlStyle & csDoubleClicks)) DblClick();
+        MouseDown(button, shift, x, y);
+    } else {
+        if (button == mbLeft) {
+            bool clicked = (FControlState & csClicked) != 0;
+            FControlState &= ~(static_cast<unsigned>(csClicked) | csLButtonDown);
+            if (MouseCapture()) SetMouseCapture(false);
+            if (clicked && x >= 0 && y >= 0 && x < FWidth && y < FHeight) Click();
+        }
+        MouseUp(button, shift, x, y);
+    }
+}
+
+void TControl::Dispatch(TMessage& message) {
+    switch (message.Msg) {
+    case WM_LBUTTONDOWN: HandleMouseButton(message, mbLeft, true, false); break;
+    case WM_LBUTTONDBLCLK: HandleMouseButton(message, mbLeft, true, true); break;
+    case WM_LBUTTONUP: HandleMouseButton(message, mbLeft, false, false); break;
+    case WM_RBUTTONDOWN: HandleMouseButton(message, mbRight, true, false); break;
+    case WM_RBUTTONDBLCLK: HandleMouseButton(message, mbRight, true, true); break;
+    case WM_RBUTTONUP: HandleMouseButton(message, mbRight, false, false); break;
+    case WM_MBUTTONDOWN: HandleMouseButton(message, mbMiddle, true, false); break;
+    case WM_MBUTTONDBLCLK: HandleMouseButton(message, mbMiddle, true, true); break;
+    case WM_MBUTTONUP: HandleMouseButton(message, mbMiddle, false, false); break;
+    case WM_MOUSEMOVE:
+        MouseMove(ShiftFromMouseWParam(message.WParam),
+                  static_cast<std::int16_t>(LOWORD(static_cast<std::uintptr_t>(message.LParam))),
+                  static_cast<std::int16_t>(HIWORD(static_cast<std::uintptr_t>(message.LParam))));
+        break;
+    case CM_MOUSEENTER:
+        if (OnMouseEnter) OnMouseEnter(this);
+        break;
+    case CM_MOUSELEAVE:
+        if (OnMouseLeave) OnMouseLeave(this);
+        break;
+    default: TObject::Dispatch(message); break;
+    }
+}
+
+void TControl::Click() {
+    if (OnClick) OnClick(this);
+}
+
+void TControl::DblClick() {
+    if (OnDblClick) OnDblClick(this);
+}
+
+void TControl::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
+    if (OnMouseDown) OnMouseDown(this, button, shift, x, y);
+}
+
+void TControl::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
+    if (OnMouseUp) OnMouseUp(this, button, shift, x, y);
+}
+
+void TControl::MouseMove(TShiftState shift, int x, int y) {
+    if (OnMouseMove) OnMouseMove(this, shift, x, y);
+}
+
+void TControl::Loaded() {
+    TComponent::Loaded();
+    Invalidate();
+}
+
+void TControl::Invalidate() {
+    if (FWidget && !HasState(csDestroying)) FWidget->update();
+}
+
+void TControl::Update() {
+    if (FWidget && FWidget->isVisible()) FWidget->repaint();
+}
+
+void TControl::Repaint() {
+    Invalidate();
+    Update();
+}
+
+void TControl::BringToFront() {
+    if (FWidget) FWidget->raise();
+}
+
+void TControl::SendToBack() {
+    if (FWidget) FWidget->lower();
+}
+
+// ---------------------------------------------------------------------------------------------
+// TGraphicControl
+
+TGraphicControl::TGraphicControl(TComponent* owner) : TControl(owner), FCanvas(new TCanvas) {}
+
+TGraphicControl::~TGraphicControl() { delete FCanvas; }
+
+VclWidget* TGraphicControl::CreateWidget() {
+    VclWidget* widget = TControl::CreateWidget();
+    widget->setAttribute(Qt::WA_TranslucentBackground);
+    widget->setAutoFillBackground(false);
+    widget->setFocusPolicy(Qt::NoFocus);
+    widget->lower();
+    return widget;
+}
+
+void TGraphicControl::Dispatch(TMessage& message) {
+    if (message.Msg == WM_PAINT) {
+        HDC dc = reinterpret_cast<HDC>(message.WParam);
+        FCanvas->SetHandle(dc);
+        FCanvas->Font()->Assign(Font());
+        try {
+            if (!HasState(csLoading)) Paint();
+        } catch (...) {
+            FCanvas->SetHandle(nullptr);
+            throw;
+        }
+        FCanvas->SetHandle(nullptr);
+        return;
+    }
+    TControl::Dispatch(message);
+}
+
+// ---------------------------------------------------------------------------------------------
+// TWinControl
+
+TWinControl::TWinControl(TComponent* owner) : TControl(owner) {}
+
+TWinControl::~TWinControl() {
+    Destroying();
+    // Children go first, while this control is still whole.
+    DestroyComponents();
+    while (!FControls.empty()) {
+        TControl* child = FControls.back();
+        RemoveControl(child);
+    }
+    if (FHandle) DestroyHandle();
+}
+
+HWND TWinControl::Handle() {
+    if (!FHandle) CreateHandle();
+    return FHandle;
+}
+
+void TWinControl::CreateParams(TCreateParams& params) {
+    params.Caption = Text();
+    params.Style = WS_CHILD | WS_CLIPSIBLINGS;
+    if (FTabStop) params.Style |= WS_TABSTOP;
+    if (!Enabled()) params.Style |= WS_DISABLED;
+    params.X = Left();
+    params.Y = Top();
+    params.Width = Width();
+    params.Height = Height();
+    params.WndParent = Parent() ? Parent()->Handle() : nullptr;
+    params.WindowClass.style = CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS;
+    params.WinClassName = ClassName();
+}
+
+void TWinControl::CreateHandle() {
+    if (FHandle) return;
+    TCreateParams params;
+    CreateParams(params);
+    Widget();
+    WindowHooks hooks;
+    hooks.message = [this](UINT msg, WPARAM wParam, LPARAM lParam) { return Perform(msg, wParam, lParam); };
+    hooks.foreground = [this] { BringWindowToForeground(); };
+    hooks.destroy = [this] { DestroyHandle(); };
+    hooks.visible = [this] { return HasWidget() && Widget()->isVisible(); };
+    FHandle = winRegisterWindow(params.WinClassName, params.Caption, params.WndParent, std::move(hooks));
+    HandleMap()[FHandle] = this;
+}
+
+void TWinControl::DestroyHandle() {
+    if (!FHandle) return;
+    HWND handle = FHandle;
+    FHandle = nullptr;
+    HandleMap().erase(handle);
+    winUnregisterWindow(handle);
+    if (HasWidget() && !HasState(csDestroying)) Widget()->hide();
+}
+
+void TWinControl::BringWindowToForeground() {
+    if (!HasWidget()) return;
+    QWidget* window = Widget()->window();
+    window->raise();
+    window->activateWindow();
+}
+
+void TWinControl::InsertControl(TControl* control) {
+    if (ContainsControl(control)) return;
+    FControls.push_back(control);
+    control->FParent = this;
+}
+
+void TWinControl::RemoveControl(TControl* control) {
+    auto it = std::find(FControls.begin(), FControls.end(), control);
+    if (it == FControls.end()) return;
+    FControls.erase(it);
+    control->FParent = nullptr;
+    if (TCustomForm* form = GetParentForm(this)) {
+        if (form->ActiveControl() == control) form->FActiveControl = nullptr;
+    }
+    if (control->FWidget) control->FWidget->setParent(nullptr);
+}
+
+bool TWinControl::ContainsControl(TControl* control) const {
+    return std::find(FControls.begin(), FControls.end(), control) != FControls.end();
+}
+
+bool TWinControl::CanFocus() const {
+    if (!Visible() || !Enabled()) return false;
+    for (TWinControl* p = Parent(); p; p = p->Parent())
+        if (!p->Visible() || !p->Enabled()) return false;
+    return true;
+}
+
+bool TWinControl::Focused() const {
+    return HasWidget() && const_cast<TWinControl*>(this)->Widget()->hasFocus();
+}
+
+void TWinControl::SetFocus() {
+    if (!CanFocus()) throw Exception("Cannot focus a disabled or invisible window");
+    QWidget* widget = Widget();
+    if (widget->focusPolicy() == Qt::NoFocus) widget->setFocusPolicy(Qt::StrongFocus);
+    widget->setFocus(Qt::OtherFocusReason);
+    if (TCustomForm* form = GetParentForm(this)) form->ControlFocused(this);
+}
+
+void TWinControl::SetTabStop(bool value) {
+    FTabStop = value;
+    if (HasWidget()) Widget()->setFocusPolicy(value ? Qt::StrongFocus : Qt::ClickFocus);
+}
+
+void TWinControl::SetCtl3D(bool value) {
+    if (value == FCtl3D) return;
+    FCtl3D = value;
+    FParentCtl3D = false;
+    Invalidate();
+}
+
+void TWinControl::SetText(const String& value) {
+    bool changed = value != Text();
+    TControl::SetText(value);
+    if (changed && FHandle) winSetWindowCaption(FHandle, value);
+}
+
+void TWinControl::SetVisible(bool value) {
+    TControl::SetVisible(value);
+}
+
+void TWinControl::Invalidate() {
+    TControl::Invalidate();
+}
+
+void TWinControl::Dispatch(TMessage& message) {
+    switch (message.Msg) {
+    case WM_PAINT: PaintHandler(message); return;
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+        if (!DoKeyDown(message)) TObject::Dispatch(message);
+        return;
+    case WM_KEYUP:
+    case WM_SYSKEYUP:
+        if (!DoKeyUp(message)) TObject::Dispatch(message);
+        return;
+    case WM_CHAR:
+        if (!DoKeyPress(message)) TObject::Dispatch(message);
+        return;
+    case WM_SETFOCUS:
+        if (TCustomForm* form = GetParentForm(this)) form->ControlFocused(this);
+        return;
+    case WM_KILLFOCUS: return;
+    case CM_ENTER: DoEnter(); return;
+    case CM_EXIT: DoExit(); return;
+    case WM_MOUSEWHEEL: {
+        int delta = static_cast<std::int16_t>(HIWORD(message.WParam));
+        TPoint pos = Point(static_cast<std::int16_t>(LOWORD(static_cast<std::uintptr_t>(message.LParam))),
+                           static_cast<std::int16_t>(HIWORD(static_cast<std::uintptr_t>(message.LParam))));
+        message.Result = DoMouseWheel(ShiftFromMouseWParam(LOWORD(message.WParam)), delta, pos) ? 1 : 0;
+        return;
+    }
+    case CM_COLORCHANGED:
+        for (TControl* c : FControls) c->ParentColorChanged();
+        break;
+    case CM_FONTCHANGED:
+        for (TControl* c : FControls) c->ParentFontChanged();
+        break;
+    default: break;
+    }
+    TControl::Dispatch(message);
+}
+
+static TShiftState ShiftFromKeyData(LPARAM keyData) {
+    TShiftState shift = 0;
+    if (GetKeyState(VK_SHIFT) < 0) shift |= ssShift;
+    if (GetKeyState(VK_CONTROL) < 0) shift |= ssCtrl;
+    if ((keyData & 0x20000000) != 0 || GetKeyState(VK_MENU) < 0) shift |= ssAlt;
+    return shift;
+}
+
+bool TWinControl::DoKeyDown(TMessage& message) {
+    WORD key = static_cast<WORD>(message.WParam);
+    TShiftState shift = ShiftFromKeyData(message.LParam);
+    TCustomForm* form = GetParentForm(this);
+    if (form && form != this && form->KeyPreview()) {
+        if (form->DoKeyDown(message)) return true;
+        key = static_cast<WORD>(message.WParam);
+    }
+    KeyDown(key, shift);
+    message.WParam = key;
+    return key == 0;
+}
+
+bool TWinControl::DoKeyUp(TMessage& message) {
+    WORD key = static_cast<WORD>(message.WParam);
+    TShiftState shift = ShiftFromKeyData(message.LParam);
+    TCustomForm* form = GetParentForm(this);
+    if (form && form != this && form->KeyPreview()) {
+        if (form->DoKeyUp(message)) return true;
+        key = static_cast<WORD>(message.WParam);
+    }
+    KeyUp(key, shift);
+    message.WParam = key;
+    return key == 0;
+}
+
+bool TWinControl::DoKeyPress(TMessage& message) {
+    char32_t key = static_cast<char32_t>(message.WParam);
+    TCustomForm* form = GetParentForm(this);
+    if (form && form != this && form->KeyPreview()) {
+        if (form->DoKeyPress(message)) return true;
+        key = static_cast<char32_t>(message.WParam);
+    }
+    KeyPress(key);
+    message.WParam = key;
+    return key == 0;
+}
+
+void TWinControl::KeyDown(WORD& key, TShiftState shift) {
+    if (OnKeyDown) OnKeyDown(this, key, shift);
+}
+
+void TWinControl::KeyUp(WORD& key, TShiftState shift) {
+    if (OnKeyUp) OnKeyUp(this, key, shift);
+}
+
+void TWinControl::KeyPress(char32_t& key) {
+    if (OnKeyPress) OnKeyPress(this, key);
+}
+
+void TWinControl::DoEnter() {
+    if (OnEnter) OnEnter(this);
+}
+
+void TWinControl::DoExit() {
+    if (OnExit) OnExit(this);
+}
+
+bool TWinControl::DoMouseWheel(TShiftState shift, int wheelDelta, TPoint mousePos) {
+    bool handled = false;
+    if (OnMouseWheel) OnMouseWheel(this, shift, wheelDelta, mousePos, handled);
+    return handled;
+}
+
+void TWinControl::PaintHandler(TMessage& message) {
+    PaintWindow(reinterpret_cast<HDC>(message.WParam));
+}
+
+void TWinControl::PaintWindow(HDC dc) {
+    TMessage message{WM_PAINT, reinterpret_cast<WPARAM>(dc), 0, 0};
+    DefaultHandler(message);
+}
+
+// ---------------------------------------------------------------------------------------------
+// TCustomControl
+
+TCustomControl::TCustomControl(TComponent* owner) : TWinControl(owner), FCanvas(new TCanvas) {}
+
+TCustomControl::~TCustomControl() { delete FCanvas; }
+
+void TCustomControl::PaintWindow(HDC dc) {
+    FCanvas->SetHandle(dc);
+    FCanvas->Font()->Assign(Font());
+    try {
+        if (!HasState(csLoading)) Paint();
+    } catch (...) {
+        FCanvas->SetHandle(nullptr);
+        throw;
+    }
+    FCanvas->SetHandle(nullptr);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Helpers
+
+TCustomForm* GetParentForm(TControl* control) {
+    while (control && control->Parent()) control = control->Parent();
+    return dynamic_cast<TCustomForm*>(control);
+}
+
+TWinControl* FindControl(HWND handle) {
+    auto it = HandleMap().find(handle);
+    return it == HandleMap().end() ? nullptr : it->second;
+}
+
+TShiftState KeyboardShiftState() {
+    TShiftState shift = 0;
+    if (GetKeyState(VK_SHIFT) < 0) shift |= ssShift;
+    if (GetKeyState(VK_CONTROL) < 0) shift |= ssCtrl;
+    if (GetKeyState(VK_MENU) < 0) shift |= ssAlt;
+    return shift;
+}
+
+TPoint MousePos() {
+    POINT p{};
+    GetCursorPos(&p);
+    return Point(p.x, p.y);
+}

@@ -1,0 +1,655 @@
+#include "vcl/Forms.h"
+
+#include "vcl/Bridge.h"
+#include "vcl/Menus.h"
+#include "vcl/QtHost.h"
+#include "win/Gdi.h"
+#include "win/Windows.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QSessionManager>
+#include <QSocketNotifier>
+#include <QTimer>
+
+#include <algorithm>
+#include <csignal>
+#include <sys/socket.h>
+#include <unistd.h>
+
+TApplication* Application = nullptr;
+TScreen* Screen = nullptr;
+
+namespace {
+
+int TerminationPipe[2] = {-1, -1};
+
+void OnTerminationSignal(int) {
+    char byte = 1;
+    if (TerminationPipe[1] >= 0) {
+        [[maybe_unused]] auto written = write(TerminationPipe[1], &byte, 1);
+    }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// TSizeConstraints
+
+void TSizeConstraints::Clamp(int& width, int& height) const {
+    if (MaxWidth > 0 && width > MaxWidth) width = MaxWidth;
+    if (MaxHeight > 0 && height > MaxHeight) height = MaxHeight;
+    if (MinWidth > 0 && width < MinWidth) width = MinWidth;
+    if (MinHeight > 0 && height < MinHeight) height = MinHeight;
+}
+
+// ---------------------------------------------------------------------------------------------
+// TCustomForm
+
+TCustomForm::TCustomForm(TComponent* owner) : TWinControl(owner) {
+    TControl::SetVisible(false);
+    SetColor(clBtnFace);
+    SetParentColor(false);
+    SetParentFont(false);
+    TControl::SetBounds(0, 0, 320, 240);
+    if (Screen) Screen->FForms.push_back(this);
+}
+
+TCustomForm::~TCustomForm() {
+    Destroying();
+    if (OnDestroy) {
+        try {
+            OnDestroy(this);
+        } catch (...) {
+        }
+    }
+    if (FModalLoop) FModalLoop->quit();
+    if (Screen) {
+        auto& forms = Screen->FForms;
+        forms.erase(std::remove(forms.begin(), forms.end(), this), forms.end());
+    }
+    if (Application) Application->FormDestroyed(this);
+    if (HasWidget()) Widget()->hide();
+}
+
+void TCustomForm::AfterConstruction() {
+    TWinControl::AfterConstruction();
+    FFormState &= ~fsCreating;
+    if (OnCreate) OnCreate(this);
+}
+
+VclWidget* TCustomForm::CreateWidget() {
+    auto* widget = new VclFormWidget(this);
+    widget->setWindowTitle(QString::fromStdString(Text()));
+    FFormState |= 0;
+    return widget;
+}
+
+void TCustomForm::CreateParams(TCreateParams& params) {
+    TWinControl::CreateParams(params);
+    params.Style &= ~WS_CHILD;
+    params.WndParent = nullptr;
+    switch (FBorderStyle) {
+    case bsNone: params.Style |= WS_POPUP; break;
+    case bsSingle:
+    case bsToolWindow: params.Style |= WS_CAPTION | WS_BORDER; break;
+    case bsSizeable:
+    case bsSizeToolWin: params.Style |= WS_CAPTION | WS_THICKFRAME; break;
+    case bsDialog: params.Style |= WS_POPUP | WS_CAPTION; params.ExStyle |= WS_EX_DLGMODALFRAME; break;
+    }
+    if (FBorderIcons & biSystemMenu) params.Style |= WS_SYSMENU;
+    if (FBorderIcons & biMinimize) params.Style |= WS_MINIMIZEBOX;
+    if (FBorderIcons & biMaximize) params.Style |= WS_MAXIMIZEBOX;
+    if (FBorderStyle == bsToolWindow || FBorderStyle == bsSizeToolWin) params.ExStyle |= WS_EX_TOOLWINDOW;
+}
+
+int TCustomForm::FrameWidth() const {
+    switch (FBorderStyle) {
+    case bsNone: return 0;
+    case bsSizeable:
+    case bsSizeToolWin: return 4;
+    default: return 3;
+    }
+}
+
+int TCustomForm::CaptionHeight() const {
+    switch (FBorderStyle) {
+    case bsNone: return 0;
+    case bsToolWindow:
+    case bsSizeToolWin: return 16;
+    default: return 19;
+    }
+}
+
+int TCustomForm::MenuHeight() const {
+    if (!FMenu || !HasWidget()) return 0;
+    auto* widget = static_cast<VclFormWidget*>(const_cast<TCustomForm*>(this)->Widget());
+    if (!widget->HasMenuBar()) return 0;
+    return widget->MenuBar()->sizeHint().height();
+}
+
+void TCustomForm::ApplyWindowFlags() {
+    if (!HasWidget()) return;
+    QWidget* widget = Widget();
+    Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint;
+    if (FBorderStyle == bsNone) flags |= Qt::FramelessWindowHint;
+    if (FBorderStyle == bsDialog) flags = Qt::Dialog | Qt::CustomizeWindowHint;
+    if (FBorderStyle == bsToolWindow || FBorderStyle == bsSizeToolWin) flags = Qt::Tool | Qt::CustomizeWindowHint;
+    if (FBorderStyle != bsNone) flags |= Qt::WindowTitleHint;
+    if (FBorderIcons & biSystemMenu) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    if ((FBorderIcons & biMinimize) && FBorderStyle != bsDialog) flags |= Qt::WindowMinimizeButtonHint;
+    if ((FBorderIcons & biMaximize) && FBorderStyle != bsDialog) flags |= Qt::WindowMaximizeButtonHint;
+    bool visible = widget->isVisible();
+    widget->setWindowFlags(flags);
+    bool fixed = FBorderStyle == bsSingle || FBorderStyle == bsDialog || FBorderStyle == bsToolWindow;
+    if (fixed) widget->setFixedSize(widget->size());
+    else {
+        widget->setMinimumSize(0, 0);
+        widget->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    }
+    if (visible) widget->show();
+}
+
+void TCustomForm::SetBorderStyle(TBorderStyle value) {
+    if (value == FBorderStyle) return;
+    FBorderStyle = value;
+    ApplyWindowFlags();
+    SetBounds(Left(), Top(), Width(), Height());
+}
+
+void TCustomForm::SetBorderIcons(TBorderIcons value) {
+    if (value == FBorderIcons) return;
+    FBorderIcons = value;
+    ApplyWindowFlags();
+}
+
+void TCustomForm::SetWindowState(TWindowState value) {
+    FWindowState = value;
+    if (!HasWidget() || !Widget()->isVisible()) return;
+    switch (value) {
+    case wsNormal: Widget()->showNormal(); break;
+    case wsMinimized: Widget()->showMinimized(); break;
+    case wsMaximized: Widget()->showMaximized(); break;
+    }
+}
+
+void TCustomForm::SetMenu(TMainMenu* value) {
+    if (value == FMenu) return;
+    if (FMenu) FMenu->RemoveFreeNotification(this);
+    FMenu = value;
+    if (value) value->FreeNotification(this);
+    auto* widget = static_cast<VclFormWidget*>(Widget());
+    if (value) value->AttachTo(widget->MenuBar());
+    else widget->RemoveMenuBar();
+    SetBounds(Left(), Top(), Width(), Height());
+}
+
+void TCustomForm::Notification(TComponent* component, TOperation operation) {
+    TWinControl::Notification(component, operation);
+    if (operation != opRemove) return;
+    if (component == FMenu) {
+        FMenu = nullptr;
+        if (HasWidget() && !HasState(csDestroying)) static_cast<VclFormWidget*>(Widget())->RemoveMenuBar();
+    }
+    if (component == FActiveControl) FActiveControl = nullptr;
+}
+
+void TCustomForm::SetActiveControl(TWinControl* control) {
+    if (control == FActiveControl) return;
+    if (control && Showing() && control->CanFocus()) {
+        control->SetFocus();
+        return;
+    }
+    FActiveControl = control;
+}
+
+void TCustomForm::ControlFocused(TWinControl* control) {
+    if (control == this || control == FActiveControl) return;
+    TWinControl* previous = FActiveControl;
+    FActiveControl = control;
+    if (previous) previous->Perform(CM_EXIT);
+    if (control && FActiveControl == control) control->Perform(CM_ENTER);
+}
+
+void TCustomForm::SetBounds(int left, int top, int width, int height) {
+    FConstraints.Clamp(width, height);
+    TWinControl::SetBounds(left, top, width, height);
+    if (!HasWidget()) return;
+    QWidget* widget = Widget();
+    int w = std::max(1, width - 2 * FrameWidth());
+    int h = std::max(1, height - CaptionHeight() - 2 * FrameWidth());
+    bool fixed = FBorderStyle == bsSingle || FBorderStyle == bsDialog || FBorderStyle == bsToolWindow;
+    if (fixed) widget->setFixedSize(w, h);
+    else widget->resize(w, h);
+    widget->move(left, top);
+}
+
+TRect TCustomForm::ClientRect() const { return Rect(0, 0, ClientWidth(), ClientHeight()); }
+
+int TCustomForm::ClientWidth() const { return std::max(0, Width() - 2 * FrameWidth()); }
+
+int TCustomForm::ClientHeight() const {
+    return std::max(0, Height() - CaptionHeight() - 2 * FrameWidth() - MenuHeight());
+}
+
+void TCustomForm::SetClientWidth(int value) { SetWidth(value + 2 * FrameWidth()); }
+
+void TCustomForm::SetClientHeight(int value) {
+    SetHeight(value + CaptionHeight() + 2 * FrameWidth() + MenuHeight());
+}
+
+bool TCustomForm::Showing() const { return HasWidget() && const_cast<TCustomForm*>(this)->Widget()->isVisible(); }
+
+void TCustomForm::SetVisible(bool value) {
+    if (value == Visible() && value == Showing()) return;
+    TControl::SetVisible(value);
+    if (value) ShowWindowNow();
+    else HideWindowNow();
+}
+
+void TCustomForm::ShowWindowNow() {
+    if (FFormState & fsShowing) return;
+    FFormState |= fsShowing;
+    try {
+        FFormState &= ~fsCreating;
+        DoShow();
+        HandleNeeded();
+        QWidget* widget = Widget();
+        ApplyWindowFlags();
+        SetBounds(Left(), Top(), Width(), Height());
+        switch (FWindowState) {
+        case wsNormal: widget->show(); break;
+        case wsMinimized: widget->showMinimized(); break;
+        case wsMaximized: widget->showMaximized(); break;
+        }
+        widget->raise();
+        widget->activateWindow();
+        FFormState |= fsVisible;
+    } catch (...) {
+        FFormState &= ~fsShowing;
+        throw;
+    }
+    FFormState &= ~fsShowing;
+}
+
+void TCustomForm::HideWindowNow() {
+    if (!HasWidget()) return;
+    if (Widget()->isVisible()) {
+        DoHide();
+        Widget()->hide();
+    }
+    FFormState &= ~fsVisible;
+}
+
+void TCustomForm::DoShow() {
+    if (OnShow) OnShow(this);
+}
+
+void TCustomForm::DoHide() {
+    if (OnHide) OnHide(this);
+}
+
+void TCustomForm::ActiveChanged(bool active) {
+    if (active == FActive) return;
+    FActive = active;
+    if (active) {
+        FFormState |= fsActivated;
+        Activate();
+    } else {
+        Deactivate();
+    }
+}
+
+void TCustomForm::Activate() {
+    if (OnActivate) OnActivate(this);
+}
+
+void TCustomForm::Deactivate() {
+    if (OnDeactivate) OnDeactivate(this);
+}
+
+void TCustomForm::DoClose(TCloseAction& action) {
+    if (OnClose) OnClose(this, action);
+}
+
+bool TCustomForm::CloseQuery() {
+    bool canClose = true;
+    if (OnCloseQuery) OnCloseQuery(this, canClose);
+    return canClose;
+}
+
+void TCustomForm::Close() {
+    if (FFormState & fsModal) {
+        SetModalResult(mrCancel);
+        return;
+    }
+    if (!CloseQuery()) return;
+    TCloseAction action = caHide;
+    DoClose(action);
+    if (action == caNone) return;
+    if (Application && Application->MainForm() == this) {
+        Application->Terminate();
+        return;
+    }
+    switch (action) {
+    case caHide: Hide(); break;
+    case caMinimize: SetWindowState(wsMinimized); break;
+    default: Release(); break;
+    }
+}
+
+void TCustomForm::CloseFromWindow() { Close(); }
+
+void TCustomForm::Release() {
+    QTimer::singleShot(0, [this] { delete this; });
+}
+
+void TCustomForm::SetModalResult(TModalResult value) {
+    FModalResult = value;
+    if (FModalLoop && value != mrNone) FModalLoop->quit();
+}
+
+TModalResult TCustomForm::ShowModal() {
+    if (Showing() || (FFormState & fsModal)) throw Exception("Cannot make a visible window modal");
+    FFormState |= fsModal;
+    FModalResult = mrNone;
+    QEventLoop loop;
+    FModalLoop = &loop;
+    QWidget* widget = Widget();
+    widget->setWindowModality(Qt::ApplicationModal);
+    if (Application) ++Application->FModalLevel;
+    auto finish = [&] {
+        FModalLoop = nullptr;
+        if (Application) --Application->FModalLevel;
+        FFormState &= ~fsModal;
+    };
+    try {
+        Show();
+        if (Application && Application->OnModalStarted) {
+            TCustomForm* self = this;
+            auto hook = Application->OnModalStarted;
+            QTimer::singleShot(0, &loop, [self, hook] { hook(self); });
+        }
+        while (true) {
+            if (FModalResult == mrNone) loop.exec();
+            if (Application && Application->Terminated()) FModalResult = mrCancel;
+            if (FModalResult == mrNone) {
+                // The loop ended without a result: the form went away or the program is ending.
+                FModalResult = mrCancel;
+            }
+            bool canClose = CloseQuery();
+            TCloseAction action = canClose ? caHide : caNone;
+            if (canClose) DoClose(action);
+            if (action == caNone && !(Application && Application->Terminated())) {
+                FModalResult = mrNone;
+                continue;
+            }
+            if (action == caFree) Release();
+            break;
+        }
+        Hide();
+    } catch (...) {
+        finish();
+        if (HasWidget()) Widget()->setWindowModality(Qt::NonModal);
+        throw;
+    }
+    finish();
+    if (HasWidget()) Widget()->setWindowModality(Qt::NonModal);
+    return FModalResult;
+}
+
+void TCustomForm::BringToFront() { BringWindowToForeground(); }
+
+void TCustomForm::BringWindowToForeground() {
+    if (!HasWidget()) return;
+    QWidget* widget = Widget();
+    if (widget->isMinimized()) widget->showNormal();
+    widget->raise();
+    widget->activateWindow();
+}
+
+void TCustomForm::Dispatch(TMessage& message) {
+    switch (message.Msg) {
+    case WM_CLOSE: Close(); return;
+    case CM_RELEASE: delete this; return;
+    default: TWinControl::Dispatch(message); return;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// THintWindow
+
+THintWindow::THintWindow(TComponent* owner) : TCustomControl(owner) {
+    SetColor(clInfoBk);
+    SetParentColor(false);
+    TControl::SetVisible(false);
+}
+
+VclWidget* THintWindow::CreateWidget() {
+    auto* widget = new VclWidget(this, nullptr,
+                                 Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
+    widget->setAttribute(Qt::WA_ShowWithoutActivating);
+    widget->setFocusPolicy(Qt::NoFocus);
+    return widget;
+}
+
+void THintWindow::CreateParams(TCreateParams& params) {
+    TCustomControl::CreateParams(params);
+    params.Style = WS_POPUP | WS_BORDER;
+    params.ExStyle |= WS_EX_TOOLWINDOW;
+    params.WindowClass.style |= CS_SAVEBITS;
+    params.WndParent = nullptr;
+}
+
+TRect THintWindow::CalcHintRect(int maxWidth, const String& hint, void*) {
+    TBitmap measure;
+    measure.SetSize(1, 1);
+    measure.Canvas()->Font()->Assign(Font());
+    RECT r = Rect(0, 0, maxWidth, 0);
+    DrawTextA(measure.Canvas()->Handle(), hint.c_str(), -1, &r, DT_CALCRECT | DT_LEFT | DT_WORDBREAK | DT_NOPREFIX);
+    r.right += 6;
+    r.bottom += 2;
+    return r;
+}
+
+void THintWindow::ActivateHint(TRect rect, const String& hint) {
+    SetCaption(hint);
+    SetBounds(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+    TControl::SetVisible(true);
+    HandleNeeded();
+    QWidget* widget = Widget();
+    widget->setGeometry(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+    widget->show();
+    widget->raise();
+    Invalidate();
+}
+
+void THintWindow::ReleaseHandle() {
+    TControl::SetVisible(false);
+    DestroyHandle();
+}
+
+void THintWindow::Paint() {
+    TRect r = ClientRect();
+    Canvas()->Brush()->SetColor(Color());
+    Canvas()->Pen()->SetColor(clBlack);
+    Canvas()->Rectangle(r.left, r.top, r.right, r.bottom);
+    r.left += 2;
+    r.top += 2;
+    Canvas()->Brush()->SetStyle(bsClear);
+    Canvas()->Font()->SetColor(clInfoText);
+    RECT text = r;
+    DrawTextA(Canvas()->Handle(), Caption().c_str(), -1, &text, DT_LEFT | DT_NOPREFIX | DT_WORDBREAK);
+}
+
+// ---------------------------------------------------------------------------------------------
+// TApplication
+
+TApplication::TApplication(TComponent* owner) : TComponent(owner) {
+    FHintWindowClass = [](TComponent* o) -> THintWindow* { return new THintWindow(o); };
+}
+
+TApplication::~TApplication() {
+    Destroying();
+    DestroyComponents();
+    if (FHandle) winUnregisterWindow(FHandle);
+}
+
+void TApplication::Initialize() {
+    Handle();
+    if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        app->setQuitOnLastWindowClosed(false);
+        QObject::connect(app, &QGuiApplication::commitDataRequest, app, [this](QSessionManager&) {
+            if (FMainForm) FMainForm->Close();
+        });
+    }
+}
+
+HWND TApplication::Handle() {
+    if (!FHandle) {
+        WindowHooks hooks;
+        hooks.message = [](UINT, WPARAM, LPARAM) -> LRESULT { return 0; };
+        hooks.foreground = [this] {
+            if (FMainForm) FMainForm->BringToFront();
+        };
+        hooks.destroy = [] {};
+        hooks.visible = [] { return false; };
+        FHandle = winRegisterWindow("TApplication", FTitle, nullptr, std::move(hooks));
+    }
+    return FHandle;
+}
+
+void TApplication::SetTitle(const String& value) {
+    FTitle = value;
+    if (FHandle) winSetWindowCaption(FHandle, value);
+}
+
+void TApplication::InstallTerminationHandler() {
+    if (TerminationPipe[0] >= 0) return;
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, TerminationPipe) != 0) return;
+    auto* notifier = new QSocketNotifier(TerminationPipe[0], QSocketNotifier::Read, QCoreApplication::instance());
+    QObject::connect(notifier, &QSocketNotifier::activated, [this] {
+        char byte = 0;
+        [[maybe_unused]] auto got = read(TerminationPipe[0], &byte, 1);
+        // As the close box would: the main form's close handlers write the settings.
+        if (FMainForm) FMainForm->Close();
+        else Terminate();
+    });
+    struct sigaction action {};
+    action.sa_handler = OnTerminationSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+void TApplication::Run() {
+    InstallTerminationHandler();
+    if (FMainForm) FMainForm->Show();
+    while (!FTerminated) {
+        try {
+            QApplication::exec();
+            if (!FTerminated && !FMainForm) break;
+        } catch (const std::exception& e) {
+            ShowException(e);
+        }
+    }
+}
+
+void TApplication::Terminate() {
+    FTerminated = true;
+    QCoreApplication::exit(0);
+}
+
+void TApplication::ProcessMessages() {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void TApplication::HandleMessage() {
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+}
+
+void TApplication::ShowException(const std::exception& e) {
+    if (OnException) {
+        OnException(this, e);
+        return;
+    }
+    String message = e.what();
+    if (!message.empty() && message.back() != '.') message += '.';
+    MessageBox(message, FTitle, MB_OK | MB_ICONERROR);
+}
+
+void TApplication::FormDestroyed(TCustomForm* form) {
+    if (form == FMainForm) FMainForm = nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// TScreen
+
+TScreen::TScreen(TComponent* owner) : TComponent(owner) {}
+
+int TScreen::Width() const { return GetSystemMetrics(SM_CXSCREEN); }
+
+int TScreen::Height() const { return GetSystemMetrics(SM_CYSCREEN); }
+
+TRect TScreen::WorkAreaRect() const {
+    RECT r{};
+    SystemParametersInfoA(SPI_GETWORKAREA, 0, &r, 0);
+    return r;
+}
+
+TCustomForm* TScreen::ActiveForm() const {
+    for (TCustomForm* form : FForms)
+        if (form->Active()) return form;
+    return nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+void InitApplication(int& argc, char** argv) {
+    vclCreateToolkitApplication(argc, argv);
+    if (!Screen) Screen = new TScreen(nullptr);
+    if (!Application) {
+        Application = new TApplication(nullptr);
+        // The framework titles the application after the program file.
+        String program = argc > 0 && argv[0] ? String(argv[0]) : String();
+        auto slash = program.rfind('/');
+        if (slash != String::npos) program = program.substr(slash + 1);
+        auto dot = program.rfind('.');
+        if (dot != String::npos && dot > 0) program = program.substr(0, dot);
+        Application->SetTitle(program);
+    }
+}
+
+void DoneApplication() {
+    delete Application;
+    Application = nullptr;
+    delete Screen;
+    Screen = nullptr;
+}
+
+std::function<int(const String& text, const String& caption, UINT flags)> vclMessageBoxHook;
+
+int TApplication::MessageBox(const String& text, const String& caption, UINT flags) {
+    if (vclMessageBoxHook) return vclMessageBoxHook(text, caption, flags);
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    switch (flags & 0xF0) {
+    case MB_ICONERROR: icon = QMessageBox::Critical; break;
+    case MB_ICONQUESTION: icon = QMessageBox::Question; break;
+    case MB_ICONWARNING: icon = QMessageBox::Warning; break;
+    case MB_ICONINFORMATION: icon = QMessageBox::Information; break;
+    default: break;
+    }
+    QMessageBox::StandardButtons buttons = QMessageBox::Ok;
+    if ((flags & 0xF) == MB_OKCANCEL) buttons = QMessageBox::Ok | QMessageBox::Cancel;
+    if ((flags & 0xF) == MB_YESNO) buttons = QMessageBox::Yes | QMessageBox::No;
+    QMessageBox box(icon, QString::fromStdString(caption), QString::fromStdString(text), buttons);
+    switch (box.exec()) {
+    case QMessageBox::Cancel: return IDCANCEL;
+    case QMessageBox::Yes: return IDYES;
+    case QMessageBox::No: return IDNO;
+    default: return IDOK;
+    }
+}

@@ -1,0 +1,108 @@
+#include "support/Harness.h"
+
+#include "win/Windows.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+ScratchDir::ScratchDir() {
+    std::string pattern = (fs::temp_directory_path() / "orbelin-scratch-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot create a scratch folder");
+    FPath = pattern;
+}
+
+ScratchDir::~ScratchDir() {
+    std::error_code ignored;
+    // Read-only leftovers of a test must not keep the folder alive.
+    for (auto& entry : fs::recursive_directory_iterator(FPath, ignored))
+        fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ignored);
+    fs::permissions(FPath, fs::perms::owner_all, fs::perm_options::add, ignored);
+    fs::remove_all(FPath, ignored);
+}
+
+String ScratchDir::Write(const String& name, const String& content) const {
+    fs::path path = fs::path(FPath) / name;
+    fs::create_directories(path.parent_path());
+    std::ofstream out(path, std::ios::binary);
+    out << content;
+    return path.string();
+}
+
+String ScratchDir::Read(const String& name) const {
+    std::ifstream in(fs::path(FPath) / name, std::ios::binary);
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    return buffer.str();
+}
+
+void AppTest::SetUp() {
+    static int argc = 1;
+    static char name[] = "test";
+    static char* argv[] = {name, nullptr};
+    InitApplication(argc, argv);
+    winResetKeyState();
+    Application->OnModalStarted = [this](TCustomForm* form) {
+        if (FModalAnswers.empty()) {
+            ADD_FAILURE() << "unexpected modal form " << form->ClassName();
+            form->SetModalResult(mrCancel);
+            return;
+        }
+        auto answer = FModalAnswers.front();
+        FModalAnswers.erase(FModalAnswers.begin());
+        answer(form);
+    };
+    vclFileDialogHook = [this](TOpenDialog* dialog, String& fileName) {
+        DialogTitles.push_back(dialog->Title());
+        if (FFileAnswers.empty()) {
+            ADD_FAILURE() << "unexpected file dialog " << dialog->Title();
+            return false;
+        }
+        fileName = FFileAnswers.front();
+        FFileAnswers.erase(FFileAnswers.begin());
+        return !fileName.empty();
+    };
+    vclMessageBoxHook = [this](const String& text, const String& caption, UINT flags) {
+        Messages.push_back({text, caption, flags});
+        return IDOK;
+    };
+    winSetToneRecorder([this](DWORD frequency, DWORD ms) { Tones.emplace_back(frequency, ms); });
+    winSetShellRecorder([this](const std::string& verb, const std::string& file) { ShellOpens.emplace_back(verb, file); });
+}
+
+void AppTest::TearDown() {
+    vclProcessEvents();
+    Application->OnModalStarted = nullptr;
+    vclFileDialogHook = nullptr;
+    vclMessageBoxHook = nullptr;
+    vclPopupMenuHook = nullptr;
+    winSetToneRecorder(nullptr);
+    winSetShellRecorder(nullptr);
+    winSetFakeMonitors({});
+    EXPECT_TRUE(FModalAnswers.empty()) << "modal answers left unused";
+    EXPECT_TRUE(FFileAnswers.empty()) << "file dialog answers left unused";
+}
+
+void AppTest::AnswerModal(std::function<void(TCustomForm*)> answer) { FModalAnswers.push_back(std::move(answer)); }
+
+void AppTest::AnswerFileDialogs(std::vector<String> fileNames) {
+    for (auto& name : fileNames) FFileAnswers.push_back(std::move(name));
+}
+
+TextRecorder::TextRecorder() {
+    gdiSetTextRecorder([this](const GdiTextCall& call) { FCalls.push_back(call); });
+}
+
+TextRecorder::~TextRecorder() { gdiSetTextRecorder(nullptr); }
+
+std::vector<GdiTextCall> TextRecorder::Drawn(const std::string& text) const {
+    std::vector<GdiTextCall> found;
+    for (const auto& call : FCalls)
+        if (call.text == text && !(call.function == "DrawText" && (call.flags & DT_CALCRECT))) found.push_back(call);
+    return found;
+}
+
+TColor PixelAt(TBitmap* bitmap, int x, int y) { return bitmap->Canvas()->Pixels(x, y); }
