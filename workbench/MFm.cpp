@@ -1,3 +1,367 @@
 #include "MFm.h"
 
-int WinMain() { return 0; }
+#include "Gmqfile.h"
+#include "Gmqint.h"
+#include "Gmqlib.h"
+#include "MainImages.h"
+#include "SayMsgFm.h"
+#include "Wmcd.h"
+#include "vcl/SysUtils.h"
+#include "win/Windows.h"
+
+#include <memory>
+
+TfmM* fmM = nullptr;
+TCustomForm* fmFrviem = nullptr;
+TCustomForm* fmFrvm4 = nullptr;
+TCustomForm* fmAbout = nullptr;
+TCustomForm* fmSayMsg = nullptr;
+TCustomForm* fmParams = nullptr;
+
+namespace {
+
+constexpr int StartingBit = 31;
+
+TMenuItem* NewItem(TComponent* owner, TMenuItem* parent, const String& name, const String& caption,
+                   int imageIndex = -1) {
+    auto* item = new TMenuItem(owner);
+    item->SetName(name);
+    item->SetCaption(caption);
+    item->SetImageIndex(imageIndex);
+    if (parent) parent->Add(item);
+    return item;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Construction
+
+TfmM::TfmM(TComponent* owner) : TForm(owner) {
+    SetName("fmM");
+    SetCaption("Orbelin");
+    SetBorderStyle(bsSingle);
+    SetBorderIcons(biSystemMenu);
+    Constraints().MinWidth = 160;
+    Constraints().MinHeight = 45;
+    Font()->SetName("MS Sans Serif");
+    Font()->SetHeight(-11);
+    CreateMenu();
+    odv = new TOpenDialogEx(this);
+    odv->SetName("odv");
+    odd = new TOpenDialogEx(this);
+    odd->SetName("odd");
+    OnShow = [this](TObject* sender) { FormShow(sender); };
+    OnActivate = [this](TObject* sender) { FormActivate(sender); };
+    OnClose = [this](TObject* sender, TCloseAction& action) { FormClose(sender, action); };
+
+    Application->SetHintWindowClass<TGMQHintWindow>();
+    Application->SetHintPause(100);
+    Application->SetHintShortPause(100);
+    IniFileName = ChangeFileExt(ParamStr(0), ".ini");
+    RecentTemplates = new TStringList;
+    RecentRazaved = new TStringList;
+    std::int32_t tag = Tag();
+    gmqSetBit(tag, StartingBit);
+    SetTag(tag);
+}
+
+TfmM::~TfmM() {
+    delete RecentRazaved;
+    RecentRazaved = nullptr;
+    delete RecentTemplates;
+    RecentTemplates = nullptr;
+    if (fmM == this) fmM = nullptr;
+}
+
+void TfmM::CreateMenu() {
+    imlMain256 = new TImageList(this);
+    imlMain256->SetName("imlMain256");
+    FillMainImages(imlMain256);
+
+    mMenu = new TMainMenu(this);
+    mMenu->SetName("mMenu");
+    mMenu->SetOwnerDraw(true);
+    mMenu->SetAutoHotkeys(maManual);
+    mMenu->SetImages(imlMain256);
+    TMenuItem* root = mMenu->Items();
+
+    mCom = NewItem(this, root, "mCom", "&Общее");
+    mCom->OnClick = [this](TObject* sender) { mComClick(sender); };
+    mComRep = NewItem(this, mCom, "mComRep", "Пр&осмотр отчета", 2);
+    N2 = NewItem(this, mCom, "N2", "-");
+    mComEdit = NewItem(this, mCom, "mComEdit", "&Редактировать бланк", 1);
+    mComNew = NewItem(this, mCom, "mComNew", "&Новый бланк");
+    mComNew2 = NewItem(this, mComNew, "mComNew2", "FasrReport 2.x", 8);
+    mComNew2->OnClick = [this](TObject* sender) { mComNew2Click(sender); };
+    mComNew4 = NewItem(this, mComNew, "mComNew4", "FastReport 4.x", 9);
+    mComNew4->OnClick = [this](TObject* sender) { mComNew4Click(sender); };
+    mComNew4->SetDefault(true);
+    N1 = NewItem(this, mCom, "N1", "-");
+    mComParams = NewItem(this, mCom, "mComParams", "&Параметры ...", 10);
+    mComParams->OnClick = [this](TObject* sender) { mComParamsClick(sender); };
+    N3 = NewItem(this, mCom, "N3", "-");
+    mComExit = NewItem(this, mCom, "mComExit", "Вы&ход", 0);
+    mComExit->OnClick = [this](TObject* sender) { mComExitClick(sender); };
+    mHelp = NewItem(this, root, "mHelp", "&?");
+    mHelpAbout = NewItem(this, mHelp, "mHelpAbout", "&О программе ...", 3);
+    mHelpAbout->OnClick = [this](TObject* sender) { mHelpAboutClick(sender); };
+
+    SetMenu(mMenu);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Show, activation, close
+
+void TfmM::FormShow(TObject*) {
+    LoadSettings();
+    SetWidth(Constraints().MinWidth);
+    SetClientHeight(0);
+    SetBounds(Left(), Top(), Width(), Height());
+    String exportDir = gmqExeDir() + "/DSP";
+    if (!gmqDirectoryExists(exportDir)) {
+        try {
+            CreateDir(exportDir);
+        } catch (...) {
+        }
+    }
+}
+
+void TfmM::FormActivate(TObject*) {
+    std::int32_t tag = Tag();
+    if (!gmqBitIsSet(tag, StartingBit)) return;
+    gmqClearBit(tag, StartingBit);
+    SetTag(tag);
+}
+
+void TfmM::FormClose(TObject*, TCloseAction&) { SaveSettings(); }
+
+void TfmM::mComExitClick(TObject*) { Close(); }
+
+// ---------------------------------------------------------------------------------------------
+// Settings
+
+void TfmM::ReadRecentList(TIniFile* ini, const String& section, TStringList* list, const String& seed) {
+    list->Clear();
+    if (ini->SectionExists(section)) ini->ReadSectionValues(section, list);
+    if (list->Count() > 0) {
+        for (int i = 0; i < list->Count(); ++i) {
+            String entry = list->Strings(i);
+            auto equals = entry.find('=');
+            if (equals != String::npos) list->SetStrings(i, Trim(entry.substr(equals + 1)));
+        }
+    } else {
+        list->Add(seed);
+    }
+    CheckRecentList(list);
+}
+
+void TfmM::LoadSettings() {
+    auto ini = std::make_unique<TIniFile>(IniFileName);
+    GFROpenDir = ini->ReadString("fmM", "GFROpenDir", gmqExeDir());
+    GFRBlankDir = ini->ReadString("fmM", "GFRBlankDir", gmqExeDir());
+    GFRLastRep = ini->ReadString("fmM", "GFRLastRep", "");
+    GFRLastBlank = ini->ReadString("fmM", "GFRLastBlank", "");
+    GMaxItems = ini->ReadInteger("fmM", "GMaxItems", 7);
+    if (GMaxItems < 3) GMaxItems = 3;
+    else if (GMaxItems > 15) GMaxItems = 15;
+    GFullPath = ini->ReadBool("fmM", "GFullPath", false);
+    ReadRecentList(ini.get(), "FRS", RecentTemplates, GFRLastBlank);
+    ReadRecentList(ini.get(), "FPS", RecentRazaved, GFRLastRep);
+}
+
+void TfmM::WriteRecentList(TIniFile* ini, const String& section, TStringList* list) {
+    ini->EraseSection(section);
+    for (int i = 0; i < list->Count() && i < GMaxItems; ++i) ini->WriteString(section, IntToStr(i), list->Strings(i));
+}
+
+void TfmM::SaveSettings() {
+    if (!gmqCanWriteFile(IniFileName, false)) return;
+    auto ini = std::make_unique<TIniFile>(IniFileName);
+    ini->WriteString("fmM", "GFROpenDir", GFROpenDir);
+    ini->WriteString("fmM", "GFRBlankDir", GFRBlankDir);
+    ini->WriteInteger("fmM", "GMaxItems", GMaxItems);
+    ini->WriteBool("fmM", "GFullPath", GFullPath);
+    WriteRecentList(ini.get(), "FRS", RecentTemplates);
+    WriteRecentList(ini.get(), "FPS", RecentRazaved);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Recent lists
+
+void TfmM::CheckRecentList(TStringList* list) {
+    if (!list || list->Count() == 0) return;
+    while (list->Count() > GMaxItems) list->Delete(list->Count() - 1);
+    int before;
+    do {
+        before = list->Count();
+        for (int i = 0; i < list->Count(); ++i) {
+            if (!gmqFileExists(list->Strings(i))) {
+                list->Delete(i);
+                break;
+            }
+        }
+    } while (list->Count() != before);
+}
+
+int TfmM::RecentIndexOf(TStringList* list, const String& fileName) const {
+    if (!list) return -1;
+    String wanted = AnsiUpperCase(fileName);
+    for (int i = 0; i < list->Count(); ++i)
+        if (AnsiUpperCase(list->Strings(i)) == wanted) return i;
+    return -1;
+}
+
+void TfmM::RebuildRecentMenu(TMenuItem* menu, TStringList* list, const String& namePrefix,
+                             const String& chooseCaption, const TNotifyEvent& handler, int imageForFirstKind,
+                             const String& firstKindExt, int imageForOthers) {
+    CheckRecentList(list);
+    menu->Clear();
+    for (int i = 0; i < list->Count(); ++i) {
+        const String entry = list->Strings(i);
+        bool firstKind = AnsiLowerCase(ExtractFileExt(entry)) == firstKindExt;
+        TMenuItem* item = NewItem(this, nullptr, namePrefix + IntToStr(i), entry,
+                                  firstKind ? imageForFirstKind : imageForOthers);
+        item->SetTag(i);
+        item->OnClick = handler;
+        menu->Add(item);
+    }
+    if (menu->Count() > 0) NewItem(this, menu, namePrefix + "Sep", "-");
+    TMenuItem* choose = NewItem(this, nullptr, namePrefix + "1N", chooseCaption);
+    choose->SetTag(-1);
+    choose->OnClick = handler;
+    if (menu->Count() > 0) choose->SetDefault(true);
+    menu->Add(choose);
+}
+
+void TfmM::mComClick(TObject*) {
+    RebuildRecentMenu(mComRep, RecentRazaved, "mcri", "Выбрать отчет ...",
+                      [this](TObject* sender) { RecentReportClick(sender); }, 4, ".frp", 5);
+    RebuildRecentMenu(mComEdit, RecentTemplates, "mcei", "Выбрать бланк ...",
+                      [this](TObject* sender) { RecentTemplateClick(sender); }, 6, ".frf", 7);
+}
+
+void TfmM::ChooseRecentFile(TOpenDialogEx* dialog, TStringList* list, const String& title,
+                            const String& filterSuffix, const String& folder, void (TfmM::*open)(const String&)) {
+    dialog->SetTitle(title);
+    dialog->SetFilter(title + filterSuffix);
+    dialog->SetInitialDir(gmqDirectoryExists(folder) ? folder : gmqExeDir());
+    if (!dialog->Execute()) return;
+    String chosen = dialog->FileName();
+    if (RecentIndexOf(list, chosen) == -1) {
+        while (list->Count() > GMaxItems - 1) list->Delete(list->Count() - 1);
+        list->Add(chosen);
+    }
+    (this->*open)(chosen);
+}
+
+void TfmM::RecentReportClick(TObject* sender) {
+    auto* item = dynamic_cast<TMenuItem*>(sender);
+    if (!item) return;
+    int t = item->Tag();
+    if (t >= 0) {
+        if (t >= RecentRazaved->Count()) return;
+        String fileName = RecentRazaved->Strings(t);
+        if (gmqFileExists(fileName)) ViewReport(fileName);
+        else gmqSayWarning("Файл " + fileName + " не найден!");
+        return;
+    }
+    if (t != -1) return;
+    ChooseRecentFile(odv, RecentRazaved, "Файлы отчетов ", "(*.frp,*.fp3,*.f3z)|*.frp;*.fp3;*.f3z", GFROpenDir,
+                     &TfmM::ViewReport);
+}
+
+void TfmM::RecentTemplateClick(TObject* sender) {
+    auto* item = dynamic_cast<TMenuItem*>(sender);
+    if (!item) return;
+    int t = item->Tag();
+    if (t >= 0) {
+        if (t >= RecentTemplates->Count()) return;
+        String fileName = RecentTemplates->Strings(t);
+        if (gmqFileExists(fileName)) EditTemplate(fileName);
+        else gmqSayWarning("Файл " + fileName + " не найден!");
+        return;
+    }
+    if (t != -1) return;
+    ChooseRecentFile(odd, RecentTemplates, "Бланки отчетов ", "(*.frf;*.fr3)|*.frf;*.fr3", GFRBlankDir,
+                     &TfmM::EditTemplate);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Operations built with the viewers, designers and dialogs
+
+void TfmM::mComParamsClick(TObject*) {}
+
+void TfmM::mHelpAboutClick(TObject*) {}
+
+void TfmM::mComNew2Click(TObject*) {}
+
+void TfmM::mComNew4Click(TObject*) {}
+
+void TfmM::ViewReport(const String&) {}
+
+void TfmM::EditTemplate(const String&) {}
+
+// ---------------------------------------------------------------------------------------------
+// Hand-over
+
+void TfmM::Dispatch(TMessage& message) {
+    if (message.Msg == WM_COPYDATA) {
+        WMCopyData(message);
+        return;
+    }
+    TForm::Dispatch(message);
+}
+
+TCustomForm* TfmM::ShowingSystemWindow() const {
+    for (TCustomForm* form : {fmFrviem, fmFrvm4, fmAbout, fmSayMsg, fmParams})
+        if (form && form->Showing()) return form;
+    return nullptr;
+}
+
+void TfmM::WMCopyData(TMessage& message) {
+    auto* data = reinterpret_cast<const COPYDATASTRUCT*>(message.LParam);
+    bool accepted = data && WmcdIsOpenfileId(data->dwData) && IsWindow(reinterpret_cast<HWND>(message.WParam));
+    if (accepted) {
+        try {
+            String fileName = WmcdReadFileName(*data);
+            String ext = AnsiLowerCase(ExtractFileExt(fileName));
+            if (TCustomForm* window = ShowingSystemWindow()) {
+                window->BringToFront();
+            } else if (ext == ".frp" || ext == ".fp3" || ext == ".f3z") {
+                ViewReport(fileName);
+            } else if (ext == ".frf" || ext == ".fr3") {
+                EditTemplate(fileName);
+            }
+        } catch (...) {
+        }
+    }
+    message.Result = 1;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Entry point
+
+int WinMain() {
+    HANDLE mutex = CreateMutexA(nullptr, FALSE, "GMQ_Orbelin");
+    if (GetLastError() == ERROR_ALREADY_EXISTS) {
+        if (mutex) CloseHandle(mutex);
+        Application->SetTitle("");
+        if (HWND running = FindWindowA(nullptr, "Orbelin")) SetForegroundWindow(running);
+        String fileName = Trim(ParamStr(1));
+        if (!fileName.empty()) WmcdSendOpenFile(fileName);
+        return 0;
+    }
+    try {
+        Application->Initialize();
+        Application->CreateForm(fmM);
+        Application->Run();
+    } catch (const Exception& e) {
+        Application->ShowException(e);
+    }
+    if (mutex) {
+        ReleaseMutex(mutex);
+        CloseHandle(mutex);
+    }
+    return 0;
+}

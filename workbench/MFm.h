@@ -1,4 +1,97 @@
-// Entry point and main window.
+// Entry point and main window: single instance, settings, recent lists and their menus.
 #pragma once
 
+#include "vcl/Classes.h"
+#include "vcl/Forms.h"
+#include "vcl/ImgList.h"
+#include "vcl/IniFiles.h"
+#include "vcl/Menus.h"
+#include "unit_DialogsEx.h"
+
+#include <cstdint>
+
+class TfmM : public TForm {
+public:
+    explicit TfmM(TComponent* owner);
+    ~TfmM() override;
+
+    // Components of the form.
+    TMainMenu* mMenu;
+    TMenuItem* mCom;
+    TMenuItem* mComRep;
+    TMenuItem* N2;
+    TMenuItem* mComEdit;
+    TMenuItem* mComNew;
+    TMenuItem* mComNew2;
+    TMenuItem* mComNew4;
+    TMenuItem* N1;
+    TMenuItem* mComParams;
+    TMenuItem* N3;
+    TMenuItem* mComExit;
+    TMenuItem* mHelp;
+    TMenuItem* mHelpAbout;
+    TImageList* imlMain256;
+    TOpenDialogEx* odv;
+    TOpenDialogEx* odd;
+
+    // Program state.
+    TStringList* RecentTemplates = nullptr;
+    TStringList* RecentRazaved = nullptr;
+    String IniFileName;
+    String CommandLineFile;
+    String GFROpenDir;
+    String GFRBlankDir;
+    String GFRLastRep;
+    String GFRLastBlank;
+    std::int32_t GMaxItems = 7;
+    bool GFullPath = false;
+
+    void FormShow(TObject* sender);
+    void FormActivate(TObject* sender);
+    void FormClose(TObject* sender, TCloseAction& action);
+    void mComExitClick(TObject* sender);
+    void mComClick(TObject* sender);
+    void RecentReportClick(TObject* sender);
+    void RecentTemplateClick(TObject* sender);
+    void mComParamsClick(TObject* sender);
+    void mHelpAboutClick(TObject* sender);
+    void mComNew2Click(TObject* sender);
+    void mComNew4Click(TObject* sender);
+
+    void LoadSettings();
+    void SaveSettings();
+    void CheckRecentList(TStringList* list);
+    int RecentIndexOf(TStringList* list, const String& fileName) const;
+
+    // Opening files; the viewers and designers come later.
+    virtual void ViewReport(const String& fileName);
+    virtual void EditTemplate(const String& fileName);
+
+    void WMCopyData(TMessage& message);
+
+protected:
+    void Dispatch(TMessage& message) override;
+
+private:
+    void CreateMenu();
+    void RebuildRecentMenu(TMenuItem* menu, TStringList* list, const String& namePrefix, const String& chooseCaption,
+                           const TNotifyEvent& handler, int imageForFirstKind, const String& firstKindExt,
+                           int imageForOthers);
+    void ChooseRecentFile(TOpenDialogEx* dialog, TStringList* list, const String& title, const String& filterSuffix,
+                          const String& folder, void (TfmM::*open)(const String&));
+    void ReadRecentList(TIniFile* ini, const String& section, TStringList* list, const String& seed);
+    void WriteRecentList(TIniFile* ini, const String& section, TStringList* list);
+    // The first of the program's windows that is up, in the hand-over's order, or null.
+    TCustomForm* ShowingSystemWindow() const;
+};
+
+// Windows of the program, each set while it exists.
+extern TfmM* fmM;
+extern TCustomForm* fmFrviem;
+extern TCustomForm* fmFrvm4;
+extern TCustomForm* fmAbout;
+extern TCustomForm* fmSayMsg;
+extern TCustomForm* fmParams;
+
+// The program's entry: one instance runs the main window, a later start hands its file over.
 int WinMain();

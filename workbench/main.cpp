@@ -1,3 +1,12 @@
 #include "MFm.h"
 
-int main() { return WinMain(); }
+#include "vcl/Forms.h"
+#include "vcl/SysUtils.h"
+
+int main(int argc, char** argv) {
+    SetCommandLine(argc, argv);
+    InitApplication(argc, argv);
+    int result = WinMain();
+    DoneApplication();
+    return result;
+}

@@ -202,10 +202,17 @@ VclFormWidget::VclFormWidget(TCustomForm* form)
     setAttribute(Qt::WA_DeleteOnClose, false);
 }
 
+void VclFormWidget::Detach() {
+    VclWidget::Detach();
+    FClient->Detach();
+}
+
 QMenuBar* VclFormWidget::MenuBar() {
     if (!FMenuBar) {
         FMenuBar = new QMenuBar(this);
         FMenuBar->setNativeMenuBar(false);
+        // The classic menu bar is 20 pixels high.
+        FMenuBar->setMinimumHeight(20);
         FLayout->insertWidget(0, FMenuBar, 0);
     }
     return FMenuBar;

@@ -14,7 +14,8 @@ public:
     ~VclWidget() override;
 
     TControl* Control() const { return FControl; }
-    void Detach() { FControl = nullptr; }
+    // The control is going away: no further events reach it.
+    virtual void Detach() { FControl = nullptr; }
 
     // The widget whose coordinates are the control's client coordinates (forms: below the menu bar).
     virtual QWidget* ClientWidget() { return this; }
@@ -53,6 +54,7 @@ class VclFormWidget : public VclWidget {
 public:
     VclFormWidget(TCustomForm* form);
     QWidget* ClientWidget() override { return FClient; }
+    void Detach() override;
     QMenuBar* MenuBar();
     bool HasMenuBar() const { return FMenuBar != nullptr; }
     void RemoveMenuBar();
@@ -66,7 +68,7 @@ protected:
 private:
     QVBoxLayout* FLayout;
     QMenuBar* FMenuBar = nullptr;
-    QWidget* FClient;
+    VclWidget* FClient;
 };
 
 // Converts between the framework's virtual-key codes and the toolkit's keys.

@@ -127,7 +127,8 @@ int TCustomForm::MenuHeight() const {
     if (!FMenu || !HasWidget()) return 0;
     auto* widget = static_cast<VclFormWidget*>(const_cast<TCustomForm*>(this)->Widget());
     if (!widget->HasMenuBar()) return 0;
-    return widget->MenuBar()->sizeHint().height();
+    QMenuBar* bar = widget->MenuBar();
+    return std::max(bar->sizeHint().height(), bar->minimumHeight());
 }
 
 void TCustomForm::ApplyWindowFlags() {

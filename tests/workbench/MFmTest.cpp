@@ -1,0 +1,273 @@
+#include "MFm.h"
+
+#include "Wmcd.h"
+#include "support/Harness.h"
+#include "vcl/IniFiles.h"
+#include "vcl/SysUtils.h"
+#include "win/Windows.h"
+
+#include <sys/stat.h>
+
+#include <memory>
+
+namespace {
+
+// The main window with the openers recorded instead of run.
+class RecordingMain : public TfmM {
+public:
+    using TfmM::TfmM;
+    std::vector<String> Viewed;
+    std::vector<String> Edited;
+    int Foregrounds = 0;
+    void ViewReport(const String& fileName) override { Viewed.push_back(fileName); }
+    void EditTemplate(const String& fileName) override { Edited.push_back(fileName); }
+
+protected:
+    void BringWindowToForeground() override {
+        ++Foregrounds;
+        TfmM::BringWindowToForeground();
+    }
+};
+
+class MainWindow : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        main = Construct<RecordingMain>(Application);
+        main->IniFileName = Scratch.File("Orbelin.ini");
+    }
+    void TearDown() override {
+        delete main;
+        AppTest::TearDown();
+    }
+
+    String Existing(const String& name) { return Scratch.Write(name, "x"); }
+
+    // The captions of a submenu after "&Общее" was opened.
+    std::vector<String> Captions(TMenuItem* menu) {
+        std::vector<String> captions;
+        for (int i = 0; i < menu->Count(); ++i) captions.push_back(menu->Items(i)->Caption());
+        return captions;
+    }
+
+    RecordingMain* main = nullptr;
+};
+
+}  // namespace
+
+TEST_F(MainWindow, ShowsOnlyCaptionAndMenuBar) {
+    main->Show();
+    EXPECT_EQ(main->Caption(), "Orbelin");
+    EXPECT_EQ(main->Width(), 160);
+    EXPECT_EQ(main->ClientHeight(), 0);
+    EXPECT_EQ(main->mCom->Caption(), "&Общее");
+    EXPECT_EQ(main->mComExit->Caption(), "Вы&ход");
+    EXPECT_TRUE(main->mComNew4->Default());
+    EXPECT_LT(main->Tag(), 0) << "the starting flag stays until the first activation";
+    main->Hide();
+}
+
+TEST_F(MainWindow, FirstStartWithoutSettingsShowsOnlyTheChooseItems) {
+    main->LoadSettings();
+    EXPECT_EQ(main->RecentTemplates->Count(), 0);
+    EXPECT_EQ(main->RecentRazaved->Count(), 0);
+    EXPECT_EQ(main->GMaxItems, 7);
+    EXPECT_FALSE(main->GFullPath);
+    main->mComClick(main->mCom);
+    ASSERT_EQ(main->mComRep->Count(), 1);
+    EXPECT_EQ(main->mComRep->Items(0)->Caption(), "Выбрать отчет ...");
+    EXPECT_EQ(main->mComRep->Items(0)->Name(), "mcri1N");
+    EXPECT_EQ(main->mComRep->Items(0)->Tag(), -1);
+    EXPECT_FALSE(main->mComRep->Items(0)->Default());
+    ASSERT_EQ(main->mComEdit->Count(), 1);
+    EXPECT_EQ(main->mComEdit->Items(0)->Caption(), "Выбрать бланк ...");
+    EXPECT_FALSE(main->mComEdit->Items(0)->Default());
+}
+
+TEST_F(MainWindow, LimitIsClampedWhenRead) {
+    struct Case {
+        const char* stored;
+        int expected;
+    };
+    for (Case c : {Case{"99", 15}, Case{"0", 3}, Case{"-5", 3}, Case{"abc", 7}, Case{"10", 10}}) {
+        TIniFile(main->IniFileName).WriteString("fmM", "GMaxItems", c.stored);
+        main->LoadSettings();
+        EXPECT_EQ(main->GMaxItems, c.expected) << c.stored;
+    }
+}
+
+TEST_F(MainWindow, RecentListsKeepFileOrderTrimAndCutToTheLimit) {
+    TIniFile ini(main->IniFileName);
+    std::vector<String> files;
+    for (int i = 0; i < 9; ++i) files.push_back(Existing("r" + IntToStr(i) + ".fp3"));
+    // Keys out of order, blanks around a name, one missing file.
+    ini.WriteString("FPS", "3", files[0]);
+    ini.WriteString("FPS", "0", "  " + files[1] + "  ");
+    ini.WriteString("FPS", "1", Scratch.File("gone.fp3"));
+    for (int i = 2; i < 9; ++i) ini.WriteString("FPS", IntToStr(10 + i), files[static_cast<std::size_t>(i)]);
+    main->LoadSettings();
+    ASSERT_EQ(main->RecentRazaved->Count(), 6) << "cut to 7, then the missing file dropped";
+    EXPECT_EQ(main->RecentRazaved->Strings(0), files[0]);
+    EXPECT_EQ(main->RecentRazaved->Strings(1), files[1]);
+    EXPECT_EQ(main->RecentRazaved->Strings(2), files[2]);
+
+    main->SaveSettings();
+    TStringList keys;
+    TIniFile(main->IniFileName).ReadSection("FPS", &keys);
+    ASSERT_EQ(keys.Count(), 6);
+    for (int i = 0; i < keys.Count(); ++i) EXPECT_EQ(keys.Strings(i), IntToStr(i));
+}
+
+TEST_F(MainWindow, SettingsAreWrittenOnCloseOnlyWhenTheFileCanBeWritten) {
+    main->LoadSettings();
+    main->GMaxItems = 9;
+    main->GFullPath = true;
+    main->RecentTemplates->Add(Existing("a.fr3"));
+    TCloseAction action = caHide;
+    main->FormClose(main, action);
+    TIniFile ini(main->IniFileName);
+    EXPECT_EQ(ini.ReadInteger("fmM", "GMaxItems", 0), 9);
+    EXPECT_EQ(ini.ReadString("fmM", "GFullPath", ""), "1");
+    EXPECT_EQ(ini.ReadString("FRS", "0", ""), Scratch.File("a.fr3"));
+    EXPECT_TRUE(ini.SectionExists("fmM"));
+    EXPECT_FALSE(ini.ValueExists("fmM", "GFRLastRep"));
+
+    String before = Scratch.Read("Orbelin.ini");
+    chmod(main->IniFileName.c_str(), 0444);
+    main->GMaxItems = 4;
+    EXPECT_NO_THROW(main->SaveSettings());
+    EXPECT_EQ(Scratch.Read("Orbelin.ini"), before);
+}
+
+TEST_F(MainWindow, RecentItemsCarryTheirImageByExtension) {
+    main->LoadSettings();
+    for (const char* name : {"a.FRP", "b.fp3", "c.f3z"}) main->RecentRazaved->Add(Existing(name));
+    for (const char* name : {"d.fr3", "e.FRF"}) main->RecentTemplates->Add(Existing(name));
+    main->mComClick(main->mCom);
+    ASSERT_EQ(main->mComRep->Count(), 5);
+    EXPECT_EQ(main->mComRep->Items(0)->ImageIndex(), 4);
+    EXPECT_EQ(main->mComRep->Items(1)->ImageIndex(), 5);
+    EXPECT_EQ(main->mComRep->Items(2)->ImageIndex(), 5);
+    EXPECT_EQ(main->mComRep->Items(2)->Name(), "mcri2");
+    EXPECT_EQ(main->mComRep->Items(2)->Tag(), 2);
+    EXPECT_EQ(main->mComRep->Items(3)->Name(), "mcriSep");
+    EXPECT_TRUE(main->mComRep->Items(4)->Default());
+    EXPECT_EQ(main->mComEdit->Items(0)->ImageIndex(), 7);
+    EXPECT_EQ(main->mComEdit->Items(1)->ImageIndex(), 6);
+    // Opening the menu again rebuilds the items under the same names.
+    main->mComClick(main->mCom);
+    EXPECT_EQ(main->mComRep->Count(), 5);
+}
+
+TEST_F(MainWindow, ChoosingThroughTheDialogAddsAtTheEndOnlyANewName) {
+    main->LoadSettings();
+    main->GMaxItems = 3;
+    String a = Existing("a.fp3"), b = Existing("b.fp3"), c = Existing("c.fp3"), d = Existing("d.frp");
+    for (const auto& f : {a, b, c}) main->RecentRazaved->Add(f);
+    main->mComClick(main->mCom);
+    TMenuItem* choose = main->mComRep->Items(main->mComRep->Count() - 1);
+
+    AnswerFileDialogs({AnsiUpperCase(b), d, ""});
+    choose->Click();
+    EXPECT_EQ(main->RecentRazaved->Count(), 3) << "a name differing in case only is not added";
+    choose->Click();
+    ASSERT_EQ(main->RecentRazaved->Count(), 3);
+    EXPECT_EQ(main->RecentRazaved->Strings(2), d) << "the last entry gives way to the new file";
+    choose->Click();
+    EXPECT_EQ(main->Viewed, (std::vector<String>{AnsiUpperCase(b), d}));
+    EXPECT_EQ(DialogTitles.front(), "Файлы отчетов ");
+    EXPECT_EQ(main->odv->Filter(), "Файлы отчетов (*.frp,*.fp3,*.f3z)|*.frp;*.fp3;*.f3z");
+    EXPECT_EQ(main->odv->InitialDir(), main->GFROpenDir);
+}
+
+TEST_F(MainWindow, AMissingRecentFileIsReportedAndKept) {
+    main->LoadSettings();
+    String gone = Scratch.File("gone.fr3");
+    main->RecentTemplates->Add(gone);
+    TMenuItem item(nullptr);
+    item.SetTag(0);
+    main->RecentTemplateClick(&item);
+    ASSERT_EQ(Messages.size(), 1u);
+    EXPECT_EQ(Messages[0].Text, "Файл " + gone + " не найден!");
+    EXPECT_EQ(Messages[0].Caption, "Внимание !");
+    EXPECT_EQ(main->RecentTemplates->Count(), 1);
+    EXPECT_TRUE(main->Edited.empty());
+}
+
+TEST_F(MainWindow, CheckRecentListDropsMissingFilesAndKeepsOrder) {
+    main->GMaxItems = 5;
+    String a = Existing("a.fp3"), b = Existing("b.fp3");
+    for (const auto& f : {Scratch.File("x.fp3"), a, Scratch.File("y.fp3"), b}) main->RecentRazaved->Add(f);
+    main->CheckRecentList(main->RecentRazaved);
+    ASSERT_EQ(main->RecentRazaved->Count(), 2);
+    EXPECT_EQ(main->RecentRazaved->Strings(0), a);
+    EXPECT_EQ(main->RecentIndexOf(main->RecentRazaved, AnsiUpperCase(b)), 1);
+    EXPECT_EQ(main->RecentIndexOf(nullptr, b), -1);
+    EXPECT_NO_THROW(main->CheckRecentList(nullptr));
+}
+
+// ---------------------------------------------------------------------------------------------
+// The hand-over message
+
+namespace {
+
+LRESULT SendCopyData(TfmM* main, ULONG_PTR id, const String& name, HWND sender) {
+    _TGMQWmcdMsgOrbelinOpenfile record;
+    std::copy(name.begin(), name.end(), record.Name);
+    COPYDATASTRUCT data{id, static_cast<DWORD>(name.size() + 1), &record};
+    return main->Perform(WM_COPYDATA, reinterpret_cast<WPARAM>(sender), reinterpret_cast<LPARAM>(&data));
+}
+
+}  // namespace
+
+TEST_F(MainWindow, HandOverIsAcceptedOnlyWithItsIdentifierAndAlwaysAnswered) {
+    String report = Existing("report.FRP");
+    HWND sender = Application->Handle();
+    struct Case {
+        ULONG_PTR id;
+        bool accepted;
+    };
+    for (Case c : {Case{0x50FA0FE6, true}, Case{0x50FAFFE6, true}, Case{0x50FB0FE6, false}, Case{0x50FA0FE7, false}}) {
+        main->Viewed.clear();
+        EXPECT_EQ(SendCopyData(main, c.id, report, sender), 1);
+        EXPECT_EQ(main->Viewed.size(), c.accepted ? 1u : 0u) << std::hex << c.id;
+    }
+    main->Viewed.clear();
+    EXPECT_EQ(SendCopyData(main, WmcdMsgOpenfileId, report, reinterpret_cast<HWND>(0x7777)), 1);
+    EXPECT_TRUE(main->Viewed.empty()) << "wParam must be a window";
+    EXPECT_EQ(main->Perform(WM_COPYDATA, reinterpret_cast<WPARAM>(sender), 0), 1) << "no data";
+}
+
+TEST_F(MainWindow, HandOverOpensByExtension) {
+    HWND sender = Application->Handle();
+    String templ = Existing("t.fr3"), text = Existing("notes.txt"), compressed = Existing("c.F3Z");
+    for (const auto& name : {templ, text, compressed}) SendCopyData(main, WmcdMsgOpenfileId, name, sender);
+    EXPECT_EQ(main->Edited, std::vector<String>{templ});
+    EXPECT_EQ(main->Viewed, std::vector<String>{compressed});
+}
+
+TEST_F(MainWindow, HandOverWhileAWindowIsUpBringsItToTheFront) {
+    class Probe : public TForm {
+    public:
+        using TForm::TForm;
+        int Foregrounds = 0;
+
+    protected:
+        void BringWindowToForeground() override { ++Foregrounds; }
+    };
+    auto* viewer = Construct<Probe>(main);
+    viewer->Show();
+    fmFrvm4 = viewer;
+    SendCopyData(main, WmcdMsgOpenfileId, Existing("r.fp3"), Application->Handle());
+    fmFrvm4 = nullptr;
+    EXPECT_EQ(viewer->Foregrounds, 1);
+    EXPECT_TRUE(main->Viewed.empty());
+}
+
+TEST_F(MainWindow, AHandOverNameIsReadUpToItsEndOrTheDataSize) {
+    char bytes[8] = {'/', 't', 'm', 'p', '/', 'a', 'b', 'c'};  // no terminator
+    COPYDATASTRUCT data{WmcdMsgOpenfileId, 5, bytes};
+    EXPECT_EQ(WmcdReadFileName(data), "/tmp/");
+    data.lpData = nullptr;
+    EXPECT_EQ(WmcdReadFileName(data), "");
+}
