@@ -1,13 +1,18 @@
 #include "vcl/Automation.h"
 
 #include "vcl/Bridge.h"
+#include "vcl/Forms.h"
+#include "vcl/Menus.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEnterEvent>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QThread>
+#include <QTimer>
 #include <QWheelEvent>
 
 namespace {
@@ -140,4 +145,38 @@ bool vclWaitFor(const std::function<bool()>& condition, int timeoutMs) {
         QThread::msleep(1);
     }
     return true;
+}
+
+static std::vector<VclMenuEntry> EntriesOf(const QList<QAction*>& actions) {
+    std::vector<VclMenuEntry> entries;
+    for (QAction* action : actions) {
+        if (!action->isVisible()) continue;
+        VclMenuEntry entry;
+        entry.Text = action->text().toStdString();
+        entry.Separator = action->isSeparator();
+        entry.Bold = action->font().bold();
+        entry.Enabled = action->isEnabled();
+        entry.HasIcon = !action->icon().isNull();
+        entry.HasSubMenu = action->menu() != nullptr;
+        entries.push_back(entry);
+    }
+    return entries;
+}
+
+std::vector<VclMenuEntry> vclOpenSubMenu(TMenuItem* item) {
+    QMenu* menu = item->SubMenu();
+    emit menu->aboutToShow();
+    return EntriesOf(menu->actions());
+}
+
+std::vector<VclMenuEntry> vclMenuBar(TCustomForm* form) {
+    auto* widget = static_cast<VclFormWidget*>(form->Widget());
+    if (!widget->HasMenuBar()) return {};
+    return EntriesOf(widget->MenuBar()->actions());
+}
+
+void vclChooseMenuItem(TMenuItem* item) { item->Action()->trigger(); }
+
+void vclPost(std::function<void()> action) {
+    QTimer::singleShot(0, QCoreApplication::instance(), std::move(action));
 }

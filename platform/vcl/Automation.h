@@ -19,8 +19,29 @@ void vclWheel(TControl* control, int delta, TShiftState shift = 0);
 void vclKey(TWinControl* control, int vk, TShiftState shift = 0, char32_t character = 0);
 void vclTypeText(TWinControl* control, const String& text);
 
+// What the toolkit shows of a menu entry.
+struct VclMenuEntry {
+    String Text;
+    bool Separator = false;
+    bool Bold = false;
+    bool Enabled = true;
+    bool HasIcon = false;
+    bool HasSubMenu = false;
+};
+class TMenuItem;
+class TCustomForm;
+// Opens the item's submenu as the user would (its handlers run) and answers its entries.
+std::vector<VclMenuEntry> vclOpenSubMenu(TMenuItem* item);
+// The entries of a form's menu bar.
+std::vector<VclMenuEntry> vclMenuBar(TCustomForm* form);
+// Chooses a menu entry as a click on it would.
+void vclChooseMenuItem(TMenuItem* item);
+
 // Paints the control (and its children) into the bitmap, which takes the control's size.
 void vclPaintControl(TControl* control, TBitmap* bitmap);
+
+// Runs the action from the event loop that runs next (a modal loop included).
+void vclPost(std::function<void()> action);
 
 // Handles waiting events for about the given time, or until the condition holds.
 void vclProcessEvents(int milliseconds = 0);

@@ -1,0 +1,145 @@
+#include "support/Harness.h"
+
+#include "win/Windows.h"
+
+namespace {
+
+// A control that logs the framework's calls in order and paints itself in two colours.
+class TLogControl : public TCustomControl {
+public:
+    using TCustomControl::TCustomControl;
+    std::vector<String> Log;
+    TColor Fill = clRed;
+
+protected:
+    void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override {
+        Log.push_back("down " + std::to_string(x) + "," + std::to_string(y) + ((shift & ssShift) ? " shift" : ""));
+        TCustomControl::MouseDown(button, shift, x, y);
+    }
+    void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override {
+        Log.push_back("up");
+        TCustomControl::MouseUp(button, shift, x, y);
+    }
+    void Click() override {
+        Log.push_back("click");
+        TCustomControl::Click();
+    }
+    void Dispatch(TMessage& message) override {
+        if (message.Msg == CM_MOUSEENTER) Log.push_back("enter");
+        if (message.Msg == CM_MOUSELEAVE) Log.push_back("leave");
+        TCustomControl::Dispatch(message);
+    }
+    void KeyDown(WORD& key, TShiftState shift) override {
+        Log.push_back("keydown " + std::to_string(key));
+        TCustomControl::KeyDown(key, shift);
+    }
+    void KeyPress(char32_t& key) override {
+        Log.push_back("char " + std::to_string(static_cast<unsigned>(key)));
+        TCustomControl::KeyPress(key);
+    }
+    void Paint() override {
+        Canvas()->Brush()->SetColor(Fill);
+        Canvas()->FillRect(ClientRect());
+        Canvas()->Brush()->SetColor(clBlue);
+        Canvas()->FillRect(Rect(0, 0, 5, 5));
+    }
+};
+
+class ControlsTest : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        form = Construct<TForm>(Application);
+        form->SetBounds(10, 10, 300, 200);
+        control = new TLogControl(form);
+        control->SetParent(form);
+        control->SetBounds(20, 30, 50, 40);
+        form->Show();
+    }
+    void TearDown() override {
+        delete form;
+        AppTest::TearDown();
+    }
+    TForm* form = nullptr;
+    TLogControl* control = nullptr;
+};
+
+}  // namespace
+
+TEST_F(ControlsTest, AClickIsDownUpThenClickOnlyWhenReleasedInside) {
+    int clicks = 0;
+    control->OnClick = [&](TObject* sender) {
+        EXPECT_EQ(sender, control);
+        ++clicks;
+    };
+    vclMouseEnter(control);
+    control->Log.clear();
+    vclMouseDown(control, mbLeft, 5, 6, ssShift);
+    EXPECT_TRUE(control->MouseCapture());
+    vclMouseUp(control, mbLeft, 5, 6);
+    EXPECT_FALSE(control->MouseCapture());
+    EXPECT_EQ(control->Log, (std::vector<String>{"down 5,6 shift", "click", "up"}));
+    EXPECT_EQ(clicks, 1);
+
+    control->Log.clear();
+    vclMouseDown(control, mbLeft, 5, 6);
+    vclMouseUp(control, mbLeft, 80, 6);
+    EXPECT_EQ(control->Log, (std::vector<String>{"down 5,6", "up", "leave"})) << "released outside: no click";
+}
+
+TEST_F(ControlsTest, EnterAndLeaveFollowTheMouseAlsoWhileItIsCaptured) {
+    vclMouseEnter(control);
+    vclMouseDown(control, mbLeft, 5, 5);
+    vclMouseMove(control, 200, 5);
+    vclMouseMove(control, 10, 5);
+    vclMouseUp(control, mbLeft, 10, 5);
+    vclMouseLeave(control);
+    std::vector<String> crossings;
+    for (const auto& entry : control->Log)
+        if (entry == "enter" || entry == "leave") crossings.push_back(entry);
+    EXPECT_EQ(crossings, (std::vector<String>{"enter", "leave", "enter", "leave"}));
+}
+
+TEST_F(ControlsTest, KeyPreviewLetsTheFormSeeAndSwallowKeysFirst) {
+    std::vector<String> formKeys;
+    form->SetKeyPreview(true);
+    form->OnKeyDown = [&](TObject*, WORD& key, TShiftState) {
+        formKeys.push_back("form " + std::to_string(key));
+        if (key == VK_ESCAPE) key = 0;
+    };
+    vclKey(control, 'A', 0, U'a');
+    vclKey(control, VK_ESCAPE);
+    EXPECT_EQ(formKeys, (std::vector<String>{"form 65", "form 27"}));
+    EXPECT_EQ(control->Log, (std::vector<String>{"keydown 65", "char 97"})) << "Esc was swallowed by the form";
+}
+
+TEST_F(ControlsTest, PaintingGoesThroughTheCanvasOfTheControl) {
+    TBitmap bitmap;
+    vclPaintControl(control, &bitmap);
+    ASSERT_EQ(bitmap.Width(), 50);
+    EXPECT_EQ(PixelAt(&bitmap, 2, 2), clBlue);
+    EXPECT_EQ(PixelAt(&bitmap, 5, 5), clRed) << "FillRect leaves out the right and bottom edges";
+    EXPECT_EQ(PixelAt(&bitmap, 49, 39), clRed);
+}
+
+TEST_F(ControlsTest, ChildrenFollowTheirParentsColourAndFont) {
+    form->SetColor(clYellow);
+    EXPECT_EQ(control->Color(), clYellow);
+    control->SetColor(clAqua);
+    form->SetColor(clLime);
+    EXPECT_EQ(control->Color(), clAqua);
+    form->Font()->SetName("DejaVu Sans");
+    EXPECT_EQ(control->Font()->Name(), "DejaVu Sans");
+}
+
+TEST_F(ControlsTest, WindowedControlsAreRegisteredUnderTheirClassName) {
+    HWND handle = control->Handle();
+    EXPECT_TRUE(IsWindow(handle));
+    EXPECT_EQ(FindControl(handle), control);
+    char name[64] = {};
+    GetClassNameA(handle, name, sizeof name);
+    EXPECT_STREQ(name, "TLogControl");
+    delete control;
+    EXPECT_FALSE(IsWindow(handle));
+    EXPECT_EQ(form->ControlCount(), 0);
+}

@@ -1,0 +1,96 @@
+#include "support/Harness.h"
+
+#include "vcl/ImgList.h"
+
+namespace {
+
+class MenusTest : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        form = Construct<TForm>(Application);
+        menu = new TMainMenu(form);
+        top = Item("&File");
+        menu->Items()->Add(top);
+        form->SetMenu(menu);
+    }
+    void TearDown() override {
+        delete form;
+        AppTest::TearDown();
+    }
+    TMenuItem* Item(const String& caption) {
+        auto* item = new TMenuItem(form);
+        item->SetCaption(caption);
+        return item;
+    }
+    TForm* form = nullptr;
+    TMainMenu* menu = nullptr;
+    TMenuItem* top = nullptr;
+};
+
+}  // namespace
+
+TEST_F(MenusTest, ASubmenuIsClickedThenRebuiltEachTimeItOpens) {
+    int opened = 0;
+    top->OnClick = [&](TObject*) {
+        ++opened;
+        top->Clear();
+        for (int i = 0; i < opened; ++i) top->Add(Item("Entry " + std::to_string(i)));
+        top->Add(Item("-"));
+        TMenuItem* last = Item("&Last");
+        last->SetDefault(true);
+        top->Add(last);
+    };
+    auto first = vclOpenSubMenu(top);
+    ASSERT_EQ(first.size(), 3u);
+    EXPECT_EQ(first[0].Text, "Entry 0");
+    EXPECT_TRUE(first[1].Separator);
+    EXPECT_TRUE(first[2].Bold);
+    EXPECT_FALSE(first[0].Bold);
+    auto second = vclOpenSubMenu(top);
+    EXPECT_EQ(second.size(), 4u);
+    auto bar = vclMenuBar(form);
+    ASSERT_EQ(bar.size(), 1u);
+    EXPECT_EQ(bar[0].Text, "&File");
+    EXPECT_TRUE(bar[0].HasSubMenu);
+}
+
+TEST_F(MenusTest, ChoosingAnEntryRunsItsHandlerAndImagesComeFromTheList) {
+    auto* images = new TImageList(form);
+    TBitmap picture;
+    picture.SetSize(16, 16);
+    picture.Canvas()->Brush()->SetColor(clRed);
+    picture.Canvas()->FillRect(Rect(0, 0, 16, 16));
+    images->Add(&picture, nullptr);
+    menu->SetImages(images);
+    TMenuItem* open = Item("&Open");
+    open->SetImageIndex(0);
+    TMenuItem* plain = Item("&Plain");
+    plain->SetImageIndex(5);
+    TObject* chosen = nullptr;
+    open->OnClick = [&](TObject* sender) { chosen = sender; };
+    top->Add(open);
+    top->Add(plain);
+    auto entries = vclOpenSubMenu(top);
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_TRUE(entries[0].HasIcon);
+    EXPECT_FALSE(entries[1].HasIcon) << "an index past the list shows no image";
+    vclChooseMenuItem(open);
+    EXPECT_EQ(chosen, open);
+}
+
+TEST_F(MenusTest, ItemsKeepOneDefaultAndFreeTheirSubItems) {
+    TMenuItem* a = Item("a");
+    TMenuItem* b = Item("b");
+    top->Add(a);
+    top->Add(b);
+    a->SetDefault(true);
+    b->SetDefault(true);
+    EXPECT_FALSE(a->Default());
+    EXPECT_EQ(top->IndexOf(b), 1);
+    int components = form->ComponentCount();
+    top->Clear();
+    EXPECT_EQ(top->Count(), 0);
+    EXPECT_EQ(form->ComponentCount(), components - 2) << "cleared items are freed and leave their owner";
+    EXPECT_EQ(StripHotkey("Вы&ход && &&more"), "Выход & &more");
+}
