@@ -205,7 +205,7 @@ QMenu* TMenuItem::SubMenu() {
 void TMenuItem::UpdateAction() {
     if (!FAction) return;
     FAction->setSeparator(IsLine());
-    FAction->setText(QString::fromStdString(FCaption));
+    FAction->setText(IsLine() ? QString() : QString::fromStdString(FCaption));
     FAction->setEnabled(FEnabled);
     FAction->setVisible(FVisible);
     FAction->setCheckable(FChecked || FRadioItem);
