@@ -269,3 +269,11 @@ TColor qxShiftLightness(TColor color, int n) {
     qxHSLToRGB(hsl);
     return static_cast<TColor>(rgbOf(hsl));
 }
+
+int qxScreenColorDepth() {
+    HDC dc = GetWindowDC(GetDesktopWindow());
+    if (!dc) return 0;
+    int depth = GetDeviceCaps(dc, BITSPIXEL) * GetDeviceCaps(dc, PLANES);
+    ReleaseDC(GetDesktopWindow(), dc);
+    return depth;
+}

@@ -64,3 +64,7 @@ void qxFillLightGradientRadial(HDC dc, TColor color, TRect rect);
 void qxWashOutGlyph(TBitmap* bitmap);
 // The colour with its lightness moved by n/255; the colour as passed when that leaves 0..1.
 TColor qxShiftLightness(TColor color, int n);
+
+// Bits per pixel of the screen: bits per pixel times colour planes of the desktop window's device
+// context. Callers switch gradients off below 16.
+int qxScreenColorDepth();

@@ -186,3 +186,11 @@ void zjFillLightGradientVert(HDC dc, int left, int top, int right, int bottom, T
                              bool cap98) {
     zjFillLightGradient(dc, left, top, right, bottom, color, reverse, false, cap98);
 }
+
+int zjScreenColorDepth() {
+    HDC dc = GetWindowDC(GetDesktopWindow());
+    if (!dc) return 0;
+    int depth = GetDeviceCaps(dc, BITSPIXEL) * GetDeviceCaps(dc, PLANES);
+    ReleaseDC(GetDesktopWindow(), dc);
+    return depth;
+}

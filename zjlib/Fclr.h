@@ -40,3 +40,7 @@ void zjFillLightGradient(HDC dc, int left, int top, int right, int bottom, TColo
 void zjFillLightGradientVert(HDC dc, int left, int top, int right, int bottom, TColor color, bool reverse,
                              bool cap98);
 
+// Bits per pixel of the screen: bits per pixel times colour planes of the desktop window's device
+// context. Callers switch gradients off below 16.
+int zjScreenColorDepth();
+

@@ -1,13 +1,19 @@
 #include "vcl/Menus.h"
 
+#include "vcl/Forms.h"
 #include "vcl/ImgList.h"
+#include "win/Gdi.h"
 
 #include <QAction>
 #include <QActionGroup>
+#include <QCoreApplication>
 #include <QCursor>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QPixmap>
+#include <QProxyStyle>
+#include <QStyleOptionMenuItem>
 
 #include <algorithm>
 
@@ -28,7 +34,187 @@ QIcon IconOf(TImageList* images, int index) {
     return QIcon(QPixmap::fromImage(image));
 }
 
+TMenuItem* ItemOf(const QAction* action) {
+    return action ? static_cast<TMenuItem*>(action->data().value<void*>()) : nullptr;
+}
+
+bool IsOwnerDrawn(const TMenuItem* item) {
+    const TMenu* menu = item ? item->GetParentMenu() : nullptr;
+    return menu && menu->OwnerDraw();
+}
+
+// The item a style option of a menu or menu bar stands for.
+TMenuItem* ItemAt(const QStyleOption* option, const QWidget* widget) {
+    if (auto* menu = qobject_cast<const QMenu*>(widget)) return ItemOf(menu->actionAt(option->rect.center()));
+    if (auto* bar = qobject_cast<const QMenuBar*>(widget)) return ItemOf(bar->actionAt(option->rect.center()));
+    return nullptr;
+}
+
+// Measuring has no rectangle: the item is found by its text (separators: the first separator).
+TMenuItem* ItemMeasured(const QStyleOptionMenuItem* option, const QWidget* widget) {
+    if (!widget) return nullptr;
+    bool separator = option->menuItemType == QStyleOptionMenuItem::Separator;
+    for (QAction* action : widget->actions()) {
+        if (separator ? action->isSeparator() : (!action->isSeparator() && action->text() == option->text))
+            return ItemOf(action);
+    }
+    return nullptr;
+}
+
+TOwnerDrawState StateOf(const QStyleOption* option, const TMenuItem* item) {
+    TOwnerDrawState state = 0;
+    if (option->state & QStyle::State_Selected) state |= odSelected;
+    if (!item->Enabled()) state |= odDisabled | odGrayed;
+    if (item->Checked()) state |= odChecked;
+    if (item->Default()) state |= odDefault;
+    if ((option->state & QStyle::State_MouseOver) && !(state & odSelected)) state |= odHotLight;
+    return state;
+}
+
+void WithCanvas(QPainter* painter, const std::function<void(TCanvas*)>& draw) {
+    painter->save();
+    HDC dc = gdiCreatePainterDC(painter);
+    TCanvas canvas;
+    canvas.SetHandle(dc);
+    try {
+        draw(&canvas);
+    } catch (...) {
+        canvas.SetHandle(nullptr);
+        gdiDeleteDC(dc);
+        painter->restore();
+        throw;
+    }
+    canvas.SetHandle(nullptr);
+    gdiDeleteDC(dc);
+    painter->restore();
+}
+
+// Sends the toolkit's measuring and drawing of owner-drawn items to the items themselves.
+class OwnerDrawStyle : public QProxyStyle {
+public:
+    QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
+                           const QWidget* widget) const override {
+        if (type == CT_MenuItem || type == CT_MenuBarItem) {
+            auto* menuOption = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
+            TMenuItem* item = menuOption ? ItemMeasured(menuOption, widget) : nullptr;
+            if (IsOwnerDrawn(item) && !(type == CT_MenuBarItem && !item->OnMeasureItem)) {
+                TBitmap scratch;
+                scratch.SetSize(1, 1);
+                int width = 0, height = 0;
+                item->MeasureItem(scratch.Canvas(), width, height);
+                if (item->OnMeasureItem) item->OnMeasureItem(item, scratch.Canvas(), width, height);
+                return QSize(width, height);
+            }
+        }
+        return QProxyStyle::sizeFromContents(type, option, size, widget);
+    }
+
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override {
+        if (element == CE_MenuItem || element == CE_MenuBarItem) {
+            TMenuItem* item = ItemAt(option, widget);
+            if (IsOwnerDrawn(item)) {
+                TRect rect = Rect(option->rect.left(), option->rect.top(), option->rect.right() + 1,
+                                  option->rect.bottom() + 1);
+                TOwnerDrawState state = StateOf(option, item);
+                WithCanvas(painter, [&](TCanvas* canvas) {
+                    item->AdvancedDrawItem(canvas, rect, state, element == CE_MenuBarItem);
+                });
+                return;
+            }
+        }
+        if (element == CE_MenuBarEmptyArea && widget && IsOwnerDrawnBar(widget)) {
+            painter->fillRect(option->rect, QColor::fromRgb(GetRValue(ColorToRGB(clBtnFace)),
+                                                            GetGValue(ColorToRGB(clBtnFace)),
+                                                            GetBValue(ColorToRGB(clBtnFace))));
+            return;
+        }
+        QProxyStyle::drawControl(element, option, painter, widget);
+    }
+
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
+        bool ownerDrawn = widget && (IsOwnerDrawnMenu(widget) || IsOwnerDrawnBar(widget));
+        if (ownerDrawn) {
+            switch (metric) {
+            case PM_MenuHMargin:
+            case PM_MenuBarHMargin:
+            case PM_MenuBarVMargin:
+            case PM_MenuBarItemSpacing: return 0;
+            case PM_MenuVMargin: return 2;
+            case PM_MenuPanelWidth:
+            case PM_MenuBarPanelWidth: return ownerDrawn && IsOwnerDrawnMenu(widget) ? 1 : 0;
+            default: break;
+            }
+        }
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+
+private:
+    static bool AnyOwnerDrawn(const QWidget* widget) {
+        for (QAction* action : widget->actions())
+            if (IsOwnerDrawn(ItemOf(action))) return true;
+        return false;
+    }
+    static bool IsOwnerDrawnMenu(const QWidget* widget) {
+        return qobject_cast<const QMenu*>(widget) && AnyOwnerDrawn(widget);
+    }
+    static bool IsOwnerDrawnBar(const QWidget* widget) {
+        return qobject_cast<const QMenuBar*>(widget) && AnyOwnerDrawn(widget);
+    }
+};
+
+QStyle* OwnerDrawStyleInstance() {
+    static OwnerDrawStyle* style = [] {
+        auto* created = new OwnerDrawStyle;
+        created->setParent(QCoreApplication::instance());
+        return created;
+    }();
+    return style;
+}
+
 }  // namespace
+
+TShortCut ShortCut(WORD key, unsigned shift) {
+    TShortCut result = key & 0xFF;
+    if (shift & 1u) result |= scShift;
+    if (shift & 4u) result |= scCtrl;
+    if (shift & 2u) result |= scAlt;
+    return result;
+}
+
+String ShortCutToText(TShortCut shortCut) {
+    if (shortCut == 0) return {};
+    int key = shortCut & 0xFF;
+    String name;
+    if (key >= 'A' && key <= 'Z') name = String(1, static_cast<char>(key));
+    else if (key >= '0' && key <= '9') name = String(1, static_cast<char>(key));
+    else if (key >= VK_F1 && key < VK_F1 + 24) name = "F" + std::to_string(key - VK_F1 + 1);
+    else {
+        switch (key) {
+        case VK_BACK: name = "BkSp"; break;
+        case VK_TAB: name = "Tab"; break;
+        case VK_RETURN: name = "Enter"; break;
+        case VK_ESCAPE: name = "Esc"; break;
+        case VK_SPACE: name = "Space"; break;
+        case VK_PRIOR: name = "PgUp"; break;
+        case VK_NEXT: name = "PgDn"; break;
+        case VK_END: name = "End"; break;
+        case VK_HOME: name = "Home"; break;
+        case VK_LEFT: name = "Left"; break;
+        case VK_UP: name = "Up"; break;
+        case VK_RIGHT: name = "Right"; break;
+        case VK_DOWN: name = "Down"; break;
+        case VK_INSERT: name = "Ins"; break;
+        case VK_DELETE: name = "Del"; break;
+        default: return {};
+        }
+    }
+    String prefix;
+    if (shortCut & scShift) prefix += "Shift+";
+    if (shortCut & scCtrl) prefix += "Ctrl+";
+    if (shortCut & scAlt) prefix += "Alt+";
+    return prefix + name;
+}
 
 String StripHotkey(const String& caption) {
     String result;
@@ -69,9 +255,61 @@ TMenu* TMenuItem::GetParentMenu() const {
     return item->FMenu;
 }
 
-void TMenuItem::Changed() {
+void TMenuItem::Changed(bool rebuild) {
     if (FAction) UpdateAction();
-    if (TMenu* menu = GetParentMenu()) menu->MenuChanged(this);
+    if (TMenu* menu = GetParentMenu()) menu->MenuChanged(this, rebuild);
+}
+
+bool TMenuItem::IsTopLevelOfMainMenu() const {
+    return FParent && !FParent->FParent && dynamic_cast<TMainMenu*>(FParent->FMenu) != nullptr;
+}
+
+void TMenuItem::MeasureItem(TCanvas* canvas, int& width, int& height) {
+    TMenu* menu = GetParentMenu();
+    TImageList* images = menu ? menu->Images() : nullptr;
+    if (IsLine()) {
+        width = 0;
+        height = 9;
+        return;
+    }
+    int textWidth = canvas->TextWidth(StripHotkey(FCaption));
+    int textHeight = canvas->TextHeight("Wg");
+    if (IsTopLevelOfMainMenu()) {
+        width = textWidth + 14;
+        height = textHeight + 6;
+        return;
+    }
+    int imageWidth = images ? images->Width() : 16;
+    int imageHeight = images ? images->Height() : 16;
+    width = imageWidth + 8 + textWidth + 8;
+    String shortCut = ShortCutToText(FShortCut);
+    if (!shortCut.empty()) width += canvas->TextWidth(shortCut) + 16;
+    height = std::max(textHeight + 4, imageHeight + 3);
+}
+
+void TMenuItem::AdvancedDrawItem(TCanvas* canvas, TRect rect, TOwnerDrawState state, bool topLevel) {
+    if (OnAdvancedDrawItem) {
+        OnAdvancedDrawItem(this, canvas, rect, state);
+        return;
+    }
+    bool selected = (state & (odSelected | odHotLight)) != 0;
+    canvas->Brush()->SetColor(selected ? clHighlight : clMenu);
+    canvas->FillRect(rect);
+    if (IsLine()) {
+        int middle = rect.top + rect.Height() / 2;
+        canvas->Pen()->SetColor(clBtnShadow);
+        canvas->MoveTo(rect.left, middle);
+        canvas->LineTo(rect.right, middle);
+        return;
+    }
+    canvas->Font()->SetColor((state & odDisabled) ? clGrayText : selected ? clHighlightText : clMenuText);
+    if (state & odDefault) canvas->Font()->SetStyle(canvas->Font()->Style() | fsBold);
+    TRect text = rect;
+    if (!topLevel) text.left += 24;
+    SetBkMode(canvas->Handle(), TRANSPARENT);
+    RECT r = text;
+    DrawTextA(canvas->Handle(), FCaption.c_str(), -1, &r,
+              DT_SINGLELINE | DT_VCENTER | (topLevel ? DT_CENTER : DT_LEFT));
 }
 
 void TMenuItem::SetCaption(const String& value) {
@@ -145,7 +383,7 @@ void TMenuItem::Insert(int index, TMenuItem* item) {
     if (index < 0 || index > Count()) throw Exception("Menu index out of range");
     FItems.insert(FItems.begin() + index, item);
     item->FParent = this;
-    Changed();
+    Changed(true);
 }
 
 void TMenuItem::Delete(int index) {
@@ -154,7 +392,7 @@ void TMenuItem::Delete(int index) {
     FItems.erase(FItems.begin() + index);
     item->FParent = nullptr;
     if (item->FAction && FSubMenu) FSubMenu->removeAction(item->FAction);
-    if (!HasState(csDestroying)) Changed();
+    if (!HasState(csDestroying)) Changed(true);
 }
 
 void TMenuItem::Remove(TMenuItem* item) {
@@ -181,6 +419,7 @@ void TMenuItem::Click() {
 QAction* TMenuItem::Action() {
     if (!FAction) {
         FAction = new QAction(nullptr);
+        FAction->setData(QVariant::fromValue<void*>(this));
         QObject::connect(FAction, &QAction::triggered, [this] {
             if (FItems.empty()) Click();
         });
@@ -193,6 +432,7 @@ QMenu* TMenuItem::SubMenu() {
     if (!FSubMenu) {
         FSubMenu = new QMenu();
         FSubMenu->setSeparatorsCollapsible(false);
+        FSubMenu->setStyle(OwnerDrawStyleInstance());
         QObject::connect(FSubMenu, &QMenu::aboutToShow, [this] {
             // The framework clicks an item when its submenu opens; handlers rebuild the sub-items.
             if (FParent) Click();
@@ -263,7 +503,25 @@ static TMenuItem* FindItemIn(TMenuItem* item, const String& name) {
 
 TMenuItem* TMenu::FindItem(const String& name) const { return FindItemIn(FItems, name); }
 
-void TMenu::MenuChanged(TMenuItem*) {}
+void TMenu::MenuChanged(TMenuItem* item, bool rebuild) {
+    if (FChanging || HasState(csDestroying)) return;
+    FChanging = true;
+    try {
+        UpdateToolkitMenus(item);
+        DoChange(item, rebuild);
+    } catch (...) {
+        FChanging = false;
+        throw;
+    }
+    FChanging = false;
+}
+
+void TMenu::DoChange(TMenuItem*, bool) {}
+
+void TMenu::Loaded() {
+    TComponent::Loaded();
+    MenuChanged(nullptr, false);
+}
 
 // ---------------------------------------------------------------------------------------------
 // TMainMenu
@@ -277,11 +535,12 @@ TMainMenu::~TMainMenu() {
 
 void TMainMenu::AttachTo(QMenuBar* bar) {
     FBar = bar;
+    if (bar) bar->setStyle(OwnerDrawStyleInstance());
     MenuChanged(nullptr);
 }
 
-void TMainMenu::MenuChanged(TMenuItem* item) {
-    if (!FBar || HasState(csDestroying)) return;
+void TMainMenu::UpdateToolkitMenus(TMenuItem* item) {
+    if (!FBar) return;
     // Only a change of the top row reshapes the bar; deeper items are rebuilt when their menu opens.
     if (item && item->Parent() && item->Parent() != Items() && item != Items()) return;
     FBar->clear();

@@ -16,6 +16,34 @@ class QMenuBar;
 
 using TShortCut = WORD;
 
+// Short cuts: the virtual key in the low byte, modifiers above.
+constexpr TShortCut scShift = 0x2000;
+constexpr TShortCut scCtrl = 0x4000;
+constexpr TShortCut scAlt = 0x8000;
+TShortCut ShortCut(WORD key, unsigned shift);
+// "Ctrl+S", "F3", "Shift+Del" ...; "" for no short cut.
+String ShortCutToText(TShortCut shortCut);
+
+// The state an owner-drawn item is drawn in.
+using TOwnerDrawState = unsigned;
+constexpr TOwnerDrawState odSelected = 1u << 0;
+constexpr TOwnerDrawState odGrayed = 1u << 1;
+constexpr TOwnerDrawState odDisabled = 1u << 2;
+constexpr TOwnerDrawState odChecked = 1u << 3;
+constexpr TOwnerDrawState odFocused = 1u << 4;
+constexpr TOwnerDrawState odDefault = 1u << 5;
+constexpr TOwnerDrawState odHotLight = 1u << 6;
+constexpr TOwnerDrawState odInactive = 1u << 7;
+constexpr TOwnerDrawState odNoAccel = 1u << 8;
+constexpr TOwnerDrawState odNoFocusRect = 1u << 9;
+
+class TCanvas;
+using TMenuMeasureItemEvent = std::function<void(TObject* sender, TCanvas* canvas, int& width, int& height)>;
+using TAdvancedMenuDrawItemEvent =
+    std::function<void(TObject* sender, TCanvas* canvas, TRect rect, TOwnerDrawState state)>;
+
+enum TPopupAlignment { paLeft, paRight, paCenter };
+
 enum TMenuAutoFlag { maAutomatic, maManual, maParent };
 
 class TMenuItem : public TComponent {
@@ -44,6 +72,8 @@ public:
     void SetHint(const String& value) { FHint = value; }
     TShortCut ShortCut() const { return FShortCut; }
     void SetShortCut(TShortCut value);
+    int HelpContext() const { return FHelpContext; }
+    void SetHelpContext(int value) { FHelpContext = value; }
 
     int Count() const { return static_cast<int>(FItems.size()); }
     TMenuItem* Items(int index) const { return FItems.at(static_cast<std::size_t>(index)); }
@@ -62,6 +92,16 @@ public:
     virtual void Click();
 
     TNotifyEvent OnClick;
+    // Owner drawing (the menu's OwnerDraw): the size of the item, then its look.
+    TMenuMeasureItemEvent OnMeasureItem;
+    TAdvancedMenuDrawItemEvent OnAdvancedDrawItem;
+
+    // The size the item has before OnMeasureItem adjusts it, and the drawing of an owner-drawn
+    // item: OnAdvancedDrawItem when set, otherwise the framework's plain look.
+    virtual void MeasureItem(TCanvas* canvas, int& width, int& height);
+    virtual void AdvancedDrawItem(TCanvas* canvas, TRect rect, TOwnerDrawState state, bool topLevel);
+    // Whether the item stands in a menu bar.
+    bool IsTopLevelOfMainMenu() const;
 
     // Platform: the toolkit's action and menu that show this item.
     QAction* Action();
@@ -72,7 +112,7 @@ public:
 
 private:
     friend class TMenu;
-    void Changed();
+    void Changed(bool rebuild = false);
 
     String FCaption;
     int FImageIndex = -1;
@@ -84,6 +124,7 @@ private:
     bool FVisible = true;
     String FHint;
     TShortCut FShortCut = 0;
+    int FHelpContext = 0;
     TMenuItem* FParent = nullptr;
     std::vector<TMenuItem*> FItems;
     TMenu* FMenu = nullptr;   // set on the root item only
@@ -106,27 +147,40 @@ public:
     // Finds an item by name anywhere below the root.
     TMenuItem* FindItem(const String& name) const;
 
-    // The menu's look changed (items added, removed or altered).
-    virtual void MenuChanged(TMenuItem* item);
+    // The menu's look changed (items added, removed or altered): DoChange runs.
+    void MenuChanged(TMenuItem* item, bool rebuild = false);
+
+    // The window whose colours a menu bar takes, when the menu is a form's.
+    TComponent* WindowOwner() const { return FWindowOwner; }
+    void SetWindowOwner(TComponent* value) { FWindowOwner = value; }
 
 protected:
     void Notification(TComponent* component, TOperation operation) override;
+    void Loaded() override;
+    // After any change of the items (rebuild: the item list itself changed).
+    virtual void DoChange(TMenuItem* source, bool rebuild);
+    // Platform: the toolkit's menus follow the change.
+    virtual void UpdateToolkitMenus(TMenuItem* source) {}
 
 private:
     TMenuItem* FItems;
     TImageList* FImages = nullptr;
     bool FOwnerDraw = false;
     TMenuAutoFlag FAutoHotkeys = maAutomatic;
+    TComponent* FWindowOwner = nullptr;
+    bool FChanging = false;
 };
 
 class TMainMenu : public TMenu {
 public:
     explicit TMainMenu(TComponent* owner);
     ~TMainMenu() override;
-    void MenuChanged(TMenuItem* item) override;
 
     // Platform: the form's menu bar shows this menu.
     void AttachTo(QMenuBar* bar);
+
+protected:
+    void UpdateToolkitMenus(TMenuItem* source) override;
 
 private:
     QMenuBar* FBar = nullptr;
@@ -136,12 +190,15 @@ class TPopupMenu : public TMenu {
 public:
     explicit TPopupMenu(TComponent* owner);
     virtual void Popup(int x, int y);
+    TPopupAlignment Alignment() const { return FAlignment; }
+    void SetAlignment(TPopupAlignment value) { FAlignment = value; }
     TComponent* PopupComponent() const { return FPopupComponent; }
     void SetPopupComponent(TComponent* value) { FPopupComponent = value; }
     TNotifyEvent OnPopup;
 
 private:
     TComponent* FPopupComponent = nullptr;
+    TPopupAlignment FAlignment = paLeft;
 };
 
 // Removes '&' markers from a caption ("&&" stays one '&').

@@ -864,6 +864,24 @@ void gdiDeleteDC(HDC dc) {
     delete dc;
 }
 
+HDC GetDC(HWND window) {
+    if (window) return nullptr;
+    auto* screen = new QImage(1, 1, QImage::Format_RGB32);
+    screen->fill(Qt::white);
+    HDC dc = gdiCreateImageDC(screen);
+    if (!dc) delete screen;
+    return dc;
+}
+
+int ReleaseDC(HWND, HDC dc) {
+    dc = validDC(dc);
+    if (!dc) return 0;
+    QImage* screen = dc->image;
+    gdiDeleteDC(dc);
+    delete screen;
+    return 1;
+}
+
 BOOL DeleteDC(HDC dc) {
     if (!validDC(dc)) return FALSE;
     gdiDeleteDC(dc);

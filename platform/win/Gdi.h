@@ -275,6 +275,13 @@ constexpr int SIMPLEREGION = 2;
 constexpr int COMPLEXREGION = 3;
 
 // Device contexts
+// The screen's device context (window null): it answers the screen's capabilities and draws
+// nowhere visible. Released with ReleaseDC.
+HDC GetDC(HWND window);
+inline HDC GetWindowDC(HWND window) { return GetDC(window); }
+int ReleaseDC(HWND window, HDC dc);
+// The desktop is the null window on this platform.
+inline HWND GetDesktopWindow() { return nullptr; }
 BOOL DeleteDC(HDC dc);                 // same as gdiDeleteDC
 int GetDeviceCaps(HDC dc, int index);
 int SaveDC(HDC dc);                    // the new level (1, 2, ...); 0 on failure

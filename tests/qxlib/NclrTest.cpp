@@ -382,3 +382,5 @@ TEST(NclrTest, ShiftLightness) {
     EXPECT_NEAR(GetGValue(face), 208, 1);
     EXPECT_NEAR(GetBValue(face), 200, 1);
 }
+
+TEST(NclrScreen, TheScreenHas32BitColour) { EXPECT_EQ(qxScreenColorDepth(), 32); }

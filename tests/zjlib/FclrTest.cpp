@@ -201,3 +201,5 @@ TEST(FclrTest, TinyOrInvertedRectanglesDrawNothing) {
     EXPECT_EQ(two.At(0, 1), clWhite);
 }
 
+
+TEST(FclrScreen, TheScreenHas32BitColour) { EXPECT_EQ(zjScreenColorDepth(), 32); }
