@@ -180,3 +180,41 @@ void vclChooseMenuItem(TMenuItem* item) { item->Action()->trigger(); }
 void vclPost(std::function<void()> action) {
     QTimer::singleShot(0, QCoreApplication::instance(), std::move(action));
 }
+
+static void PaintMenuWidget(QWidget* widget, TBitmap* bitmap) {
+    widget->ensurePolished();
+    widget->adjustSize();
+    QSize size = widget->sizeHint().expandedTo(widget->size());
+    widget->resize(size);
+    bitmap->SetSize(size.width(), size.height());
+    QImage& image = bitmap->Image();
+    image.fill(Qt::white);
+    widget->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+}
+
+void vclPaintSubMenu(TMenuItem* item, TBitmap* bitmap, TMenuItem* hot) {
+    QMenu* menu = item->SubMenu();
+    emit menu->aboutToShow();
+    menu->setActiveAction(hot ? hot->Action() : nullptr);
+    PaintMenuWidget(menu, bitmap);
+}
+
+void vclPaintMenuBar(TCustomForm* form, TBitmap* bitmap, TMenuItem* hot) {
+    auto* widget = static_cast<VclFormWidget*>(form->Widget());
+    QMenuBar* bar = widget->MenuBar();
+    bar->resize(std::max(1, form->ClientWidth()), bar->sizeHint().height());
+    bar->setActiveAction(hot ? hot->Action() : nullptr);
+    bitmap->SetSize(bar->width(), std::max(bar->height(), bar->minimumHeight()));
+    QImage& image = bitmap->Image();
+    image.fill(Qt::white);
+    bar->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    bar->setActiveAction(nullptr);
+}
+
+TRect vclMenuItemRect(TMenuItem* item) {
+    QAction* action = item->Action();
+    for (QObject* owner : action->associatedObjects())
+        if (auto* bar = qobject_cast<QMenuBar*>(owner)) return FromQRect(bar->actionGeometry(action));
+    if (item->Parent()) return FromQRect(item->Parent()->SubMenu()->actionGeometry(action));
+    return {};
+}

@@ -36,6 +36,13 @@ std::vector<VclMenuEntry> vclOpenSubMenu(TMenuItem* item);
 std::vector<VclMenuEntry> vclMenuBar(TCustomForm* form);
 // Chooses a menu entry as a click on it would.
 void vclChooseMenuItem(TMenuItem* item);
+// Opens the item's submenu (its handlers run) and paints it into the bitmap as it shows; hot is
+// the entry the mouse is over, or null.
+void vclPaintSubMenu(TMenuItem* item, TBitmap* bitmap, TMenuItem* hot = nullptr);
+// Paints a form's menu bar; hot is the top entry the mouse is over, or null.
+void vclPaintMenuBar(TCustomForm* form, TBitmap* bitmap, TMenuItem* hot = nullptr);
+// Where an entry stands in the painted menu or menu bar.
+TRect vclMenuItemRect(TMenuItem* item);
 
 // Paints the control (and its children) into the bitmap, which takes the control's size.
 void vclPaintControl(TControl* control, TBitmap* bitmap);

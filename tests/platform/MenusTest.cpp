@@ -94,3 +94,35 @@ TEST_F(MenusTest, ItemsKeepOneDefaultAndFreeTheirSubItems) {
     EXPECT_EQ(form->ComponentCount(), components - 2) << "cleared items are freed and leave their owner";
     EXPECT_EQ(StripHotkey("Вы&ход && &&more"), "Выход & &more");
 }
+
+TEST_F(MenusTest, OwnerDrawnItemsAreMeasuredAndDrawnByTheirHandlers) {
+    menu->SetOwnerDraw(true);
+    TMenuItem* plain = Item("Plain");
+    TMenuItem* drawn = Item("Drawn");
+    top->Add(plain);
+    top->Add(drawn);
+    std::vector<TOwnerDrawState> states;
+    for (TMenuItem* item : {plain, drawn}) {
+        item->OnMeasureItem = [](TObject*, TCanvas*, int& width, int& height) {
+            width = 120;
+            height = 30;
+        };
+        item->OnAdvancedDrawItem = [&states, item, drawn](TObject* sender, TCanvas* canvas, TRect rect,
+                                                          TOwnerDrawState state) {
+            EXPECT_EQ(sender, item);
+            states.push_back(state);
+            canvas->Brush()->SetColor(item == drawn ? clLime : clYellow);
+            canvas->FillRect(rect);
+        };
+    }
+    TBitmap bitmap;
+    vclPaintSubMenu(top, &bitmap, drawn);
+    TRect first = vclMenuItemRect(plain), second = vclMenuItemRect(drawn);
+    EXPECT_EQ(first.Height(), 30);
+    EXPECT_GE(first.Width(), 120);
+    EXPECT_EQ(PixelAt(&bitmap, first.left + 5, first.top + 5), clYellow);
+    EXPECT_EQ(PixelAt(&bitmap, second.left + 5, second.bottom - 2), clLime);
+    ASSERT_EQ(states.size(), 2u);
+    EXPECT_FALSE(states[0] & odSelected);
+    EXPECT_TRUE(states[1] & odSelected) << "the entry under the mouse is drawn selected";
+}
