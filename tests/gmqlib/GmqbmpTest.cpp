@@ -1,6 +1,6 @@
 #include "gmqlib/Gmqbmp.h"
 
-#include <gtest/gtest.h>
+#include "support/Harness.h"
 
 #include <memory>
 
@@ -28,9 +28,11 @@ std::unique_ptr<TBitmap> Target(TColor color) {
     return bitmap;
 }
 
+class GmqbmpTest : public AppTest {};
+
 }  // namespace
 
-TEST(GmqbmpTest, DrawTransparentLeavesOutTheBottomLeftColour) {
+TEST_F(GmqbmpTest, DrawTransparentLeavesOutTheBottomLeftColour) {
     auto picture = Picture();
     auto target = Target(clWhite);
     gmqDrawTransparent(picture.get(), target->Canvas());
@@ -46,7 +48,7 @@ TEST(GmqbmpTest, DrawTransparentLeavesOutTheBottomLeftColour) {
     EXPECT_EQ(t->Pixels(0, 3), clWhite);
 }
 
-TEST(GmqbmpTest, DrawTransparentWithNothingToDrawChangesNothing) {
+TEST_F(GmqbmpTest, DrawTransparentWithNothingToDrawChangesNothing) {
     auto target = Target(clWhite);
     TBitmap empty;
     gmqDrawTransparent(nullptr, target->Canvas());
@@ -57,7 +59,7 @@ TEST(GmqbmpTest, DrawTransparentWithNothingToDrawChangesNothing) {
         for (int x = 0; x < 6; ++x) EXPECT_EQ(target->Canvas()->Pixels(x, y), clWhite) << x << "," << y;
 }
 
-TEST(GmqbmpTest, DrawImageListImageFillsWithTheBrushUnlessToldNotTo) {
+TEST_F(GmqbmpTest, DrawImageListImageFillsWithTheBrushUnlessToldNotTo) {
     TImageList list(nullptr);
     list.SetWidth(4);
     list.SetHeight(3);
