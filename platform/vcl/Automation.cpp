@@ -218,3 +218,5 @@ TRect vclMenuItemRect(TMenuItem* item) {
     if (item->Parent()) return FromQRect(item->Parent()->SubMenu()->actionGeometry(action));
     return {};
 }
+
+bool vclIsShown(TControl* control) { return control->HasWidget() && control->Widget()->isVisible(); }

@@ -44,6 +44,9 @@ void vclPaintMenuBar(TCustomForm* form, TBitmap* bitmap, TMenuItem* hot = nullpt
 // Where an entry stands in the painted menu or menu bar.
 TRect vclMenuItemRect(TMenuItem* item);
 
+// Whether the control's window is on the screen now.
+bool vclIsShown(TControl* control);
+
 // Paints the control (and its children) into the bitmap, which takes the control's size.
 void vclPaintControl(TControl* control, TBitmap* bitmap);
 

@@ -79,6 +79,9 @@ QWidget* TControl::Widget() {
         SyncWidgetGeometry();
         FWidget->setEnabled(FEnabled);
         FWidget->setCursor(CursorShapeOf(FCursor));
+        // Children placed before this control had a window get theirs now.
+        if (auto* self = dynamic_cast<TWinControl*>(this))
+            for (TControl* child : self->FControls) child->Widget();
     }
     return FWidget;
 }
@@ -89,10 +92,10 @@ VclWidget* TControl::CreateWidget() {
 }
 
 void TControl::SyncWidgetGeometry() {
-    // Windows (forms, hints) place and show themselves.
-    if (!FWidget || FWidget->isWindow()) return;
+    // Forms place and show their window themselves; pop-up windows stand on the screen.
+    if (!FWidget || dynamic_cast<TCustomForm*>(this)) return;
     FWidget->setGeometry(FLeft, FTop, std::max(0, FWidth), std::max(0, FHeight));
-    bool show = FVisible && FParent != nullptr;
+    bool show = FVisible && (FParent != nullptr || FWidget->isWindow());
     if (show != FWidget->isVisible() || FWidget->isHidden() == show) FWidget->setVisible(show);
 }
 
@@ -449,11 +452,28 @@ void TWinControl::CreateParams(TCreateParams& params) {
     params.WinClassName = ClassName();
 }
 
+VclWidget* TWinControl::CreateWidget() {
+    // A pop-up window is a frameless tool window on the screen that never takes the activation.
+    TCreateParams params;
+    CreateParams(params);
+    if (params.Style & WS_POPUP) {
+        auto* widget = new VclWidget(this, nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
+        widget->setAttribute(Qt::WA_ShowWithoutActivating);
+        widget->setFocusPolicy(Qt::NoFocus);
+        return widget;
+    }
+    return TControl::CreateWidget();
+}
+
 void TWinControl::CreateHandle() {
+    if (FHandle) return;
+    // Making the window can make the parent's handle, and through its children this one: the
+    // handle may exist after either step.
+    Widget();
     if (FHandle) return;
     TCreateParams params;
     CreateParams(params);
-    Widget();
+    if (FHandle) return;
     WindowHooks hooks;
     hooks.message = [this](UINT msg, WPARAM wParam, LPARAM lParam) { return Perform(msg, wParam, lParam); };
     hooks.foreground = [this] { BringWindowToForeground(); };

@@ -329,6 +329,7 @@ public:
 
 protected:
     virtual void CreateParams(TCreateParams& params);
+    VclWidget* CreateWidget() override;
     virtual void CreateHandle();
     virtual void DestroyHandle();
     void Dispatch(TMessage& message) override;

@@ -143,3 +143,15 @@ TEST_F(ControlsTest, WindowedControlsAreRegisteredUnderTheirClassName) {
     EXPECT_FALSE(IsWindow(handle));
     EXPECT_EQ(form->ControlCount(), 0);
 }
+
+TEST_F(ControlsTest, ControlsPlacedBeforeTheFormHasAWindowAppearWithIt) {
+    auto* other = Construct<TForm>(Application);
+    auto* child = new TLogControl(other);
+    child->SetParent(other);
+    child->SetBounds(5, 5, 20, 20);
+    EXPECT_FALSE(child->HasWidget());
+    other->Show();
+    ASSERT_TRUE(child->HasWidget());
+    EXPECT_TRUE(vclIsShown(child));
+    delete other;
+}
