@@ -611,42 +611,42 @@ static TShiftState ShiftFromKeyData(LPARAM keyData) {
     return shift;
 }
 
-bool TWinControl::DoKeyDown(TMessage& message) {
-    WORD key = static_cast<WORD>(message.WParam);
-    TShiftState shift = ShiftFromKeyData(message.LParam);
+// A form with KeyPreview sees the key first and may swallow it (key 0); then the control's own
+// handler runs. Answers whether the key was swallowed.
+bool TWinControl::PreviewThenHandle(TMessage& message, bool (TWinControl::*formStep)(TMessage&),
+                                    const std::function<void(WPARAM&)>& handle) {
     TCustomForm* form = GetParentForm(this);
-    if (form && form != this && form->KeyPreview()) {
-        if (form->DoKeyDown(message)) return true;
-        key = static_cast<WORD>(message.WParam);
-    }
-    KeyDown(key, shift);
+    if (form && form != this && form->KeyPreview() && (form->*formStep)(message)) return true;
+    WPARAM key = message.WParam;
+    handle(key);
     message.WParam = key;
     return key == 0;
+}
+
+bool TWinControl::DoKeyDown(TMessage& message) {
+    TShiftState shift = ShiftFromKeyData(message.LParam);
+    return PreviewThenHandle(message, &TWinControl::DoKeyDown, [&](WPARAM& value) {
+        WORD key = static_cast<WORD>(value);
+        KeyDown(key, shift);
+        value = key;
+    });
 }
 
 bool TWinControl::DoKeyUp(TMessage& message) {
-    WORD key = static_cast<WORD>(message.WParam);
     TShiftState shift = ShiftFromKeyData(message.LParam);
-    TCustomForm* form = GetParentForm(this);
-    if (form && form != this && form->KeyPreview()) {
-        if (form->DoKeyUp(message)) return true;
-        key = static_cast<WORD>(message.WParam);
-    }
-    KeyUp(key, shift);
-    message.WParam = key;
-    return key == 0;
+    return PreviewThenHandle(message, &TWinControl::DoKeyUp, [&](WPARAM& value) {
+        WORD key = static_cast<WORD>(value);
+        KeyUp(key, shift);
+        value = key;
+    });
 }
 
 bool TWinControl::DoKeyPress(TMessage& message) {
-    char32_t key = static_cast<char32_t>(message.WParam);
-    TCustomForm* form = GetParentForm(this);
-    if (form && form != this && form->KeyPreview()) {
-        if (form->DoKeyPress(message)) return true;
-        key = static_cast<char32_t>(message.WParam);
-    }
-    KeyPress(key);
-    message.WParam = key;
-    return key == 0;
+    return PreviewThenHandle(message, &TWinControl::DoKeyPress, [&](WPARAM& value) {
+        char32_t key = static_cast<char32_t>(value);
+        KeyPress(key);
+        value = key;
+    });
 }
 
 void TWinControl::KeyDown(WORD& key, TShiftState shift) {

@@ -351,6 +351,8 @@ private:
     bool DoKeyDown(TMessage& message);
     bool DoKeyPress(TMessage& message);
     bool DoKeyUp(TMessage& message);
+    bool PreviewThenHandle(TMessage& message, bool (TWinControl::*formStep)(TMessage&),
+                           const std::function<void(WPARAM&)>& handle);
 
     HWND FHandle = nullptr;
     std::vector<TControl*> FControls;
