@@ -103,7 +103,8 @@ public:
                 int width = 0, height = 0;
                 item->MeasureItem(scratch.Canvas(), width, height);
                 if (item->OnMeasureItem) item->OnMeasureItem(item, scratch.Canvas(), width, height);
-                return QSize(width, height);
+                // The toolkit leaves out entries of no width; the menu is as wide as its widest entry anyway.
+                return QSize(std::max(width, 1), height);
             }
         }
         return QProxyStyle::sizeFromContents(type, option, size, widget);

@@ -126,3 +126,14 @@ TEST_F(MenusTest, OwnerDrawnItemsAreMeasuredAndDrawnByTheirHandlers) {
     EXPECT_FALSE(states[0] & odSelected);
     EXPECT_TRUE(states[1] & odSelected) << "the entry under the mouse is drawn selected";
 }
+
+TEST_F(MenusTest, OwnerDrawnSeparatorsKeepTheirMeasuredHeight) {
+    menu->SetOwnerDraw(true);
+    for (const char* caption : {"One", "-", "Two"}) top->Add(Item(caption));
+    TBitmap bitmap;
+    vclPaintSubMenu(top, &bitmap);
+    TRect one = vclMenuItemRect(top->Items(0)), line = vclMenuItemRect(top->Items(1));
+    EXPECT_EQ(line.Height(), 9);
+    EXPECT_EQ(line.top, one.bottom);
+    EXPECT_GT(one.Width(), 40);
+}
