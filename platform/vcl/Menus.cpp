@@ -71,6 +71,16 @@ TOwnerDrawState StateOf(const QStyleOption* option, const TMenuItem* item) {
     return state;
 }
 
+void DrawSubmenuArrow(TCanvas* canvas, const TRect& rect, TOwnerDrawState state) {
+    TColor colour = (state & odDisabled) ? clGrayText : (state & odSelected) ? clHighlightText : clMenuText;
+    int x = rect.right - 10, middle = rect.top + rect.Height() / 2;
+    canvas->Pen()->SetColor(colour);
+    for (int i = 0; i < 4; ++i) {
+        canvas->MoveTo(x + i, middle - 3 + i);
+        canvas->LineTo(x + i, middle + 4 - i);
+    }
+}
+
 void WithCanvas(QPainter* painter, const std::function<void(TCanvas*)>& draw) {
     painter->save();
     HDC dc = gdiCreatePainterDC(painter);
@@ -120,6 +130,8 @@ public:
                 TOwnerDrawState state = StateOf(option, item);
                 WithCanvas(painter, [&](TCanvas* canvas) {
                     item->AdvancedDrawItem(canvas, rect, state, element == CE_MenuBarItem);
+                    // As on the original platform, the system adds the submenu arrow itself.
+                    if (element == CE_MenuItem && item->Count() > 0) DrawSubmenuArrow(canvas, rect, state);
                 });
                 return;
             }
@@ -306,7 +318,14 @@ void TMenuItem::AdvancedDrawItem(TCanvas* canvas, TRect rect, TOwnerDrawState st
     canvas->Font()->SetColor((state & odDisabled) ? clGrayText : selected ? clHighlightText : clMenuText);
     if (state & odDefault) canvas->Font()->SetStyle(canvas->Font()->Style() | fsBold);
     TRect text = rect;
-    if (!topLevel) text.left += 24;
+    if (!topLevel) {
+        TMenu* menu = GetParentMenu();
+        TImageList* images = menu ? menu->Images() : nullptr;
+        if (images && FImageIndex >= 0 && FImageIndex < images->Count())
+            images->Draw(canvas, rect.left + 4, rect.top + std::max(1, (rect.Height() - images->Height()) / 2),
+                         FImageIndex, FEnabled);
+        text.left += (images ? images->Width() : 16) + 8;
+    }
     SetBkMode(canvas->Handle(), TRANSPARENT);
     RECT r = text;
     DrawTextA(canvas->Handle(), FCaption.c_str(), -1, &r,
