@@ -49,7 +49,10 @@ VclWidget::VclWidget(TControl* control, QWidget* parent, Qt::WindowFlags flags)
 VclWidget::~VclWidget() = default;
 
 bool VclWidget::event(QEvent* event) {
-    return QWidget::event(event);
+    // Exceptions never cross the toolkit's event loop.
+    bool handled = true;
+    vclRunHandler([&] { handled = QWidget::event(event); });
+    return handled;
 }
 
 void VclWidget::paintEvent(QPaintEvent*) {
@@ -227,8 +230,8 @@ bool VclFormWidget::event(QEvent* event) {
     auto* form = static_cast<TCustomForm*>(FControl);
     if (form) {
         switch (event->type()) {
-        case QEvent::WindowActivate: form->ActiveChanged(true); break;
-        case QEvent::WindowDeactivate: form->ActiveChanged(false); break;
+        case QEvent::WindowActivate: vclRunHandler([form] { form->ActiveChanged(true); }); break;
+        case QEvent::WindowDeactivate: vclRunHandler([form] { form->ActiveChanged(false); }); break;
         default: break;
         }
     }

@@ -3,6 +3,7 @@
 #include "vcl/Bridge.h"
 #include "vcl/Menus.h"
 #include "vcl/QtHost.h"
+#include "vcl/SysUtils.h"
 #include "win/Gdi.h"
 #include "win/Windows.h"
 
@@ -535,8 +536,10 @@ void TApplication::InstallTerminationHandler() {
         char byte = 0;
         [[maybe_unused]] auto got = read(TerminationPipe[0], &byte, 1);
         // As the close box would: the main form's close handlers write the settings.
-        if (FMainForm) FMainForm->Close();
-        else Terminate();
+        vclRunHandler([this] {
+            if (FMainForm) FMainForm->Close();
+            else Terminate();
+        });
     });
     struct sigaction action {};
     action.sa_handler = OnTerminationSignal;
@@ -608,6 +611,16 @@ TCustomForm* TScreen::ActiveForm() const {
 }
 
 // ---------------------------------------------------------------------------------------------
+
+void vclRunHandler(const std::function<void()>& handler) {
+    try {
+        handler();
+    } catch (const EAbort&) {
+        // The silent exception: nothing is shown.
+    } catch (const std::exception& e) {
+        if (Application) Application->ShowException(e);
+    }
+}
 
 void InitApplication(int& argc, char** argv) {
     vclCreateToolkitApplication(argc, argv);

@@ -275,6 +275,10 @@ extern std::function<int(const String& text, const String& caption, UINT flags)>
 extern TApplication* Application;
 extern TScreen* Screen;
 
+// Runs an event handler of the program: an exception that leaves it is shown as the framework
+// shows exceptions that reach its message loop, and the loop goes on.
+void vclRunHandler(const std::function<void()>& handler);
+
 // Creates the application and screen objects with the program's arguments; DoneApplication frees
 // them and every form they own.
 void InitApplication(int& argc, char** argv);

@@ -441,7 +441,7 @@ QAction* TMenuItem::Action() {
         FAction = new QAction(nullptr);
         FAction->setData(QVariant::fromValue<void*>(this));
         QObject::connect(FAction, &QAction::triggered, [this] {
-            if (FItems.empty()) Click();
+            if (FItems.empty()) vclRunHandler([this] { Click(); });
         });
         UpdateAction();
     }
@@ -455,8 +455,10 @@ QMenu* TMenuItem::SubMenu() {
         FSubMenu->setStyle(OwnerDrawStyleInstance());
         QObject::connect(FSubMenu, &QMenu::aboutToShow, [this] {
             // The framework clicks an item when its submenu opens; handlers rebuild the sub-items.
-            if (FParent) Click();
-            RebuildSubMenu();
+            vclRunHandler([this] {
+                if (FParent) Click();
+                RebuildSubMenu();
+            });
         });
     }
     return FSubMenu;

@@ -1,5 +1,6 @@
 #include "support/Harness.h"
 
+#include "vcl/SysUtils.h"
 #include "win/Windows.h"
 
 namespace {
@@ -154,4 +155,16 @@ TEST_F(ControlsTest, ControlsPlacedBeforeTheFormHasAWindowAppearWithIt) {
     ASSERT_TRUE(child->HasWidget());
     EXPECT_TRUE(vclIsShown(child));
     delete other;
+}
+
+TEST_F(ControlsTest, AnExceptionInAHandlerIsShownAndTheProgramGoesOn) {
+    control->OnClick = [](TObject*) { throw Exception("Broken"); };
+    vclMouseEnter(control);
+    vclClick(control, 5, 5);
+    ASSERT_EQ(Messages.size(), 1u);
+    EXPECT_EQ(Messages[0].Text, "Broken.");
+    EXPECT_EQ(Messages[0].Caption, Application->Title());
+    control->OnClick = [](TObject*) { ::Abort(); };
+    vclClick(control, 5, 5);
+    EXPECT_EQ(Messages.size(), 1u) << "the silent exception shows nothing";
 }
