@@ -1,5 +1,6 @@
 #include "MFm.h"
 
+#include "Gmqasm.h"
 #include "Gmqfile.h"
 #include "Gmqint.h"
 #include "Gmqlib.h"
@@ -158,6 +159,7 @@ void TfmM::ReadRecentList(TIniFile* ini, const String& section, TStringList* lis
 
 void TfmM::LoadSettings() {
     auto ini = std::make_unique<TIniFile>(IniFileName);
+    gmqRestoreMainFormPlacement(this, ini.get());
     GFROpenDir = ini->ReadString("fmM", "GFROpenDir", gmqExeDir());
     GFRBlankDir = ini->ReadString("fmM", "GFRBlankDir", gmqExeDir());
     GFRLastRep = ini->ReadString("fmM", "GFRLastRep", "");
@@ -178,6 +180,7 @@ void TfmM::WriteRecentList(TIniFile* ini, const String& section, TStringList* li
 void TfmM::SaveSettings() {
     if (!gmqCanWriteFile(IniFileName, false)) return;
     auto ini = std::make_unique<TIniFile>(IniFileName);
+    gmqSaveMainFormPlacement(this, ini.get());
     ini->WriteString("fmM", "GFROpenDir", GFROpenDir);
     ini->WriteString("fmM", "GFRBlankDir", GFRBlankDir);
     ini->WriteInteger("fmM", "GMaxItems", GMaxItems);

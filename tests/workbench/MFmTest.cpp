@@ -271,3 +271,26 @@ TEST_F(MainWindow, AHandOverNameIsReadUpToItsEndOrTheDataSize) {
     data.lpData = nullptr;
     EXPECT_EQ(WmcdReadFileName(data), "");
 }
+
+TEST_F(MainWindow, PlacementIsWrittenOnCloseAndRestoredOnShow) {
+    winSetFakeMonitors({{RECT{0, 0, 1920, 1080}, RECT{0, 0, 1920, 1040}, true}});
+    main->Show();
+    EXPECT_EQ(main->Top(), 0) << "without settings: top of the work area, centred";
+    EXPECT_EQ(main->Left(), (1920 - 160) / 2);
+    main->SetBounds(300, 200, main->Width(), main->Height());
+    main->Close();
+    TIniFile ini(main->IniFileName);
+    EXPECT_EQ(ini.ReadInteger("fmM", "FFState", -1), 0);
+    EXPECT_EQ(ini.ReadInteger("fmM", "FFTop", -1), 200);
+    EXPECT_EQ(ini.ReadInteger("fmM", "FFLeft", -1), 300);
+    EXPECT_EQ(ini.ReadInteger("fmM", "FFWidth", -1), 160);
+
+    delete main;
+    main = Construct<RecordingMain>(Application);
+    main->IniFileName = ini.FileName();
+    main->Show();
+    EXPECT_EQ(main->Left(), 300);
+    EXPECT_EQ(main->Top(), 200);
+    EXPECT_EQ(main->Width(), 160);
+    main->Hide();
+}
