@@ -200,6 +200,8 @@ void vclPaintSubMenu(TMenuItem* item, TBitmap* bitmap, TMenuItem* hot) {
 }
 
 void vclPaintMenuBar(TCustomForm* form, TBitmap* bitmap, TMenuItem* hot) {
+    // A hot entry needs the bar on the screen.
+    if (hot && !form->Showing()) form->Show();
     auto* widget = static_cast<VclFormWidget*>(form->Widget());
     QMenuBar* bar = widget->MenuBar();
     bar->resize(std::max(1, form->ClientWidth()), bar->sizeHint().height());

@@ -60,6 +60,11 @@ TCustomForm::TCustomForm(TComponent* owner) : TWinControl(owner) {
 
 TCustomForm::~TCustomForm() {
     Destroying();
+    if (FMenu) {
+        FMenu->RemoveFreeNotification(this);
+        FMenu->AttachTo(nullptr);
+        FMenu = nullptr;
+    }
     if (OnDestroy) {
         try {
             OnDestroy(this);
@@ -179,7 +184,11 @@ void TCustomForm::SetWindowState(TWindowState value) {
 
 void TCustomForm::SetMenu(TMainMenu* value) {
     if (value == FMenu) return;
-    if (FMenu) FMenu->RemoveFreeNotification(this);
+    if (FMenu) {
+        FMenu->RemoveFreeNotification(this);
+        // The bar goes on with the new menu, or away: the old menu lets go of it.
+        FMenu->AttachTo(nullptr);
+    }
     FMenu = value;
     if (value) value->FreeNotification(this);
     auto* widget = static_cast<VclFormWidget*>(Widget());

@@ -556,6 +556,7 @@ TMainMenu::~TMainMenu() {
 }
 
 void TMainMenu::AttachTo(QMenuBar* bar) {
+    if (FBar && FBar != bar) FBar->clear();
     FBar = bar;
     if (bar) bar->setStyle(OwnerDrawStyleInstance());
     MenuChanged(nullptr);

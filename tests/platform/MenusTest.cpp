@@ -137,3 +137,17 @@ TEST_F(MenusTest, OwnerDrawnSeparatorsKeepTheirMeasuredHeight) {
     EXPECT_EQ(line.top, one.bottom);
     EXPECT_GT(one.Width(), 40);
 }
+
+TEST_F(MenusTest, AMenuOutlivingItsFormOrReplacedLetsGoOfTheBar) {
+    auto* other = new TMainMenu(nullptr);
+    other->Items()->Add(new TMenuItem(other));
+    form->SetMenu(other);
+    form->SetMenu(menu);
+    auto* keeper = new TMainMenu(nullptr);
+    auto* second = Construct<TForm>(Application);
+    second->SetMenu(keeper);
+    delete second;
+    delete keeper;
+    delete other;
+    EXPECT_EQ(form->Menu(), menu);
+}
