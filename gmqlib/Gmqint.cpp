@@ -48,7 +48,7 @@ int TZlib::GetPercent() const {
     if (FSourceSize <= 0) return 100;
     const auto size = static_cast<std::uint64_t>(FSourceSize);
     const std::uint64_t done = FStream->total_in;
-    // The split keeps the product small for big sources, as the 32-bit original did.
+    // Above ten million bytes the divisor is the size's hundredth, which rounds differently.
     if (size <= 10000000) return static_cast<int>(done * 100 / size);
     return static_cast<int>(done / (size / 100));
 }
@@ -132,15 +132,18 @@ int TZlib::Run(TStream* source, TStream* destination, bool deflating, int level)
     if (!initialised) {
         FLastResult = init;
     } else {
+        // A zlib error of the main pass stands; finishing would only report it again.
+        bool failed = false;
         while (!FAbort && FillInput() != 0) {
             const int r = step(Z_NO_FLUSH);
             FLastResult = r;
             FlushOutput();
-            if (r != Z_OK) break;
+            if (r != Z_OK) {
+                failed = r != Z_STREAM_END;
+                break;
+            }
             DoProgress(GetPercent());
         }
-        // A zlib error of the main pass stands; finishing would only report it again.
-        const bool failed = FLastResult != Z_OK && FLastResult != Z_STREAM_END;
         while (!FAbort && !failed) {
             const int r = step(Z_FINISH);
             FLastResult = r;
