@@ -80,11 +80,24 @@ void TfmM::CreateMenu() {
     imlMain256->SetName("imlMain256");
     FillMainImages(imlMain256);
 
-    mMenu = new TMainMenu(this);
+    mMenu = new TQXMainMenu(this);
     mMenu->SetName("mMenu");
     mMenu->SetOwnerDraw(true);
     mMenu->SetAutoHotkeys(maManual);
     mMenu->SetImages(imlMain256);
+    mMenu->SetColorDisableItem(static_cast<TColor>(0x9A9A9A));
+    mMenu->SetColorCheckedItem(static_cast<TColor>(0xE7CFCF));
+    mMenu->SetColorCheckedItemBorder(static_cast<TColor>(0xC08080));
+    mMenu->SetColorShortCut(clGray);
+    mMenu->SetIconBarColor(static_cast<TColor>(0xDADADA));
+    mMenu->SetIconShadowColor(static_cast<TColor>(0xC8AFA6));
+    mMenu->SetSeparatorColor(clSilver);
+    mMenu->SetSelectBarColor(static_cast<TColor>(0xD2BDB5));
+    mMenu->SetSelectBarBorderColor(static_cast<TColor>(0xC08080));
+    mMenu->SetStandardCheckGradientColor(static_cast<TColor>(0xDADADA));
+    mMenu->SetStandardCheckBorderColor(static_cast<TColor>(0xC08080));
+    mMenu->SetStandardCheckMarkColor(clNavy);
+    mMenu->SetGrayScale(20);
     TMenuItem* root = mMenu->Items();
 
     mCom = NewItem(this, root, "mCom", "&Общее");

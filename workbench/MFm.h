@@ -6,6 +6,7 @@
 #include "vcl/ImgList.h"
 #include "vcl/IniFiles.h"
 #include "vcl/Menus.h"
+#include "QXMenus.h"
 #include "unit_DialogsEx.h"
 
 #include <cstdint>
@@ -16,7 +17,7 @@ public:
     ~TfmM() override;
 
     // Components of the form.
-    TMainMenu* mMenu;
+    TQXMainMenu* mMenu;
     TMenuItem* mCom;
     TMenuItem* mComRep;
     TMenuItem* N2;

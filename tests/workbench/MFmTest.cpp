@@ -294,3 +294,23 @@ TEST_F(MainWindow, PlacementIsWrittenOnCloseAndRestoredOnShow) {
     EXPECT_EQ(main->Width(), 160);
     main->Hide();
 }
+
+TEST_F(MainWindow, TheMenuIsDrawnByTheOwnerDrawnMainMenuWithItsColours) {
+    main->Show();
+    EXPECT_EQ(main->mMenu->SelectBarColor(), static_cast<TColor>(0xD2BDB5));
+    EXPECT_EQ(main->mMenu->StandardCheckMarkColor(), clNavy);
+    main->RecentRazaved->Add(Existing("a.frp"));
+    auto entries = vclOpenSubMenu(main->mCom);
+    ASSERT_GE(entries.size(), 4u);
+    TMenuItem* recent = main->mComRep->Items(0);
+    EXPECT_TRUE(recent->OnAdvancedDrawItem) << "items made when the menu opens are drawn by the menu too";
+    TBitmap bitmap;
+    vclPaintSubMenu(main->mComRep, &bitmap, recent);
+    TRect hot = vclMenuItemRect(recent);
+    TRect choose = vclMenuItemRect(main->mComRep->Items(2));
+    EXPECT_EQ(PixelAt(&bitmap, hot.left, hot.top), static_cast<TColor>(0xC08080)) << "selection bar border";
+    // The icon bar fades from its colour at the left edge.
+    TColor bar = PixelAt(&bitmap, choose.left, choose.top + 2);
+    for (int shift : {0, 8, 16}) EXPECT_NEAR((bar >> shift) & 0xFF, 0xDA, 2) << "icon bar";
+    main->Hide();
+}
