@@ -1,0 +1,144 @@
+#include "report/ReportModel.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+// One object of every kind, each field away from its default.
+TReportDocument EveryKind() {
+    TReportDocument document;
+    TReportPage& page = document.AddPage();
+    page.Name = "Page1";
+    auto text = std::make_unique<TReportText>();
+    text->Name = "Memo1";
+    text->Text = "Итого";
+    page.Add(std::move(text));
+    auto box = std::make_unique<TReportCheckBox>();
+    box->Name = "Check1";
+    page.Add(std::move(box));
+    auto line = std::make_unique<TReportLine>();
+    line->Name = "Line1";
+    page.Add(std::move(line));
+    auto shape = std::make_unique<TReportShape>();
+    shape->Name = "Shape1";
+    page.Add(std::move(shape));
+    auto picture = std::make_unique<TReportPicture>();
+    picture->Name = "Picture1";
+    picture->Image = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0};
+    page.Add(std::move(picture));
+    TReportPage& second = document.AddPage();
+    second.Name = "Page2";
+    auto mark = std::make_unique<TReportText>();
+    mark->Name = "mchk1";
+    second.Add(std::move(mark));
+    return document;
+}
+
+template <class T>
+T& Obj(TReportDocument& document, const char* name) {
+    return static_cast<T&>(*document.FindObject(name));
+}
+
+}  // namespace
+
+TEST(ReportModel, CopyIsDeepAndEqual) {
+    TReportDocument original = EveryKind();
+    TReportDocument copy = original;
+    EXPECT_EQ(copy, original);
+    EXPECT_NE(copy.Pages[0].Objects[0].get(), original.Pages[0].Objects[0].get());
+    Obj<TReportText>(copy, "Memo1").Text = "changed";
+    EXPECT_EQ(Obj<TReportText>(original, "Memo1").Text, "Итого");
+    EXPECT_NE(copy, original);
+
+    TReportPage assigned;
+    assigned = original.Pages[0];
+    EXPECT_EQ(assigned, original.Pages[0]);
+    EXPECT_NE(assigned.Objects[4].get(), original.Pages[0].Objects[4].get());
+}
+
+// Every field takes part in the comparison, so a format that drops one fails its round trip.
+TEST(ReportModel, EveryFieldTakesPartInEquality) {
+    const std::vector<std::pair<const char*, std::function<void(TReportDocument&)>>> changes = {
+        {"page name", [](TReportDocument& d) { d.Pages[0].Name = "X"; }},
+        {"paper width", [](TReportDocument& d) { d.Pages[0].PaperWidth = 211; }},
+        {"paper height", [](TReportDocument& d) { d.Pages[0].PaperHeight = 298; }},
+        {"paper size", [](TReportDocument& d) { d.Pages[0].PaperSize = 8; }},
+        {"left margin", [](TReportDocument& d) { d.Pages[0].LeftMargin = 11; }},
+        {"top margin", [](TReportDocument& d) { d.Pages[0].TopMargin = 11; }},
+        {"right margin", [](TReportDocument& d) { d.Pages[0].RightMargin = 11; }},
+        {"bottom margin", [](TReportDocument& d) { d.Pages[0].BottomMargin = 11; }},
+        {"orientation", [](TReportDocument& d) { d.Pages[0].Orientation = poLandscape; }},
+        {"object count", [](TReportDocument& d) { d.Pages[0].Objects.pop_back(); }},
+        {"name", [](TReportDocument& d) { Obj<TReportText>(d, "Memo1").Name = "Memo2"; }},
+        {"left", [](TReportDocument& d) { Obj<TReportText>(d, "Memo1").Bounds.Left = 0.5; }},
+        {"top", [](TReportDocument& d) { Obj<TReportText>(d, "Memo1").Bounds.Top = 0.5; }},
+        {"width", [](TReportDocument& d) { Obj<TReportText>(d, "Memo1").Bounds.Width = 0.5; }},
+        {"height", [](TReportDocument& d) { Obj<TReportText>(d, "Memo1").Bounds.Height = 0.5; }},
+        {"fill", [](TReportDocument& d) { Obj<TReportText>(d, "Memo1").Color = clRed; }},
+        {"frame sides", [](TReportDocument& d) { Obj<TReportText>(d, "Memo1").Frame.Sides = ftLeft; }},
+        {"frame width", [](TReportDocument& d) { Obj<TReportText>(d, "Memo1").Frame.Width = 2; }},
+        {"frame colour", [](TReportDocument& d) { Obj<TReportText>(d, "Memo1").Frame.Color = clRed; }},
+        {"restrictions", [](TReportDocument& d) { Obj<TReportText>(d, "Memo1").Restrictions = rfDontEdit; }},
+        {"tag", [](TReportDocument& d) { Obj<TReportText>(d, "Memo1").Tag = 1; }},
+        {"text", [](TReportDocument& d) { Obj<TReportText>(d, "Memo1").Text = "Всего"; }},
+        {"font name", [](TReportDocument& d) { Obj<TReportText>(d, "Memo1").Font.Name = "Tahoma"; }},
+        {"font height", [](TReportDocument& d) { Obj<TReportText>(d, "Memo1").Font.Height = -11; }},
+        {"font style", [](TReportDocument& d) { Obj<TReportText>(d, "Memo1").Font.Style = fsItalic; }},
+        {"font colour", [](TReportDocument& d) { Obj<TReportText>(d, "Memo1").Font.Color = clRed; }},
+        {"horizontal alignment", [](TReportDocument& d) { Obj<TReportText>(d, "Memo1").HAlign = haBlock; }},
+        {"vertical alignment", [](TReportDocument& d) { Obj<TReportText>(d, "Memo1").VAlign = vaBottom; }},
+        {"word wrap", [](TReportDocument& d) { Obj<TReportText>(d, "Memo1").WordWrap = false; }},
+        {"checked", [](TReportDocument& d) { Obj<TReportCheckBox>(d, "Check1").Checked = false; }},
+        {"check colour", [](TReportDocument& d) { Obj<TReportCheckBox>(d, "Check1").CheckColor = clRed; }},
+        {"diagonal", [](TReportDocument& d) { Obj<TReportLine>(d, "Line1").Diagonal = true; }},
+        {"shape", [](TReportDocument& d) { Obj<TReportShape>(d, "Shape1").Shape = skEllipse; }},
+        {"image", [](TReportDocument& d) { Obj<TReportPicture>(d, "Picture1").Image.back() = 1; }},
+        {"stretched", [](TReportDocument& d) { Obj<TReportPicture>(d, "Picture1").Stretched = false; }},
+        {"keep aspect", [](TReportDocument& d) { Obj<TReportPicture>(d, "Picture1").KeepAspectRatio = false; }},
+    };
+    const TReportDocument original = EveryKind();
+    for (const auto& [what, change] : changes) {
+        TReportDocument changed = original;
+        change(changed);
+        EXPECT_NE(changed, original) << what;
+    }
+    // Objects of different kinds never compare equal, even with the same common fields.
+    TReportLine line;
+    TReportShape shape;
+    EXPECT_FALSE(line.Equals(shape));
+}
+
+TEST(ReportModel, FindObjectSearchesEveryPageIgnoringCase) {
+    TReportDocument document = EveryKind();
+    int page = -2;
+    TReportObject* mark = document.FindObject("MCHK1", &page);
+    ASSERT_NE(mark, nullptr);
+    EXPECT_EQ(mark->Name, "mchk1");
+    EXPECT_EQ(page, 1);
+    EXPECT_EQ(document.FindObject("Shape1", &page)->Kind(), rkShape);
+    EXPECT_EQ(page, 0);
+    EXPECT_EQ(document.FindObject("nothing", &page), nullptr);
+    EXPECT_EQ(page, -1);
+    // Unnamed objects are never found by the empty name.
+    document.Pages[0].Objects[0]->Name = "";
+    EXPECT_EQ(document.FindObject(""), nullptr);
+    EXPECT_EQ(document.ObjectCount(), 6);
+}
+
+TEST(ReportModel, ImageFormatsAreKnownByTheirLeadingBytes) {
+    struct Case {
+        std::vector<std::uint8_t> bytes;
+        TImageFormat format;
+    } cases[] = {
+        {{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A}, ifPNG},
+        {{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A}, ifNone},  // cut short
+        {{0xFF, 0xD8, 0xFF, 0xE0}, ifJPEG},
+        {{'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, ifBMP},
+        {{'B', 'M', 0}, ifNone},
+        {{'G', 'I', 'F', '8', '9', 'a'}, ifNone},
+        {{}, ifNone},
+    };
+    for (const auto& c : cases) EXPECT_EQ(DetectImageFormat(c.bytes), c.format) << c.bytes.size();
+}
