@@ -1,0 +1,30 @@
+// The bytes of report files and the checks every report loader and writer shares.
+#pragma once
+
+#include "report/ReportModel.h"
+#include "vcl/Classes.h"
+
+#include <string_view>
+
+// Templates hold the design of a report; prepared reports hold the pages it produced.
+enum TReportFileKind { fkTemplate, fkPrepared };
+
+// Raises EReportError with the text "<source>: <what>"; source names the file or stream.
+[[noreturn]] void ReportFail(const String& source, const String& what);
+
+// The whole file, at most kReportMaxFileSize bytes. Raises EReportError for a missing, unreadable
+// or oversized file.
+String ReadReportFile(const String& fileName);
+// From the stream's position to its end, with the same limit.
+String ReadReportStream(TStream* stream, const String& source);
+// Replaces the file atomically (SaveFileAtomically): a failed write leaves the old file as it was.
+void WriteReportFile(const String& fileName, const String& data);
+void WriteReportStream(TStream* stream, const String& data);
+
+bool IsValidUtf8(std::string_view text);
+
+// Checks every value of the document against the limits of ReportModel.h: finite coordinates
+// within range, paper sizes and margins, font heights, frame widths, name, text and picture sizes,
+// page and object counts, UTF-8 texts and known picture formats. Raises EReportError naming the
+// page and object at fault.
+void CheckReportDocument(const TReportDocument& document, const String& source);

@@ -1,0 +1,19 @@
+// Sample reports made in code, the same bytes on every run: a Russian invoice of three pages and
+// a register of many pages, for tests, benchmarks and trying the program.
+#pragma once
+
+#include "report/ReportModel.h"
+
+struct ReportSamples {
+    // "Счет-фактура": framed and filled table rows, a picture, check boxes, text objects
+    // mchk1, mchk2 ... used as check marks ("X" or empty), memos, lines and shapes.
+    static TReportDocument Invoice();
+    // A register of payment documents, pages pages long.
+    static TReportDocument LongReport(int pages = 1000);
+    // The invoice's logo: a 64 x 64 PNG drawn pixel by pixel.
+    static std::vector<std::uint8_t> Logo();
+
+    // Writes invoice.fr3, invoice.fp3, invoice.frf, invoice.frp, long.fr3, long.fp3, long.frf and
+    // long.frp into the folder (which must exist) and answers their full names.
+    static std::vector<String> WriteAll(const String& folder);
+};

@@ -1,0 +1,427 @@
+#include "report/Fr3Format.h"
+#include "report/FrfFormat.h"
+#include "report/ReportSamples.h"
+#include "support/Harness.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <limits>
+
+namespace {
+
+using SaveFn = String (*)(const TReportDocument&, TReportFileKind, const String&);
+using LoadFn = TReportDocument (*)(const String&, TReportFileKind, const String&);
+
+struct Format {
+    const char* Name;
+    SaveFn Save;
+    LoadFn Load;
+};
+
+const Format kFormats[] = {{"4.x XML", SaveFr3, LoadFr3}, {"2.x binary", SaveFrf, LoadFrf}};
+
+std::vector<std::uint8_t> Bytes(std::initializer_list<int> values, std::size_t padTo) {
+    std::vector<std::uint8_t> out;
+    for (int v : values) out.push_back(static_cast<std::uint8_t>(v));
+    while (out.size() < padTo) out.push_back(static_cast<std::uint8_t>(out.size() * 7));
+    return out;
+}
+
+// Every field away from its default, with the values formats get wrong: fractions, negative
+// positions, system colours, quotes, markup characters, line breaks, tabs and Cyrillic text.
+TReportDocument Rich() {
+    TReportDocument document;
+    TReportPage& page = document.AddPage();
+    page.Name = "Лист «1»";
+    page.PaperWidth = 297;
+    page.PaperHeight = 210.5;
+    page.PaperSize = 256;
+    page.LeftMargin = 5.25;
+    page.TopMargin = 7;
+    page.RightMargin = 0;
+    page.BottomMargin = 12.125;
+    page.Orientation = poLandscape;
+
+    auto text = std::make_unique<TReportText>();
+    text->Name = "Memo1";
+    text->Bounds = {-3.77953, 18.89765, 94.48825, 0.1};
+    text->Color = clWindow;
+    text->Frame = {TFrameSides{ftLeft, ftBottom}, 0.5, clRed};
+    text->Restrictions = {rfDontModify, rfDontSize, rfDontMove, rfDontDelete, rfDontEdit};
+    text->Tag = -42;
+    text->Text = "Счет \"№ 5\" <итого> & 'прочее'\r\n\tвторая строка\nтретья\r";
+    text->Font = {"Times New Roman", 27, fsBold | fsStrikeOut, clWindowText};
+    text->HAlign = haBlock;
+    text->VAlign = vaCenter;
+    text->WordWrap = false;
+    page.Add(std::move(text));
+
+    auto box = std::make_unique<TReportCheckBox>();
+    box->Name = "CheckBox1";
+    box->Bounds = {1, 2, 15, 15};
+    box->Checked = false;
+    box->CheckColor = clGreen;
+    box->Frame.Sides = ftAllSides;
+    page.Add(std::move(box));
+
+    auto line = std::make_unique<TReportLine>();
+    line->Name = "Line1";
+    line->Bounds = {10, 500, -200, -100};
+    line->Diagonal = true;
+    line->Frame = {TFrameSides(ftTop), 3, clBlue};
+    page.Add(std::move(line));
+
+    for (TShapeKind kind : {skRectangle, skRoundRectangle, skEllipse}) {
+        auto shape = std::make_unique<TReportShape>();
+        shape->Name = "Shape" + std::to_string(kind);
+        shape->Shape = kind;
+        shape->Color = 0x00FFEEDD;
+        shape->Bounds = {100.0 * static_cast<int>(kind), 600, 90, 60};
+        page.Add(std::move(shape));
+    }
+
+    TReportPage& second = document.AddPage();
+    second.Name = "";
+    const std::vector<std::uint8_t> images[] = {
+        ReportSamples::Logo(),
+        Bytes({0xFF, 0xD8, 0xFF, 0xE0}, 300),
+        Bytes({'B', 'M'}, 70),
+        {},
+    };
+    int n = 0;
+    for (const auto& image : images) {
+        auto picture = std::make_unique<TReportPicture>();
+        picture->Name = "Picture" + std::to_string(++n);
+        picture->Image = image;
+        picture->Stretched = n % 2 == 0;
+        picture->KeepAspectRatio = n > 2;
+        picture->Bounds = {0, 80.0 * n, 64, 64};
+        second.Add(std::move(picture));
+    }
+    document.AddPage();  // an empty page with every default
+    return document;
+}
+
+void ExpectReportError(const std::function<void()>& load, const String& fragment, const String& what) {
+    try {
+        load();
+        ADD_FAILURE() << what << ": no error";
+    } catch (const EReportError& e) {
+        EXPECT_NE(String(e.what()).find(fragment), String::npos) << what << ": " << e.what();
+        EXPECT_NE(String(e.what()).find("src.rep"), String::npos) << what << ": the source is not named";
+    } catch (const std::exception& e) {
+        ADD_FAILURE() << what << ": wrong exception: " << e.what();
+    }
+}
+
+}  // namespace
+
+// ---- Round trips ---------------------------------------------------------------------------------
+
+TEST(ReportFormats, EveryFormatAndKindRoundTripsTheModel) {
+    const TReportDocument documents[] = {Rich(), ReportSamples::Invoice(), TReportDocument()};
+    for (const Format& format : kFormats)
+        for (TReportFileKind kind : {fkTemplate, fkPrepared})
+            for (const TReportDocument& document : documents) {
+                String bytes = format.Save(document, kind, "out");
+                EXPECT_EQ(format.Load(bytes, kind, "in"), document) << format.Name << " kind " << kind;
+                // Saving what was loaded gives the same bytes.
+                EXPECT_EQ(format.Save(format.Load(bytes, kind, "in"), kind, "out"), bytes) << format.Name;
+            }
+}
+
+TEST(ReportFormats, TemplatesAndPreparedReportsAreNotMixedUp) {
+    TReportDocument document = Rich();
+    for (const Format& format : kFormats) {
+        String prepared = format.Save(document, fkPrepared, "x");
+        String templ = format.Save(document, fkTemplate, "x");
+        ExpectReportError([&] { format.Load(prepared, fkTemplate, "src.rep"); }, "not a template", format.Name);
+        ExpectReportError([&] { format.Load(templ, fkPrepared, "src.rep"); }, "not a prepared report", format.Name);
+    }
+    // Neither format takes the other's files.
+    ExpectReportError([&] { LoadFr3(SaveFrf(document, fkTemplate, "x"), fkTemplate, "src.rep"); }, "XML", "2.x as 4.x");
+    ExpectReportError([&] { LoadFrf(SaveFr3(document, fkTemplate, "x"), fkTemplate, "src.rep"); }, "wrong magic",
+                      "4.x as 2.x");
+}
+
+TEST(ReportFormats, WritersRefuseWhatTheirLoadersWouldRefuse) {
+    TReportDocument document = Rich();
+    static_cast<TReportText&>(*document.FindObject("Memo1")).Bounds.Left = std::numeric_limits<double>::quiet_NaN();
+    for (const Format& format : kFormats)
+        ExpectReportError([&] { format.Save(document, fkTemplate, "src.rep"); }, "Left is out of range", format.Name);
+    // XML 1.0 cannot carry most control characters.
+    document = Rich();
+    static_cast<TReportText&>(*document.FindObject("Memo1")).Text = "a\x01z";
+    ExpectReportError([&] { SaveFr3(document, fkTemplate, "src.rep"); }, "control character", "control character");
+    EXPECT_EQ(LoadFrf(SaveFrf(document, fkTemplate, "x"), fkTemplate, "x"), document);
+    // A picture of an unknown format.
+    document = Rich();
+    static_cast<TReportPicture&>(*document.FindObject("Picture4")).Image = {'G', 'I', 'F', '8', '9', 'a'};
+    for (const Format& format : kFormats)
+        ExpectReportError([&] { format.Save(document, fkTemplate, "src.rep"); }, "neither PNG", format.Name);
+}
+
+// ---- The 4.x loader ------------------------------------------------------------------------------
+
+// A template laid out as the 4.x generator writes them: report settings, data pages, bands holding
+// objects at positions relative to the band, unknown attributes and object kinds.
+TEST(ReportFormats, Fr3LoaderReadsTheGeneratorsOwnLayout) {
+    String bitmap = "424D";  // "BM" and 14 more bytes
+    for (int i = 0; i < 14; ++i) bitmap += "00";
+    const String data = R"(<?xml version="1.0" encoding="utf-8"?>
+<!-- written by hand -->
+<TfrxReport Version="4.9.72" DotMatrixReport="False" IniFile="\Software\Fast Reports" ScriptLanguage="PascalScript" ScriptText.Text="begin&#13;&#10;end.">
+  <Datasets/>
+  <Variables/>
+  <TfrxDataPage Name="Data" Height="1000" Left="0" Top="0" Width="1000"/>
+  <TfrxReportPage Name="Page1" PaperWidth="297" PaperHeight="210" PaperSize="9" LeftMargin="10" RightMargin="10" TopMargin="10" BottomMargin="10" Orientation="poLandscape" ColumnWidth="0" HGuides.Text="">
+    <TfrxReportTitle Name="ReportTitle1" Height="22.67718" Left="0" Top="18.89765" Width="1046.92981">
+      <TfrxMemoView Name="Memo1" Left="7.55906" Top="3.77953" Width="400" Height="18.89765" ShowHint="False" Font.Charset="204" Font.Color="-16777208" Font.Height="-13" Font.Name="Arial" Font.Style="1" Frame.Typ="15" HAlign="haCenter" ParentFont="False" Text="Счет&#13;&#10;&quot;A&quot;">
+        <Formats/>
+      </TfrxMemoView>
+      <TfrxBarCodeView Name="BarCode1" Left="500" Top="0" Width="79" Height="50" BarType="bcCode39" Text="12345678"/>
+    </TfrxReportTitle>
+    <TfrxMasterData Name="MasterData1" Height="20" Left="2" Top="100" Width="1046">
+      <TfrxCheckBoxView Name="CheckBox1" Left="1" Top="2" Width="15" Height="15" CheckColor="32768" Checked="False" CheckStyle="csCross"/>
+      <TfrxPictureView Name="Picture1" Left="30" Top="0" Width="20" Height="20" Picture.PropData="07544269746D617010000000)" +
+                       bitmap + R"("/>
+      <TfrxLineView Name="Line1" Left="0" Top="19" Width="100" Height="0" Frame.Typ="4" Frame.Color="255" Frame.Width="2"/>
+      <TfrxShapeView Name="Shape1" Left="200" Top="0" Width="40" Height="20" Shape="skRoundRectangle"/>
+    </TfrxMasterData>
+  </TfrxReportPage>
+</TfrxReport>
+)";
+    TReportDocument document = LoadFr3(data, fkTemplate, "src.rep");
+    ASSERT_EQ(document.PageCount(), 1);
+    const TReportPage& page = document.Pages[0];
+    EXPECT_EQ(page.Orientation, poLandscape);
+    EXPECT_EQ(page.PaperWidth, 297);
+    ASSERT_EQ(page.ObjectCount(), 5);  // the bar code is left out
+
+    const auto& memo = static_cast<const TReportText&>(*page.FindObject("Memo1"));
+    EXPECT_DOUBLE_EQ(memo.Bounds.Left, 7.55906);
+    EXPECT_DOUBLE_EQ(memo.Bounds.Top, 18.89765 + 3.77953);
+    EXPECT_EQ(memo.Font.Color, clWindowText);
+    EXPECT_EQ(memo.Font.Style, TFontStyles(fsBold));
+    EXPECT_EQ(memo.Frame.Sides, ftAllSides);
+    EXPECT_EQ(memo.HAlign, haCenter);
+    EXPECT_TRUE(memo.WordWrap);  // the default when the attribute is missing
+    EXPECT_EQ(memo.Color, clNone);
+    EXPECT_EQ(memo.Text, "Счет\r\n\"A\"");
+
+    const auto& box = static_cast<const TReportCheckBox&>(*page.FindObject("CheckBox1"));
+    EXPECT_FALSE(box.Checked);
+    EXPECT_EQ(box.CheckColor, clGreen);
+    EXPECT_EQ(box.Bounds.Left, 3);
+    EXPECT_EQ(box.Bounds.Top, 102);
+    const auto& picture = static_cast<const TReportPicture&>(*page.FindObject("Picture1"));
+    EXPECT_EQ(picture.Format(), ifBMP);
+    EXPECT_EQ(picture.Image.size(), 16u);
+    const auto& line = static_cast<const TReportLine&>(*page.FindObject("Line1"));
+    EXPECT_EQ(line.Frame.Color, clRed);
+    EXPECT_EQ(line.Frame.Width, 2);
+    EXPECT_EQ(static_cast<const TReportShape&>(*page.FindObject("Shape1")).Shape, skRoundRectangle);
+
+    // A PNG stored with a byte count before it, as some writers do.
+    String png;
+    for (std::uint8_t b : ReportSamples::Logo()) {
+        char hex[3];
+        std::snprintf(hex, sizeof hex, "%02X", b);
+        png += hex;
+    }
+    std::uint32_t size = static_cast<std::uint32_t>(ReportSamples::Logo().size());
+    char count[9];
+    std::snprintf(count, sizeof count, "%02X%02X%02X%02X", size & 0xFF, (size >> 8) & 0xFF, (size >> 16) & 0xFF, size >> 24);
+    String sized = "<preparedreport><TfrxReportPage><TfrxPictureView Picture.PropData=\"0954506E67496D616765" +
+                   String(count) + png + "\"/></TfrxReportPage></preparedreport>";
+    TReportDocument prepared = LoadFr3(sized, fkPrepared, "src.rep");
+    EXPECT_EQ(static_cast<const TReportPicture&>(*prepared.Pages[0].Objects[0]).Image, ReportSamples::Logo());
+}
+
+TEST(ReportFormats, Fr3LoaderRejectsDamagedAndForeignFiles) {
+    const String head = R"(<?xml version="1.0"?><TfrxReport><TfrxReportPage Name="P">)";
+    const String tail = "</TfrxReportPage></TfrxReport>";
+    auto memo = [&](const String& attributes) { return head + "<TfrxMemoView " + attributes + "/>" + tail; };
+    String deep = head;
+    for (int i = 0; i < 80; ++i) deep += "<Band>";
+    for (int i = 0; i < 80; ++i) deep += "</Band>";
+    deep += tail;
+    const String good = SaveFr3(ReportSamples::Invoice(), fkTemplate, "x");
+    const std::vector<std::pair<String, String>> cases = {
+        {"", "empty"},
+        {good.substr(0, 10), "line"},
+        {good.substr(0, 300), "ends early"},
+        {good.substr(0, good.size() / 2), "ends early"},
+        {good.substr(0, good.size() - 5), "ends early"},
+        {"<html><body>Счет</body></html>", "root element is <html>"},
+        {"\x89PNG\r\n\x1a\n", "malformed XML"},
+        {head + tail + "<TfrxReport/>", "malformed XML"},
+        {memo("Left=\"abc\""), "bad number \"abc\" in Left of <TfrxMemoView>"},
+        {memo("Left=\"12px\""), "bad number"},
+        {memo("Width=\"1e400\""), "bad number"},
+        {memo("Top=\"nan\""), "bad number"},
+        {memo("Left=\"1e7\""), "Left is out of range"},
+        {memo("Frame.Width=\"-1\""), "frame width is out of range"},
+        {memo("Font.Height=\"-99999\""), "font height is out of range"},
+        {memo("Restrictions=\"-1\""), "value out of range"},
+        {memo("Tag=\"99999999999\""), "value out of range"},
+        {memo("HAlign=\"haMiddle\""), "unknown value \"haMiddle\" in HAlign"},
+        {memo("WordWrap=\"yes\""), "bad boolean"},
+        {head + "<TfrxShapeView Shape=\"skTriangle\"/>" + tail, "unknown value"},
+        {head + "<TfrxPictureView Picture.PropData=\"0954506\"/>" + tail, "bad picture data"},
+        {head + "<TfrxPictureView Picture.PropData=\"07544269746D61GG\"/>" + tail, "bad hex digit"},
+        {head + "<TfrxPictureView Picture.PropData=\"0954506E67496D616765FFD8FF00\"/>" + tail, "is not a TPngImage"},
+        {head + "<TfrxPictureView Picture.PropData=\"0A544A504547496D61676505000000FFD8FF00\"/>" + tail,
+         "wrong length"},
+        {head + "<TfrxPictureView Picture.PropData=\"044D65746100\"/>" + tail, "unsupported picture class \"Meta\""},
+        {head + "<TfrxPictureView Picture.PropData=\"20544269\"/>" + tail, "truncated picture data"},
+        {R"(<?xml version="1.0"?><!DOCTYPE r [<!ENTITY a "aaaa">]><TfrxReport/>)", "document type"},
+        {memo("Name=\"\x80\x81\""), "malformed XML"},
+        {deep, "nested too deeply"},
+        {"<preparedreport/>", "not a template"},
+    };
+    for (const auto& [data, fragment] : cases)
+        ExpectReportError([&] { LoadFr3(data, fkTemplate, "src.rep"); }, fragment, "case " + fragment);
+}
+
+// ---- The 2.x loader ------------------------------------------------------------------------------
+
+namespace {
+
+// One page named "P" holding one line named "L": the offsets of its fields.
+constexpr std::size_t kPageCountAt = 8;
+constexpr std::size_t kPageRecordAt = 12;
+constexpr std::size_t kPageLengthAt = kPageRecordAt + 1;
+constexpr std::size_t kPagePayloadAt = kPageRecordAt + 5;
+constexpr std::size_t kOrientationAt = kPagePayloadAt + 4 + 1 + 16 + 4 + 32;
+constexpr std::size_t kObjectCountAt = kOrientationAt + 1;
+constexpr std::size_t kLineRecordAt = kObjectCountAt + 4;
+constexpr std::size_t kLineLengthAt = kLineRecordAt + 1;
+constexpr std::size_t kLineNameAt = kLineRecordAt + 5 + 4;
+constexpr std::size_t kLineLeftAt = kLineNameAt + 1;
+constexpr std::size_t kLineSidesAt = kLineLeftAt + 32 + 4;
+constexpr std::size_t kLineDiagonalAt = kLineSidesAt + 1 + 8 + 4 + 1 + 4;
+constexpr std::size_t kChecksumAt = kLineDiagonalAt + 1;
+
+TReportDocument OneLine() {
+    TReportDocument document;
+    TReportPage& page = document.AddPage();
+    page.Name = "P";
+    auto line = std::make_unique<TReportLine>();
+    line->Name = "L";
+    page.Add(std::move(line));
+    return document;
+}
+
+void PutU32(String& data, std::size_t at, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i) data[at + static_cast<std::size_t>(i)] = static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+
+// Puts a correct checksum at the end, so that the structure checks are reached.
+String Reseal(String data) {
+    data.resize(data.size() - 4);
+    std::uint32_t crc = FrfChecksum(data.data(), data.size());
+    data.resize(data.size() + 4);
+    PutU32(data, data.size() - 4, crc);
+    return data;
+}
+
+}  // namespace
+
+TEST(ReportFormats, FrfLoaderRejectsDamagedAndForeignFiles) {
+    const String good = SaveFrf(OneLine(), fkTemplate, "x");
+    ASSERT_EQ(good.size(), kChecksumAt + 4);
+    ASSERT_EQ(good[kLineRecordAt], 'L');
+    auto patched = [&](std::function<void(String&)> patch, bool reseal = true) {
+        String data = good;
+        patch(data);
+        return reseal ? Reseal(data) : data;
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const std::vector<std::pair<String, String>> cases = {
+        {"", "empty"},
+        {good.substr(0, 10), "too short"},
+        {"PK\x03\x04" + good.substr(4), "wrong magic"},
+        {patched([](String& d) { d[4] = 'X'; }), "unknown file kind"},
+        {patched([](String& d) { d[5] = 2; }), "unsupported version 2"},
+        {patched([](String& d) { d[6] = 1; }), "reserved header bytes"},
+        {patched([](String& d) { d[kLineNameAt] = 'M'; }, false), "checksum mismatch"},
+        {good.substr(0, kPageRecordAt + 8), "checksum mismatch"},
+        {good.substr(0, kLineRecordAt), "checksum mismatch"},
+        {good.substr(0, good.size() - 1), "checksum mismatch"},
+        {Reseal(good.substr(0, kLineRecordAt) + "CRC!"), "does not fit"},
+        {Reseal(good.substr(0, kLineRecordAt + 20) + "CRC!"), "object count 1 does not fit"},
+        {Reseal(good.substr(0, kPageRecordAt + 30) + "CRC!"), "page count 1 does not fit"},
+        {patched([](String& d) { PutU32(d, kPageCountAt, 0xFFFFFFFF); }), "page count 4294967295 exceeds"},
+        {patched([](String& d) { PutU32(d, kPageCountAt, 2); }), "page 2: the data ends early"},
+        {patched([](String& d) { PutU32(d, kPageCountAt, 3); }), "page count 3 does not fit"},
+        {patched([](String& d) { PutU32(d, kObjectCountAt, 90000); }), "object count 90000 does not fit"},
+        {patched([](String& d) { PutU32(d, kObjectCountAt, 0x7FFFFFFF); }), "exceeds"},
+        {patched([](String& d) { PutU32(d, kPageLengthAt, 0x7FFFFFF0); }), "runs past the end"},
+        {patched([](String& d) { PutU32(d, kPageLengthAt, 70); }), "bytes more than its fields"},
+        {patched([](String& d) { d[kPageRecordAt] = 'T'; }), "expected a page record"},
+        {patched([](String& d) { d[kLineRecordAt] = 'Z'; }), "unknown object tag 90"},
+        {patched([](String& d) { d[kLineRecordAt] = 'T'; }), "ends early"},
+        {patched([](String& d) { d[kLineDiagonalAt] = 2; }), "bad boolean 2"},
+        {patched([](String& d) { d[kOrientationAt] = 5; }), "unknown orientation 5"},
+        {patched([](String& d) { d[kLineSidesAt] = 0x30; }), "unknown frame sides"},
+        {patched([](String& d) { d.insert(kChecksumAt, "x"); }), "1 stray bytes"},
+        {patched([&](String& d) { std::memcpy(&d[kLineLeftAt], &nan, 8); }), "Left is out of range"},
+        {patched([](String& d) { d[kLineNameAt] = '\xFF'; }), "not valid UTF-8"},
+        {patched([](String& d) { PutU32(d, kLineNameAt - 4, 0xFFFFFF); }), "longer than"},
+        {patched([](String& d) { PutU32(d, kLineLengthAt, 1000); }), "runs past the end"},
+    };
+    for (const auto& [data, fragment] : cases)
+        ExpectReportError([&] { LoadFrf(data, fkTemplate, "src.rep"); }, fragment, "case " + fragment);
+}
+
+// ---- Samples -------------------------------------------------------------------------------------
+
+TEST(ReportSamples, InvoiceCarriesWhatTheViewersEdit) {
+    TReportDocument invoice = ReportSamples::Invoice();
+    EXPECT_EQ(invoice, ReportSamples::Invoice());
+    ASSERT_EQ(invoice.PageCount(), 3);
+    int page = -1;
+    auto* mark = invoice.FindObject("mchk1", &page);
+    ASSERT_NE(mark, nullptr);
+    ASSERT_EQ(mark->Kind(), rkText);
+    EXPECT_EQ(static_cast<TReportText*>(mark)->Text, "X");
+    EXPECT_EQ(static_cast<TReportText*>(invoice.FindObject("mchk2"))->Text, "");
+    EXPECT_NE(invoice.FindObject("mchk40", &page), nullptr);
+    EXPECT_EQ(page, 1);
+    auto* title = static_cast<TReportText*>(invoice.FindObject("mTitle"));
+    EXPECT_NE(title->Text.find("СЧЕТ-ФАКТУРА"), String::npos);
+    EXPECT_TRUE(title->Restrictions.contains(rfDontEdit));
+    auto* logo = static_cast<TReportPicture*>(invoice.FindObject("Logo"));
+    EXPECT_EQ(logo->Format(), ifPNG);
+    EXPECT_EQ(ReportSamples::Logo(), ReportSamples::Logo());
+    int boxes = 0, framedFilled = 0;
+    for (const auto& object : invoice.Pages[2].Objects) {
+        boxes += object->Kind() == rkCheckBox;
+        framedFilled += object->Frame.Sides == ftAllSides && object->Color != clNone;
+    }
+    EXPECT_EQ(boxes, 3);
+    EXPECT_GT(framedFilled, 7);
+}
+
+TEST(ReportSamples, WrittenTwiceTheSameBytesThatLoadBack) {
+    ScratchDir first, second;
+    std::vector<String> files = ReportSamples::WriteAll(first.Path());
+    std::vector<String> again = ReportSamples::WriteAll(second.Path());
+    ASSERT_EQ(files.size(), 8u);
+    ASSERT_EQ(again.size(), 8u);
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        String bytes = ReadReportFile(files[i]);
+        EXPECT_FALSE(bytes.empty()) << files[i];
+        EXPECT_TRUE(bytes == ReadReportFile(again[i])) << files[i] << " differs between two runs";
+    }
+    TReportDocument invoice = LoadFr3(ReadReportFile(first.File("invoice.fp3")), fkPrepared, "invoice.fp3");
+    EXPECT_EQ(invoice, ReportSamples::Invoice());
+    TReportDocument longReport = LoadFrf(ReadReportFile(first.File("long.frp")), fkPrepared, "long.frp");
+    ASSERT_EQ(longReport.PageCount(), 1000);
+    EXPECT_EQ(static_cast<TReportText*>(longReport.Pages[999].FindObject("mPage"))->Text, "Страница 1000 из 1000");
+    EXPECT_EQ(LoadFr3(ReadReportFile(first.File("long.fr3")), fkTemplate, "long.fr3"), longReport);
+}
