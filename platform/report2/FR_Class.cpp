@@ -1,0 +1,44 @@
+#include "report2/FR_Class.h"
+
+#include "report/FrfFormat.h"
+#include "vcl/SysUtils.h"
+
+TfrReportDesigner* frDesigner = nullptr;
+
+namespace {
+
+TReportDocument Load(const String& fileName, TReportFileKind kind) {
+    if (!FileExists(fileName)) throw EReportError(fileName + ": the file does not exist");
+    return LoadFrf(ReadReportFile(fileName), kind, fileName);
+}
+
+}  // namespace
+
+TReportPage* TfrEMFPages::Page(int index) {
+    if (index < 0 || index >= Count()) return nullptr;
+    return &FDocument.Pages[static_cast<std::size_t>(index)];
+}
+
+void TfrReport::SetDataset(TfrDataset* value) {
+    if (FDataset) RemoveFreeNotification(FDataset);
+    FDataset = value;
+    if (FDataset) FreeNotification(FDataset);
+}
+
+void TfrReport::LoadFromFile(const String& fileName) {
+    FPages = Load(fileName, fkTemplate);
+    SetFileName(fileName);
+}
+
+void TfrReport::SaveToFile(const String& fileName) { WriteReportFile(fileName, SaveFrf(FPages, fkTemplate, fileName)); }
+
+void TfrReport::LoadPreparedReport(const String& fileName) { FEMFPages.Document() = Load(fileName, fkPrepared); }
+
+void TfrReport::SavePreparedReport(const String& fileName) {
+    WriteReportFile(fileName, SaveFrf(FEMFPages.Document(), fkPrepared, fileName));
+}
+
+void TfrReport::Notification(TComponent* component, TOperation operation) {
+    TComponent::Notification(component, operation);
+    if (operation == opRemove && component == FDataset) FDataset = nullptr;
+}

@@ -1,0 +1,98 @@
+// The 2.x report generator's components: the report with its template and prepared pages, data
+// sets, and the base of the designer form with the global pointer to the open one.
+#pragma once
+
+#include "report/ReportModel.h"
+#include "report/ReportProperty.h"
+#include "vcl/Classes.h"
+#include "vcl/Forms.h"
+
+using TfrPreviewButton = TPreviewButton;
+using TfrPreviewButtons = TPreviewButtons;
+
+enum TfrPreviewZoom { pzDefault, pzPageWidth, pzOnePage, pzTwoPages };
+
+// ---- Data sets -----------------------------------------------------------------------------------
+
+class TfrDataset : public TComponent {
+public:
+    explicit TfrDataset(TComponent* owner) : TComponent(owner) {}
+};
+
+// A data set whose records the program supplies through events; none are used here.
+class TfrUserDataset : public TfrDataset {
+public:
+    explicit TfrUserDataset(TComponent* owner) : TfrDataset(owner) {}
+};
+
+// ---- Prepared pages ------------------------------------------------------------------------------
+
+class TfrEMFPages : public TObject {
+public:
+    int Count() const { return FDocument.PageCount(); }
+    // The page at index; null outside 0 .. Count - 1.
+    TReportPage* Page(int index);
+    TReportDocument& Document() { return FDocument; }
+    const TReportDocument& Document() const { return FDocument; }
+    void Clear() { FDocument.Clear(); }
+
+private:
+    TReportDocument FDocument;
+};
+
+// ---- The report ----------------------------------------------------------------------------------
+
+// Files that cannot be read raise EReportError; a failed load leaves the template, the prepared
+// pages and FileName as they were.
+class TfrReport : public TComponent {
+public:
+    explicit TfrReport(TComponent* owner) : TComponent(owner) {}
+
+    TfrDataset* Dataset() const { return FDataset; }
+    void SetDataset(TfrDataset* value);
+
+    // The template.
+    TReportDocument& Pages() { return FPages; }
+    // The prepared pages.
+    TfrEMFPages* EMFPages() { return &FEMFPages; }
+
+    // Empties the template; FileName and the prepared pages stay.
+    void Clear() { FPages.Clear(); }
+    // Loads a .frf template and makes it FileName.
+    void LoadFromFile(const String& fileName);
+    void SaveToFile(const String& fileName);
+    // Loads a .frp prepared report into EMFPages.
+    void LoadPreparedReport(const String& fileName);
+    void SavePreparedReport(const String& fileName);
+
+protected:
+    void Notification(TComponent* component, TOperation operation) override;
+
+private:
+    TfrDataset* FDataset = nullptr;
+    TReportDocument FPages;
+    TfrEMFPages FEMFPages;
+
+    REPORT_PROPERTY(TfrPreviewZoom, InitialZoom, pzDefault)
+    REPORT_PROPERTY(TfrPreviewButtons, PreviewButtons,
+                    (TfrPreviewButtons{pbZoom, pbLoad, pbSave, pbPrint, pbFind, pbHelp, pbExit}))
+    REPORT_PROPERTY(bool, ShowProgress, true)
+    REPORT_PROPERTY(bool, RebuildPrinter, false)
+    REPORT_PROPERTY(String, FileName, "")
+};
+
+// ---- Designer form -------------------------------------------------------------------------------
+
+class TfrReportDesigner;
+
+// The designer form while one exists; null otherwise.
+extern TfrReportDesigner* frDesigner;
+
+// The base of the designer window: while it exists it is frDesigner.
+class TfrReportDesigner : public TForm {
+public:
+    explicit TfrReportDesigner(TComponent* owner) : TForm(owner) { frDesigner = this; }
+    ~TfrReportDesigner() override {
+        if (frDesigner == this) frDesigner = nullptr;
+    }
+};
