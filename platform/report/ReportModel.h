@@ -81,10 +81,10 @@ using TPreviewButtons = TReportSet<TPreviewButton>;
 
 // ---- Limits every loader enforces, so that a hostile file cannot exhaust memory -------------------
 
-constexpr std::int64_t kReportMaxFileSize = 512ll << 20;
+constexpr std::int64_t kReportMaxFileSize = 256ll << 20;
 constexpr int kReportMaxPages = 100000;
 constexpr int kReportMaxObjectsPerPage = 100000;
-constexpr std::int64_t kReportMaxObjects = 2000000;
+constexpr std::int64_t kReportMaxObjects = 1000000;
 constexpr std::size_t kReportMaxNameLength = 1024;
 constexpr std::size_t kReportMaxTextLength = 1u << 20;
 constexpr std::size_t kReportMaxPictureBytes = 64u << 20;
