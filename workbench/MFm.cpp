@@ -4,6 +4,7 @@
 #include "Gmqfile.h"
 #include "Gmqint.h"
 #include "Gmqlib.h"
+#include "FrFm.h"
 #include "MainImages.h"
 #include "SayMsgFm.h"
 #include "Wmcd.h"
@@ -52,6 +53,7 @@ TfmM::TfmM(TComponent* owner) : TForm(owner) {
     odv->SetName("odv");
     odd = new TOpenDialogEx(this);
     odd->SetName("odd");
+    CreateReportComponents();
     OnShow = [this](TObject* sender) { FormShow(sender); };
     OnActivate = [this](TObject* sender) { FormActivate(sender); };
     OnClose = [this](TObject* sender, TCloseAction& action) { FormClose(sender, action); };
@@ -60,6 +62,7 @@ TfmM::TfmM(TComponent* owner) : TForm(owner) {
     Application->SetHintPause(100);
     Application->SetHintShortPause(100);
     IniFileName = ChangeFileExt(ParamStr(0), ".ini");
+    fmFr = new TfmFr(this);
     RecentTemplates = new TStringList;
     RecentRazaved = new TStringList;
     std::int32_t tag = Tag();
@@ -72,7 +75,38 @@ TfmM::~TfmM() {
     RecentRazaved = nullptr;
     delete RecentTemplates;
     RecentTemplates = nullptr;
+    delete fmFr;
     if (fmM == this) fmM = nullptr;
+}
+
+void TfmM::CreateReportComponents() {
+    frUD2 = new TfrUserDataset(this);
+    frUD2->SetName("frUD2");
+    frR2 = new TfrReport(this);
+    frR2->SetName("frR2");
+    frR2->SetDataset(frUD2);
+    frR2->SetInitialZoom(pzDefault);
+    frR2->SetPreviewButtons(TfrPreviewButtons{pbZoom, pbLoad, pbSave, pbPrint, pbFind, pbHelp, pbExit});
+    frR2->SetShowProgress(false);
+    frR2->SetRebuildPrinter(false);
+
+    frUD4 = new TfrxUserDataSet(this);
+    frUD4->SetName("frUD4");
+    frUD4->SetUserName("frUD4");
+    frR4 = new TfrxReport(this);
+    frR4->SetName("frR4");
+    frR4->SetDataSet(frUD4);
+    frR4->SetDataSetName("frUD4");
+    frR4->SetDotMatrixReport(false);
+    frR4->SetIniFile("\\Software\\Fast Razaved");
+    frR4->PreviewOptions()->SetButtons(TfrxPreviewButtons{pbPrint, pbLoad, pbSave, pbExport, pbZoom, pbFind, pbOutline,
+                                                          pbPageSetup, pbTools, pbEdit, pbNavigator, pbExportQuick});
+    frR4->PreviewOptions()->SetZoom(1);
+    frR4->PrintOptions()->SetPrinter("По умолчанию");
+    frR4->PrintOptions()->SetPrintOnSheet(0);
+    frR4->SetScriptLanguage("PascalScript");
+    frR4->SetShowProgress(false);
+    frR4->SetStoreInDFM(false);
 }
 
 void TfmM::CreateMenu() {
@@ -139,6 +173,7 @@ void TfmM::FormShow(TObject*) {
         } catch (...) {
         }
     }
+    frR4->EngineOptions()->SetTempDir(gmqFileDir(gmqTempDir()));
 }
 
 void TfmM::FormActivate(TObject*) {

@@ -6,7 +6,9 @@
 #include "vcl/ImgList.h"
 #include "vcl/IniFiles.h"
 #include "vcl/Menus.h"
+#include "report2/FR_Class.h"
 #include "QXMenus.h"
+#include "report4/frxClass.h"
 #include "unit_DialogsEx.h"
 
 #include <cstdint>
@@ -34,6 +36,10 @@ public:
     TImageList* imlMain256;
     TOpenDialogEx* odv;
     TOpenDialogEx* odd;
+    TfrReport* frR2;
+    TfrUserDataset* frUD2;
+    TfrxReport* frR4;
+    TfrxUserDataSet* frUD4;
 
     // Program state.
     TStringList* RecentTemplates = nullptr;
@@ -75,6 +81,7 @@ protected:
 
 private:
     void CreateMenu();
+    void CreateReportComponents();
     void RebuildRecentMenu(TMenuItem* menu, TStringList* list, const String& namePrefix, const String& chooseCaption,
                            const TNotifyEvent& handler, int imageForFirstKind, const String& firstKindExt,
                            int imageForOthers);

@@ -1,5 +1,7 @@
 #include "MFm.h"
 
+#include "FrFm.h"
+
 #include "Wmcd.h"
 #include "support/Harness.h"
 #include "vcl/IniFiles.h"
@@ -313,4 +315,29 @@ TEST_F(MainWindow, TheMenuIsDrawnByTheOwnerDrawnMainMenuWithItsColours) {
     TColor bar = PixelAt(&bitmap, choose.left, choose.top + 2);
     for (int shift : {0, 8, 16}) EXPECT_NEAR((bar >> shift) & 0xFF, 0xDA, 2) << "icon bar";
     main->Hide();
+}
+
+TEST_F(MainWindow, CarriesTheReportComponentsAndTheHiddenHolderForm) {
+    ASSERT_NE(fmFr, nullptr);
+    EXPECT_EQ(fmFr->Owner(), main);
+    EXPECT_FALSE(fmFr->Showing());
+    EXPECT_FALSE(fmFr->XLSExport->ShowDialog());
+    EXPECT_FALSE(fmFr->XLSExport->CellsMerged());
+    EXPECT_FALSE(fmFr->RTFExport->OpenAfterExport());
+    EXPECT_TRUE(fmFr->RTFExport->Wysiwyg());
+    EXPECT_EQ(main->frR2->Dataset(), main->frUD2);
+    EXPECT_FALSE(main->frR2->ShowProgress());
+    EXPECT_EQ(main->frR4->DataSet(), main->frUD4);
+    EXPECT_EQ(main->frR4->DataSetName(), "frUD4");
+    EXPECT_EQ(main->frR4->IniFile(), "\\Software\\Fast Razaved");
+    EXPECT_EQ(main->frR4->PrintOptions()->Printer(), "По умолчанию");
+    EXPECT_FALSE(main->frR4->StoreInDFM());
+    main->Show();
+    String temp = main->frR4->EngineOptions()->TempDir();
+    EXPECT_FALSE(temp.empty());
+    EXPECT_NE(temp.back(), '/') << "the temporary folder without its trailing separator";
+    main->Hide();
+    delete main;
+    main = nullptr;
+    EXPECT_EQ(fmFr, nullptr);
 }
