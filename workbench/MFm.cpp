@@ -5,6 +5,7 @@
 #include "Gmqint.h"
 #include "Gmqlib.h"
 #include "FrFm.h"
+#include "Frc4Fm.h"
 #include "MainImages.h"
 #include "SayMsgFm.h"
 #include "Wmcd.h"
@@ -63,6 +64,7 @@ TfmM::TfmM(TComponent* owner) : TForm(owner) {
     Application->SetHintShortPause(100);
     IniFileName = ChangeFileExt(ParamStr(0), ".ini");
     fmFr = new TfmFr(this);
+    fmFrc4 = new TfmFrc4(this);
     RecentTemplates = new TStringList;
     RecentRazaved = new TStringList;
     std::int32_t tag = Tag();
@@ -75,6 +77,7 @@ TfmM::~TfmM() {
     RecentRazaved = nullptr;
     delete RecentTemplates;
     RecentTemplates = nullptr;
+    delete fmFrc4;
     delete fmFr;
     if (fmM == this) fmM = nullptr;
 }

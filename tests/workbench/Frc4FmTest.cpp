@@ -1,0 +1,112 @@
+#include "Frc4Fm.h"
+
+#include "report/ReportSamples.h"
+#include "support/Harness.h"
+
+#include <sys/stat.h>
+#include <zlib.h>
+
+#include <memory>
+
+namespace {
+
+class CompressedReports : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        holder = new TfmFrc4(Application);
+        report = new TfrxReport(holder);
+        preview = new TfrxPreview(holder);
+        preview->SetReport(report);
+        report->PreviewPages()->Document() = ReportSamples::Invoice();
+    }
+    void TearDown() override {
+        delete holder;
+        AppTest::TearDown();
+    }
+
+    // The pages as a .fp3 file holds them.
+    String Fp3Bytes() {
+        String name = Scratch.File("pages.fp3");
+        report->PreviewPages()->SaveToFile(name);
+        return Scratch.Read("pages.fp3");
+    }
+
+    static String Inflate(const String& packed) {
+        std::vector<char> out(64 << 20);
+        uLongf size = out.size();
+        int rc = uncompress(reinterpret_cast<Bytef*>(out.data()), &size,
+                            reinterpret_cast<const Bytef*>(packed.data()), packed.size());
+        return rc == Z_OK ? String(out.data(), size) : String("inflate failed");
+    }
+
+    TfmFrc4* holder = nullptr;
+    TfrxReport* report = nullptr;
+    TfrxPreview* preview = nullptr;
+};
+
+}  // namespace
+
+TEST_F(CompressedReports, SavedPagesReadBackIdenticalAndInflateToTheFp3Bytes) {
+    String file = Scratch.File("invoice.f3z");
+    ASSERT_TRUE(holder->SaveCompressedReport(file, preview));
+    String bytes = Scratch.Read("invoice.f3z");
+    ASSERT_GT(bytes.size(), 3u);
+    EXPECT_EQ(bytes.substr(0, 3), "F3Z");
+    EXPECT_EQ(Inflate(bytes.substr(3)), Fp3Bytes());
+
+    auto* other = new TfrxReport(holder);
+    auto* otherPreview = new TfrxPreview(holder);
+    otherPreview->SetReport(other);
+    ASSERT_TRUE(holder->LoadCompressedReport(file, otherPreview));
+    EXPECT_TRUE(other->PreviewPages()->Document() == report->PreviewPages()->Document());
+}
+
+TEST_F(CompressedReports, ForeignOrDamagedFilesAreRejectedAndLoadNothing) {
+    String good = Scratch.File("good.f3z");
+    ASSERT_TRUE(holder->SaveCompressedReport(good, preview));
+    String packed = Scratch.Read("good.f3z");
+    String fp3 = Fp3Bytes();
+    struct Case {
+        const char* name;
+        String content;
+    };
+    String damaged = packed;
+    damaged[damaged.size() / 2] = static_cast<char>(damaged[damaged.size() / 2] ^ 0x55);
+    for (const Case& c : {Case{"lower.f3z", "f3z" + packed.substr(3)}, Case{"three.f3z", "F3Z"},
+                          Case{"renamed.f3z", fp3}, Case{"short.f3z", "F3"}, Case{"damaged.f3z", damaged},
+                          Case{"truncated.f3z", packed.substr(0, packed.size() / 2)}}) {
+        auto* target = new TfrxReport(holder);
+        auto* view = new TfrxPreview(holder);
+        view->SetReport(target);
+        EXPECT_FALSE(holder->LoadCompressedReport(Scratch.Write(c.name, c.content), view)) << c.name;
+        EXPECT_EQ(target->PreviewPages()->Count(), 0) << c.name;
+    }
+    EXPECT_FALSE(holder->LoadCompressedReport(Scratch.File("missing.f3z"), preview));
+    EXPECT_FALSE(holder->LoadCompressedReport(good, nullptr));
+}
+
+TEST_F(CompressedReports, SavingOverAReadOnlyFileAnswersFalseAndLeavesIt) {
+    String file = Scratch.Write("locked.f3z", "old contents");
+    chmod(file.c_str(), 0444);
+    EXPECT_FALSE(holder->SaveCompressedReport(file, preview));
+    EXPECT_EQ(Scratch.Read("locked.f3z"), "old contents");
+    EXPECT_FALSE(holder->SaveCompressedReport(Scratch.File("no/such/folder/x.f3z"), preview));
+}
+
+TEST_F(CompressedReports, TheHolderCarriesTheDesignerSettingsAndTheViewersExportFilters) {
+    EXPECT_EQ(holder->frxDes->DefaultScriptLanguage(), "C++Script");
+    EXPECT_EQ(holder->frxDes->DefaultFont()->Name(), "Arial");
+    EXPECT_EQ(holder->frxDes->DefaultFont()->Height(), -13);
+    EXPECT_TRUE(holder->frxDes->Restrictions().contains(drDontLoadReport));
+    EXPECT_EQ(holder->JPEGExport->JPEGQuality(), 80);
+    EXPECT_FALSE(holder->PDFExport->ShowProgress());
+    EXPECT_TRUE(holder->XLSExport->ShowProgress());
+    EXPECT_EQ(holder->XMLExport->Split(), ssNotSplit);
+
+    EXPECT_TRUE(holder->frxDesLoadReport(nullptr));
+    auto* designer = new TfrxCustomDesigner(holder, report);
+    ASSERT_EQ(report->Designer(), designer);
+    EXPECT_TRUE(holder->frxDes->OnLoadReport(report));
+    EXPECT_FALSE(designer->UseObjectFont());
+}

@@ -1,0 +1,159 @@
+#include "Frc4Fm.h"
+
+#include "Gmqfile.h"
+#include "Gmqzip.h"
+#include "vcl/Classes.h"
+
+#include <cstring>
+#include <memory>
+
+TfmFrc4* fmFrc4 = nullptr;
+
+namespace {
+
+constexpr char Magic[] = "F3Z";
+constexpr int MagicLength = 3;
+
+template <class T>
+T* Placed(TComponent* owner, const char* name) {
+    auto* component = new T(owner);
+    component->SetName(name);
+    return component;
+}
+
+// The settings every export filter of the viewer runs with.
+void Quiet(TfrxCustomExportFilter* filter, bool showProgress) {
+    filter->SetShowDialog(false);
+    filter->SetOverwritePrompt(false);
+    filter->SetShowProgress(showProgress);
+}
+
+}  // namespace
+
+TfmFrc4::TfmFrc4(TComponent* owner) : TForm(owner) {
+    SetName("fmFrc4");
+    SetBorderStyle(bsNone);
+
+    frxDes = Placed<TfrxDesigner>(this, "frxDes");
+    frxDes->SetDefaultScriptLanguage("C++Script");
+    TFont font;
+    font.SetName("Arial");
+    font.SetHeight(-13);
+    font.SetColor(clWindowText);
+    font.SetStyle(TFontStyles());
+    frxDes->SetDefaultFont(&font);
+    frxDes->SetDefaultLeftMargin(10);
+    frxDes->SetDefaultRightMargin(10);
+    frxDes->SetDefaultTopMargin(10);
+    frxDes->SetDefaultBottomMargin(10);
+    frxDes->SetDefaultPaperSize(9);
+    frxDes->SetDefaultOrientation(poPortrait);
+    frxDes->SetTemplatesExt("fr3");
+    frxDes->SetRestrictions(TfrxDesignerRestrictions{drDontLoadReport, drDontChangeReportOptions});
+    frxDes->SetRTLLanguage(false);
+    frxDes->SetMemoParentFont(false);
+    frxDes->OnLoadReport = [this](TfrxReport* report) { return frxDesLoadReport(report); };
+
+    XLSExport = Placed<TfrxXLSExport>(this, "XLSExport");
+    Quiet(XLSExport, true);
+    XLSExport->SetUseFileCache(true);
+    XLSExport->SetExportEMF(true);
+    XLSExport->SetAsText(false);
+    XLSExport->SetBackground(true);
+    XLSExport->SetFastExport(true);
+    XLSExport->SetPageBreaks(true);
+    XLSExport->SetEmptyLines(true);
+    XLSExport->SetSuppressPageHeadersFooters(false);
+    XLSExport->SetDataOnly(false);
+
+    XMLExport = Placed<TfrxXMLExport>(this, "XMLExport");
+    Quiet(XMLExport, true);
+    XMLExport->SetUseFileCache(true);
+    XMLExport->SetBackground(true);
+    XMLExport->SetCreator("FastReport");
+    XMLExport->SetEmptyLines(true);
+    XMLExport->SetSuppressPageHeadersFooters(false);
+    XMLExport->SetRowsCount(0);
+    XMLExport->SetSplit(ssNotSplit);
+
+    RTFExport = Placed<TfrxRTFExport>(this, "RTFExport");
+    Quiet(RTFExport, true);
+    RTFExport->SetExportNotPrintable(true);
+    RTFExport->SetUseFileCache(true);
+    RTFExport->SetPictureType(gpPNG);
+    RTFExport->SetWysiwyg(true);
+    RTFExport->SetCreator("FastReport");
+    RTFExport->SetHeaderFooterMode(hfText);
+    RTFExport->SetAutoSize(false);
+    RTFExport->SetSuppressPageHeadersFooters(false);
+
+    PDFExport = Placed<TfrxPDFExport>(this, "PDFExport");
+    Quiet(PDFExport, false);
+    PDFExport->SetExportNotPrintable(true);
+    PDFExport->SetUseFileCache(true);
+    PDFExport->SetQuality(95);
+    PDFExport->SetBackground(true);
+    PDFExport->SetOutline(false);
+    PDFExport->SetHTMLTags(true);
+    PDFExport->SetPrintOptimized(false);
+    PDFExport->SetAuthor("FastReport");
+    PDFExport->SetSubject("FastReport PDF export");
+    PDFExport->SetCreator("FastReport");
+    PDFExport->SetProtectionFlags(TfrxPDFEncBits{ePrint, eModify, eCopy, eAnnot});
+    PDFExport->SetHideToolbar(false);
+    PDFExport->SetHideMenubar(false);
+    PDFExport->SetHideWindowUI(false);
+    PDFExport->SetFitWindow(false);
+    PDFExport->SetCenterWindow(false);
+    PDFExport->SetPrintScaling(false);
+    PDFExport->SetCheckboxAsShape(false);
+
+    GIFExport = Placed<TfrxGIFExport>(this, "GIFExport");
+    Quiet(GIFExport, false);
+    GIFExport->SetExportNotPrintable(true);
+    GIFExport->SetUseFileCache(true);
+    GIFExport->SetCropImages(true);
+
+    JPEGExport = Placed<TfrxJPEGExport>(this, "JPEGExport");
+    Quiet(JPEGExport, false);
+    JPEGExport->SetExportNotPrintable(true);
+    JPEGExport->SetUseFileCache(false);
+    JPEGExport->SetJPEGQuality(80);
+    JPEGExport->SetCropImages(true);
+}
+
+TfmFrc4::~TfmFrc4() {
+    if (fmFrc4 == this) fmFrc4 = nullptr;
+}
+
+bool TfmFrc4::LoadCompressedReport(const String& fileName, TfrxPreview* preview) {
+    if (!preview || !preview->Report() || !gmqFileExists(fileName)) return false;
+    auto pages = std::make_unique<TMemoryStream>();
+    auto file = std::make_unique<TFileStream>(fileName, fmOpenRead);
+    char magic[MagicLength] = {};
+    if (file->Read(magic, MagicLength) != MagicLength || std::memcmp(magic, Magic, MagicLength) != 0) return false;
+    if (gmqDecompressStream(file.get(), pages.get(), file->Position()) != 0) return false;
+    pages->SetPosition(0);
+    preview->Report()->PreviewPages()->LoadFromStream(pages.get(), false);
+    return true;
+}
+
+bool TfmFrc4::SaveCompressedReport(const String& fileName, TfrxPreview* preview) {
+    if (!preview || !preview->Report() || !gmqCanWriteFile(fileName, false)) return false;
+    auto pages = std::make_unique<TMemoryStream>();
+    auto packed = std::make_unique<TMemoryStream>();
+    preview->Report()->PreviewPages()->SaveToStream(pages.get());
+    pages->SetPosition(0);
+    if (gmqCompressStream(pages.get(), packed.get(), 9, 0) != 0) return false;
+    // The whole file is put together first and replaces the old one in one step: a failure on
+    // the way leaves the old file as it was.
+    String bytes(Magic, MagicLength);
+    bytes.append(static_cast<const char*>(packed->Memory()), static_cast<std::size_t>(packed->Size()));
+    SaveFileAtomically(fileName, bytes.data(), bytes.size());
+    return true;
+}
+
+bool TfmFrc4::frxDesLoadReport(TfrxReport* report) {
+    if (report && report->Designer()) report->Designer()->SetUseObjectFont(false);
+    return true;
+}
