@@ -108,6 +108,7 @@ void TControl::SetBounds(int left, int top, int width, int height) {
     FHeight = height;
     SyncWidgetGeometry();
     if (resized) {
+        if (auto* self = dynamic_cast<TWinControl*>(this)) self->AlignControls();
         Perform(WM_SIZE, 0, MAKELPARAM(ClientWidth(), ClientHeight()));
         Resize();
     }
@@ -137,7 +138,11 @@ TPoint TControl::ScreenToClient(TPoint point) const {
     return Point(point.x - origin.x, point.y - origin.y);
 }
 
-void TControl::SetAlign(TAlign value) { FAlign = value; }
+void TControl::SetAlign(TAlign value) {
+    if (value == FAlign) return;
+    FAlign = value;
+    if (FParent) FParent->AlignControls();
+}
 
 void TControl::SetParent(TWinControl* parent) {
     if (parent == FParent) return;
@@ -503,6 +508,42 @@ void TWinControl::InsertControl(TControl* control) {
     if (ContainsControl(control)) return;
     FControls.push_back(control);
     control->FParent = this;
+    if (control->Align() != alNone) AlignControls();
+}
+
+void TWinControl::AlignControls() {
+    if (FAligning) return;
+    FAligning = true;
+    // Top and bottom take the whole width, then left and right the height between them, then the
+    // client takes what is left; each kind in the order the controls were placed.
+    TRect rest = ClientRect();
+    auto place = [&](TAlign kind) {
+        for (TControl* c : FControls) {
+            if (c->Align() != kind || !c->Visible()) continue;
+            switch (kind) {
+            case alTop:
+                c->SetBounds(rest.left, rest.top, rest.Width(), c->Height());
+                rest.top += c->Height();
+                break;
+            case alBottom:
+                c->SetBounds(rest.left, rest.bottom - c->Height(), rest.Width(), c->Height());
+                rest.bottom -= c->Height();
+                break;
+            case alLeft:
+                c->SetBounds(rest.left, rest.top, c->Width(), rest.Height());
+                rest.left += c->Width();
+                break;
+            case alRight:
+                c->SetBounds(rest.right - c->Width(), rest.top, c->Width(), rest.Height());
+                rest.right -= c->Width();
+                break;
+            case alClient: c->SetBounds(rest.left, rest.top, rest.Width(), rest.Height()); break;
+            default: break;
+            }
+        }
+    };
+    for (TAlign kind : {alTop, alBottom, alLeft, alRight, alClient}) place(kind);
+    FAligning = false;
 }
 
 void TWinControl::RemoveControl(TControl* control) {

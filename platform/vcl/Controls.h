@@ -303,6 +303,8 @@ public:
     void InsertControl(TControl* control);
     void RemoveControl(TControl* control);
     bool ContainsControl(TControl* control) const;
+    // Places the aligned children in the client area.
+    void AlignControls();
 
     virtual bool CanFocus() const;
     bool Focused() const;
@@ -356,6 +358,7 @@ private:
 
     HWND FHandle = nullptr;
     std::vector<TControl*> FControls;
+    bool FAligning = false;
     bool FTabStop = false;
     int FTabOrder = -1;
     bool FCtl3D = true;

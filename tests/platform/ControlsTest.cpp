@@ -168,3 +168,25 @@ TEST_F(ControlsTest, AnExceptionInAHandlerIsShownAndTheProgramGoesOn) {
     vclClick(control, 5, 5);
     EXPECT_EQ(Messages.size(), 1u) << "the silent exception shows nothing";
 }
+
+TEST_F(ControlsTest, AlignedChildrenShareTheClientAreaAndFollowItsSize) {
+    auto* panel = Construct<TForm>(Application);
+    panel->SetBorderStyle(bsNone);
+    panel->SetBounds(0, 0, 200, 100);
+    auto make = [&](TAlign align, int w, int h) {
+        auto* c = new TLogControl(panel);
+        c->SetBounds(0, 0, w, h);
+        c->SetParent(panel);
+        c->SetAlign(align);
+        return c;
+    };
+    TLogControl* top = make(alTop, 10, 20);
+    TLogControl* left = make(alLeft, 30, 10);
+    TLogControl* client = make(alClient, 1, 1);
+    EXPECT_EQ(top->BoundsRect(), Rect(0, 0, 200, 20));
+    EXPECT_EQ(left->BoundsRect(), Rect(0, 20, 30, 100));
+    EXPECT_EQ(client->BoundsRect(), Rect(30, 20, 200, 100));
+    panel->SetBounds(0, 0, 300, 150);
+    EXPECT_EQ(client->BoundsRect(), Rect(30, 20, 300, 150));
+    delete panel;
+}
