@@ -1,0 +1,30 @@
+// The 4.x prepared-report loader on arbitrary bytes: it either loads pages that save and load back
+// equal, or raises EReportError and keeps the pages it had.
+#include "FuzzSupport.h"
+#include "report4/frxClass.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    TMemoryStream stream;
+    if (size > 0) stream.WriteBuffer(data, static_cast<int>(size));
+    stream.SetPosition(0);
+
+    TfrxPreviewPages pages(nullptr);
+    try {
+        pages.LoadFromStream(&stream);
+    } catch (const EReportError&) {
+        FUZZ_CHECK(pages.Count() == 0);
+        return 0;
+    }
+
+    TMemoryStream saved;
+    pages.SaveToStream(&saved);
+    saved.SetPosition(0);
+    TfrxPreviewPages again(nullptr);
+    try {
+        again.LoadFromStream(&saved);
+    } catch (const EReportError& e) {
+        FuzzFail(("saved pages do not load: " + String(e.what())).c_str());
+    }
+    FUZZ_CHECK(again.Document() == pages.Document());
+    return 0;
+}
