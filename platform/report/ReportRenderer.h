@@ -1,0 +1,154 @@
+// Drawing of report pages on a canvas at any zoom, and the scrolling page view both generations'
+// preview controls are built on.
+//
+// Zoom 1.0 shows a page at 96 dpi: object bounds (pixels at 96 dpi) map one to one, paper sizes
+// and margins in millimetres map by 96 / 25.4. The drawing goes through TCanvas only, so the same
+// code paints the screen, a printer page and a PDF page.
+#pragma once
+
+#include "report/ReportModel.h"
+#include "vcl/Controls.h"
+#include "vcl/Menus.h"
+
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+class TReportRenderer {
+public:
+    static constexpr double kPixelsPerMM = 96.0 / 25.4;
+    // Width of the page's shadow on screen, right and below the paper.
+    static constexpr int kShadow = 3;
+    static constexpr TColor kBorderColor = clGray;
+    static constexpr TColor kShadowColor = 0x404040;
+    // Inner padding of a text object, at zoom 1.
+    static constexpr int kTextGapX = 2;
+    static constexpr int kTextGapY = 1;
+
+    // The paper's size in pixels at the zoom (shadow not included).
+    static TSize PageSize(const TReportPage& page, double zoom);
+    // Where an object lies on a page drawn with its paper's top left corner at (x, y).
+    static TRect ObjectRect(const TReportPage& page, const TReportObject& object, int x, int y, double zoom);
+
+    // Draws the page with the paper's top left corner at (x, y). withPaper: the white sheet with
+    // its grey border and shadow, as a viewer shows it; printing leaves it out.
+    static void DrawPage(TCanvas* canvas, const TReportPage& page, int x, int y, double zoom, bool withPaper = true);
+    // One object of a page drawn as DrawPage places it.
+    static void DrawObject(TCanvas* canvas, const TReportPage& page, const TReportObject& object, int x, int y,
+                           double zoom);
+
+    // The DrawText format a text object is drawn with.
+    static UINT TextFlags(const TReportText& text);
+    // The topmost object whose bounds hold the point, given in pixels at zoom 1 from the paper's
+    // top left corner; null when none.
+    static TReportObject* ObjectAt(const TReportPage& page, double x, double y);
+};
+
+// Zoom modes of the page view. zmDefault shows the chosen factor.
+enum TfrxZoomMode { zmDefault, zmWholePage, zmPageWidth, zmManyPages };
+
+// A scrolling view of a set of pages: pages laid out in rows with gaps (as many side by side as
+// the width holds, one per row at ordinary zooms), a current page, zoom by factor or mode, its own
+// scroll bars at the right and bottom edges, the mouse wheel (Ctrl: zoom) and a context menu of
+// zoom entries. The pages belong to somebody else; Pages() asks for them whenever it draws.
+class TReportPreviewView : public TCustomControl {
+public:
+    static constexpr int kGap = 10;
+    static constexpr int kScrollBarSize = 17;
+    static constexpr int kLineStep = 16;
+    // Pixels per wheel notch (delta 120).
+    static constexpr int kWheelStep = 48;
+    static constexpr double kMinZoom = 0.25;
+    static constexpr double kMaxZoom = 5.0;
+
+    explicit TReportPreviewView(TComponent* owner);
+    ~TReportPreviewView() override;
+
+    int PageCount() const;
+    // The current page, from 1; 0 while there are none.
+    int PageNo() const { return std::min(FPageNo, PageCount()); }
+    // Makes the page current and scrolls its top into view; clamped to 1 .. PageCount.
+    void SetPageNo(int value);
+    void First() { SetPageNo(1); }
+    void Next() { SetPageNo(PageNo() + 1); }
+    void Prior() { SetPageNo(PageNo() - 1); }
+    void Last() { SetPageNo(PageCount()); }
+
+    double Zoom() const { return FZoom; }
+    // A chosen factor, clamped to kMinZoom .. kMaxZoom; the mode becomes zmDefault.
+    void SetZoom(double value);
+    TfrxZoomMode ZoomMode() const { return FZoomMode; }
+    // The factor follows from the size of the view and the current page (again on each resize).
+    void SetZoomMode(TfrxZoomMode value);
+
+    // Scroll positions and their ranges (0 .. Max), in pixels.
+    int HorzPosition() const { return FScrollX; }
+    int VertPosition() const { return FScrollY; }
+    int HorzMax() const;
+    int VertMax() const;
+    void SetHorzPosition(int value);
+    // Scrolling by the user: the current page follows the middle of the view.
+    void SetVertPosition(int value);
+    // The wheel: scrolls by delta (120 a notch, positive up/left), or zooms by 10 % a notch.
+    void MouseWheelScroll(int delta, bool horizontal = false, bool zoom = false);
+
+    // The part of the client area that shows pages (without the scroll bars).
+    TRect ViewRect() const;
+    // Where a page (from 0) lies in client coordinates now.
+    TRect PageRect(int pageIndex);
+    // The page (from 0) under a client point, -1 when none.
+    int PageAt(int x, int y);
+    // The topmost object under a client point; pageIndex (optional) gets its page. Null when none.
+    TReportObject* ObjectAt(int x, int y, int* pageIndex = nullptr);
+
+    // Redraws with the pages as they are now (after a load or an edit).
+    void PagesChanged();
+
+    // The context menu the view makes for itself (a viewer may set its own PopupMenu instead).
+    TPopupMenu* ZoomMenu() const { return FZoomMenu; }
+
+protected:
+    // The pages shown; null or empty: none.
+    virtual const TReportDocument* Pages() const = 0;
+    virtual void DoPageChanged() {}
+
+    void Paint() override;
+    void Resize() override;
+    bool DoMouseWheel(TShiftState shift, int wheelDelta, TPoint mousePos) override;
+    void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
+    void MouseMove(TShiftState shift, int x, int y) override;
+    void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
+    void DblClick() override;
+
+private:
+    struct Slot {
+        int Left, Top, Width, Height;
+    };
+    const TReportPage* PageAtIndex(int index) const;
+    void Layout();
+    void ApplyZoomMode();
+    void ClampScroll();
+    void ScrollToPage(int index);
+    void SetCurrent(int pageNo);
+    void FollowScroll();
+    void DrawScrollBar(bool vertical);
+    // Parts of a scroll bar: its whole rectangle and its thumb.
+    TRect BarRect(bool vertical) const;
+    TRect ThumbRect(bool vertical) const;
+    void AddZoomItem(const String& caption, std::function<void()> action);
+
+    std::vector<Slot> FSlots;
+    int FContentWidth = 0;
+    int FContentHeight = 0;
+    int FScrollX = 0;
+    int FScrollY = 0;
+    int FPageNo = 1;
+    double FZoom = 1.0;
+    TfrxZoomMode FZoomMode = zmDefault;
+    TPopupMenu* FZoomMenu = nullptr;
+    TPoint FLastMouse{0, 0};
+    // Dragging a thumb: which bar, where the drag started and the position then.
+    int FDragBar = -1;
+    int FDragStart = 0;
+    int FDragPosition = 0;
+};

@@ -1,0 +1,323 @@
+#include "report/ReportRenderer.h"
+#include "report/ReportSamples.h"
+#include "support/Harness.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+
+namespace {
+
+constexpr TColor kBack = clAqua;
+
+// A page 192 x 96 pixels at zoom 1 (two inches by one), without margins, so that object bounds
+// are paper coordinates.
+TReportPage SmallPage() {
+    TReportPage page;
+    page.PaperWidth = 50.8;
+    page.PaperHeight = 25.4;
+    page.LeftMargin = page.TopMargin = page.RightMargin = page.BottomMargin = 0;
+    return page;
+}
+
+template <class T>
+T* AddObject(TReportPage& page, TReportBounds bounds) {
+    auto object = std::make_unique<T>();
+    object->Bounds = bounds;
+    return page.Add(std::move(object));
+}
+
+class ReportRendererTest : public AppTest {
+protected:
+    // Draws the page at (0, 0) onto a bitmap of the background colour; the bitmap is larger
+    // than the page so that edges can be probed.
+    void Draw(const TReportPage& page, double zoom, bool withPaper = false) {
+        const TSize size = TReportRenderer::PageSize(page, zoom);
+        bitmap.SetSize(size.cx + 20, size.cy + 20);
+        bitmap.Canvas()->Brush()->SetColor(withPaper ? kBack : clWhite);
+        bitmap.Canvas()->FillRect(Rect(0, 0, bitmap.Width(), bitmap.Height()));
+        TReportRenderer::DrawPage(bitmap.Canvas(), page, withPaper ? 5 : 0, withPaper ? 5 : 0, zoom, withPaper);
+    }
+    TColor At(int x, int y) { return PixelAt(&bitmap, x, y); }
+
+    TBitmap bitmap;
+};
+
+std::vector<std::uint8_t> BmpBytes(int width, int height, TColor color) {
+    TBitmap source;
+    source.SetSize(width, height);
+    source.Canvas()->Brush()->SetColor(color);
+    source.Canvas()->FillRect(Rect(0, 0, width, height));
+    TMemoryStream stream;
+    source.SaveToStream(&stream);
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(stream.Size()));
+    std::memcpy(bytes.data(), stream.Memory(), bytes.size());
+    return bytes;
+}
+
+}  // namespace
+
+TEST_F(ReportRendererTest, PaperIsWhiteWithAGreyBorderAndAShadowAtEveryZoom) {
+    for (double zoom : {1.0, 2.0}) {
+        SCOPED_TRACE(zoom);
+        const TReportPage page = SmallPage();
+        const TSize size = TReportRenderer::PageSize(page, zoom);
+        EXPECT_EQ(size.cx, static_cast<int>(192 * zoom));
+        EXPECT_EQ(size.cy, static_cast<int>(96 * zoom));
+        Draw(page, zoom, true);
+        const int right = 5 + size.cx, bottom = 5 + size.cy;
+        EXPECT_EQ(At(5, 5), TReportRenderer::kBorderColor);
+        EXPECT_EQ(At(right - 1, bottom - 1), TReportRenderer::kBorderColor);
+        EXPECT_EQ(At(6, 6), clWhite);
+        EXPECT_EQ(At(right - 2, bottom - 2), clWhite);
+        EXPECT_EQ(At(right, 20), TReportRenderer::kShadowColor);
+        EXPECT_EQ(At(right + TReportRenderer::kShadow - 1, bottom + TReportRenderer::kShadow - 1),
+                  TReportRenderer::kShadowColor);
+        EXPECT_EQ(At(right, 6), kBack) << "the shadow starts below the paper's top";
+        EXPECT_EQ(At(6, bottom), kBack) << "and right of its left edge";
+        EXPECT_EQ(At(right + TReportRenderer::kShadow, 20), kBack);
+    }
+}
+
+TEST_F(ReportRendererTest, MarginsMoveObjectsAndPrintingLeavesThePaperOut) {
+    TReportPage page = SmallPage();
+    page.LeftMargin = 2.54;  // 9.6 pixels: rounded to 10
+    page.TopMargin = 25.4 / 96 * 4;
+    AddObject<TReportText>(page, {0, 0, 10, 10})->Color = clRed;
+    Draw(page, 1.0);
+    EXPECT_EQ(At(10, 4), clRed);
+    EXPECT_EQ(At(9, 4), clWhite);
+    EXPECT_EQ(At(10, 3), clWhite);
+    EXPECT_EQ(At(0, 0), clWhite) << "no border without the paper";
+}
+
+TEST_F(ReportRendererTest, FillAndFramedSidesScaleWithTheZoom) {
+    TReportPage page = SmallPage();
+    auto* cell = AddObject<TReportText>(page, {10, 10, 40, 20});
+    cell->Color = clYellow;
+    cell->Frame.Sides = {ftLeft, ftBottom};
+    cell->Frame.Width = 2;
+    cell->Frame.Color = clRed;
+    auto* boxed = AddObject<TReportText>(page, {60, 10, 20, 20});
+    boxed->Frame.Sides = ftAllSides;
+    boxed->Frame.Color = clBlue;
+    for (int z : {1, 2}) {
+        SCOPED_TRACE(z);
+        Draw(page, z);
+        // The yellow cell spans 10z .. 50z by 10z .. 30z; its left and bottom sides are 2z wide.
+        EXPECT_EQ(At(10 * z, 20 * z), clRed);
+        EXPECT_EQ(At(12 * z - 1, 20 * z), clRed);
+        EXPECT_EQ(At(12 * z, 20 * z), clYellow);
+        EXPECT_EQ(At(50 * z - 1, 20 * z), clYellow) << "no right side";
+        EXPECT_EQ(At(50 * z, 20 * z), clWhite);
+        EXPECT_EQ(At(30 * z, 10 * z), clYellow) << "no top side";
+        EXPECT_EQ(At(30 * z, 30 * z - 1), clRed);
+        EXPECT_EQ(At(30 * z, 28 * z - 1), clYellow);
+        EXPECT_EQ(At(30 * z, 30 * z), clWhite);
+        // A frame of width 1 is z pixels wide all round; no fill stays white.
+        for (TPoint p : {Point(60 * z, 20 * z), Point(80 * z - 1, 20 * z), Point(70 * z, 10 * z), Point(70 * z, 30 * z - 1)})
+            EXPECT_EQ(At(p.x, p.y), clBlue) << p.x << "," << p.y;
+        EXPECT_EQ(At(60 * z + z, 20 * z), clWhite);
+        EXPECT_EQ(At(70 * z, 20 * z), clWhite);
+    }
+}
+
+TEST_F(ReportRendererTest, LinesDrawAlongTheirLongerSideOrDiagonally) {
+    TReportPage page = SmallPage();
+    auto* across = AddObject<TReportLine>(page, {10, 40, 60, 0});
+    across->Frame.Color = clBlue;
+    auto* down = AddObject<TReportLine>(page, {100, 10, 0, 30});
+    down->Frame.Color = clGreen;
+    down->Frame.Width = 3;
+    auto* diagonal = AddObject<TReportLine>(page, {120, 50, 20, 20});
+    diagonal->Diagonal = true;
+    diagonal->Frame.Color = clRed;
+    for (int z : {1, 2}) {
+        SCOPED_TRACE(z);
+        Draw(page, z);
+        EXPECT_EQ(At(10 * z, 40 * z), clBlue);
+        EXPECT_EQ(At(70 * z - 1, 40 * z + z - 1), clBlue);
+        EXPECT_EQ(At(70 * z, 40 * z), clWhite);
+        EXPECT_EQ(At(40 * z, 40 * z + z), clWhite);
+        EXPECT_EQ(At(10 * z - 1, 40 * z), clWhite);
+
+        EXPECT_EQ(At(100 * z + 3 * z - 1, 20 * z), clGreen);
+        EXPECT_EQ(At(100 * z + 3 * z, 20 * z), clWhite);
+        EXPECT_EQ(At(100 * z, 40 * z), clWhite) << "the end is left out";
+
+        EXPECT_EQ(At(120 * z, 50 * z), clRed);
+        EXPECT_EQ(At(130 * z, 60 * z), clRed);
+        EXPECT_EQ(At(130 * z, 55 * z), clWhite);
+    }
+}
+
+TEST_F(ReportRendererTest, ShapesFillInsideTheirOutline) {
+    TReportPage page = SmallPage();
+    auto* rectangle = AddObject<TReportShape>(page, {10, 10, 40, 30});
+    rectangle->Color = clLime;
+    rectangle->Frame.Color = clBlack;
+    auto* ellipse = AddObject<TReportShape>(page, {100, 10, 40, 40});
+    ellipse->Shape = skEllipse;
+    ellipse->Color = clFuchsia;
+    ellipse->Frame.Color = clNavy;
+    for (int z : {1, 2}) {
+        SCOPED_TRACE(z);
+        Draw(page, z);
+        EXPECT_EQ(At(10 * z, 10 * z), clBlack);
+        EXPECT_EQ(At(50 * z - 1, 40 * z - 1), clBlack);
+        EXPECT_EQ(At(50 * z, 40 * z), clWhite);
+        EXPECT_EQ(At(30 * z, 25 * z), clLime);
+        EXPECT_EQ(At(120 * z, 30 * z), clFuchsia);
+        EXPECT_EQ(At(120 * z, 10 * z), clNavy) << "the outline touches the top of the bounds";
+        EXPECT_EQ(At(100 * z + 1, 10 * z + 1), clWhite) << "corners stay outside the ellipse";
+    }
+}
+
+TEST_F(ReportRendererTest, CheckBoxesShowABoxAndATickOnlyWhenChecked) {
+    TReportPage page = SmallPage();
+    auto* on = AddObject<TReportCheckBox>(page, {10, 10, 24, 24});
+    on->CheckColor = clRed;
+    auto* off = AddObject<TReportCheckBox>(page, {50, 10, 24, 24});
+    off->Checked = false;
+    off->CheckColor = clRed;
+    for (int z : {1, 2}) {
+        SCOPED_TRACE(z);
+        Draw(page, z);
+        // Box: inset 2z, side 20z; the tick's lowest point lies at 40 % across, 75 % down.
+        const int side = 20 * z;
+        for (int left : {10 * z, 50 * z}) {
+            EXPECT_EQ(At(left + 2 * z, 20 * z), clRed) << "box left";
+            EXPECT_EQ(At(left + 2 * z + side - 1, 20 * z), clRed) << "box right";
+            EXPECT_EQ(At(left + 2 * z - 1, 20 * z), clWhite);
+        }
+        const int tickX = 12 * z + side * 4 / 10, tickY = 12 * z + side * 3 / 4;
+        EXPECT_EQ(At(tickX, tickY), clRed);
+        EXPECT_EQ(At(tickX + 40 * z, tickY), clWhite);
+    }
+}
+
+TEST_F(ReportRendererTest, PicturesDecodeAndFitKeepingTheirAspect) {
+    TReportPage page = SmallPage();
+    auto* fitted = AddObject<TReportPicture>(page, {10, 10, 40, 20});
+    fitted->Image = BmpBytes(4, 4, clRed);
+    auto* natural = AddObject<TReportPicture>(page, {60, 10, 40, 40});
+    natural->Image = BmpBytes(8, 6, clBlue);
+    natural->Stretched = false;
+    auto* logo = AddObject<TReportPicture>(page, {110, 10, 64, 64});
+    logo->Image = ReportSamples::Logo();
+    ASSERT_EQ(logo->Format(), ifPNG);
+    auto* broken = AddObject<TReportPicture>(page, {110, 80, 10, 10});
+    broken->Image = {0x89, 'P', 'N', 'G', 1, 2, 3};
+    for (int z : {1, 2}) {
+        SCOPED_TRACE(z);
+        Draw(page, z);
+        // A square picture in a 40 x 20 box: 20 x 20 in its middle.
+        EXPECT_EQ(At(20 * z, 10 * z), clRed);
+        EXPECT_EQ(At(40 * z - 1, 30 * z - 1), clRed);
+        EXPECT_EQ(At(20 * z - 1, 20 * z), clWhite);
+        EXPECT_EQ(At(40 * z, 20 * z), clWhite);
+        // Not stretched: its own size, zoomed, at the top left.
+        EXPECT_EQ(At(68 * z - 1, 16 * z - 1), clBlue);
+        EXPECT_EQ(At(68 * z, 12 * z), clWhite);
+        EXPECT_EQ(At(62 * z, 16 * z), clWhite);
+        int coloured = 0;
+        for (int y = 10 * z; y < 74 * z; y += 4)
+            for (int x = 110 * z; x < 174 * z; x += 4) coloured += At(x, y) != clWhite;
+        EXPECT_GT(coloured, 0) << "the PNG logo shows";
+        EXPECT_EQ(At(115 * z, 85 * z), clWhite) << "undecodable bytes draw nothing";
+    }
+}
+
+TEST_F(ReportRendererTest, TextIsDrawnInItsScaledRectangleWithItsFontAndFlags) {
+    TReportPage page = SmallPage();
+    auto* text = AddObject<TReportText>(page, {10, 20, 100, 30});
+    text->Font.Name = "DejaVu Sans";
+    text->Font.Height = -13;
+    text->Font.Style = fsBold;
+    text->Font.Color = clMaroon;
+    struct Case {
+        THAlign align;
+        bool wrap;
+        UINT expected;
+    };
+    for (const Case& c : {Case{haLeft, true, DT_WORDBREAK}, Case{haCenter, false, DT_CENTER},
+                          Case{haRight, true, DT_RIGHT | DT_WORDBREAK}, Case{haBlock, false, DT_LEFT}}) {
+        text->HAlign = c.align;
+        text->WordWrap = c.wrap;
+        text->Text = "Итого " + std::to_string(c.align);
+        for (int z : {1, 2}) {
+            SCOPED_TRACE(text->Text + " zoom " + std::to_string(z));
+            TextRecorder recorder;
+            Draw(page, z);
+            const auto calls = recorder.Drawn(text->Text);
+            ASSERT_EQ(calls.size(), 1u);
+            const GdiTextCall& call = calls[0];
+            EXPECT_EQ(call.function, "DrawText");
+            EXPECT_EQ(call.rect.left, 12 * z);
+            EXPECT_EQ(call.rect.top, 21 * z);
+            EXPECT_EQ(call.rect.right, 108 * z);
+            EXPECT_EQ(call.rect.bottom, 49 * z);
+            EXPECT_EQ(call.flags & (DT_CENTER | DT_RIGHT | DT_WORDBREAK | DT_SINGLELINE), c.expected);
+            EXPECT_TRUE(call.flags & DT_NOPREFIX) << "an & in report text is shown as typed";
+            EXPECT_EQ(call.fontName, "DejaVu Sans");
+            EXPECT_EQ(call.fontHeight, -13 * z);
+            EXPECT_TRUE(call.bold);
+            EXPECT_FALSE(call.italic);
+            EXPECT_EQ(call.textColor, static_cast<DWORD>(clMaroon));
+            EXPECT_EQ(call.bkMode, TRANSPARENT) << "the fill shows through";
+        }
+    }
+}
+
+TEST_F(ReportRendererTest, VerticalAlignmentMovesTheTextBlockDown) {
+    TReportPage page = SmallPage();
+    auto* text = AddObject<TReportText>(page, {0, 0, 150, 80});
+    text->Font.Name = "DejaVu Sans";
+    text->Text = "one\r\ntwo";
+    std::map<TVAlign, int> tops;
+    for (TVAlign align : {vaTop, vaCenter, vaBottom}) {
+        text->VAlign = align;
+        TextRecorder recorder;
+        Draw(page, 1.0);
+        const auto calls = recorder.Drawn(text->Text);
+        ASSERT_EQ(calls.size(), 1u);
+        tops[align] = calls[0].rect.top;
+    }
+    EXPECT_EQ(tops[vaTop], 1);
+    EXPECT_GT(tops[vaCenter], tops[vaTop]);
+    EXPECT_GT(tops[vaBottom], tops[vaCenter]);
+    EXPECT_LT(tops[vaBottom], 79 - 2 * 10) << "two lines of a 13-pixel font still fit";
+}
+
+TEST_F(ReportRendererTest, ObjectAtAnswersTheTopmostObjectUnderAPoint) {
+    TReportPage page = SmallPage();
+    page.LeftMargin = 25.4 / 96 * 10;
+    auto* below = AddObject<TReportText>(page, {0, 0, 50, 50});
+    auto* above = AddObject<TReportText>(page, {20, 20, 10, 10});
+    auto* rule = AddObject<TReportLine>(page, {0, 70, 100, 0});
+    EXPECT_EQ(TReportRenderer::ObjectAt(page, 15, 5), below);
+    EXPECT_EQ(TReportRenderer::ObjectAt(page, 35, 25), above);
+    EXPECT_EQ(TReportRenderer::ObjectAt(page, 40, 30), below) << "right and bottom edges are outside";
+    EXPECT_EQ(TReportRenderer::ObjectAt(page, 5, 5), nullptr) << "the margin is left of every object";
+    EXPECT_EQ(TReportRenderer::ObjectAt(page, 50, 71), rule) << "a line is hit near it";
+    EXPECT_EQ(TReportRenderer::ObjectAt(page, 50, 80), nullptr);
+}
+
+TEST_F(ReportRendererTest, InvoicePagesDrawTheirTextAndFills) {
+    const TReportDocument invoice = ReportSamples::Invoice();
+    ASSERT_GT(invoice.PageCount(), 0);
+    const TReportPage& page = invoice.Pages[0];
+    TextRecorder recorder;
+    Draw(page, 1.0);
+    int texts = 0, drawnTexts = 0;
+    for (const auto& object : page.Objects) {
+        if (object->Kind() != rkText) continue;
+        const auto& text = static_cast<const TReportText&>(*object);
+        if (text.Text.empty() || text.Bounds.Width < 8 || text.Bounds.Height < 4) continue;
+        ++texts;
+        drawnTexts += !recorder.Drawn(text.Text).empty();
+    }
+    EXPECT_GT(texts, 10);
+    EXPECT_EQ(drawnTexts, texts);
+}
