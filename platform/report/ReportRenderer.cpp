@@ -368,21 +368,35 @@ void TReportPreviewView::ApplyZoomMode() {
     }
     const TReportPage* page = PageAtIndex(std::max(0, PageNo() - 1));
     if (page) {
-        const TSize size = TReportRenderer::PageSize(*page, 1.0);
         const TRect view = ViewRect();
-        const double width = size.cx + TReportRenderer::kShadow;
-        const double height = size.cy + TReportRenderer::kShadow;
-        const double byWidth = (view.Width() - 2.0 * kGap) / width;
-        const double byHeight = (view.Height() - 2.0 * kGap) / height;
+        const double width = page->PaperWidth * TReportRenderer::kPixelsPerMM;
+        const double height = page->PaperHeight * TReportRenderer::kPixelsPerMM;
+        const int shadow = TReportRenderer::kShadow;
+        // Room for the pages and their shadows, with a gap around each.
+        const int roomX = view.Width() - 2 * kGap - shadow;
+        const int roomY = view.Height() - 2 * kGap - shadow;
+        const int roomPairX = view.Width() - 3 * kGap - 2 * shadow;
         double zoom = FZoom;
         switch (FZoomMode) {
-        case zmWholePage: zoom = std::min(byWidth, byHeight); break;
-        case zmPageWidth: zoom = byWidth; break;
-        case zmManyPages: zoom = std::min((view.Width() - 3.0 * kGap) / (2 * width), byHeight); break;
+        case zmWholePage: zoom = std::min(roomX / width, roomY / height); break;
+        case zmPageWidth: zoom = roomX / width; break;
+        case zmManyPages: zoom = std::min(roomPairX / (2 * width), roomY / height); break;
         case zmDefault: break;
         }
-        // Truncated to whole per mille, so that the pages the mode promises do fit.
-        FZoom = std::clamp(std::floor(zoom * 1000) / 1000, 0.01, kMaxZoom);
+        // Whole per mille, small enough that the rounded page sizes fit as well.
+        zoom = std::floor(zoom * 1000) / 1000;
+        const auto fits = [&](double z) {
+            const TSize size = TReportRenderer::PageSize(*page, z);
+            switch (FZoomMode) {
+            case zmWholePage: return size.cx <= roomX && size.cy <= roomY;
+            case zmPageWidth: return size.cx <= roomX;
+            case zmManyPages: return 2 * size.cx <= roomPairX && size.cy <= roomY;
+            case zmDefault: break;
+            }
+            return true;
+        };
+        while (zoom > 0.01 && !fits(zoom)) zoom -= 0.001;
+        FZoom = std::clamp(zoom, 0.01, kMaxZoom);
     }
     const int current = PageNo();
     Layout();
