@@ -2,6 +2,7 @@
 // sets, and the base of the designer form with the global pointer to the open one.
 #pragma once
 
+#include "report/ReportDesigner.h"
 #include "report/ReportModel.h"
 #include "report/ReportProperty.h"
 #include "vcl/Classes.h"
@@ -64,6 +65,9 @@ public:
     // Loads a .frp prepared report into EMFPages.
     void LoadPreparedReport(const String& fileName);
     void SavePreparedReport(const String& fileName);
+    // Opens the designer on the template (one empty A4 page when it has none) and returns when it
+    // is closed; FileName is then the file the user last saved, if any.
+    void DesignReport();
 
 protected:
     void Notification(TComponent* component, TOperation operation) override;
@@ -88,10 +92,10 @@ class TfrReportDesigner;
 // The designer form while one exists; null otherwise.
 extern TfrReportDesigner* frDesigner;
 
-// The base of the designer window: while it exists it is frDesigner.
-class TfrReportDesigner : public TForm {
+// The designer window: while it exists it is frDesigner.
+class TfrReportDesigner : public TReportDesigner {
 public:
-    explicit TfrReportDesigner(TComponent* owner) : TForm(owner) { frDesigner = this; }
+    explicit TfrReportDesigner(TComponent* owner) : TReportDesigner(owner) { frDesigner = this; }
     ~TfrReportDesigner() override {
         if (frDesigner == this) frDesigner = nullptr;
     }

@@ -6,8 +6,13 @@
 
 class TfrDesigner : public TComponent {
 public:
-    explicit TfrDesigner(TComponent* owner) : TComponent(owner) {}
+    // The newest designer component becomes frDesignerComp.
+    explicit TfrDesigner(TComponent* owner);
+    ~TfrDesigner() override;
 
-    // The folder the designer's open dialog starts in.
+    // The folder the designer's file dialogs start in when the report has no file yet.
     REPORT_PROPERTY(String, OpenDir, "")
 };
+
+// The designer component the designer windows take their settings from; null while none exists.
+extern TfrDesigner* frDesignerComp;

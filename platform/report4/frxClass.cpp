@@ -102,7 +102,8 @@ void TfrxView::SetName(const String& value) {
 
 // ---- TfrxCustomDesigner --------------------------------------------------------------------------
 
-TfrxCustomDesigner::TfrxCustomDesigner(TComponent* owner, TfrxReport* report) : TForm(owner), FReport(report) {
+TfrxCustomDesigner::TfrxCustomDesigner(TComponent* owner, TfrxReport* report)
+    : TReportDesigner(owner), FReport(report) {
     if (FReport) {
         FReport->FDesigner = this;
         FReport->FreeNotification(this);
@@ -117,6 +118,10 @@ TfrxCustomDesigner::~TfrxCustomDesigner() {
 }
 
 void TfrxCustomDesigner::Notification(TComponent* component, TOperation operation) {
-    TForm::Notification(component, operation);
+    TReportDesigner::Notification(component, operation);
     if (operation == opRemove && component == FReport) FReport = nullptr;
+}
+
+void TfrxCustomDesigner::DocumentSaved(const String& fileName) {
+    if (FReport) FReport->SetFileName(fileName);
 }

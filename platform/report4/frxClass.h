@@ -2,6 +2,7 @@
 // report objects the previews hand to their handlers, and the base of the designer form.
 #pragma once
 
+#include "report/ReportDesigner.h"
 #include "report/ReportModel.h"
 #include "report/ReportProperty.h"
 #include "vcl/Classes.h"
@@ -110,6 +111,10 @@ public:
     // load leaves the template and FileName as they were.
     bool LoadFromFile(const String& fileName, bool exceptionIfNotFound = false);
     void SaveToFile(const String& fileName);
+    // Opens the designer on the template (one empty page when it has none), with the settings of
+    // frxDesignerComp. Modal: returns when the designer is closed. Every save sets FileName. There
+    // are no MDI windows here: mdiChild is accepted and ignored.
+    void DesignReport(bool modal = true, bool mdiChild = false);
 
 protected:
     void Notification(TComponent* component, TOperation operation) override;
@@ -184,22 +189,18 @@ private:
 
 // ---- Designer form -------------------------------------------------------------------------------
 
-// The base of the designer window: while it exists it is its report's Designer.
-class TfrxCustomDesigner : public TForm {
+// The designer window: while it exists it is its report's Designer.
+class TfrxCustomDesigner : public TReportDesigner {
 public:
     TfrxCustomDesigner(TComponent* owner, TfrxReport* report);
     ~TfrxCustomDesigner() override;
 
     TfrxReport* Report() const { return FReport; }
-    // Whether new objects take the font of the object last edited; kept with the designer's
-    // settings.
-    bool UseObjectFont() const { return FUseObjectFont; }
-    void SetUseObjectFont(bool value) { FUseObjectFont = value; }
 
 protected:
     void Notification(TComponent* component, TOperation operation) override;
+    void DocumentSaved(const String& fileName) override;
 
 private:
     TfrxReport* FReport;
-    bool FUseObjectFont = true;
 };

@@ -1,0 +1,849 @@
+#include "report/ReportDesigner.h"
+
+#include "report/Fr3Format.h"
+#include "report/FrfFormat.h"
+#include "vcl/Bridge.h"
+#include "vcl/Dialogs.h"
+#include "vcl/SysUtils.h"
+#include "win/Gdi.h"
+
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+namespace {
+
+constexpr int kPageGap = 16;       // grey space around and between pages
+constexpr int kHandleHalf = 3;     // half the side of the sizing handle
+constexpr int kHitSlack = 2;       // extra pixels around thin objects and the handle
+constexpr int kWheelStep = 60;     // pixels per wheel notch
+constexpr double kNewTextWidth = 100;
+constexpr double kNewTextHeight = 20;
+constexpr int kZoomPercents[] = {50, 75, 100, 150, 200};
+
+double MmToPixels(double mm) { return mm * 96.0 / 25.4; }
+
+int Round(double value) { return static_cast<int>(std::lround(value)); }
+
+// Keeps two decimals of a page coordinate: drags at any zoom land on tidy values.
+double Tidy(double value) { return std::round(value * 100.0) / 100.0; }
+
+TMenuItem* NewItem(TComponent* owner, TMenuItem* parent, const String& caption, std::function<void()> action,
+                   TShortCut shortCut = 0) {
+    auto* item = new TMenuItem(owner);
+    item->SetCaption(caption);
+    if (shortCut) item->SetShortCut(shortCut);
+    if (action) item->OnClick = [action](TObject*) { action(); };
+    parent->Add(item);
+    return item;
+}
+
+void ShowError(const std::exception& e) {
+    if (Application) Application->MessageBox(e.what(), "Дизайнер отчётов", MB_OK | MB_ICONERROR);
+}
+
+}  // namespace
+
+void ReportPaperSize(int paperSize, double& width, double& height) {
+    switch (paperSize) {
+    case 1: width = 215.9; height = 279.4; break;   // Letter
+    case 5: width = 215.9; height = 355.6; break;   // Legal
+    case 8: width = 297; height = 420; break;       // A3
+    case 11: width = 148; height = 210; break;      // A5
+    default: width = 210; height = 297; break;      // A4
+    }
+}
+
+// ---- The text dialog's parts ---------------------------------------------------------------------
+
+// A multi-line editor: the toolkit's plain text editor in the control's client area.
+class TReportTextMemo : public TWinControl {
+public:
+    explicit TReportTextMemo(TComponent* owner) : TWinControl(owner) { SetTabStop(true); }
+
+    String MemoText() const {
+        if (!FEdit) return FValue;
+        return FEdit->toPlainText().toStdString();
+    }
+    void SetMemoText(const String& value) {
+        FValue = value;
+        if (FEdit) FEdit->setPlainText(QString::fromStdString(value));
+    }
+
+protected:
+    VclWidget* CreateWidget() override {
+        VclWidget* widget = TWinControl::CreateWidget();
+        FEdit = new QPlainTextEdit(widget);
+        FEdit->setFrameShape(QFrame::Box);
+        FEdit->setPlainText(QString::fromStdString(FValue));
+        auto* layout = new QVBoxLayout(widget);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(FEdit);
+        widget->setFocusProxy(FEdit);
+        return widget;
+    }
+
+private:
+    String FValue;
+    QPlainTextEdit* FEdit = nullptr;
+};
+
+namespace {
+
+// A push button that ends its form's modal loop with its result.
+class TReportDialogButton : public TCustomControl {
+public:
+    TReportDialogButton(TComponent* owner, const String& caption, TModalResult result)
+        : TCustomControl(owner), FResult(result) {
+        SetCaption(caption);
+        SetColor(clBtnFace);
+        SetParentColor(false);
+    }
+
+protected:
+    void Paint() override {
+        TCanvas* canvas = Canvas();
+        TRect r = ClientRect();
+        canvas->Brush()->SetColor(clBtnFace);
+        canvas->FillRect(r);
+        DrawEdge(canvas->Handle(), &r, EDGE_RAISED, BF_RECT);
+        canvas->Brush()->SetStyle(bsClear);
+        String caption = Caption();
+        DrawText(canvas->Handle(), caption.c_str(), -1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    }
+    void Click() override {
+        TCustomControl::Click();
+        if (TCustomForm* form = GetParentForm(this)) form->SetModalResult(FResult);
+    }
+
+private:
+    TModalResult FResult;
+};
+
+// Text objects keep "\r\n" between lines; the editor shows "\n".
+String ToEditorLines(const String& text) {
+    String out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+        out += text[i];
+    }
+    return out;
+}
+
+String FromEditorLines(const String& text) {
+    String out;
+    for (char c : text) {
+        if (c == '\n') out += "\r\n";
+        else if (c != '\r') out += c;
+    }
+    return out;
+}
+
+}  // namespace
+
+// ---- TReportTextDialog ---------------------------------------------------------------------------
+
+TReportTextDialog::TReportTextDialog(TComponent* owner) : TForm(owner) {
+    SetCaption("Текст");
+    SetBorderStyle(bsSizeable);
+    SetPosition(poScreenCenter);
+    SetKeyPreview(true);
+    SetClientWidth(480);
+    SetClientHeight(300);
+    FMemo = new TReportTextMemo(this);
+    FMemo->SetParent(this);
+    FOk = new TReportDialogButton(this, "OK", mrOk);
+    FOk->SetParent(this);
+    FCancel = new TReportDialogButton(this, "Отмена", mrCancel);
+    FCancel->SetParent(this);
+    auto layout = [this](TObject*) {
+        const int w = ClientWidth();
+        const int h = ClientHeight();
+        FMemo->SetBounds(8, 8, std::max(10, w - 16), std::max(10, h - 52));
+        FCancel->SetBounds(w - 88, h - 36, 80, 26);
+        FOk->SetBounds(w - 176, h - 36, 80, 26);
+    };
+    OnResize = layout;
+    layout(this);
+    SetActiveControl(FMemo);
+}
+
+String TReportTextDialog::EditText() const { return FromEditorLines(FMemo->MemoText()); }
+
+void TReportTextDialog::SetEditText(const String& value) { FMemo->SetMemoText(ToEditorLines(value)); }
+
+TWinControl* TReportTextDialog::Memo() const { return FMemo; }
+
+void TReportTextDialog::KeyDown(WORD& key, TShiftState shift) {
+    if (key == VK_ESCAPE) {
+        key = 0;
+        SetModalResult(mrCancel);
+        return;
+    }
+    if (key == VK_RETURN && (shift & ssCtrl)) {
+        key = 0;
+        SetModalResult(mrOk);
+        return;
+    }
+    TForm::KeyDown(key, shift);
+}
+
+// ---- TReportPageView -----------------------------------------------------------------------------
+
+TReportPageView::TReportPageView(TComponent* owner, TReportDesigner* designer)
+    : TCustomControl(owner), FDesigner(designer) {
+    SetColor(clAppWorkSpace);
+    SetParentColor(false);
+    SetTabStop(true);
+}
+
+double TReportPageView::Scale() const { return FDesigner->Zoom(); }
+
+int TReportPageView::ContentWidth() const {
+    int widest = 0;
+    if (const TReportDocument* doc = FDesigner->Document())
+        for (const TReportPage& page : doc->Pages) widest = std::max(widest, Round(MmToPixels(page.PaperWidth) * Scale()));
+    return widest + 2 * kPageGap;
+}
+
+int TReportPageView::ContentHeight() const {
+    int total = kPageGap;
+    if (const TReportDocument* doc = FDesigner->Document())
+        for (const TReportPage& page : doc->Pages) total += Round(MmToPixels(page.PaperHeight) * Scale()) + kPageGap;
+    return total;
+}
+
+void TReportPageView::ScrollTo(int x, int y) {
+    const int maxX = std::max(0, ContentWidth() - ClientWidth());
+    const int maxY = std::max(0, ContentHeight() - ClientHeight());
+    x = std::clamp(x, 0, maxX);
+    y = std::clamp(y, 0, maxY);
+    if (x == FScrollX && y == FScrollY) return;
+    FScrollX = x;
+    FScrollY = y;
+    Invalidate();
+}
+
+TRect TReportPageView::PageRect(int pageIndex) const {
+    const TReportDocument* doc = FDesigner->Document();
+    if (!doc || pageIndex < 0 || pageIndex >= doc->PageCount()) return TRect(0, 0, 0, 0);
+    int top = kPageGap;
+    for (int i = 0; i < pageIndex; ++i)
+        top += Round(MmToPixels(doc->Pages[static_cast<std::size_t>(i)].PaperHeight) * Scale()) + kPageGap;
+    const TReportPage& page = doc->Pages[static_cast<std::size_t>(pageIndex)];
+    const int width = Round(MmToPixels(page.PaperWidth) * Scale());
+    const int height = Round(MmToPixels(page.PaperHeight) * Scale());
+    // Pages narrower than the view stand in its middle.
+    const int left = std::max(kPageGap, (ClientWidth() - width) / 2);
+    return Bounds(left - FScrollX, top - FScrollY, width, height);
+}
+
+TPoint TReportPageView::PageToView(int pageIndex, double x, double y) const {
+    const TReportDocument* doc = FDesigner->Document();
+    if (!doc || pageIndex < 0 || pageIndex >= doc->PageCount()) return Point(0, 0);
+    const TReportPage& page = doc->Pages[static_cast<std::size_t>(pageIndex)];
+    const TRect r = PageRect(pageIndex);
+    return Point(r.left + Round((MmToPixels(page.LeftMargin) + x) * Scale()),
+                 r.top + Round((MmToPixels(page.TopMargin) + y) * Scale()));
+}
+
+int TReportPageView::PageAt(int x, int y) const {
+    const TReportDocument* doc = FDesigner->Document();
+    if (!doc) return -1;
+    for (int i = 0; i < doc->PageCount(); ++i)
+        if (PageRect(i).Contains(Point(x, y))) return i;
+    return -1;
+}
+
+TRect TReportPageView::ObjectRect(int pageIndex, const TReportObject* object) const {
+    const TReportBounds& b = object->Bounds;
+    return TRect(PageToView(pageIndex, b.Left, b.Top), PageToView(pageIndex, b.Left + b.Width, b.Top + b.Height));
+}
+
+TRect TReportPageView::HandleRect(int pageIndex, const TReportObject* object) const {
+    const TRect r = ObjectRect(pageIndex, object);
+    return TRect(r.right - kHandleHalf, r.bottom - kHandleHalf, r.right + kHandleHalf + 1, r.bottom + kHandleHalf + 1);
+}
+
+namespace {
+
+void SetCanvasFont(TCanvas* canvas, const TReportFont& font, double scale) {
+    canvas->Font()->SetName(font.Name);
+    canvas->Font()->SetHeight(font.Height < 0 ? std::min(-1, Round(font.Height * scale))
+                                              : std::max(1, Round(font.Height * scale)));
+    canvas->Font()->SetStyle(font.Style);
+    canvas->Font()->SetColor(font.Color);
+}
+
+void DrawFrame(TCanvas* canvas, const TRect& r, const TReportFrame& frame, double scale) {
+    if (frame.Sides.empty()) return;
+    canvas->Pen()->SetStyle(psSolid);
+    canvas->Pen()->SetColor(frame.Color);
+    canvas->Pen()->SetWidth(std::max(1, Round(frame.Width * scale)));
+    if (frame.Sides.contains(ftTop)) { canvas->MoveTo(r.left, r.top); canvas->LineTo(r.right, r.top); }
+    if (frame.Sides.contains(ftBottom)) { canvas->MoveTo(r.left, r.bottom); canvas->LineTo(r.right + 1, r.bottom); }
+    if (frame.Sides.contains(ftLeft)) { canvas->MoveTo(r.left, r.top); canvas->LineTo(r.left, r.bottom); }
+    if (frame.Sides.contains(ftRight)) { canvas->MoveTo(r.right, r.top); canvas->LineTo(r.right, r.bottom); }
+}
+
+void FillObject(TCanvas* canvas, const TRect& r, TColor color) {
+    if (color == clNone) return;
+    canvas->Brush()->SetStyle(bsSolid);
+    canvas->Brush()->SetColor(color);
+    canvas->FillRect(r);
+}
+
+void DrawTextObject(TCanvas* canvas, const TRect& r, const TReportText& text, double scale) {
+    FillObject(canvas, r, text.Color);
+    if (!text.Text.empty()) {
+        SetCanvasFont(canvas, text.Font, scale);
+        UINT flags = DT_NOPREFIX | DT_EXPANDTABS;
+        if (text.WordWrap) flags |= DT_WORDBREAK;
+        switch (text.HAlign) {
+        case haRight: flags |= DT_RIGHT; break;
+        case haCenter: flags |= DT_CENTER; break;
+        default: break;
+        }
+        TRect box(r.left + 2, r.top + 1, r.right - 2, r.bottom - 1);
+        if (text.VAlign != vaTop) {
+            // DT_VCENTER and DT_BOTTOM act on single lines only: measure and place the block.
+            TRect measure = box;
+            String copy = text.Text;
+            DrawText(canvas->Handle(), copy.c_str(), -1, &measure, flags | DT_CALCRECT);
+            const int free = box.Height() - measure.Height();
+            if (free > 0) box.top += text.VAlign == vaBottom ? free : free / 2;
+        }
+        canvas->Brush()->SetStyle(bsClear);
+        SetBkMode(canvas->Handle(), TRANSPARENT);
+        String copy = text.Text;
+        DrawText(canvas->Handle(), copy.c_str(), -1, &box, flags);
+    }
+    DrawFrame(canvas, r, text.Frame, scale);
+}
+
+void DrawCheckBox(TCanvas* canvas, const TRect& r, const TReportCheckBox& box, double scale) {
+    FillObject(canvas, r, box.Color);
+    if (box.Checked) {
+        canvas->Pen()->SetStyle(psSolid);
+        canvas->Pen()->SetColor(box.CheckColor);
+        canvas->Pen()->SetWidth(std::max(1, Round(2 * scale)));
+        const int inset = std::max(1, r.Width() / 5);
+        canvas->MoveTo(r.left + inset, r.top + inset);
+        canvas->LineTo(r.right - inset, r.bottom - inset);
+        canvas->MoveTo(r.right - inset, r.top + inset);
+        canvas->LineTo(r.left + inset, r.bottom - inset);
+    }
+    DrawFrame(canvas, r, box.Frame, scale);
+}
+
+void DrawLine(TCanvas* canvas, const TRect& r, const TReportLine& line, double scale) {
+    canvas->Pen()->SetStyle(psSolid);
+    canvas->Pen()->SetColor(line.Frame.Color);
+    canvas->Pen()->SetWidth(std::max(1, Round(line.Frame.Width * scale)));
+    canvas->MoveTo(r.left, r.top);
+    if (line.Diagonal) canvas->LineTo(r.right, r.bottom);
+    else if (r.Width() >= r.Height()) canvas->LineTo(r.right, r.top);
+    else canvas->LineTo(r.left, r.bottom);
+}
+
+void DrawShape(TCanvas* canvas, const TRect& r, const TReportShape& shape, double scale) {
+    canvas->Pen()->SetStyle(psSolid);
+    canvas->Pen()->SetColor(shape.Frame.Color);
+    canvas->Pen()->SetWidth(std::max(1, Round(shape.Frame.Width * scale)));
+    if (shape.Color == clNone) {
+        canvas->Brush()->SetStyle(bsClear);
+    } else {
+        canvas->Brush()->SetStyle(bsSolid);
+        canvas->Brush()->SetColor(shape.Color);
+    }
+    switch (shape.Shape) {
+    case skEllipse: canvas->Ellipse(r.left, r.top, r.right + 1, r.bottom + 1); break;
+    case skRoundRectangle: {
+        const int corner = std::max(2, std::min(r.Width(), r.Height()) / 4);
+        canvas->RoundRect(r.left, r.top, r.right + 1, r.bottom + 1, corner, corner);
+        break;
+    }
+    default: canvas->Rectangle(r.left, r.top, r.right + 1, r.bottom + 1); break;
+    }
+}
+
+void DrawPicture(TCanvas* canvas, const TRect& r, const TReportPicture& picture) {
+    FillObject(canvas, r, picture.Color);
+    bool drawn = false;
+    if (!picture.Image.empty() && (picture.Format() == ifPNG || picture.Format() == ifBMP)) {
+        try {
+            TMemoryStream stream;
+            stream.Write(picture.Image.data(), static_cast<int>(picture.Image.size()));
+            stream.SetPosition(0);
+            TBitmap bitmap;
+            bitmap.LoadFromStream(&stream);
+            if (!bitmap.Empty()) {
+                TRect target = r;
+                if (picture.Stretched && picture.KeepAspectRatio && bitmap.Width() > 0 && bitmap.Height() > 0) {
+                    const double sx = static_cast<double>(r.Width()) / bitmap.Width();
+                    const double sy = static_cast<double>(r.Height()) / bitmap.Height();
+                    const double s = std::min(sx, sy);
+                    target = Bounds(r.left, r.top, Round(bitmap.Width() * s), Round(bitmap.Height() * s));
+                } else if (!picture.Stretched) {
+                    target = Bounds(r.left, r.top, bitmap.Width(), bitmap.Height());
+                }
+                canvas->StretchDraw(target, &bitmap);
+                drawn = true;
+            }
+        } catch (const std::exception&) {
+            drawn = false;
+        }
+    }
+    if (!drawn) {
+        // What cannot be shown here is marked by a crossed box.
+        canvas->Pen()->SetStyle(psSolid);
+        canvas->Pen()->SetWidth(1);
+        canvas->Pen()->SetColor(clGray);
+        canvas->MoveTo(r.left, r.top);
+        canvas->LineTo(r.right, r.bottom);
+        canvas->MoveTo(r.right, r.top);
+        canvas->LineTo(r.left, r.bottom);
+    }
+    DrawFrame(canvas, r, picture.Frame, 1);
+}
+
+}  // namespace
+
+void TReportPageView::Paint() {
+    TCanvas* canvas = Canvas();
+    canvas->Brush()->SetStyle(bsSolid);
+    canvas->Brush()->SetColor(clAppWorkSpace);
+    canvas->FillRect(ClientRect());
+    const TReportDocument* doc = FDesigner->Document();
+    if (!doc) return;
+    const TRect client = ClientRect();
+    const double scale = Scale();
+    for (int i = 0; i < doc->PageCount(); ++i) {
+        const TRect pr = PageRect(i);
+        if (pr.bottom < client.top || pr.top > client.bottom) continue;
+        const TReportPage& page = doc->Pages[static_cast<std::size_t>(i)];
+        canvas->Brush()->SetStyle(bsSolid);
+        canvas->Brush()->SetColor(clWhite);
+        canvas->FillRect(pr);
+        canvas->Brush()->SetColor(clBlack);
+        canvas->FrameRect(Rect(pr.left - 1, pr.top - 1, pr.right + 1, pr.bottom + 1));
+        // The printable area inside the margins.
+        const TPoint tl = PageToView(i, 0, 0);
+        const TPoint br(Point(pr.right - Round(MmToPixels(page.RightMargin) * scale),
+                              pr.bottom - Round(MmToPixels(page.BottomMargin) * scale)));
+        canvas->Brush()->SetColor(clSilver);
+        canvas->FrameRect(Rect(tl.x, tl.y, br.x, br.y));
+
+        for (const auto& object : page.Objects) {
+            const TRect r = ObjectRect(i, object.get());
+            if (r.bottom < client.top - 1 || r.top > client.bottom + 1) continue;
+            switch (object->Kind()) {
+            case rkText: DrawTextObject(canvas, r, static_cast<const TReportText&>(*object), scale); break;
+            case rkCheckBox: DrawCheckBox(canvas, r, static_cast<const TReportCheckBox&>(*object), scale); break;
+            case rkLine: DrawLine(canvas, r, static_cast<const TReportLine&>(*object), scale); break;
+            case rkShape: DrawShape(canvas, r, static_cast<const TReportShape&>(*object), scale); break;
+            case rkPicture: DrawPicture(canvas, r, static_cast<const TReportPicture&>(*object)); break;
+            }
+            // Unframed objects show their extent while designing.
+            if (object->Kind() != rkLine && object->Kind() != rkShape && object->Frame.Sides.empty()) {
+                canvas->Brush()->SetStyle(bsSolid);
+                canvas->Brush()->SetColor(clSilver);
+                canvas->FrameRect(Rect(r.left, r.top, r.right + 1, r.bottom + 1));
+            }
+        }
+    }
+    if (TReportObject* selected = FDesigner->Selected()) {
+        const int page = FDesigner->SelectedPage();
+        const TRect r = ObjectRect(page, selected);
+        canvas->Brush()->SetStyle(bsSolid);
+        canvas->Brush()->SetColor(clNavy);
+        canvas->FrameRect(Rect(r.left - 1, r.top - 1, r.right + 2, r.bottom + 2));
+        canvas->FillRect(HandleRect(page, selected));
+    }
+}
+
+void TReportPageView::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
+    TCustomControl::MouseDown(button, shift, x, y);
+    if (CanFocus()) SetFocus();
+    if (button != mbLeft || !FDesigner->Document()) return;
+    FDrag = dmNone;
+    FDragged = false;
+    FDragStart = Point(x, y);
+    const TPoint p = Point(x, y);
+
+    TReportObject* selected = FDesigner->Selected();
+    if (selected) {
+        TRect h = HandleRect(FDesigner->SelectedPage(), selected);
+        InflateRect(&h, kHitSlack, kHitSlack);
+        if (h.Contains(p)) {
+            if (FDesigner->CanChange(rfDontSize)) {
+                FDrag = dmSize;
+                FDragBounds = selected->Bounds;
+            }
+            return;
+        }
+    }
+    const int pageIndex = PageAt(x, y);
+    if (pageIndex < 0) {
+        FDesigner->Select(-1, nullptr);
+        return;
+    }
+    const TReportPage& page = FDesigner->Document()->Pages[static_cast<std::size_t>(pageIndex)];
+    // The topmost object is the last one drawn.
+    for (auto it = page.Objects.rbegin(); it != page.Objects.rend(); ++it) {
+        TRect r = ObjectRect(pageIndex, it->get());
+        r.right += 1;
+        r.bottom += 1;
+        if (r.Width() <= 2 * kHitSlack || r.Height() <= 2 * kHitSlack) InflateRect(&r, kHitSlack, kHitSlack);
+        if (!r.Contains(p)) continue;
+        FDesigner->Select(pageIndex, it->get());
+        if (FDesigner->CanChange(rfDontMove)) {
+            FDrag = dmMove;
+            FDragBounds = (*it)->Bounds;
+        }
+        return;
+    }
+    FDesigner->Select(-1, nullptr);
+    FDesigner->FCurrentPage = pageIndex;
+}
+
+void TReportPageView::MouseMove(TShiftState shift, int x, int y) {
+    TCustomControl::MouseMove(shift, x, y);
+    TReportObject* selected = FDesigner->Selected();
+    if (FDrag == dmNone || !selected) {
+        if (selected) {
+            TRect h = HandleRect(FDesigner->SelectedPage(), selected);
+            InflateRect(&h, kHitSlack, kHitSlack);
+            SetCursor(h.Contains(Point(x, y)) && FDesigner->CanChange(rfDontSize) ? crSizeNWSE : crDefault);
+        }
+        return;
+    }
+    const double dx = Tidy((x - FDragStart.x) / Scale());
+    const double dy = Tidy((y - FDragStart.y) / Scale());
+    if (!FDragged && dx == 0 && dy == 0) return;
+    TReportBounds b = FDragBounds;
+    if (FDrag == dmMove) {
+        b.Left = std::clamp(FDragBounds.Left + dx, -kReportMaxCoordinate, kReportMaxCoordinate);
+        b.Top = std::clamp(FDragBounds.Top + dy, -kReportMaxCoordinate, kReportMaxCoordinate);
+    } else {
+        // Lines may be flat; everything else keeps at least a pixel.
+        const double least = selected->Kind() == rkLine ? 0 : 1;
+        b.Width = std::clamp(FDragBounds.Width + dx, least, kReportMaxCoordinate);
+        b.Height = std::clamp(FDragBounds.Height + dy, least, kReportMaxCoordinate);
+    }
+    if (b == selected->Bounds) return;
+    selected->Bounds = b;
+    FDragged = true;
+    Invalidate();
+}
+
+void TReportPageView::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
+    TCustomControl::MouseUp(button, shift, x, y);
+    if (button != mbLeft) return;
+    if (FDrag != dmNone && FDragged) FDesigner->SetModified();
+    FDrag = dmNone;
+    FDragged = false;
+}
+
+void TReportPageView::DblClick() {
+    TCustomControl::DblClick();
+    FDrag = dmNone;
+    if (FDesigner->Selected() && FDesigner->Selected()->Kind() == rkText) FDesigner->EditSelectedText();
+}
+
+bool TReportPageView::DoMouseWheel(TShiftState shift, int wheelDelta, TPoint mousePos) {
+    if (TCustomControl::DoMouseWheel(shift, wheelDelta, mousePos)) return true;
+    const int step = wheelDelta * kWheelStep / 120;
+    if (shift & ssShift) ScrollTo(FScrollX - step, FScrollY);
+    else ScrollTo(FScrollX, FScrollY - step);
+    return true;
+}
+
+// ---- TReportDesigner -----------------------------------------------------------------------------
+
+TReportDesigner::TReportDesigner(TComponent* owner) : TForm(owner) {
+    SetBounds(0, 0, 1000, 760);
+    SetPosition(poScreenCenter);
+    SetKeyPreview(true);
+
+    FMainMenu = new TMainMenu(this);
+    TMenuItem* root = FMainMenu->Items();
+    TMenuItem* file = NewItem(this, root, "Файл", nullptr);
+    FSaveItem = NewItem(this, file, "Сохранить", [this] { Save(); }, ShortCut('S', ssCtrl));
+    FSaveAsItem = NewItem(this, file, "Сохранить как ...", [this] { SaveAs(); });
+    NewItem(this, file, "-", nullptr);
+    FCloseItem = NewItem(this, file, "Закрыть", [this] { Close(); });
+    TMenuItem* edit = NewItem(this, root, "Правка", nullptr);
+    FAddTextItem = NewItem(this, edit, "Добавить текст", [this] { AddText(); });
+    FDeleteItem = NewItem(this, edit, "Удалить", [this] { DeleteSelected(); });
+    FEditTextItem = NewItem(this, edit, "Изменить текст ...", [this] { EditSelectedText(); });
+    TMenuItem* zoom = NewItem(this, root, "Масштаб", nullptr);
+    for (int percent : kZoomPercents) {
+        TMenuItem* item = NewItem(this, zoom, IntToStr(percent) + "%", [this, percent] { SetZoom(percent / 100.0); });
+        item->SetRadioItem(true);
+        item->SetGroupIndex(1);
+        FZoomItems.emplace_back(percent, item);
+    }
+    SetMenu(FMainMenu);
+
+    FView = new TReportPageView(this, this);
+    FView->SetParent(this);
+    FView->SetAlign(alClient);
+    SetActiveControl(FView);
+
+    SetZoom(1);
+    UpdateCaption();
+    UpdateCommands();
+}
+
+TReportDesigner::~TReportDesigner() = default;
+
+void TReportDesigner::Open(TReportDocument* document, const String& fileName) {
+    FDocument = document;
+    if (FDocument && FDocument->PageCount() == 0) {
+        TReportPage page(FNewPage);
+        page.Objects.clear();
+        FDocument->Pages.push_back(std::move(page));
+    }
+    FFileName = fileName;
+    FSavedFileName.clear();
+    FModified = false;
+    FSelected = nullptr;
+    FSelectedPage = -1;
+    FCurrentPage = 0;
+    FView->ScrollTo(0, 0);
+    UpdateCaption();
+    UpdateCommands();
+    FView->Invalidate();
+}
+
+void TReportDesigner::SetAllowSave(bool value) {
+    FAllowSave = value;
+    UpdateCommands();
+}
+
+void TReportDesigner::SetAllowInsert(bool value) {
+    FAllowInsert = value;
+    UpdateCommands();
+}
+
+void TReportDesigner::SetZoom(double value) {
+    FZoom = std::clamp(value, 0.1, 8.0);
+    for (auto& [percent, item] : FZoomItems) item->SetChecked(Round(FZoom * 100) == percent);
+    FView->ScrollTo(FView->ScrollX(), FView->ScrollY());
+    FView->Invalidate();
+}
+
+TMenuItem* TReportDesigner::ZoomItem(int percent) const {
+    for (auto& [p, item] : FZoomItems)
+        if (p == percent) return item;
+    return nullptr;
+}
+
+void TReportDesigner::Select(int pageIndex, TReportObject* object) {
+    if (!object || !FDocument || pageIndex < 0 || pageIndex >= FDocument->PageCount()) {
+        object = nullptr;
+        pageIndex = -1;
+    }
+    FSelected = object;
+    FSelectedPage = pageIndex;
+    if (object) {
+        FCurrentPage = pageIndex;
+        if (object->Kind() == rkText) FLastText = static_cast<const TReportText*>(object);
+    }
+    UpdateCommands();
+    FView->Invalidate();
+}
+
+bool TReportDesigner::CanChange(TObjectRestriction restriction) const {
+    if (!FSelected) return false;
+    return !FSelected->Restrictions.contains(restriction) && !FSelected->Restrictions.contains(rfDontModify);
+}
+
+String TReportDesigner::UniqueName(const String& base) const {
+    for (int n = 1;; ++n) {
+        String name = base + IntToStr(n);
+        if (!FDocument || !FDocument->FindObject(name)) return name;
+    }
+}
+
+TReportText* TReportDesigner::AddText() {
+    if (!FAllowInsert || !FDocument || FDocument->PageCount() == 0) return nullptr;
+    const int pageIndex = std::clamp(FCurrentPage, 0, FDocument->PageCount() - 1);
+    TReportPage& page = FDocument->Pages[static_cast<std::size_t>(pageIndex)];
+
+    auto text = std::make_unique<TReportText>();
+    text->Name = UniqueName("Memo");
+    // At the top left of what the view shows of the page's printable area.
+    const TPoint origin = FView->PageToView(pageIndex, 0, 0);
+    const double printableWidth = MmToPixels(page.PaperWidth - page.LeftMargin - page.RightMargin);
+    const double printableHeight = MmToPixels(page.PaperHeight - page.TopMargin - page.BottomMargin);
+    const double left = Tidy((kPageGap - origin.x) / FZoom);
+    const double top = Tidy((kPageGap - origin.y) / FZoom);
+    text->Bounds.Left = std::clamp(left, 0.0, std::max(0.0, printableWidth - kNewTextWidth));
+    text->Bounds.Top = std::clamp(top, 0.0, std::max(0.0, printableHeight - kNewTextHeight));
+    text->Bounds.Width = kNewTextWidth;
+    text->Bounds.Height = kNewTextHeight;
+    text->Font = (FUseObjectFont && FLastText) ? FLastText->Font : FDefaultFont;
+    TReportText* added = page.Add(std::move(text));
+    Select(pageIndex, added);
+    SetModified();
+    return added;
+}
+
+void TReportDesigner::DeleteSelected() {
+    if (!FSelected || !CanChange(rfDontDelete)) return;
+    TReportPage& page = FDocument->Pages[static_cast<std::size_t>(FSelectedPage)];
+    TReportObject* victim = FSelected;
+    if (FLastText == victim) FLastText = nullptr;
+    Select(-1, nullptr);
+    auto& objects = page.Objects;
+    objects.erase(std::remove_if(objects.begin(), objects.end(), [victim](const auto& o) { return o.get() == victim; }),
+                  objects.end());
+    SetModified();
+}
+
+bool TReportDesigner::EditSelectedText() {
+    if (!FSelected || FSelected->Kind() != rkText || !CanChange(rfDontEdit)) return false;
+    auto* text = static_cast<TReportText*>(FSelected);
+    std::unique_ptr<TReportTextDialog> dialog(Construct<TReportTextDialog>(this));
+    dialog->SetEditText(text->Text);
+    if (dialog->ShowModal() != mrOk) return false;
+    const String value = dialog->EditText();
+    // The dialog's modal loop may have let the selection go.
+    if (FSelected != text || value == text->Text) return false;
+    text->Text = value;
+    SetModified();
+    return true;
+}
+
+bool TReportDesigner::Save() {
+    if (!FAllowSave || !FDocument) return false;
+    if (FFileName.empty()) return SaveAs();
+    try {
+        WriteTo(FFileName);
+    } catch (const std::exception& e) {
+        ShowError(e);
+        return false;
+    }
+    return true;
+}
+
+bool TReportDesigner::SaveAs() {
+    if (!FAllowSave || !FDocument) return false;
+    const String ext = FFormat == dfFr3 ? "fr3" : "frf";
+    TSaveDialog dialog(nullptr);
+    dialog.SetTitle("Сохранить как");
+    dialog.SetFilter(FFormat == dfFr3 ? "Шаблон FastReport 4.x (*.fr3)|*.fr3|Все файлы (*.*)|*.*"
+                                      : "Шаблон FastReport 2.x (*.frf)|*.frf|Все файлы (*.*)|*.*");
+    dialog.SetDefaultExt(ext);
+    dialog.SetOptions(ofOverwritePrompt | ofHideReadOnly | ofPathMustExist | ofEnableSizing);
+    if (!FFileName.empty()) {
+        dialog.SetInitialDir(ExtractFileDir(FFileName));
+        dialog.SetFileName(ExtractFileName(FFileName));
+    } else {
+        dialog.SetInitialDir(FInitialDir);
+    }
+    if (!dialog.Execute()) return false;
+    String name = dialog.FileName();
+    if (name.empty()) return false;
+    if (ExtractFileExt(name).empty()) name += "." + ext;
+    try {
+        WriteTo(name);
+    } catch (const std::exception& e) {
+        ShowError(e);
+        return false;
+    }
+    return true;
+}
+
+void TReportDesigner::WriteTo(const String& fileName) {
+    const String data = FFormat == dfFr3 ? SaveFr3(*FDocument, fkTemplate, fileName)
+                                         : SaveFrf(*FDocument, fkTemplate, fileName);
+    WriteReportFile(fileName, data);
+    FFileName = fileName;
+    FSavedFileName = fileName;
+    FModified = false;
+    UpdateCaption();
+    DocumentSaved(fileName);
+}
+
+void TReportDesigner::DocumentSaved(const String&) {}
+
+void TReportDesigner::SetModified() {
+    FModified = true;
+    UpdateCaption();
+    UpdateCommands();
+    FView->Invalidate();
+}
+
+void TReportDesigner::UpdateCaption() {
+    String caption = "Дизайнер отчётов - ";
+    caption += FFileName.empty() ? String("Без имени") : ExtractFileName(FFileName);
+    if (FModified) caption += " *";
+    SetCaption(caption);
+}
+
+void TReportDesigner::UpdateCommands() {
+    FSaveItem->SetEnabled(FAllowSave);
+    FSaveAsItem->SetEnabled(FAllowSave);
+    FAddTextItem->SetEnabled(FAllowInsert);
+    FDeleteItem->SetEnabled(CanChange(rfDontDelete));
+    FEditTextItem->SetEnabled(FSelected && FSelected->Kind() == rkText && CanChange(rfDontEdit));
+}
+
+void TReportDesigner::KeyDown(WORD& key, TShiftState shift) {
+    TForm::KeyDown(key, shift);
+    if (key == 0) return;
+    switch (key) {
+    case VK_DELETE:
+        if (FSelected) {
+            DeleteSelected();
+            key = 0;
+        }
+        break;
+    case VK_RETURN:
+        if (FSelected && FSelected->Kind() == rkText) {
+            key = 0;
+            EditSelectedText();
+        }
+        break;
+    case VK_LEFT:
+    case VK_RIGHT:
+    case VK_UP:
+    case VK_DOWN: {
+        // Arrows move the selection by a pixel; with Shift they size it.
+        const bool size = (shift & ssShift) != 0;
+        if (!FSelected || !CanChange(size ? rfDontSize : rfDontMove)) break;
+        const double dx = key == VK_LEFT ? -1 : key == VK_RIGHT ? 1 : 0;
+        const double dy = key == VK_UP ? -1 : key == VK_DOWN ? 1 : 0;
+        TReportBounds& b = FSelected->Bounds;
+        if (size) {
+            b.Width = std::max(FSelected->Kind() == rkLine ? 0.0 : 1.0, b.Width + dx);
+            b.Height = std::max(FSelected->Kind() == rkLine ? 0.0 : 1.0, b.Height + dy);
+        } else {
+            b.Left += dx;
+            b.Top += dy;
+        }
+        key = 0;
+        SetModified();
+        break;
+    }
+    default: break;
+    }
+}
+
+bool TReportDesigner::CloseQuery() {
+    if (!TForm::CloseQuery()) return false;
+    if (!FModified || !FAllowSave || !FDocument) return true;
+    const String name = FFileName.empty() ? String("Без имени") : ExtractFileName(FFileName);
+    const int answer = Application ? Application->MessageBox("Сохранить изменения в \"" + name + "\"?",
+                                                             "Дизайнер отчётов", MB_YESNO | MB_ICONQUESTION)
+                                   : IDNO;
+    if (answer != IDYES) return true;
+    // A save that fails or is cancelled keeps the designer open.
+    return Save();
+}

@@ -1,0 +1,194 @@
+// The report designer shared by both generators: a window that shows the pages of a report
+// document at a chosen zoom and lets the user select, move, resize, add, delete and edit text
+// objects, then save the document in its generator's file format.
+#pragma once
+
+#include "report/ReportFiles.h"
+#include "report/ReportModel.h"
+#include "vcl/Controls.h"
+#include "vcl/Forms.h"
+#include "vcl/Menus.h"
+
+#include <functional>
+
+class TReportDesigner;
+
+// The file format a designer writes.
+enum TReportDesignFormat { dfFr3, dfFrf };
+
+// The pages of the document, one under the other, drawn at the designer's zoom.
+class TReportPageView : public TCustomControl {
+public:
+    TReportPageView(TComponent* owner, TReportDesigner* designer);
+
+    // Where a point of a page (pixels from the top left corner of its printable area) stands in the
+    // view's client coordinates, and back. PageAt answers -1 outside every page.
+    TPoint PageToView(int pageIndex, double x, double y) const;
+    int PageAt(int x, int y) const;
+    // The object's rectangle in client coordinates, and its sizing handle (bottom right corner).
+    TRect ObjectRect(int pageIndex, const TReportObject* object) const;
+    TRect HandleRect(int pageIndex, const TReportObject* object) const;
+
+    int ScrollX() const { return FScrollX; }
+    int ScrollY() const { return FScrollY; }
+    void ScrollTo(int x, int y);
+    // Width and height of all pages with their gaps, at the zoom.
+    int ContentWidth() const;
+    int ContentHeight() const;
+
+protected:
+    void Paint() override;
+    void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
+    void MouseMove(TShiftState shift, int x, int y) override;
+    void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
+    void DblClick() override;
+    bool DoMouseWheel(TShiftState shift, int wheelDelta, TPoint mousePos) override;
+
+private:
+    enum TDragMode { dmNone, dmMove, dmSize };
+    TRect PageRect(int pageIndex) const;
+    double Scale() const;
+
+    TReportDesigner* FDesigner;
+    int FScrollX = 0;
+    int FScrollY = 0;
+    TDragMode FDrag = dmNone;
+    TPoint FDragStart{};
+    TReportBounds FDragBounds;
+    bool FDragged = false;
+};
+
+class TReportDesigner : public TForm {
+public:
+    explicit TReportDesigner(TComponent* owner);
+    ~TReportDesigner() override;
+
+    // Edits the document in place (it must outlive the designer's work with it). A document without
+    // pages gets one empty page of NewPage's settings. fileName is where Save writes; "" makes Save
+    // ask for a name as Save as does.
+    void Open(TReportDocument* document, const String& fileName);
+    TReportDocument* Document() const { return FDocument; }
+    // The file the document was opened from or last saved to.
+    const String& FileName() const { return FFileName; }
+    // The file the user last saved to while the designer was open; "" when nothing was saved.
+    const String& SavedFileName() const { return FSavedFileName; }
+    bool Modified() const { return FModified; }
+
+    // Where Save as starts when the document has no file yet.
+    const String& InitialDir() const { return FInitialDir; }
+    void SetInitialDir(const String& value) { FInitialDir = value; }
+    TReportDesignFormat Format() const { return FFormat; }
+    void SetFormat(TReportDesignFormat value) { FFormat = value; }
+    // The settings of the page a new document starts with (paper, margins, orientation).
+    TReportPage& NewPage() { return FNewPage; }
+    // The font of new text objects, unless UseObjectFont takes the last selected text's font.
+    TReportFont& DefaultFont() { return FDefaultFont; }
+    // Whether new text objects take the font of the text object last selected.
+    bool UseObjectFont() const { return FUseObjectFont; }
+    void SetUseObjectFont(bool value) { FUseObjectFont = value; }
+    // What the user may not do; the menu offers only what is allowed.
+    bool AllowSave() const { return FAllowSave; }
+    void SetAllowSave(bool value);
+    bool AllowInsert() const { return FAllowInsert; }
+    void SetAllowInsert(bool value);
+
+    // Zoom: 1 is 100 %.
+    double Zoom() const { return FZoom; }
+    void SetZoom(double value);
+
+    // The selected object and its page; null and -1 when nothing is selected.
+    TReportObject* Selected() const { return FSelected; }
+    int SelectedPage() const { return FSelectedPage; }
+    void Select(int pageIndex, TReportObject* object);
+    // The page new objects go to: the selected object's, or the page last clicked.
+    int CurrentPage() const { return FCurrentPage; }
+
+    // The commands of the menu.
+    TReportText* AddText();
+    void DeleteSelected();
+    // Opens the text dialog on the selected text object; true when the text was changed.
+    bool EditSelectedText();
+    // Save answers false when there was no name and the user cancelled the dialog.
+    bool Save();
+    bool SaveAs();
+
+    TReportPageView* PageView() const { return FView; }
+    TMainMenu* MainMenu() const { return FMainMenu; }
+    TMenuItem* SaveItem() const { return FSaveItem; }
+    TMenuItem* SaveAsItem() const { return FSaveAsItem; }
+    TMenuItem* CloseItem() const { return FCloseItem; }
+    TMenuItem* AddTextItem() const { return FAddTextItem; }
+    TMenuItem* DeleteItem() const { return FDeleteItem; }
+    TMenuItem* EditTextItem() const { return FEditTextItem; }
+    // The zoom entries: 50, 75, 100, 150 and 200 %.
+    TMenuItem* ZoomItem(int percent) const;
+
+protected:
+    void KeyDown(WORD& key, TShiftState shift) override;
+    bool CloseQuery() override;
+    // Runs after every successful save with the file written.
+    virtual void DocumentSaved(const String& fileName);
+
+private:
+    friend class TReportPageView;
+    void WriteTo(const String& fileName);
+    void SetModified();
+    void UpdateCaption();
+    void UpdateCommands();
+    bool CanChange(TObjectRestriction restriction) const;
+    String UniqueName(const String& base) const;
+
+    TReportDocument* FDocument = nullptr;
+    String FFileName;
+    String FSavedFileName;
+    String FInitialDir;
+    bool FModified = false;
+    TReportDesignFormat FFormat = dfFr3;
+    TReportPage FNewPage;
+    TReportFont FDefaultFont;
+    bool FUseObjectFont = true;
+    bool FAllowSave = true;
+    bool FAllowInsert = true;
+    double FZoom = 1;
+    TReportObject* FSelected = nullptr;
+    int FSelectedPage = -1;
+    int FCurrentPage = 0;
+    const TReportText* FLastText = nullptr;
+
+    TReportPageView* FView;
+    TMainMenu* FMainMenu;
+    TMenuItem* FSaveItem;
+    TMenuItem* FSaveAsItem;
+    TMenuItem* FCloseItem;
+    TMenuItem* FAddTextItem;
+    TMenuItem* FDeleteItem;
+    TMenuItem* FEditTextItem;
+    std::vector<std::pair<int, TMenuItem*>> FZoomItems;
+};
+
+class TReportTextMemo;
+
+// The modal dialog that edits a text object's text; OK (or Ctrl+Enter) takes it, Cancel (or
+// Escape) leaves it.
+class TReportTextDialog : public TForm {
+public:
+    explicit TReportTextDialog(TComponent* owner);
+
+    // Lines separated by "\r\n", as text objects keep them.
+    String EditText() const;
+    void SetEditText(const String& value);
+    TControl* OkButton() const { return FOk; }
+    TControl* CancelButton() const { return FCancel; }
+    TWinControl* Memo() const;
+
+protected:
+    void KeyDown(WORD& key, TShiftState shift) override;
+
+private:
+    TReportTextMemo* FMemo;
+    TControl* FOk;
+    TControl* FCancel;
+};
+
+// The paper of a printer paper code in millimetres (portrait); A4 for codes it does not know.
+void ReportPaperSize(int paperSize, double& width, double& height);

@@ -1,0 +1,364 @@
+#include "support/Harness.h"
+
+#include "report/FrfFormat.h"
+#include "report/Fr3Format.h"
+#include "report/ReportDesigner.h"
+#include "report/ReportFiles.h"
+#include "report/ReportSamples.h"
+#include "report2/FR_Class.h"
+#include "report2/FR_Desgn.h"
+#include "report4/frxClass.h"
+#include "report4/frxDesgn.h"
+#include "vcl/SysUtils.h"
+
+#include <memory>
+
+namespace {
+
+class Designer : public AppTest {
+protected:
+    // Answers the next modal form, which must be a designer; the designer is closed afterwards
+    // whatever the body did, so a failed assertion cannot leave the loop running.
+    void InDesigner(std::function<void(TReportDesigner*)> body) {
+        AnswerModal([body](TCustomForm* form) {
+            auto* designer = dynamic_cast<TReportDesigner*>(form);
+            EXPECT_NE(designer, nullptr) << "the modal form is not a designer";
+            if (designer) body(designer);
+            form->SetModalResult(mrCancel);
+        });
+    }
+
+    String WriteInvoice(const String& name) {
+        const String file = Scratch.File(name);
+        TReportDocument invoice = ReportSamples::Invoice();
+        WriteReportFile(file, ExtractFileExt(name) == ".fr3" ? SaveFr3(invoice, fkTemplate, file)
+                                                             : SaveFrf(invoice, fkTemplate, file));
+        return file;
+    }
+
+    static TPoint Center(const TRect& r) { return Point((r.left + r.right) / 2, (r.top + r.bottom) / 2); }
+
+    static void Drag(TControl* control, TPoint from, TPoint to) {
+        vclMouseDown(control, mbLeft, from.x, from.y);
+        vclMouseMove(control, (from.x + to.x) / 2, (from.y + to.y) / 2);
+        vclMouseMove(control, to.x, to.y);
+        vclMouseUp(control, mbLeft, to.x, to.y);
+    }
+};
+
+TEST_F(Designer, MouseSelectsMovesAndResizesAtEveryZoomAndSaveWritesTheChange) {
+    const String file = WriteInvoice("invoice.fr3");
+    TfrxReport report(nullptr);
+    ASSERT_TRUE(report.LoadFromFile(file, true));
+    const TReportBounds before = report.Document().FindObject("mSeller")->Bounds;
+
+    InDesigner([&](TReportDesigner* d) {
+        EXPECT_EQ(report.Designer(), d);
+        EXPECT_TRUE(d->Showing());
+        TReportObject* seller = d->Document()->Pages[0].FindObject("mSeller");
+        TReportPageView* view = d->PageView();
+        TReportBounds expected = before;
+        struct Step {
+            int zoom;
+            int dx, dy;  // view pixels
+        };
+        for (Step step : {Step{100, 30, 20}, Step{200, 40, -20}, Step{50, 10, 15}}) {
+            SCOPED_TRACE(step.zoom);
+            vclChooseMenuItem(d->ZoomItem(step.zoom));
+            EXPECT_TRUE(d->ZoomItem(step.zoom)->Checked());
+            const double scale = step.zoom / 100.0;
+            const TRect r = view->ObjectRect(0, seller);
+            EXPECT_NEAR(r.Width(), seller->Bounds.Width * scale, 1);
+
+            const TPoint grip = Point(r.left + 10, r.top + 10);
+            Drag(view, grip, Point(grip.x + step.dx, grip.y + step.dy));
+            EXPECT_EQ(d->Selected(), seller);
+            expected.Left += step.dx / scale;
+            expected.Top += step.dy / scale;
+            EXPECT_DOUBLE_EQ(seller->Bounds.Left, expected.Left);
+            EXPECT_DOUBLE_EQ(seller->Bounds.Top, expected.Top);
+
+            const TPoint handle = Center(view->HandleRect(0, seller));
+            Drag(view, handle, Point(handle.x + step.dx, handle.y + step.dy));
+            expected.Width += step.dx / scale;
+            expected.Height += step.dy / scale;
+            EXPECT_DOUBLE_EQ(seller->Bounds.Width, expected.Width);
+            EXPECT_DOUBLE_EQ(seller->Bounds.Height, expected.Height);
+            EXPECT_DOUBLE_EQ(seller->Bounds.Left, expected.Left) << "sizing keeps the top left corner";
+        }
+        EXPECT_TRUE(d->Modified());
+        vclChooseMenuItem(d->SaveItem());
+        EXPECT_FALSE(d->Modified());
+        vclChooseMenuItem(d->CloseItem());
+    });
+    report.DesignReport(true, false);
+
+    EXPECT_EQ(report.Designer(), nullptr);
+    EXPECT_TRUE(Messages.empty()) << "a saved report closes without asking";
+    EXPECT_EQ(report.FileName(), file);
+    TfrxReport reloaded(nullptr);
+    ASSERT_TRUE(reloaded.LoadFromFile(file, true));
+    const TReportBounds after = reloaded.Document().FindObject("mSeller")->Bounds;
+    EXPECT_DOUBLE_EQ(after.Left, before.Left + 30 + 20 + 20);
+    EXPECT_DOUBLE_EQ(after.Top, before.Top + 20 - 10 + 30);
+    EXPECT_DOUBLE_EQ(after.Width, before.Width + 30 + 20 + 20);
+    EXPECT_DOUBLE_EQ(after.Height, before.Height + 20 - 10 + 30);
+    EXPECT_EQ(reloaded.Document(), report.Document());
+}
+
+TEST_F(Designer, ClickOnPaperSelectsNothingAndRestrictedObjectsStayPut) {
+    TfrxReport report(nullptr);
+    ASSERT_TRUE(report.LoadFromFile(WriteInvoice("invoice.fr3"), true));
+    InDesigner([&](TReportDesigner* d) {
+        TReportPageView* view = d->PageView();
+        TReportPage& page = d->Document()->Pages[0];
+        TReportObject* title = page.FindObject("mTitle");  // may not be moved or edited
+        const TReportBounds bounds = title->Bounds;
+        const TPoint from = Center(view->ObjectRect(0, title));
+        Drag(view, from, Point(from.x + 25, from.y + 25));
+        EXPECT_EQ(d->Selected(), title);
+        EXPECT_EQ(title->Bounds, bounds);
+        EXPECT_FALSE(d->Modified());
+        EXPECT_FALSE(d->EditTextItem()->Enabled());
+        EXPECT_FALSE(d->EditSelectedText());
+
+        // The left margin of the first page holds no object.
+        const TPoint paper = view->PageToView(0, -20, 100);
+        vclClick(view, paper.x, paper.y);
+        EXPECT_EQ(d->Selected(), nullptr);
+        EXPECT_FALSE(d->DeleteItem()->Enabled());
+        // Outside every page.
+        vclClick(view, 2, 2);
+        EXPECT_EQ(view->PageAt(2, 2), -1);
+        EXPECT_EQ(d->Selected(), nullptr);
+    });
+    report.DesignReport();
+}
+
+TEST_F(Designer, TextsAreAddedEditedAndDeletedAndTheSavedFileHoldsThem) {
+    const String file = WriteInvoice("invoice.frf");
+    TfrReport report(nullptr);
+    report.LoadFromFile(file);
+    TReportText* added = nullptr;
+
+    InDesigner([&](TReportDesigner* d) {
+        EXPECT_EQ(frDesigner, d);
+        EXPECT_TRUE(frDesigner->Showing());
+        TReportPageView* view = d->PageView();
+        const int count = d->Document()->Pages[0].ObjectCount();
+
+        vclChooseMenuItem(d->AddTextItem());
+        added = dynamic_cast<TReportText*>(d->Selected());
+        ASSERT_NE(added, nullptr);
+        EXPECT_EQ(d->Document()->Pages[0].ObjectCount(), count + 1);
+        EXPECT_EQ(d->Document()->FindObject(added->Name), added);
+        EXPECT_EQ(added->Name, "Memo1");
+        EXPECT_TRUE(added->Text.empty());
+
+        // The edit dialog: OK takes the text, Cancel leaves it.
+        AnswerModal([](TCustomForm* form) {
+            auto* dialog = dynamic_cast<TReportTextDialog*>(form);
+            ASSERT_NE(dialog, nullptr);
+            EXPECT_EQ(dialog->EditText(), "");
+            dialog->SetEditText("Итого\r\nк оплате");
+            vclClick(dialog->OkButton(), 5, 5);
+        });
+        vclChooseMenuItem(d->EditTextItem());
+        EXPECT_EQ(added->Text, "Итого\r\nк оплате");
+        AnswerModal([](TCustomForm* form) {
+            auto* dialog = dynamic_cast<TReportTextDialog*>(form);
+            ASSERT_NE(dialog, nullptr);
+            EXPECT_EQ(dialog->EditText(), "Итого\r\nк оплате");
+            dialog->SetEditText("забыто");
+            vclClick(dialog->CancelButton(), 5, 5);
+        });
+        const TPoint inside = Center(view->ObjectRect(0, added));
+        vclDoubleClick(view, inside.x, inside.y);
+        EXPECT_EQ(added->Text, "Итого\r\nк оплате");
+
+        // Delete key on another object, Delete entry on one whose deletion is allowed.
+        TReportObject* buyer = d->Document()->Pages[0].FindObject("mBuyer");
+        const TPoint at = Center(view->ObjectRect(0, buyer));
+        vclClick(view, at.x, at.y);
+        EXPECT_EQ(d->Selected(), buyer);
+        vclKey(d, VK_DELETE);
+        EXPECT_EQ(d->Selected(), nullptr);
+        EXPECT_EQ(d->Document()->FindObject("mBuyer"), nullptr);
+        EXPECT_EQ(d->Document()->Pages[0].ObjectCount(), count);
+
+        vclChooseMenuItem(d->AddTextItem());
+        EXPECT_EQ(d->Selected()->Name, "Memo2");
+        vclChooseMenuItem(d->DeleteItem());
+        EXPECT_EQ(d->Document()->FindObject("Memo2"), nullptr);
+
+        vclChooseMenuItem(d->SaveItem());
+    });
+    report.DesignReport();
+
+    EXPECT_EQ(frDesigner, nullptr);
+    EXPECT_EQ(report.FileName(), file);
+    TfrReport reloaded(nullptr);
+    reloaded.LoadFromFile(file);
+    EXPECT_EQ(reloaded.Pages(), report.Pages());
+    auto* memo = dynamic_cast<TReportText*>(reloaded.Pages().FindObject("Memo1"));
+    ASSERT_NE(memo, nullptr);
+    EXPECT_EQ(memo->Text, "Итого\r\nк оплате");
+    EXPECT_EQ(reloaded.Pages().FindObject("mBuyer"), nullptr);
+}
+
+TEST_F(Designer, SaveAsMakesTheNewFileTheReportsFileNameAndLeavesTheOldOne) {
+    const String file = WriteInvoice("invoice.fr3");
+    const String original = Scratch.Read("invoice.fr3");
+    TfrxReport report(nullptr);
+    ASSERT_TRUE(report.LoadFromFile(file, true));
+
+    AnswerFileDialogs({"", Scratch.File("copy")});
+    InDesigner([&](TReportDesigner* d) {
+        d->Select(0, d->Document()->Pages[0].FindObject("mSeller"));
+        vclKey(d, VK_RIGHT);
+        EXPECT_TRUE(d->Modified());
+        EXPECT_FALSE(d->SaveAs()) << "a cancelled dialog saves nothing";
+        EXPECT_TRUE(d->Modified());
+        vclChooseMenuItem(d->SaveAsItem());
+        EXPECT_EQ(d->FileName(), Scratch.File("copy.fr3"));
+        EXPECT_FALSE(d->Modified());
+    });
+    report.DesignReport(true, false);
+
+    EXPECT_EQ(DialogTitles.size(), 2u);
+    EXPECT_EQ(report.FileName(), Scratch.File("copy.fr3"));
+    EXPECT_EQ(Scratch.Read("invoice.fr3"), original);
+    TfrxReport copy(nullptr);
+    ASSERT_TRUE(copy.LoadFromFile(Scratch.File("copy.fr3"), true));
+    EXPECT_DOUBLE_EQ(copy.Document().FindObject("mSeller")->Bounds.Left,
+                     ReportSamples::Invoice().FindObject("mSeller")->Bounds.Left + 1);
+}
+
+TEST_F(Designer, ClosingWithoutSavingLeavesTheFileAsItWas) {
+    for (int answer : {IDNO, IDYES}) {
+        SCOPED_TRACE(answer);
+        const String file = WriteInvoice("invoice.frf");
+        const String original = Scratch.Read("invoice.frf");
+        TfrReport report(nullptr);
+        report.LoadFromFile(file);
+        int asked = 0;
+        vclMessageBoxHook = [&](const String&, const String&, UINT) {
+            ++asked;
+            return answer;
+        };
+        InDesigner([&](TReportDesigner* d) {
+            vclChooseMenuItem(d->AddTextItem());
+            vclChooseMenuItem(d->CloseItem());
+        });
+        report.DesignReport();
+        EXPECT_EQ(asked, 1);
+        if (answer == IDNO) {
+            EXPECT_EQ(Scratch.Read("invoice.frf"), original);
+        } else {
+            TfrReport reloaded(nullptr);
+            reloaded.LoadFromFile(file);
+            EXPECT_NE(reloaded.Pages().FindObject("Memo1"), nullptr);
+        }
+        EXPECT_EQ(report.FileName(), file);
+    }
+}
+
+TEST_F(Designer, NewTemplateHasOneA4PageAndIsNamedOnlyWhenSaved) {
+    // 4.x: the page and the new objects follow the designer settings component.
+    {
+        TfrxDesigner settings(nullptr);
+        settings.SetDefaultLeftMargin(15);
+        settings.SetDefaultTopMargin(20);
+        settings.DefaultFont()->SetName("DejaVu Serif");
+        settings.DefaultFont()->SetHeight(-16);
+        TfrxReport report(nullptr);
+        report.SetFileName("");
+        report.Clear();
+        InDesigner([&](TReportDesigner* d) {
+            ASSERT_EQ(d->Document()->PageCount(), 1);
+            const TReportPage& page = d->Document()->Pages[0];
+            EXPECT_EQ(page.PaperSize, 9);
+            EXPECT_DOUBLE_EQ(page.PaperWidth, 210);
+            EXPECT_DOUBLE_EQ(page.PaperHeight, 297);
+            EXPECT_DOUBLE_EQ(page.LeftMargin, 15);
+            EXPECT_DOUBLE_EQ(page.TopMargin, 20);
+            EXPECT_EQ(page.ObjectCount(), 0);
+            TReportText* text = d->AddText();
+            ASSERT_NE(text, nullptr);
+            EXPECT_EQ(text->Font.Name, "DejaVu Serif");
+            EXPECT_EQ(text->Font.Height, -16);
+        });
+        report.DesignReport();
+        EXPECT_EQ(report.FileName(), "");
+        EXPECT_EQ(report.PagesCount(), 1);
+    }
+    // Saving a new template asks for its name.
+    {
+        TfrReport report(nullptr);
+        AnswerFileDialogs({Scratch.File("blank.frf")});
+        InDesigner([&](TReportDesigner* d) {
+            ASSERT_EQ(d->Document()->PageCount(), 1);
+            EXPECT_DOUBLE_EQ(d->Document()->Pages[0].PaperWidth, 210);
+            EXPECT_DOUBLE_EQ(d->Document()->Pages[0].PaperHeight, 297);
+            vclChooseMenuItem(d->SaveItem());
+        });
+        report.DesignReport();
+        EXPECT_EQ(report.FileName(), Scratch.File("blank.frf"));
+        TfrReport reloaded(nullptr);
+        reloaded.LoadFromFile(report.FileName());
+        EXPECT_EQ(reloaded.Pages().PageCount(), 1);
+    }
+}
+
+TEST_F(Designer, SettingsComponentRestrictionsAndTheObjectFontOption) {
+    TfrxDesigner settings(nullptr);
+    settings.SetRestrictions({drDontSaveReport, drDontInsertObject});
+    TfrxReport report(nullptr);
+    ASSERT_TRUE(report.LoadFromFile(WriteInvoice("invoice.fr3"), true));
+    InDesigner([&](TReportDesigner* d) {
+        EXPECT_FALSE(d->SaveItem()->Enabled());
+        EXPECT_FALSE(d->SaveAsItem()->Enabled());
+        EXPECT_FALSE(d->AddTextItem()->Enabled());
+        EXPECT_EQ(d->AddText(), nullptr);
+        EXPECT_FALSE(d->Save());
+    });
+    report.DesignReport();
+
+    // Without restrictions: a new text takes the font of the text last selected while the
+    // designer's UseObjectFont is on, the default font otherwise.
+    settings.SetRestrictions({});
+    InDesigner([&](TReportDesigner* d) {
+        auto* cell = static_cast<TReportText*>(d->Document()->FindObject("mSeller"));
+        cell->Font.Name = "DejaVu Sans Mono";
+        d->Select(0, cell);
+        EXPECT_TRUE(d->UseObjectFont());
+        EXPECT_EQ(d->AddText()->Font.Name, "DejaVu Sans Mono");
+        d->SetUseObjectFont(false);
+        EXPECT_EQ(d->AddText()->Font.Name, "Arial");
+        report.Designer()->SetModalResult(mrOk);
+    });
+    report.DesignReport();
+}
+
+TEST_F(Designer, PaintShowsTheObjectsTextsAndTheSelection) {
+    TfrxReport report(nullptr);
+    ASSERT_TRUE(report.LoadFromFile(WriteInvoice("invoice.fr3"), true));
+    InDesigner([&](TReportDesigner* d) {
+        TReportPageView* view = d->PageView();
+        TReportObject* seller = d->Document()->FindObject("mSeller");
+        d->Select(0, seller);
+        TextRecorder recorder;
+        TBitmap bitmap;
+        vclPaintControl(view, &bitmap);
+        const auto drawn = recorder.Drawn(static_cast<TReportText*>(seller)->Text);
+        ASSERT_FALSE(drawn.empty());
+        const TRect r = view->ObjectRect(0, seller);
+        EXPECT_TRUE(r.Contains(Point(drawn[0].rect.left, drawn[0].rect.top)));
+        const TPoint handle = Center(view->HandleRect(0, seller));
+        EXPECT_EQ(PixelAt(&bitmap, handle.x, handle.y), clNavy);
+        EXPECT_EQ(PixelAt(&bitmap, 1, 1), ColorToRGB(clAppWorkSpace));
+    });
+    report.DesignReport();
+}
+
+}  // namespace
