@@ -110,3 +110,18 @@ TEST_F(CompressedReports, TheHolderCarriesTheDesignerSettingsAndTheViewersExport
     EXPECT_TRUE(holder->frxDes->OnLoadReport(report));
     EXPECT_FALSE(designer->UseObjectFont());
 }
+
+TEST_F(CompressedReports, TheThousandPageReportReadsBackEqual) {
+    report->PreviewPages()->Document() = ReportSamples::LongReport();
+    String file = Scratch.File("long.f3z");
+    ASSERT_TRUE(holder->SaveCompressedReport(file, preview));
+    // The register compresses well: a stored or failed stream would be near the .fp3's size.
+    EXPECT_LT(Scratch.Read("long.f3z").size() * 5, Fp3Bytes().size());
+
+    auto* other = new TfrxReport(holder);
+    auto* otherPreview = new TfrxPreview(holder);
+    otherPreview->SetReport(other);
+    ASSERT_TRUE(holder->LoadCompressedReport(file, otherPreview));
+    ASSERT_EQ(other->PreviewPages()->Count(), 1000);
+    EXPECT_TRUE(other->PreviewPages()->Document() == report->PreviewPages()->Document());
+}

@@ -1,21 +1,55 @@
 // Writes the sample reports of both generations into a folder: make_samples [folder]
+// Besides the templates and prepared reports of ReportSamples, the invoice and the long report are
+// written as compressed prepared reports (.f3z), the way the viewer saves them.
+#include "Frc4Fm.h"
 #include "report/ReportSamples.h"
 #include "vcl/SysUtils.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
+#include <utility>
+
+namespace {
+
+void WriteCompressed(const String& folder, std::vector<String>& written) {
+    auto* holder = new TfmFrc4(Application);
+    auto* report = new TfrxReport(holder);
+    auto* preview = new TfrxPreview(holder);
+    preview->SetReport(report);
+    const std::pair<const char*, TReportDocument> samples[] = {{"invoice.f3z", ReportSamples::Invoice()},
+                                                               {"long.f3z", ReportSamples::LongReport()}};
+    for (const auto& [name, document] : samples) {
+        String fileName = IncludeTrailingPathDelimiter(folder) + name;
+        report->PreviewPages()->Document() = document;
+        if (!holder->SaveCompressedReport(fileName, preview)) {
+            delete holder;
+            throw Exception("cannot write " + fileName);
+        }
+        written.push_back(fileName);
+    }
+    delete holder;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     String folder = argc > 1 ? argv[1] : ".";
+    // The viewer's components are windows; without a display they are made offscreen.
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    int appArgc = 1;
+    InitApplication(appArgc, argv);
+    int status = 0;
     try {
-        if (!DirectoryExists(folder) && !ForceDirectories(folder)) {
-            std::fprintf(stderr, "make_samples: cannot create the folder %s\n", folder.c_str());
-            return 1;
-        }
-        for (const String& file : ReportSamples::WriteAll(folder)) std::printf("%s\n", file.c_str());
+        if (!DirectoryExists(folder) && !ForceDirectories(folder))
+            throw Exception("cannot create the folder " + folder);
+        std::vector<String> written = ReportSamples::WriteAll(folder);
+        WriteCompressed(folder, written);
+        for (const String& file : written) std::printf("%s\n", file.c_str());
     } catch (const std::exception& e) {
         std::fprintf(stderr, "make_samples: %s\n", e.what());
-        return 1;
+        status = 1;
     }
-    return 0;
+    DoneApplication();
+    return status;
 }
