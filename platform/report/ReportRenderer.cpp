@@ -595,3 +595,20 @@ void TReportPreviewView::DblClick() {
     if (index >= 0) SetCurrent(index + 1);
     TCustomControl::DblClick();
 }
+
+void TReportPreviewView::KeyDown(WORD& key, TShiftState shift) {
+    TCustomControl::KeyDown(key, shift);
+    const int page = ViewRect().Height();
+    switch (key) {
+    case VK_UP: SetVertPosition(FScrollY - kLineStep); break;
+    case VK_DOWN: SetVertPosition(FScrollY + kLineStep); break;
+    case VK_LEFT: SetHorzPosition(FScrollX - kLineStep); break;
+    case VK_RIGHT: SetHorzPosition(FScrollX + kLineStep); break;
+    case VK_PRIOR: SetVertPosition(FScrollY - page); break;
+    case VK_NEXT: SetVertPosition(FScrollY + page); break;
+    case VK_HOME: SetVertPosition(0); break;
+    case VK_END: SetVertPosition(VertMax()); break;
+    default: return;
+    }
+    key = 0;
+}

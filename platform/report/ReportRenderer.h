@@ -119,6 +119,8 @@ protected:
     void MouseMove(TShiftState shift, int x, int y) override;
     void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
     void DblClick() override;
+    // Arrows scroll a line, PgUp / PgDn a view, Home / End to the top or bottom.
+    void KeyDown(WORD& key, TShiftState shift) override;
 
 private:
     struct Slot {

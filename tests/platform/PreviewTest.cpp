@@ -180,6 +180,46 @@ TEST_F(PreviewTest, ScrollBarsAreDrawnAndClickedAsTheSystemsAre) {
     EXPECT_EQ(PixelAt(&bitmap, view.right + 8, view.bottom + 8), ColorToRGB(clBtnFace));
 }
 
+TEST_F(PreviewTest, DraggingTheThumbScrollsInProportion) {
+    preview->SetZoom(1.0);
+    const TRect view = preview->ViewRect();
+    const int barX = view.right + TReportPreviewView::kScrollBarSize / 2;
+    const int thumbY = TReportPreviewView::kScrollBarSize + 3;
+    vclMouseDown(preview, mbLeft, barX, thumbY);
+    vclMouseMove(preview, barX, view.bottom, ssLeft);
+    EXPECT_EQ(preview->VertPosition(), preview->VertMax()) << "dragged past the end";
+    vclMouseMove(preview, barX, thumbY, ssLeft);
+    EXPECT_EQ(preview->VertPosition(), 0);
+    vclMouseUp(preview, mbLeft, barX, thumbY);
+    vclMouseMove(preview, barX, view.bottom);
+    EXPECT_EQ(preview->VertPosition(), 0) << "the drag ends with the button";
+
+    // The horizontal bar: the right arrow.
+    ASSERT_GT(preview->HorzMax(), 0);
+    vclClick(preview, view.right - 5, view.bottom + TReportPreviewView::kScrollBarSize / 2);
+    EXPECT_EQ(preview->HorzPosition(), TReportPreviewView::kLineStep);
+}
+
+TEST_F(PreviewTest, KeysScrollTheView) {
+    preview->SetZoom(1.0);
+    struct Case {
+        int key;
+        int expected;
+    };
+    const int line = TReportPreviewView::kLineStep;
+    for (const Case& c : {Case{VK_DOWN, line}, Case{VK_NEXT, line + kViewHeight}, Case{VK_UP, kViewHeight},
+                          Case{VK_END, preview->VertMax()}, Case{VK_PRIOR, preview->VertMax() - kViewHeight},
+                          Case{VK_HOME, 0}}) {
+        vclKey(preview, c.key);
+        EXPECT_EQ(preview->VertPosition(), c.expected) << c.key;
+    }
+    EXPECT_EQ(changes, (std::vector<int>{3, 1})) << "the page in the middle of the view is current";
+    vclKey(preview, VK_RIGHT);
+    EXPECT_EQ(preview->HorzPosition(), line);
+    vclKey(preview, VK_LEFT);
+    EXPECT_EQ(preview->HorzPosition(), 0);
+}
+
 TEST_F(PreviewTest, ObjectAtFindsTheObjectUnderAClientPoint) {
     preview->SetZoom(2.0);
     preview->SetPageNo(3);
