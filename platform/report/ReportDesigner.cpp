@@ -16,10 +16,9 @@
 
 namespace {
 
-constexpr int kPageGap = 16;       // grey space around and between pages
+constexpr int kNewTextMargin = 16;  // new texts keep this far from the view's edge
 constexpr int kHandleHalf = 3;     // half the side of the sizing handle
 constexpr int kHitSlack = 2;       // extra pixels around thin objects and the handle
-constexpr int kWheelStep = 60;     // pixels per wheel notch
 constexpr double kNewTextWidth = 100;
 constexpr double kNewTextHeight = 20;
 constexpr int kZoomPercents[] = {50, 75, 100, 150, 200};
@@ -194,291 +193,90 @@ void TReportTextDialog::KeyDown(WORD& key, TShiftState shift) {
 // ---- TReportPageView -----------------------------------------------------------------------------
 
 TReportPageView::TReportPageView(TComponent* owner, TReportDesigner* designer)
-    : TCustomControl(owner), FDesigner(designer) {
-    SetColor(clAppWorkSpace);
-    SetParentColor(false);
-    SetTabStop(true);
-}
+    : TReportPreviewView(owner), FDesigner(designer) {}
 
-double TReportPageView::Scale() const { return FDesigner->Zoom(); }
+const TReportDocument* TReportPageView::Pages() const { return FDesigner->Document(); }
 
-int TReportPageView::ContentWidth() const {
-    int widest = 0;
-    if (const TReportDocument* doc = FDesigner->Document())
-        for (const TReportPage& page : doc->Pages) widest = std::max(widest, Round(MmToPixels(page.PaperWidth) * Scale()));
-    return widest + 2 * kPageGap;
-}
-
-int TReportPageView::ContentHeight() const {
-    int total = kPageGap;
-    if (const TReportDocument* doc = FDesigner->Document())
-        for (const TReportPage& page : doc->Pages) total += Round(MmToPixels(page.PaperHeight) * Scale()) + kPageGap;
-    return total;
-}
-
-void TReportPageView::ScrollTo(int x, int y) {
-    const int maxX = std::max(0, ContentWidth() - ClientWidth());
-    const int maxY = std::max(0, ContentHeight() - ClientHeight());
-    x = std::clamp(x, 0, maxX);
-    y = std::clamp(y, 0, maxY);
-    if (x == FScrollX && y == FScrollY) return;
-    FScrollX = x;
-    FScrollY = y;
-    Invalidate();
-}
-
-TRect TReportPageView::PageRect(int pageIndex) const {
-    const TReportDocument* doc = FDesigner->Document();
-    if (!doc || pageIndex < 0 || pageIndex >= doc->PageCount()) return TRect(0, 0, 0, 0);
-    int top = kPageGap;
-    for (int i = 0; i < pageIndex; ++i)
-        top += Round(MmToPixels(doc->Pages[static_cast<std::size_t>(i)].PaperHeight) * Scale()) + kPageGap;
-    const TReportPage& page = doc->Pages[static_cast<std::size_t>(pageIndex)];
-    const int width = Round(MmToPixels(page.PaperWidth) * Scale());
-    const int height = Round(MmToPixels(page.PaperHeight) * Scale());
-    // Pages narrower than the view stand in its middle.
-    const int left = std::max(kPageGap, (ClientWidth() - width) / 2);
-    return Bounds(left - FScrollX, top - FScrollY, width, height);
-}
-
-TPoint TReportPageView::PageToView(int pageIndex, double x, double y) const {
-    const TReportDocument* doc = FDesigner->Document();
+TPoint TReportPageView::PageToView(int pageIndex, double x, double y) {
+    const TReportDocument* doc = Pages();
     if (!doc || pageIndex < 0 || pageIndex >= doc->PageCount()) return Point(0, 0);
     const TReportPage& page = doc->Pages[static_cast<std::size_t>(pageIndex)];
     const TRect r = PageRect(pageIndex);
-    return Point(r.left + Round((MmToPixels(page.LeftMargin) + x) * Scale()),
-                 r.top + Round((MmToPixels(page.TopMargin) + y) * Scale()));
+    return Point(r.left + Round((MmToPixels(page.LeftMargin) + x) * Zoom()),
+                 r.top + Round((MmToPixels(page.TopMargin) + y) * Zoom()));
 }
 
-int TReportPageView::PageAt(int x, int y) const {
-    const TReportDocument* doc = FDesigner->Document();
-    if (!doc) return -1;
-    for (int i = 0; i < doc->PageCount(); ++i)
-        if (PageRect(i).Contains(Point(x, y))) return i;
-    return -1;
+TRect TReportPageView::ObjectRect(int pageIndex, const TReportObject* object) {
+    const TReportDocument* doc = Pages();
+    if (!doc || !object || pageIndex < 0 || pageIndex >= doc->PageCount()) return TRect(0, 0, 0, 0);
+    const TRect r = PageRect(pageIndex);
+    return TReportRenderer::ObjectRect(doc->Pages[static_cast<std::size_t>(pageIndex)], *object, r.left, r.top, Zoom());
 }
 
-TRect TReportPageView::ObjectRect(int pageIndex, const TReportObject* object) const {
-    const TReportBounds& b = object->Bounds;
-    return TRect(PageToView(pageIndex, b.Left, b.Top), PageToView(pageIndex, b.Left + b.Width, b.Top + b.Height));
-}
-
-TRect TReportPageView::HandleRect(int pageIndex, const TReportObject* object) const {
+TRect TReportPageView::HandleRect(int pageIndex, const TReportObject* object) {
     const TRect r = ObjectRect(pageIndex, object);
     return TRect(r.right - kHandleHalf, r.bottom - kHandleHalf, r.right + kHandleHalf + 1, r.bottom + kHandleHalf + 1);
 }
 
-namespace {
-
-void SetCanvasFont(TCanvas* canvas, const TReportFont& font, double scale) {
-    canvas->Font()->SetName(font.Name);
-    canvas->Font()->SetHeight(font.Height < 0 ? std::min(-1, Round(font.Height * scale))
-                                              : std::max(1, Round(font.Height * scale)));
-    canvas->Font()->SetStyle(font.Style);
-    canvas->Font()->SetColor(font.Color);
-}
-
-void DrawFrame(TCanvas* canvas, const TRect& r, const TReportFrame& frame, double scale) {
-    if (frame.Sides.empty()) return;
-    canvas->Pen()->SetStyle(psSolid);
-    canvas->Pen()->SetColor(frame.Color);
-    canvas->Pen()->SetWidth(std::max(1, Round(frame.Width * scale)));
-    if (frame.Sides.contains(ftTop)) { canvas->MoveTo(r.left, r.top); canvas->LineTo(r.right, r.top); }
-    if (frame.Sides.contains(ftBottom)) { canvas->MoveTo(r.left, r.bottom); canvas->LineTo(r.right + 1, r.bottom); }
-    if (frame.Sides.contains(ftLeft)) { canvas->MoveTo(r.left, r.top); canvas->LineTo(r.left, r.bottom); }
-    if (frame.Sides.contains(ftRight)) { canvas->MoveTo(r.right, r.top); canvas->LineTo(r.right, r.bottom); }
-}
-
-void FillObject(TCanvas* canvas, const TRect& r, TColor color) {
-    if (color == clNone) return;
-    canvas->Brush()->SetStyle(bsSolid);
-    canvas->Brush()->SetColor(color);
-    canvas->FillRect(r);
-}
-
-void DrawTextObject(TCanvas* canvas, const TRect& r, const TReportText& text, double scale) {
-    FillObject(canvas, r, text.Color);
-    if (!text.Text.empty()) {
-        SetCanvasFont(canvas, text.Font, scale);
-        UINT flags = DT_NOPREFIX | DT_EXPANDTABS;
-        if (text.WordWrap) flags |= DT_WORDBREAK;
-        switch (text.HAlign) {
-        case haRight: flags |= DT_RIGHT; break;
-        case haCenter: flags |= DT_CENTER; break;
-        default: break;
-        }
-        TRect box(r.left + 2, r.top + 1, r.right - 2, r.bottom - 1);
-        if (text.VAlign != vaTop) {
-            // DT_VCENTER and DT_BOTTOM act on single lines only: measure and place the block.
-            TRect measure = box;
-            String copy = text.Text;
-            DrawText(canvas->Handle(), copy.c_str(), -1, &measure, flags | DT_CALCRECT);
-            const int free = box.Height() - measure.Height();
-            if (free > 0) box.top += text.VAlign == vaBottom ? free : free / 2;
-        }
-        canvas->Brush()->SetStyle(bsClear);
-        SetBkMode(canvas->Handle(), TRANSPARENT);
-        String copy = text.Text;
-        DrawText(canvas->Handle(), copy.c_str(), -1, &box, flags);
+TReportObject* TReportPageView::DesignObjectAt(int x, int y, int* pageIndex) {
+    const int index = PageAt(x, y);
+    if (pageIndex) *pageIndex = index;
+    if (index < 0) return nullptr;
+    const TReportPage& page = Pages()->Pages[static_cast<std::size_t>(index)];
+    // The topmost object is the last one drawn.
+    for (auto it = page.Objects.rbegin(); it != page.Objects.rend(); ++it) {
+        TRect r = ObjectRect(index, it->get());
+        r.right += 1;
+        r.bottom += 1;
+        if (r.Width() <= 2 * kHitSlack || r.Height() <= 2 * kHitSlack) InflateRect(&r, kHitSlack, kHitSlack);
+        if (r.Contains(Point(x, y))) return it->get();
     }
-    DrawFrame(canvas, r, text.Frame, scale);
+    return nullptr;
 }
-
-void DrawCheckBox(TCanvas* canvas, const TRect& r, const TReportCheckBox& box, double scale) {
-    FillObject(canvas, r, box.Color);
-    if (box.Checked) {
-        canvas->Pen()->SetStyle(psSolid);
-        canvas->Pen()->SetColor(box.CheckColor);
-        canvas->Pen()->SetWidth(std::max(1, Round(2 * scale)));
-        const int inset = std::max(1, r.Width() / 5);
-        canvas->MoveTo(r.left + inset, r.top + inset);
-        canvas->LineTo(r.right - inset, r.bottom - inset);
-        canvas->MoveTo(r.right - inset, r.top + inset);
-        canvas->LineTo(r.left + inset, r.bottom - inset);
-    }
-    DrawFrame(canvas, r, box.Frame, scale);
-}
-
-void DrawLine(TCanvas* canvas, const TRect& r, const TReportLine& line, double scale) {
-    canvas->Pen()->SetStyle(psSolid);
-    canvas->Pen()->SetColor(line.Frame.Color);
-    canvas->Pen()->SetWidth(std::max(1, Round(line.Frame.Width * scale)));
-    canvas->MoveTo(r.left, r.top);
-    if (line.Diagonal) canvas->LineTo(r.right, r.bottom);
-    else if (r.Width() >= r.Height()) canvas->LineTo(r.right, r.top);
-    else canvas->LineTo(r.left, r.bottom);
-}
-
-void DrawShape(TCanvas* canvas, const TRect& r, const TReportShape& shape, double scale) {
-    canvas->Pen()->SetStyle(psSolid);
-    canvas->Pen()->SetColor(shape.Frame.Color);
-    canvas->Pen()->SetWidth(std::max(1, Round(shape.Frame.Width * scale)));
-    if (shape.Color == clNone) {
-        canvas->Brush()->SetStyle(bsClear);
-    } else {
-        canvas->Brush()->SetStyle(bsSolid);
-        canvas->Brush()->SetColor(shape.Color);
-    }
-    switch (shape.Shape) {
-    case skEllipse: canvas->Ellipse(r.left, r.top, r.right + 1, r.bottom + 1); break;
-    case skRoundRectangle: {
-        const int corner = std::max(2, std::min(r.Width(), r.Height()) / 4);
-        canvas->RoundRect(r.left, r.top, r.right + 1, r.bottom + 1, corner, corner);
-        break;
-    }
-    default: canvas->Rectangle(r.left, r.top, r.right + 1, r.bottom + 1); break;
-    }
-}
-
-void DrawPicture(TCanvas* canvas, const TRect& r, const TReportPicture& picture) {
-    FillObject(canvas, r, picture.Color);
-    bool drawn = false;
-    if (!picture.Image.empty() && (picture.Format() == ifPNG || picture.Format() == ifBMP)) {
-        try {
-            TMemoryStream stream;
-            stream.Write(picture.Image.data(), static_cast<int>(picture.Image.size()));
-            stream.SetPosition(0);
-            TBitmap bitmap;
-            bitmap.LoadFromStream(&stream);
-            if (!bitmap.Empty()) {
-                TRect target = r;
-                if (picture.Stretched && picture.KeepAspectRatio && bitmap.Width() > 0 && bitmap.Height() > 0) {
-                    const double sx = static_cast<double>(r.Width()) / bitmap.Width();
-                    const double sy = static_cast<double>(r.Height()) / bitmap.Height();
-                    const double s = std::min(sx, sy);
-                    target = Bounds(r.left, r.top, Round(bitmap.Width() * s), Round(bitmap.Height() * s));
-                } else if (!picture.Stretched) {
-                    target = Bounds(r.left, r.top, bitmap.Width(), bitmap.Height());
-                }
-                canvas->StretchDraw(target, &bitmap);
-                drawn = true;
-            }
-        } catch (const std::exception&) {
-            drawn = false;
-        }
-    }
-    if (!drawn) {
-        // What cannot be shown here is marked by a crossed box.
-        canvas->Pen()->SetStyle(psSolid);
-        canvas->Pen()->SetWidth(1);
-        canvas->Pen()->SetColor(clGray);
-        canvas->MoveTo(r.left, r.top);
-        canvas->LineTo(r.right, r.bottom);
-        canvas->MoveTo(r.right, r.top);
-        canvas->LineTo(r.left, r.bottom);
-    }
-    DrawFrame(canvas, r, picture.Frame, 1);
-}
-
-}  // namespace
 
 void TReportPageView::Paint() {
-    TCanvas* canvas = Canvas();
-    canvas->Brush()->SetStyle(bsSolid);
-    canvas->Brush()->SetColor(clAppWorkSpace);
-    canvas->FillRect(ClientRect());
-    const TReportDocument* doc = FDesigner->Document();
+    TReportPreviewView::Paint();
+    const TReportDocument* doc = Pages();
     if (!doc) return;
-    const TRect client = ClientRect();
-    const double scale = Scale();
+    TCanvas* canvas = Canvas();
+    const TRect view = ViewRect();
+    HDC dc = canvas->Handle();
+    const int saved = SaveDC(dc);
+    IntersectClipRect(dc, view.left, view.top, view.right, view.bottom);
+    canvas->Brush()->SetStyle(bsSolid);
     for (int i = 0; i < doc->PageCount(); ++i) {
         const TRect pr = PageRect(i);
-        if (pr.bottom < client.top || pr.top > client.bottom) continue;
-        const TReportPage& page = doc->Pages[static_cast<std::size_t>(i)];
-        canvas->Brush()->SetStyle(bsSolid);
-        canvas->Brush()->SetColor(clWhite);
-        canvas->FillRect(pr);
-        canvas->Brush()->SetColor(clBlack);
-        canvas->FrameRect(Rect(pr.left - 1, pr.top - 1, pr.right + 1, pr.bottom + 1));
-        // The printable area inside the margins.
-        const TPoint tl = PageToView(i, 0, 0);
-        const TPoint br(Point(pr.right - Round(MmToPixels(page.RightMargin) * scale),
-                              pr.bottom - Round(MmToPixels(page.BottomMargin) * scale)));
+        if (pr.bottom <= view.top || pr.top >= view.bottom) continue;
+        // Objects without a frame show their extent while designing.
         canvas->Brush()->SetColor(clSilver);
-        canvas->FrameRect(Rect(tl.x, tl.y, br.x, br.y));
-
-        for (const auto& object : page.Objects) {
+        for (const auto& object : doc->Pages[static_cast<std::size_t>(i)].Objects) {
+            if (object->Kind() == rkLine || object->Kind() == rkShape || !object->Frame.Sides.empty()) continue;
             const TRect r = ObjectRect(i, object.get());
-            if (r.bottom < client.top - 1 || r.top > client.bottom + 1) continue;
-            switch (object->Kind()) {
-            case rkText: DrawTextObject(canvas, r, static_cast<const TReportText&>(*object), scale); break;
-            case rkCheckBox: DrawCheckBox(canvas, r, static_cast<const TReportCheckBox&>(*object), scale); break;
-            case rkLine: DrawLine(canvas, r, static_cast<const TReportLine&>(*object), scale); break;
-            case rkShape: DrawShape(canvas, r, static_cast<const TReportShape&>(*object), scale); break;
-            case rkPicture: DrawPicture(canvas, r, static_cast<const TReportPicture&>(*object)); break;
-            }
-            // Unframed objects show their extent while designing.
-            if (object->Kind() != rkLine && object->Kind() != rkShape && object->Frame.Sides.empty()) {
-                canvas->Brush()->SetStyle(bsSolid);
-                canvas->Brush()->SetColor(clSilver);
-                canvas->FrameRect(Rect(r.left, r.top, r.right + 1, r.bottom + 1));
-            }
+            canvas->FrameRect(Rect(r.left, r.top, r.right + 1, r.bottom + 1));
         }
     }
     if (TReportObject* selected = FDesigner->Selected()) {
         const int page = FDesigner->SelectedPage();
         const TRect r = ObjectRect(page, selected);
-        canvas->Brush()->SetStyle(bsSolid);
         canvas->Brush()->SetColor(clNavy);
         canvas->FrameRect(Rect(r.left - 1, r.top - 1, r.right + 2, r.bottom + 2));
         canvas->FillRect(HandleRect(page, selected));
     }
+    RestoreDC(dc, saved);
 }
 
 void TReportPageView::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
-    TCustomControl::MouseDown(button, shift, x, y);
-    if (CanFocus()) SetFocus();
-    if (button != mbLeft || !FDesigner->Document()) return;
+    TReportPreviewView::MouseDown(button, shift, x, y);
     FDrag = dmNone;
     FDragged = false;
+    // The scroll bars belong to the view.
+    if (button != mbLeft || !Pages() || !ViewRect().Contains(Point(x, y))) return;
     FDragStart = Point(x, y);
-    const TPoint p = Point(x, y);
 
-    TReportObject* selected = FDesigner->Selected();
-    if (selected) {
+    if (TReportObject* selected = FDesigner->Selected()) {
         TRect h = HandleRect(FDesigner->SelectedPage(), selected);
         InflateRect(&h, kHitSlack, kHitSlack);
-        if (h.Contains(p)) {
+        if (h.Contains(Point(x, y))) {
             if (FDesigner->CanChange(rfDontSize)) {
                 FDrag = dmSize;
                 FDragBounds = selected->Bounds;
@@ -486,32 +284,21 @@ void TReportPageView::MouseDown(TMouseButton button, TShiftState shift, int x, i
             return;
         }
     }
-    const int pageIndex = PageAt(x, y);
-    if (pageIndex < 0) {
-        FDesigner->Select(-1, nullptr);
+    int pageIndex = -1;
+    TReportObject* object = DesignObjectAt(x, y, &pageIndex);
+    FDesigner->Select(pageIndex, object);
+    if (!object) {
+        if (pageIndex >= 0) FDesigner->FCurrentPage = pageIndex;
         return;
     }
-    const TReportPage& page = FDesigner->Document()->Pages[static_cast<std::size_t>(pageIndex)];
-    // The topmost object is the last one drawn.
-    for (auto it = page.Objects.rbegin(); it != page.Objects.rend(); ++it) {
-        TRect r = ObjectRect(pageIndex, it->get());
-        r.right += 1;
-        r.bottom += 1;
-        if (r.Width() <= 2 * kHitSlack || r.Height() <= 2 * kHitSlack) InflateRect(&r, kHitSlack, kHitSlack);
-        if (!r.Contains(p)) continue;
-        FDesigner->Select(pageIndex, it->get());
-        if (FDesigner->CanChange(rfDontMove)) {
-            FDrag = dmMove;
-            FDragBounds = (*it)->Bounds;
-        }
-        return;
+    if (FDesigner->CanChange(rfDontMove)) {
+        FDrag = dmMove;
+        FDragBounds = object->Bounds;
     }
-    FDesigner->Select(-1, nullptr);
-    FDesigner->FCurrentPage = pageIndex;
 }
 
 void TReportPageView::MouseMove(TShiftState shift, int x, int y) {
-    TCustomControl::MouseMove(shift, x, y);
+    TReportPreviewView::MouseMove(shift, x, y);
     TReportObject* selected = FDesigner->Selected();
     if (FDrag == dmNone || !selected) {
         if (selected) {
@@ -521,8 +308,8 @@ void TReportPageView::MouseMove(TShiftState shift, int x, int y) {
         }
         return;
     }
-    const double dx = Tidy((x - FDragStart.x) / Scale());
-    const double dy = Tidy((y - FDragStart.y) / Scale());
+    const double dx = Tidy((x - FDragStart.x) / Zoom());
+    const double dy = Tidy((y - FDragStart.y) / Zoom());
     if (!FDragged && dx == 0 && dy == 0) return;
     TReportBounds b = FDragBounds;
     if (FDrag == dmMove) {
@@ -541,7 +328,7 @@ void TReportPageView::MouseMove(TShiftState shift, int x, int y) {
 }
 
 void TReportPageView::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
-    TCustomControl::MouseUp(button, shift, x, y);
+    TReportPreviewView::MouseUp(button, shift, x, y);
     if (button != mbLeft) return;
     if (FDrag != dmNone && FDragged) FDesigner->SetModified();
     FDrag = dmNone;
@@ -549,17 +336,9 @@ void TReportPageView::MouseUp(TMouseButton button, TShiftState shift, int x, int
 }
 
 void TReportPageView::DblClick() {
-    TCustomControl::DblClick();
+    TReportPreviewView::DblClick();
     FDrag = dmNone;
     if (FDesigner->Selected() && FDesigner->Selected()->Kind() == rkText) FDesigner->EditSelectedText();
-}
-
-bool TReportPageView::DoMouseWheel(TShiftState shift, int wheelDelta, TPoint mousePos) {
-    if (TCustomControl::DoMouseWheel(shift, wheelDelta, mousePos)) return true;
-    const int step = wheelDelta * kWheelStep / 120;
-    if (shift & ssShift) ScrollTo(FScrollX - step, FScrollY);
-    else ScrollTo(FScrollX, FScrollY - step);
-    return true;
 }
 
 // ---- TReportDesigner -----------------------------------------------------------------------------
@@ -580,16 +359,25 @@ TReportDesigner::TReportDesigner(TComponent* owner) : TForm(owner) {
     FAddTextItem = NewItem(this, edit, "Добавить текст", [this] { AddText(); });
     FDeleteItem = NewItem(this, edit, "Удалить", [this] { DeleteSelected(); });
     FEditTextItem = NewItem(this, edit, "Изменить текст ...", [this] { EditSelectedText(); });
-    TMenuItem* zoom = NewItem(this, root, "Масштаб", nullptr);
-    for (int percent : kZoomPercents) {
-        TMenuItem* item = NewItem(this, zoom, IntToStr(percent) + "%", [this, percent] { SetZoom(percent / 100.0); });
-        item->SetRadioItem(true);
-        item->SetGroupIndex(1);
-        FZoomItems.emplace_back(percent, item);
-    }
+    FView = new TReportPageView(this, this);
+    TMenuItem* zoom = NewItem(this, root, "Масштаб", [this] { UpdateZoomChecks(); });
+    FWholePageItem = NewItem(this, zoom, "Вся страница", [this] {
+        FView->SetZoomMode(zmWholePage);
+        UpdateZoomChecks();
+    });
+    FPageWidthItem = NewItem(this, zoom, "По ширине страницы", [this] {
+        FView->SetZoomMode(zmPageWidth);
+        UpdateZoomChecks();
+    });
+    NewItem(this, zoom, "-", nullptr);
+    for (int percent : kZoomPercents)
+        FZoomItems.emplace_back(percent, NewItem(this, zoom, IntToStr(percent) + "%", [this, percent] {
+                                    SetZoom(percent / 100.0);
+                                }));
+    for (TMenuItem* item : {FWholePageItem, FPageWidthItem}) item->SetRadioItem(true);
+    for (auto& entry : FZoomItems) entry.second->SetRadioItem(true);
     SetMenu(FMainMenu);
 
-    FView = new TReportPageView(this, this);
     FView->SetParent(this);
     FView->SetAlign(alClient);
     SetActiveControl(FView);
@@ -614,7 +402,9 @@ void TReportDesigner::Open(TReportDocument* document, const String& fileName) {
     FSelected = nullptr;
     FSelectedPage = -1;
     FCurrentPage = 0;
-    FView->ScrollTo(0, 0);
+    FView->PagesChanged();
+    FView->SetHorzPosition(0);
+    FView->SetVertPosition(0);
     UpdateCaption();
     UpdateCommands();
     FView->Invalidate();
@@ -630,11 +420,18 @@ void TReportDesigner::SetAllowInsert(bool value) {
     UpdateCommands();
 }
 
+double TReportDesigner::Zoom() const { return FView->Zoom(); }
+
 void TReportDesigner::SetZoom(double value) {
-    FZoom = std::clamp(value, 0.1, 8.0);
-    for (auto& [percent, item] : FZoomItems) item->SetChecked(Round(FZoom * 100) == percent);
-    FView->ScrollTo(FView->ScrollX(), FView->ScrollY());
-    FView->Invalidate();
+    FView->SetZoom(value);
+    UpdateZoomChecks();
+}
+
+void TReportDesigner::UpdateZoomChecks() {
+    const TfrxZoomMode mode = FView->ZoomMode();
+    FWholePageItem->SetChecked(mode == zmWholePage);
+    FPageWidthItem->SetChecked(mode == zmPageWidth);
+    for (auto& [percent, item] : FZoomItems) item->SetChecked(mode == zmDefault && Round(Zoom() * 100) == percent);
 }
 
 TMenuItem* TReportDesigner::ZoomItem(int percent) const {
@@ -681,8 +478,9 @@ TReportText* TReportDesigner::AddText() {
     const TPoint origin = FView->PageToView(pageIndex, 0, 0);
     const double printableWidth = MmToPixels(page.PaperWidth - page.LeftMargin - page.RightMargin);
     const double printableHeight = MmToPixels(page.PaperHeight - page.TopMargin - page.BottomMargin);
-    const double left = Tidy((kPageGap - origin.x) / FZoom);
-    const double top = Tidy((kPageGap - origin.y) / FZoom);
+    const TRect view = FView->ViewRect();
+    const double left = Tidy((view.left + kNewTextMargin - origin.x) / Zoom());
+    const double top = Tidy((view.top + kNewTextMargin - origin.y) / Zoom());
     text->Bounds.Left = std::clamp(left, 0.0, std::max(0.0, printableWidth - kNewTextWidth));
     text->Bounds.Top = std::clamp(top, 0.0, std::max(0.0, printableHeight - kNewTextHeight));
     text->Bounds.Width = kNewTextWidth;

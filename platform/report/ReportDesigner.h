@@ -5,6 +5,7 @@
 
 #include "report/ReportFiles.h"
 #include "report/ReportModel.h"
+#include "report/ReportRenderer.h"
 #include "vcl/Controls.h"
 #include "vcl/Forms.h"
 #include "vcl/Menus.h"
@@ -16,42 +17,33 @@ class TReportDesigner;
 // The file format a designer writes.
 enum TReportDesignFormat { dfFr3, dfFrf };
 
-// The pages of the document, one under the other, drawn at the designer's zoom.
-class TReportPageView : public TCustomControl {
+// The pages of the document in the previews' scrolling page view, with the selection drawn over
+// them and the mouse selecting, moving and sizing objects.
+class TReportPageView : public TReportPreviewView {
 public:
     TReportPageView(TComponent* owner, TReportDesigner* designer);
 
     // Where a point of a page (pixels from the top left corner of its printable area) stands in the
-    // view's client coordinates, and back. PageAt answers -1 outside every page.
-    TPoint PageToView(int pageIndex, double x, double y) const;
-    int PageAt(int x, int y) const;
+    // view's client coordinates now.
+    TPoint PageToView(int pageIndex, double x, double y);
     // The object's rectangle in client coordinates, and its sizing handle (bottom right corner).
-    TRect ObjectRect(int pageIndex, const TReportObject* object) const;
-    TRect HandleRect(int pageIndex, const TReportObject* object) const;
-
-    int ScrollX() const { return FScrollX; }
-    int ScrollY() const { return FScrollY; }
-    void ScrollTo(int x, int y);
-    // Width and height of all pages with their gaps, at the zoom.
-    int ContentWidth() const;
-    int ContentHeight() const;
+    TRect ObjectRect(int pageIndex, const TReportObject* object);
+    TRect HandleRect(int pageIndex, const TReportObject* object);
+    // The topmost object under a client point (thin objects with a little slack); null when none.
+    TReportObject* DesignObjectAt(int x, int y, int* pageIndex);
 
 protected:
+    const TReportDocument* Pages() const override;
     void Paint() override;
     void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
     void MouseMove(TShiftState shift, int x, int y) override;
     void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
     void DblClick() override;
-    bool DoMouseWheel(TShiftState shift, int wheelDelta, TPoint mousePos) override;
 
 private:
     enum TDragMode { dmNone, dmMove, dmSize };
-    TRect PageRect(int pageIndex) const;
-    double Scale() const;
 
     TReportDesigner* FDesigner;
-    int FScrollX = 0;
-    int FScrollY = 0;
     TDragMode FDrag = dmNone;
     TPoint FDragStart{};
     TReportBounds FDragBounds;
@@ -92,8 +84,8 @@ public:
     bool AllowInsert() const { return FAllowInsert; }
     void SetAllowInsert(bool value);
 
-    // Zoom: 1 is 100 %.
-    double Zoom() const { return FZoom; }
+    // Zoom: 1 is 100 %; the page view keeps it.
+    double Zoom() const;
     void SetZoom(double value);
 
     // The selected object and its page; null and -1 when nothing is selected.
@@ -120,8 +112,10 @@ public:
     TMenuItem* AddTextItem() const { return FAddTextItem; }
     TMenuItem* DeleteItem() const { return FDeleteItem; }
     TMenuItem* EditTextItem() const { return FEditTextItem; }
-    // The zoom entries: 50, 75, 100, 150 and 200 %.
+    // The zoom entries: 50, 75, 100, 150 and 200 %, and the whole page and page width modes.
     TMenuItem* ZoomItem(int percent) const;
+    TMenuItem* WholePageItem() const { return FWholePageItem; }
+    TMenuItem* PageWidthItem() const { return FPageWidthItem; }
 
 protected:
     void KeyDown(WORD& key, TShiftState shift) override;
@@ -135,6 +129,7 @@ private:
     void SetModified();
     void UpdateCaption();
     void UpdateCommands();
+    void UpdateZoomChecks();
     bool CanChange(TObjectRestriction restriction) const;
     String UniqueName(const String& base) const;
 
@@ -149,7 +144,6 @@ private:
     bool FUseObjectFont = true;
     bool FAllowSave = true;
     bool FAllowInsert = true;
-    double FZoom = 1;
     TReportObject* FSelected = nullptr;
     int FSelectedPage = -1;
     int FCurrentPage = 0;
@@ -164,6 +158,8 @@ private:
     TMenuItem* FDeleteItem;
     TMenuItem* FEditTextItem;
     std::vector<std::pair<int, TMenuItem*>> FZoomItems;
+    TMenuItem* FWholePageItem;
+    TMenuItem* FPageWidthItem;
 };
 
 class TReportTextMemo;

@@ -62,7 +62,7 @@ TEST_F(Designer, MouseSelectsMovesAndResizesAtEveryZoomAndSaveWritesTheChange) {
             int zoom;
             int dx, dy;  // view pixels
         };
-        for (Step step : {Step{100, 30, 20}, Step{200, 40, -20}, Step{50, 10, 15}}) {
+        for (Step step : {Step{100, 30, 20}, Step{200, -40, -20}, Step{50, 10, 15}}) {
             SCOPED_TRACE(step.zoom);
             vclChooseMenuItem(d->ZoomItem(step.zoom));
             EXPECT_TRUE(d->ZoomItem(step.zoom)->Checked());
@@ -78,13 +78,17 @@ TEST_F(Designer, MouseSelectsMovesAndResizesAtEveryZoomAndSaveWritesTheChange) {
             EXPECT_DOUBLE_EQ(seller->Bounds.Left, expected.Left);
             EXPECT_DOUBLE_EQ(seller->Bounds.Top, expected.Top);
 
+            // The handle must be in view: at 200 % it lies beyond the right edge until scrolled.
+            view->SetHorzPosition(view->HorzMax());
             const TPoint handle = Center(view->HandleRect(0, seller));
+            ASSERT_TRUE(view->ViewRect().Contains(handle));
             Drag(view, handle, Point(handle.x + step.dx, handle.y + step.dy));
             expected.Width += step.dx / scale;
             expected.Height += step.dy / scale;
             EXPECT_DOUBLE_EQ(seller->Bounds.Width, expected.Width);
             EXPECT_DOUBLE_EQ(seller->Bounds.Height, expected.Height);
             EXPECT_DOUBLE_EQ(seller->Bounds.Left, expected.Left) << "sizing keeps the top left corner";
+            view->SetHorzPosition(0);
         }
         EXPECT_TRUE(d->Modified());
         vclChooseMenuItem(d->SaveItem());
@@ -99,9 +103,9 @@ TEST_F(Designer, MouseSelectsMovesAndResizesAtEveryZoomAndSaveWritesTheChange) {
     TfrxReport reloaded(nullptr);
     ASSERT_TRUE(reloaded.LoadFromFile(file, true));
     const TReportBounds after = reloaded.Document().FindObject("mSeller")->Bounds;
-    EXPECT_DOUBLE_EQ(after.Left, before.Left + 30 + 20 + 20);
+    EXPECT_DOUBLE_EQ(after.Left, before.Left + 30 - 20 + 20);
     EXPECT_DOUBLE_EQ(after.Top, before.Top + 20 - 10 + 30);
-    EXPECT_DOUBLE_EQ(after.Width, before.Width + 30 + 20 + 20);
+    EXPECT_DOUBLE_EQ(after.Width, before.Width + 30 - 20 + 20);
     EXPECT_DOUBLE_EQ(after.Height, before.Height + 20 - 10 + 30);
     EXPECT_EQ(reloaded.Document(), report.Document());
 }
@@ -131,6 +135,36 @@ TEST_F(Designer, ClickOnPaperSelectsNothingAndRestrictedObjectsStayPut) {
         vclClick(view, 2, 2);
         EXPECT_EQ(view->PageAt(2, 2), -1);
         EXPECT_EQ(d->Selected(), nullptr);
+    });
+    report.DesignReport();
+}
+
+TEST_F(Designer, ZoomEntriesAndScrollingKeepTheSelectionAndTheMapping) {
+    TfrxReport report(nullptr);
+    ASSERT_TRUE(report.LoadFromFile(WriteInvoice("invoice.fr3"), true));
+    InDesigner([&](TReportDesigner* d) {
+        TReportPageView* view = d->PageView();
+        EXPECT_TRUE(d->ZoomItem(100)->Checked());
+        vclChooseMenuItem(d->WholePageItem());
+        EXPECT_TRUE(d->WholePageItem()->Checked());
+        EXPECT_FALSE(d->ZoomItem(100)->Checked());
+        EXPECT_LE(view->PageRect(0).Height(), view->ViewRect().Height());
+        vclChooseMenuItem(d->ZoomItem(150));
+        EXPECT_DOUBLE_EQ(d->Zoom(), 1.5);
+        EXPECT_FALSE(d->WholePageItem()->Checked());
+
+        TReportObject* seller = d->Document()->FindObject("mSeller");
+        d->Select(0, seller);
+        const TRect before = view->ObjectRect(0, seller);
+        vclWheel(view, -120);
+        const int moved = view->VertPosition();
+        EXPECT_GT(moved, 0);
+        EXPECT_EQ(view->ObjectRect(0, seller).top, before.top - moved);
+        // A click on the scroll bar scrolls and leaves the selection alone.
+        const TRect viewRect = view->ViewRect();
+        vclClick(view, viewRect.right + 5, viewRect.bottom - 5);
+        EXPECT_GT(view->VertPosition(), moved);
+        EXPECT_EQ(d->Selected(), seller);
     });
     report.DesignReport();
 }
