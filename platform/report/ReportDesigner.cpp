@@ -351,6 +351,7 @@ TReportDesigner::TReportDesigner(TComponent* owner) : TForm(owner) {
     FMainMenu = new TMainMenu(this);
     TMenuItem* root = FMainMenu->Items();
     TMenuItem* file = NewItem(this, root, "Файл", nullptr);
+    FOpenItem = NewItem(this, file, "Открыть ...", [this] { Load(); }, ShortCut('O', ssCtrl));
     FSaveItem = NewItem(this, file, "Сохранить", [this] { Save(); }, ShortCut('S', ssCtrl));
     FSaveAsItem = NewItem(this, file, "Сохранить как ...", [this] { SaveAs(); });
     NewItem(this, file, "-", nullptr);
@@ -397,7 +398,6 @@ void TReportDesigner::Open(TReportDocument* document, const String& fileName) {
         FDocument->Pages.push_back(std::move(page));
     }
     FFileName = fileName;
-    FSavedFileName.clear();
     FModified = false;
     FSelected = nullptr;
     FSelectedPage = -1;
@@ -412,6 +412,11 @@ void TReportDesigner::Open(TReportDocument* document, const String& fileName) {
 
 void TReportDesigner::SetAllowSave(bool value) {
     FAllowSave = value;
+    UpdateCommands();
+}
+
+void TReportDesigner::SetAllowLoad(bool value) {
+    FAllowLoad = value;
     UpdateCommands();
 }
 
@@ -518,6 +523,51 @@ bool TReportDesigner::EditSelectedText() {
     return true;
 }
 
+String TReportDesigner::Filter() const {
+    return FFormat == dfFr3 ? "Шаблон FastReport 4.x (*.fr3)|*.fr3|Все файлы (*.*)|*.*"
+                            : "Шаблон FastReport 2.x (*.frf)|*.frf|Все файлы (*.*)|*.*";
+}
+
+bool TReportDesigner::Load() {
+    if (!FAllowLoad || !FDocument || !ConfirmDiscard()) return false;
+    try {
+        return LoadDocument();
+    } catch (const std::exception& e) {
+        ShowError(e);
+        return false;
+    }
+}
+
+String TReportDesigner::ChooseTemplate() {
+    TOpenDialog dialog(nullptr);
+    dialog.SetTitle("Открыть");
+    dialog.SetFilter(Filter());
+    dialog.SetOptions(ofHideReadOnly | ofFileMustExist | ofPathMustExist | ofEnableSizing);
+    dialog.SetInitialDir(FFileName.empty() ? FInitialDir : ExtractFileDir(FFileName));
+    return dialog.Execute() ? dialog.FileName() : String();
+}
+
+bool TReportDesigner::LoadDocument() {
+    const String name = ChooseTemplate();
+    if (name.empty()) return false;
+    const String data = ReadReportFile(name);
+    TReportDocument loaded = FFormat == dfFr3 ? LoadFr3(data, fkTemplate, name) : LoadFrf(data, fkTemplate, name);
+    *FDocument = std::move(loaded);
+    Open(FDocument, name);
+    return true;
+}
+
+bool TReportDesigner::ConfirmDiscard() {
+    if (!FModified || !FAllowSave || !FDocument) return true;
+    const String name = FFileName.empty() ? String("Без имени") : ExtractFileName(FFileName);
+    const int answer = Application ? Application->MessageBox("Сохранить изменения в \"" + name + "\"?",
+                                                             "Дизайнер отчётов", MB_YESNO | MB_ICONQUESTION)
+                                   : IDNO;
+    if (answer != IDYES) return true;
+    // A save that fails or is cancelled keeps the work open.
+    return Save();
+}
+
 bool TReportDesigner::Save() {
     if (!FAllowSave || !FDocument) return false;
     if (FFileName.empty()) return SaveAs();
@@ -535,8 +585,7 @@ bool TReportDesigner::SaveAs() {
     const String ext = FFormat == dfFr3 ? "fr3" : "frf";
     TSaveDialog dialog(nullptr);
     dialog.SetTitle("Сохранить как");
-    dialog.SetFilter(FFormat == dfFr3 ? "Шаблон FastReport 4.x (*.fr3)|*.fr3|Все файлы (*.*)|*.*"
-                                      : "Шаблон FastReport 2.x (*.frf)|*.frf|Все файлы (*.*)|*.*");
+    dialog.SetFilter(Filter());
     dialog.SetDefaultExt(ext);
     dialog.SetOptions(ofOverwritePrompt | ofHideReadOnly | ofPathMustExist | ofEnableSizing);
     if (!FFileName.empty()) {
@@ -563,7 +612,6 @@ void TReportDesigner::WriteTo(const String& fileName) {
                                          : SaveFrf(*FDocument, fkTemplate, fileName);
     WriteReportFile(fileName, data);
     FFileName = fileName;
-    FSavedFileName = fileName;
     FModified = false;
     UpdateCaption();
     DocumentSaved(fileName);
@@ -586,6 +634,7 @@ void TReportDesigner::UpdateCaption() {
 }
 
 void TReportDesigner::UpdateCommands() {
+    FOpenItem->SetVisible(FAllowLoad);
     FSaveItem->SetEnabled(FAllowSave);
     FSaveAsItem->SetEnabled(FAllowSave);
     FAddTextItem->SetEnabled(FAllowInsert);
@@ -634,14 +683,4 @@ void TReportDesigner::KeyDown(WORD& key, TShiftState shift) {
     }
 }
 
-bool TReportDesigner::CloseQuery() {
-    if (!TForm::CloseQuery()) return false;
-    if (!FModified || !FAllowSave || !FDocument) return true;
-    const String name = FFileName.empty() ? String("Без имени") : ExtractFileName(FFileName);
-    const int answer = Application ? Application->MessageBox("Сохранить изменения в \"" + name + "\"?",
-                                                             "Дизайнер отчётов", MB_YESNO | MB_ICONQUESTION)
-                                   : IDNO;
-    if (answer != IDYES) return true;
-    // A save that fails or is cancelled keeps the designer open.
-    return Save();
-}
+bool TReportDesigner::CloseQuery() { return TForm::CloseQuery() && ConfirmDiscard(); }

@@ -60,10 +60,8 @@ public:
     // ask for a name as Save as does.
     void Open(TReportDocument* document, const String& fileName);
     TReportDocument* Document() const { return FDocument; }
-    // The file the document was opened from or last saved to.
+    // The file the document was opened from or last saved to; "" for a new one never saved.
     const String& FileName() const { return FFileName; }
-    // The file the user last saved to while the designer was open; "" when nothing was saved.
-    const String& SavedFileName() const { return FSavedFileName; }
     bool Modified() const { return FModified; }
 
     // Where Save as starts when the document has no file yet.
@@ -83,6 +81,8 @@ public:
     void SetAllowSave(bool value);
     bool AllowInsert() const { return FAllowInsert; }
     void SetAllowInsert(bool value);
+    bool AllowLoad() const { return FAllowLoad; }
+    void SetAllowLoad(bool value);
 
     // Zoom: 1 is 100 %; the page view keeps it.
     double Zoom() const;
@@ -100,12 +100,16 @@ public:
     void DeleteSelected();
     // Opens the text dialog on the selected text object; true when the text was changed.
     bool EditSelectedText();
+    // Replaces the document by another template the user chooses (after offering to save
+    // changes); true when one was loaded.
+    bool Load();
     // Save answers false when there was no name and the user cancelled the dialog.
     bool Save();
     bool SaveAs();
 
     TReportPageView* PageView() const { return FView; }
     TMainMenu* MainMenu() const { return FMainMenu; }
+    TMenuItem* OpenItem() const { return FOpenItem; }
     TMenuItem* SaveItem() const { return FSaveItem; }
     TMenuItem* SaveAsItem() const { return FSaveAsItem; }
     TMenuItem* CloseItem() const { return FCloseItem; }
@@ -122,6 +126,14 @@ protected:
     bool CloseQuery() override;
     // Runs after every successful save with the file written.
     virtual void DocumentSaved(const String& fileName);
+    // Loads the template the user chooses into the document (its generator may do it its own
+    // way); true when the document was replaced. The base asks with an open dialog.
+    virtual bool LoadDocument();
+    // Asks for a file to open with the format's filter; "" when cancelled.
+    String ChooseTemplate();
+    // Offers to save changes; false when the user's work must stay open (a save failed).
+    bool ConfirmDiscard();
+    String Filter() const;
 
 private:
     friend class TReportPageView;
@@ -135,7 +147,6 @@ private:
 
     TReportDocument* FDocument = nullptr;
     String FFileName;
-    String FSavedFileName;
     String FInitialDir;
     bool FModified = false;
     TReportDesignFormat FFormat = dfFr3;
@@ -144,6 +155,7 @@ private:
     bool FUseObjectFont = true;
     bool FAllowSave = true;
     bool FAllowInsert = true;
+    bool FAllowLoad = true;
     TReportObject* FSelected = nullptr;
     int FSelectedPage = -1;
     int FCurrentPage = 0;
@@ -151,6 +163,7 @@ private:
 
     TReportPageView* FView;
     TMainMenu* FMainMenu;
+    TMenuItem* FOpenItem;
     TMenuItem* FSaveItem;
     TMenuItem* FSaveAsItem;
     TMenuItem* FCloseItem;

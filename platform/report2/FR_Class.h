@@ -66,7 +66,7 @@ public:
     void LoadPreparedReport(const String& fileName);
     void SavePreparedReport(const String& fileName);
     // Opens the designer on the template (one empty A4 page when it has none) and returns when it
-    // is closed; FileName is then the file the user last saved, if any.
+    // is closed; FileName is then the file the user last saved or opened there, if any.
     void DesignReport();
 
 protected:

@@ -22,5 +22,6 @@ void TfrReport::DesignReport() {
     if (frDesignerComp) designer->SetInitialDir(frDesignerComp->OpenDir());
     designer->Open(&FPages, FileName());
     designer->ShowModal();
-    if (!designer->SavedFileName().empty()) SetFileName(designer->SavedFileName());
+    // The file the user last saved or opened.
+    if (!designer->FileName().empty()) SetFileName(designer->FileName());
 }

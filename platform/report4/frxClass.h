@@ -200,6 +200,8 @@ public:
 protected:
     void Notification(TComponent* component, TOperation operation) override;
     void DocumentSaved(const String& fileName) override;
+    // frxDesignerComp's OnLoadReport loads instead of the open dialog when it is set.
+    bool LoadDocument() override;
 
 private:
     TfrxReport* FReport;

@@ -43,9 +43,23 @@ void ApplyDesignerSettings(TfrxCustomDesigner* designer, const TfrxDesigner* set
     designer->DefaultFont() = ReportFontOf(settings->DefaultFont());
     designer->SetAllowSave(!settings->Restrictions().contains(drDontSaveReport));
     designer->SetAllowInsert(!settings->Restrictions().contains(drDontInsertObject));
+    designer->SetAllowLoad(!settings->Restrictions().contains(drDontLoadReport));
 }
 
 }  // namespace
+
+bool TfrxCustomDesigner::LoadDocument() {
+    if (!FReport) return TReportDesigner::LoadDocument();
+    if (frxDesignerComp && frxDesignerComp->OnLoadReport) {
+        if (!frxDesignerComp->OnLoadReport(FReport)) return false;
+    } else {
+        const String name = ChooseTemplate();
+        if (name.empty()) return false;
+        FReport->LoadFromFile(name, true);
+    }
+    Open(&FReport->Document(), FReport->FileName());
+    return true;
+}
 
 void TfrxReport::DesignReport(bool modal, bool) {
     if (FDesigner) {

@@ -297,6 +297,74 @@ TEST_F(Designer, ClosingWithoutSavingLeavesTheFileAsItWas) {
     }
 }
 
+TEST_F(Designer, OpeningAnotherTemplateGoesThroughTheLoadHandlerOrTheOpenDialog) {
+    const String first = WriteInvoice("invoice.fr3");
+    TReportDocument other;
+    other.AddPage().Add(std::make_unique<TReportText>())->Name = "mOther";
+    const String second = Scratch.File("other.fr3");
+    WriteReportFile(second, SaveFr3(other, fkTemplate, second));
+
+    TfrxDesigner settings(nullptr);
+    TfrxReport report(nullptr);
+    ASSERT_TRUE(report.LoadFromFile(first, true));
+    // The program forbids loading: no open entry.
+    settings.SetRestrictions(drDontLoadReport);
+    InDesigner([&](TReportDesigner* d) {
+        EXPECT_FALSE(d->OpenItem()->Visible());
+        EXPECT_FALSE(d->Load());
+    });
+    report.DesignReport();
+
+    // Without the restriction: a handler loads instead of the dialog, as the program's switches
+    // off the designer's object font option.
+    settings.SetRestrictions({});
+    TfrxReport* asked = nullptr;
+    settings.OnLoadReport = [&](TfrxReport* r) {
+        asked = r;
+        if (r->Designer()) r->Designer()->SetUseObjectFont(false);
+        return true;
+    };
+    InDesigner([&](TReportDesigner* d) {
+        EXPECT_TRUE(d->OpenItem()->Visible());
+        vclChooseMenuItem(d->OpenItem());
+        EXPECT_EQ(asked, &report);
+        EXPECT_FALSE(d->UseObjectFont());
+    });
+    report.DesignReport();
+    EXPECT_TRUE(DialogTitles.empty());
+
+    // Without a handler, the open dialog; the report ends on the file opened. Changes are offered
+    // for saving first.
+    settings.OnLoadReport = nullptr;
+    AnswerFileDialogs({second});
+    InDesigner([&](TReportDesigner* d) {
+        vclChooseMenuItem(d->AddTextItem());
+        vclChooseMenuItem(d->OpenItem());
+        EXPECT_EQ(Messages.size(), 1u);
+        EXPECT_EQ(d->FileName(), second);
+        EXPECT_NE(d->Document()->FindObject("mOther"), nullptr);
+        EXPECT_FALSE(d->Modified());
+    });
+    report.DesignReport();
+    EXPECT_EQ(report.FileName(), second);
+    EXPECT_NE(report.Document().FindObject("mOther"), nullptr);
+
+    // 2.x: a damaged file is reported and changes nothing.
+    TfrReport report2(nullptr);
+    report2.LoadFromFile(WriteInvoice("invoice.frf"));
+    const String damaged = Scratch.Write("damaged.frf", "not a template");
+    AnswerFileDialogs({damaged, Scratch.File("invoice.frf")});
+    InDesigner([&](TReportDesigner* d) {
+        EXPECT_FALSE(d->Load());
+        EXPECT_EQ(Messages.size(), 2u);
+        EXPECT_EQ(d->FileName(), Scratch.File("invoice.frf"));
+        EXPECT_NE(d->Document()->FindObject("mSeller"), nullptr);
+        EXPECT_TRUE(d->Load());
+    });
+    report2.DesignReport();
+    EXPECT_EQ(report2.FileName(), Scratch.File("invoice.frf"));
+}
+
 TEST_F(Designer, NewTemplateHasOneA4PageAndIsNamedOnlyWhenSaved) {
     // 4.x: the page and the new objects follow the designer settings component.
     {
