@@ -139,6 +139,19 @@ TEST_F(Designer, ClickOnPaperSelectsNothingAndRestrictedObjectsStayPut) {
     report.DesignReport();
 }
 
+TEST_F(Designer, AModelessDesignerIsTheReportsDesignerUntilItIsClosed) {
+    TfrxReport report(nullptr);
+    ASSERT_TRUE(report.LoadFromFile(WriteInvoice("invoice.fr3"), true));
+    report.DesignReport(false, false);
+    TfrxCustomDesigner* designer = report.Designer();
+    ASSERT_NE(designer, nullptr);
+    EXPECT_TRUE(designer->Showing());
+    report.DesignReport(false, false);
+    EXPECT_EQ(report.Designer(), designer) << "a second call brings the open designer forward";
+    vclChooseMenuItem(designer->CloseItem());
+    EXPECT_TRUE(vclWaitFor([&] { return report.Designer() == nullptr; }, 5000));
+}
+
 TEST_F(Designer, ZoomEntriesAndScrollingKeepTheSelectionAndTheMapping) {
     TfrxReport report(nullptr);
     ASSERT_TRUE(report.LoadFromFile(WriteInvoice("invoice.fr3"), true));
