@@ -2,7 +2,9 @@
 
 #include "Gmqfile.h"
 #include "Gmqzip.h"
+#include "report/ReportFiles.h"
 #include "vcl/Classes.h"
+#include "vcl/SysUtils.h"
 
 #include <cstring>
 #include <memory>
@@ -132,7 +134,17 @@ bool TfmFrc4::LoadCompressedReport(const String& fileName, TfrxPreview* preview)
     auto file = std::make_unique<TFileStream>(fileName, fmOpenRead);
     char magic[MagicLength] = {};
     if (file->Read(magic, MagicLength) != MagicLength || std::memcmp(magic, Magic, MagicLength) != 0) return false;
-    if (gmqDecompressStream(file.get(), pages.get(), file->Position()) != 0) return false;
+    // A few kilobytes of deflate data can stand for gigabytes: inflating stops as soon as the pages
+    // pass the size no report file may have, instead of filling the memory first.
+    bool tooLarge = false;
+    auto limit = [&](TObject* zlib, int) {
+        if (pages->Size() <= kReportMaxFileSize) return;
+        tooLarge = true;
+        static_cast<TZlib*>(zlib)->SetAbort(true);
+    };
+    const int result = gmqDecompressStream(file.get(), pages.get(), file->Position(), limit);
+    if (tooLarge) ReportFail(fileName, "the report is larger than " + IntToStr(kReportMaxFileSize) + " bytes");
+    if (result != 0) return false;
     pages->SetPosition(0);
     preview->Report()->PreviewPages()->LoadFromStream(pages.get(), false);
     return true;

@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <zlib.h>
 
+#include <cstring>
+#include <fstream>
 #include <memory>
 
 namespace {
@@ -124,4 +126,45 @@ TEST_F(CompressedReports, TheThousandPageReportReadsBackEqual) {
     ASSERT_TRUE(holder->LoadCompressedReport(file, otherPreview));
     ASSERT_EQ(other->PreviewPages()->Count(), 1000);
     EXPECT_TRUE(other->PreviewPages()->Document() == report->PreviewPages()->Document());
+}
+
+TEST_F(CompressedReports, AFileThatInflatesPastTheSizeLimitIsRejectedWithoutInflatingItAll) {
+    // "F3Z" and a zlib stream of 1 GB of zeros: a few megabytes on the disk.
+    z_stream z{};
+    ASSERT_EQ(deflateInit(&z, 1), Z_OK);
+    std::vector<unsigned char> zeros(1 << 20), out(1 << 16);
+    String bomb = "F3Z";
+    for (int chunk = 0; chunk < 1024; ++chunk) {
+        z.next_in = zeros.data();
+        z.avail_in = static_cast<uInt>(zeros.size());
+        const int flush = chunk == 1023 ? Z_FINISH : Z_NO_FLUSH;
+        do {
+            z.next_out = out.data();
+            z.avail_out = static_cast<uInt>(out.size());
+            deflate(&z, flush);
+            bomb.append(reinterpret_cast<char*>(out.data()), out.size() - z.avail_out);
+        } while (z.avail_out == 0);
+    }
+    deflateEnd(&z);
+    ASSERT_LT(bomb.size(), 8u << 20);
+
+    auto* target = new TfrxReport(holder);
+    auto* view = new TfrxPreview(holder);
+    view->SetReport(target);
+    // The kernel's peak mark starts again from the present size, so VmHWM less VmRSS before the
+    // load tells what the load took at most.
+    auto statusKb = [](const char* field) {
+        std::ifstream status("/proc/self/status");
+        for (std::string line; std::getline(status, line);)
+            if (line.rfind(field, 0) == 0) return std::stol(line.substr(std::strlen(field)));
+        return -1L;
+    };
+    std::ofstream("/proc/self/clear_refs") << "5";
+    const long before = statusKb("VmRSS:");
+    EXPECT_THROW(holder->LoadCompressedReport(Scratch.Write("bomb.f3z", bomb), view), EReportError);
+    EXPECT_EQ(target->PreviewPages()->Count(), 0);
+    const long peak = statusKb("VmHWM:");
+    ASSERT_GT(before, 0);
+    // Inflating it all would have held the whole gigabyte at once.
+    EXPECT_LT(peak - before, 800L * 1024);
 }
