@@ -358,7 +358,7 @@ TReportDesigner::TReportDesigner(TComponent* owner) : TForm(owner) {
     FCloseItem = NewItem(this, file, "Закрыть", [this] { Close(); });
     TMenuItem* edit = NewItem(this, root, "Правка", nullptr);
     FAddTextItem = NewItem(this, edit, "Добавить текст", [this] { AddText(); });
-    FDeleteItem = NewItem(this, edit, "Удалить", [this] { DeleteSelected(); });
+    FDeleteItem = NewItem(this, edit, "Удалить", [this] { DeleteSelected(); }, ShortCut(VK_DELETE, 0));
     FEditTextItem = NewItem(this, edit, "Изменить текст ...", [this] { EditSelectedText(); });
     FView = new TReportPageView(this, this);
     TMenuItem* zoom = NewItem(this, root, "Масштаб", [this] { UpdateZoomChecks(); });
@@ -402,6 +402,7 @@ void TReportDesigner::Open(TReportDocument* document, const String& fileName) {
     FSelected = nullptr;
     FSelectedPage = -1;
     FCurrentPage = 0;
+    FLastFont.reset();
     FView->PagesChanged();
     FView->SetHorzPosition(0);
     FView->SetVertPosition(0);
@@ -454,7 +455,7 @@ void TReportDesigner::Select(int pageIndex, TReportObject* object) {
     FSelectedPage = pageIndex;
     if (object) {
         FCurrentPage = pageIndex;
-        if (object->Kind() == rkText) FLastText = static_cast<const TReportText*>(object);
+        if (object->Kind() == rkText) FLastFont = static_cast<const TReportText*>(object)->Font;
     }
     UpdateCommands();
     FView->Invalidate();
@@ -490,7 +491,7 @@ TReportText* TReportDesigner::AddText() {
     text->Bounds.Top = std::clamp(top, 0.0, std::max(0.0, printableHeight - kNewTextHeight));
     text->Bounds.Width = kNewTextWidth;
     text->Bounds.Height = kNewTextHeight;
-    text->Font = (FUseObjectFont && FLastText) ? FLastText->Font : FDefaultFont;
+    text->Font = (FUseObjectFont && FLastFont) ? *FLastFont : FDefaultFont;
     TReportText* added = page.Add(std::move(text));
     Select(pageIndex, added);
     SetModified();
@@ -501,7 +502,6 @@ void TReportDesigner::DeleteSelected() {
     if (!FSelected || !CanChange(rfDontDelete)) return;
     TReportPage& page = FDocument->Pages[static_cast<std::size_t>(FSelectedPage)];
     TReportObject* victim = FSelected;
-    if (FLastText == victim) FLastText = nullptr;
     Select(-1, nullptr);
     auto& objects = page.Objects;
     objects.erase(std::remove_if(objects.begin(), objects.end(), [victim](const auto& o) { return o.get() == victim; }),

@@ -11,6 +11,7 @@
 #include "vcl/Menus.h"
 
 #include <functional>
+#include <optional>
 
 class TReportDesigner;
 
@@ -159,7 +160,7 @@ private:
     TReportObject* FSelected = nullptr;
     int FSelectedPage = -1;
     int FCurrentPage = 0;
-    const TReportText* FLastText = nullptr;
+    std::optional<TReportFont> FLastFont;  // of the text object last selected
 
     TReportPageView* FView;
     TMainMenu* FMainMenu;
