@@ -222,6 +222,18 @@ TEST_F(Designer, TextsAreAddedEditedAndDeletedAndTheSavedFileHoldsThem) {
         const TPoint inside = Center(view->ObjectRect(0, added));
         vclDoubleClick(view, inside.x, inside.y);
         EXPECT_EQ(added->Text, "Итого\r\nк оплате");
+        // From the keyboard: Escape leaves, Ctrl+Enter takes.
+        for (bool take : {false, true}) {
+            AnswerModal([take](TCustomForm* form) {
+                auto* dialog = dynamic_cast<TReportTextDialog*>(form);
+                ASSERT_NE(dialog, nullptr);
+                dialog->SetEditText(take ? "Всего" : "забыто");
+                if (take) vclKey(dialog, VK_RETURN, ssCtrl);
+                else vclKey(dialog, VK_ESCAPE);
+            });
+            EXPECT_EQ(d->EditSelectedText(), take);
+        }
+        EXPECT_EQ(added->Text, "Всего");
 
         // Delete key on another object, Delete entry on one whose deletion is allowed.
         TReportObject* buyer = d->Document()->Pages[0].FindObject("mBuyer");
@@ -249,7 +261,7 @@ TEST_F(Designer, TextsAreAddedEditedAndDeletedAndTheSavedFileHoldsThem) {
     EXPECT_EQ(reloaded.Pages(), report.Pages());
     auto* memo = dynamic_cast<TReportText*>(reloaded.Pages().FindObject("Memo1"));
     ASSERT_NE(memo, nullptr);
-    EXPECT_EQ(memo->Text, "Итого\r\nк оплате");
+    EXPECT_EQ(memo->Text, "Всего");
     EXPECT_EQ(reloaded.Pages().FindObject("mBuyer"), nullptr);
 }
 
