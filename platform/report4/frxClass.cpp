@@ -119,7 +119,11 @@ TfrxCustomDesigner::~TfrxCustomDesigner() {
 
 void TfrxCustomDesigner::Notification(TComponent* component, TOperation operation) {
     TReportDesigner::Notification(component, operation);
-    if (operation == opRemove && component == FReport) FReport = nullptr;
+    if (operation == opRemove && component == FReport) {
+        FReport = nullptr;
+        // The template went with its report.
+        Open(nullptr, "");
+    }
 }
 
 void TfrxCustomDesigner::DocumentSaved(const String& fileName) {

@@ -150,6 +150,21 @@ TEST_F(Designer, AModelessDesignerIsTheReportsDesignerUntilItIsClosed) {
     EXPECT_EQ(report.Designer(), designer) << "a second call brings the open designer forward";
     vclChooseMenuItem(designer->CloseItem());
     EXPECT_TRUE(vclWaitFor([&] { return report.Designer() == nullptr; }, 5000));
+
+    // A report freed under its open designer takes the template along: the designer shows nothing.
+    auto owned = std::make_unique<TfrxReport>(nullptr);
+    owned->DesignReport(false, false);
+    designer = owned->Designer();
+    ASSERT_NE(designer, nullptr);
+    owned.reset();
+    EXPECT_EQ(designer->Document(), nullptr);
+    EXPECT_EQ(designer->AddText(), nullptr);
+    TBitmap bitmap;
+    vclPaintControl(designer->PageView(), &bitmap);
+    bool freed = false;
+    designer->OnDestroy = [&](TObject*) { freed = true; };
+    vclChooseMenuItem(designer->CloseItem());
+    EXPECT_TRUE(vclWaitFor([&] { return freed; }, 5000));
 }
 
 TEST_F(Designer, ZoomEntriesAndScrollingKeepTheSelectionAndTheMapping) {
