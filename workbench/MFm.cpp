@@ -6,6 +6,8 @@
 #include "Gmqlib.h"
 #include "FrFm.h"
 #include "Frc4Fm.h"
+#include "FrviemFm.h"
+#include "Frvm4Fm.h"
 #include "MainImages.h"
 #include "SayMsgFm.h"
 #include "Wmcd.h"
@@ -15,8 +17,6 @@
 #include <memory>
 
 TfmM* fmM = nullptr;
-TCustomForm* fmFrviem = nullptr;
-TCustomForm* fmFrvm4 = nullptr;
 TCustomForm* fmAbout = nullptr;
 TCustomForm* fmSayMsg = nullptr;
 TCustomForm* fmParams = nullptr;
@@ -184,6 +184,25 @@ void TfmM::FormActivate(TObject*) {
     if (!gmqBitIsSet(tag, StartingBit)) return;
     gmqClearBit(tag, StartingBit);
     SetTag(tag);
+
+    CommandLineFile = Trim(ParamStr(1));
+    if (CommandLineFile.empty()) return;
+    if (gmqFileDir(CommandLineFile).empty())
+        CommandLineFile = GetCurrentDir() + "/" + ExtractFileName(CommandLineFile);
+    if (!gmqFileExists(CommandLineFile)) {
+        CommandLineFile.clear();
+        return;
+    }
+    String ext = AnsiLowerCase(ExtractFileExt(CommandLineFile));
+    if (IsReportExt(ext)) {
+        AppendIfMissing(RecentRazaved, CommandLineFile);
+        ViewReport(CommandLineFile);
+    } else if (IsTemplateExt(ext)) {
+        AppendIfMissing(RecentTemplates, CommandLineFile);
+        EditTemplate(CommandLineFile);
+    } else {
+        CommandLineFile.clear();
+    }
 }
 
 void TfmM::FormClose(TObject*, TCloseAction&) { SaveSettings(); }
@@ -348,13 +367,113 @@ void TfmM::mComParamsClick(TObject*) {}
 
 void TfmM::mHelpAboutClick(TObject*) {}
 
-void TfmM::mComNew2Click(TObject*) {}
+void TfmM::mComNew2Click(TObject*) {
+    frR2->SetFileName("");
+    frR2->Clear();
+    frR2->DesignReport();
+    PutNewTemplateFirst(frR2->FileName(), ".frf");
+}
 
-void TfmM::mComNew4Click(TObject*) {}
+void TfmM::mComNew4Click(TObject*) {
+    frR4->SetFileName("");
+    frR4->Clear();
+    frR4->DesignReport(true, false);
+    PutNewTemplateFirst(frR4->FileName(), ".fr3");
+}
 
-void TfmM::ViewReport(const String&) {}
+void TfmM::PutNewTemplateFirst(const String& savedName, const String& ext) {
+    if (savedName.empty()) return;
+    String name = ChangeFileExt(savedName, ext);
+    int i = RecentIndexOf(RecentTemplates, name);
+    if (i == -1) {
+        RecentTemplates->Insert(0, name);
+        CutToLimit(RecentTemplates);
+    } else if (i > 0) {
+        RecentTemplates->Move(i, 0);
+    }
+}
 
-void TfmM::EditTemplate(const String&) {}
+void TfmM::AppendIfMissing(TStringList* list, const String& fileName) {
+    if (RecentIndexOf(list, fileName) != -1) return;
+    while (list->Count() > GMaxItems - 1) list->Delete(list->Count() - 1);
+    list->Add(fileName);
+}
+
+void TfmM::CutToLimit(TStringList* list) {
+    while (list->Count() > GMaxItems) list->Delete(list->Count() - 1);
+}
+
+void TfmM::UpdateRecentList(TStringList* list, String& lastFolder, const String& shown) {
+    if (!gmqFileExists(shown)) return;
+    lastFolder = gmqFileDir(shown);
+    int i = RecentIndexOf(list, shown);
+    if (i == -1) list->Insert(0, shown);
+    else if (i > 0) list->Move(i, 0);
+}
+
+void TfmM::ViewReport(const String& fileName) {
+    if (fmFrviem || fmFrvm4 || !gmqFileExists(fileName)) return;
+    Application->ProcessMessages();
+    String ext = AnsiLowerCase(ExtractFileExt(fileName));
+    if (ext == ".frp") {
+        fmFrviem = new TfmFrviem(this);
+        try {
+            frR2->SetPreview(fmFrviem->frPview);
+            frR2->LoadPreparedReport(fileName);
+            frR2->ShowPreparedReport();
+            fmFrviem->ReportFileName = fileName;
+            fmFrviem->ShowFullPath = GFullPath;
+            fmFrviem->ShowModal();
+            UpdateRecentList(RecentRazaved, GFROpenDir, fmFrviem->ReportFileName);
+        } catch (...) {
+            frR2->SetPreview(nullptr);
+            delete fmFrviem;
+            fmFrviem = nullptr;
+            throw;
+        }
+        frR2->SetPreview(nullptr);
+        delete fmFrviem;
+        fmFrviem = nullptr;
+    } else if (ext == ".fp3" || ext == ".f3z") {
+        fmFrvm4 = new TfmFrvm4(this);
+        try {
+            if (ext == ".fp3") fmFrvm4->frDes->PreviewPages()->LoadFromFile(fileName, true);
+            else fmFrc4->LoadCompressedReport(fileName, fmFrvm4->frPview);
+            fmFrvm4->ReportFileName = fileName;
+            fmFrvm4->ShowFullPath = GFullPath;
+            fmFrvm4->ShowModal();
+            UpdateRecentList(RecentRazaved, GFROpenDir, fmFrvm4->ReportFileName);
+        } catch (...) {
+            delete fmFrvm4;
+            fmFrvm4 = nullptr;
+            throw;
+        }
+        delete fmFrvm4;
+        fmFrvm4 = nullptr;
+    }
+    CutToLimit(RecentRazaved);
+}
+
+bool TfmM::DesignerOpen() const {
+    return frR4->Designer() != nullptr || (frDesigner && frDesigner->Showing());
+}
+
+void TfmM::EditTemplate(const String& fileName) {
+    if (DesignerOpen() || !gmqFileExists(fileName)) return;
+    Application->ProcessMessages();
+    String ext = AnsiLowerCase(ExtractFileExt(fileName));
+    if (ext == ".frf") {
+        frR2->LoadFromFile(fileName);
+        fmFr->frDesigner->SetOpenDir(gmqFileDir(frR2->FileName()));
+        frR2->DesignReport();
+        UpdateRecentList(RecentTemplates, GFRBlankDir, frR2->FileName());
+    } else if (ext == ".fr3") {
+        frR4->LoadFromFile(fileName, true);
+        frR4->DesignReport(true, false);
+        UpdateRecentList(RecentTemplates, GFRBlankDir, frR4->FileName());
+    }
+    CutToLimit(RecentTemplates);
+}
 
 // ---------------------------------------------------------------------------------------------
 // Hand-over
@@ -368,9 +487,11 @@ void TfmM::Dispatch(TMessage& message) {
 }
 
 TCustomForm* TfmM::ShowingSystemWindow() const {
-    for (TCustomForm* form : {fmFrviem, fmFrvm4, fmAbout, fmSayMsg, fmParams})
+    for (TCustomForm* form : {static_cast<TCustomForm*>(fmFrviem), static_cast<TCustomForm*>(fmFrvm4), fmAbout,
+                              fmSayMsg, fmParams})
         if (form && form->Showing()) return form;
-    return nullptr;
+    if (frDesigner && frDesigner->Showing()) return frDesigner;
+    return frR4->Designer();
 }
 
 void TfmM::WMCopyData(TMessage& message) {

@@ -76,6 +76,10 @@ public:
 
     void WMCopyData(TMessage& message);
 
+    // Extensions of the files the program opens, lower-cased.
+    static bool IsReportExt(const String& ext) { return ext == ".frp" || ext == ".fp3" || ext == ".f3z"; }
+    static bool IsTemplateExt(const String& ext) { return ext == ".frf" || ext == ".fr3"; }
+
 protected:
     void Dispatch(TMessage& message) override;
 
@@ -89,14 +93,19 @@ private:
                           const String& folder, void (TfmM::*open)(const String&));
     void ReadRecentList(TIniFile* ini, const String& section, TStringList* list, const String& seed);
     void WriteRecentList(TIniFile* ini, const String& section, TStringList* list);
+    // Recent-list steps of opening a file: added at the end before opening, moved to the front
+    // after the window closed, cut to the limit.
+    void AppendIfMissing(TStringList* list, const String& fileName);
+    void UpdateRecentList(TStringList* list, String& lastFolder, const String& shown);
+    void CutToLimit(TStringList* list);
+    void PutNewTemplateFirst(const String& savedName, const String& ext);
+    bool DesignerOpen() const;
     // The first of the program's windows that is up, in the hand-over's order, or null.
     TCustomForm* ShowingSystemWindow() const;
 };
 
 // Windows of the program, each set while it exists.
 extern TfmM* fmM;
-extern TCustomForm* fmFrviem;
-extern TCustomForm* fmFrvm4;
 extern TCustomForm* fmAbout;
 extern TCustomForm* fmSayMsg;
 extern TCustomForm* fmParams;

@@ -1,5 +1,7 @@
 #include "report2/FR_Class.h"
 
+#include "report2/FR_View.h"
+
 #include "report/FrfFormat.h"
 #include "vcl/SysUtils.h"
 
@@ -41,4 +43,19 @@ void TfrReport::SavePreparedReport(const String& fileName) {
 void TfrReport::Notification(TComponent* component, TOperation operation) {
     TComponent::Notification(component, operation);
     if (operation == opRemove && component == FDataset) FDataset = nullptr;
+    if (operation == opRemove && FPreview && component == FPreview) FPreview = nullptr;
+}
+
+void TfrReport::SetPreview(TfrPreview* value) {
+    if (value == FPreview) return;
+    if (FPreview) {
+        FPreview->RemoveFreeNotification(this);
+        FPreview->Disconnect();
+    }
+    FPreview = value;
+    if (value) value->FreeNotification(this);
+}
+
+void TfrReport::ShowPreparedReport() {
+    if (FPreview) FPreview->Connect(this);
 }

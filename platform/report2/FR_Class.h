@@ -45,6 +45,8 @@ private:
 
 // Files that cannot be read raise EReportError; a failed load leaves the template, the prepared
 // pages and FileName as they were.
+class TfrPreview;
+
 class TfrReport : public TComponent {
 public:
     explicit TfrReport(TComponent* owner) : TComponent(owner) {}
@@ -69,11 +71,18 @@ public:
     // is closed; FileName is then the file the user last saved or opened there, if any.
     void DesignReport();
 
+    // The preview that shows the prepared pages; with none, ShowPreparedReport shows nothing.
+    TfrPreview* Preview() const { return FPreview; }
+    void SetPreview(TfrPreview* value);
+    // Shows the prepared pages in the preview, from the first page.
+    void ShowPreparedReport();
+
 protected:
     void Notification(TComponent* component, TOperation operation) override;
 
 private:
     TfrDataset* FDataset = nullptr;
+    TfrPreview* FPreview = nullptr;
     TReportDocument FPages;
     TfrEMFPages FEMFPages;
 

@@ -259,9 +259,9 @@ TEST_F(MainWindow, HandOverWhileAWindowIsUpBringsItToTheFront) {
     };
     auto* viewer = Construct<Probe>(main);
     viewer->Show();
-    fmFrvm4 = viewer;
+    fmAbout = viewer;
     SendCopyData(main, WmcdMsgOpenfileId, Existing("r.fp3"), Application->Handle());
-    fmFrvm4 = nullptr;
+    fmAbout = nullptr;
     EXPECT_EQ(viewer->Foregrounds, 1);
     EXPECT_TRUE(main->Viewed.empty());
 }

@@ -1,0 +1,27 @@
+#include "Frvm4Fm.h"
+
+#include "Gmqlib.h"
+#include "vcl/SysUtils.h"
+
+TfmFrvm4* fmFrvm4 = nullptr;
+
+TfmFrvm4::TfmFrvm4(TComponent* owner) : TForm(owner) {
+    SetName("fmFrvm4");
+    SetBounds(0, 0, 800, 600);
+    frDes = new TfrxReport(this);
+    frDes->SetName("frDes");
+    frPview = new TfrxPreview(this);
+    frPview->SetName("frPview");
+    frPview->SetParent(this);
+    frPview->SetAlign(alClient);
+    frPview->SetReport(frDes);
+}
+
+TfmFrvm4::~TfmFrvm4() {
+    if (fmFrvm4 == this) fmFrvm4 = nullptr;
+}
+
+void TfmFrvm4::DoShow() {
+    SetCaption("Просмотр" + gmqsSpacedDash + (ShowFullPath ? ReportFileName : ExtractFileName(ReportFileName)));
+    TForm::DoShow();
+}
