@@ -576,7 +576,7 @@ void TApplication::Terminate() {
 }
 
 void TApplication::ProcessMessages() {
-    QCoreApplication::sendPostedEvents();
+    // Posted events are part of what the loop processes.
     QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
