@@ -192,23 +192,26 @@ TRect gmqGetMonitorWorkRect(HMONITOR monitor) {
     return info.rcMonitor;
 }
 
+// Writes the window's normal rectangle (its bounds when that is unknown); answers whether the
+// normal rectangle was known.
+static bool WriteNormalRect(TForm* form, TIniFile* ini, const String& section, bool withHeight) {
+    const TRect normal = gmqGetFormNormalRect(form);
+    const bool known = normal.Width() >= 1;
+    const TRect r = known ? normal : form->BoundsRect();
+    ini->WriteInteger(section, kTop, r.top);
+    ini->WriteInteger(section, kLeft, r.left);
+    ini->WriteInteger(section, kWidth, r.Width());
+    if (withHeight) ini->WriteInteger(section, kHeight, r.Height());
+    return known;
+}
+
 void gmqSaveFormPlacement(TObject* object, TIniFile* ini) {
     TForm* form = AsForm(object);
     if (!form || !ini) return;
     const String section = form->Name();
     ini->WriteInteger(section, kState, form->WindowState());
+    if (!WriteNormalRect(form, ini, section, true)) return;
     const TRect r = gmqGetFormNormalRect(form);
-    if (r.Width() < 1) {
-        ini->WriteInteger(section, kTop, form->Top());
-        ini->WriteInteger(section, kLeft, form->Left());
-        ini->WriteInteger(section, kWidth, form->Width());
-        ini->WriteInteger(section, kHeight, form->Height());
-        return;
-    }
-    ini->WriteInteger(section, kTop, r.top);
-    ini->WriteInteger(section, kLeft, r.left);
-    ini->WriteInteger(section, kWidth, r.Width());
-    ini->WriteInteger(section, kHeight, r.Height());
     TCustomForm* main = MainForm();
     if (!main || main == form) return;
     const TRect m = gmqGetFormNormalRect(main);
@@ -323,16 +326,7 @@ void gmqSaveMainFormPlacement(TObject* object, TIniFile* ini) {
     if (!form || !ini) return;
     const String section = form->Name();
     ini->WriteInteger(section, kState, form->WindowState());
-    const TRect r = gmqGetFormNormalRect(form);
-    if (r.Width() < 1) {
-        ini->WriteInteger(section, kTop, form->Top());
-        ini->WriteInteger(section, kLeft, form->Left());
-        ini->WriteInteger(section, kWidth, form->Width());
-        return;
-    }
-    ini->WriteInteger(section, kTop, r.top);
-    ini->WriteInteger(section, kLeft, r.left);
-    ini->WriteInteger(section, kWidth, r.Width());
+    WriteNormalRect(form, ini, section, false);
 }
 
 void gmqRestoreMainFormPlacement(TObject* object, TIniFile* ini) {
