@@ -180,7 +180,8 @@ bool RestoresRelative(TForm* form, TIniFile* ini) {
 TRect gmqGetFormNormalRect(TObject* object) {
     TForm* form = AsForm(object);
     if (!form) return TRect(0, 0, 0, 0);
-    // The class library keeps no separate restored rectangle: a form's bounds are its normal ones.
+    WINDOWPLACEMENT placement;
+    if (form->HandleAllocated() && GetWindowPlacement(form->Handle(), &placement)) return placement.rcNormalPosition;
     return Bounds(form->Left(), form->Top(), form->Width(), form->Height());
 }
 

@@ -484,6 +484,7 @@ void TWinControl::CreateHandle() {
     hooks.foreground = [this] { BringWindowToForeground(); };
     hooks.destroy = [this] { DestroyHandle(); };
     hooks.visible = [this] { return HasWidget() && Widget()->isVisible(); };
+    hooks.placement = [this](RECT& normal, UINT& showCmd) { return WindowPlacement(normal, showCmd); };
     FHandle = winRegisterWindow(params.WinClassName, params.Caption, params.WndParent, std::move(hooks));
     HandleMap()[FHandle] = this;
 }

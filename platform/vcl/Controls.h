@@ -346,6 +346,9 @@ protected:
     void PaintHandler(TMessage& message);
     // The window's owner is asked to raise and activate it.
     virtual void BringWindowToForeground();
+    // The window's state (SW_SHOW... value) and its rectangle when restored; windows that are not
+    // forms answer false.
+    virtual bool WindowPlacement(RECT& normal, UINT& showCmd) { return false; }
 
 private:
     friend class VclWidget;

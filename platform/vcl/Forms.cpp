@@ -421,6 +421,21 @@ void TCustomForm::BringWindowToForeground() {
     widget->activateWindow();
 }
 
+bool TCustomForm::WindowPlacement(RECT& normal, UINT& showCmd) {
+    showCmd = FWindowState == wsMaximized ? SW_SHOWMAXIMIZED : FWindowState == wsMinimized ? SW_SHOWMINIMIZED : SW_SHOWNORMAL;
+    normal = BoundsRect();
+    if (!HasWidget() || FWindowState == wsNormal) return true;
+    // A maximised or minimised window keeps the rectangle it comes back to.
+    QWidget* widget = Widget();
+    QRect geometry = widget->normalGeometry();
+    if (geometry.isEmpty()) return true;
+    QRect frame = widget->frameGeometry();
+    QPoint offset = widget->geometry().topLeft() - frame.topLeft();
+    normal = Bounds(geometry.x() - offset.x(), geometry.y() - offset.y(), geometry.width() + 2 * FrameWidth(),
+                    geometry.height() + CaptionHeight() + 2 * FrameWidth());
+    return true;
+}
+
 void TCustomForm::Dispatch(TMessage& message) {
     switch (message.Msg) {
     case WM_CLOSE: Close(); return;

@@ -127,6 +127,7 @@ protected:
     VclWidget* CreateWidget() override;
     void Notification(TComponent* component, TOperation operation) override;
     void BringWindowToForeground() override;
+    bool WindowPlacement(RECT& normal, UINT& showCmd) override;
 
 private:
     friend class VclFormWidget;

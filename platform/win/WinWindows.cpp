@@ -862,6 +862,13 @@ BOOL IsWindowVisible(HWND window) {
     return remote && remote->visible ? TRUE : FALSE;
 }
 
+BOOL GetWindowPlacement(HWND window, WINDOWPLACEMENT* placement) {
+    Window* w = ownWindow(window);
+    if (!w || !placement || placement->length != sizeof(WINDOWPLACEMENT) || !w->hooks.placement) return FALSE;
+    auto hook = w->hooks.placement;
+    return hook(placement->rcNormalPosition, placement->showCmd) ? TRUE : FALSE;
+}
+
 BOOL SetForegroundWindow(HWND window) {
     if (Window* w = ownWindow(window)) {
         auto hook = w->hooks.foreground;

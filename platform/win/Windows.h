@@ -19,6 +19,7 @@ struct WindowHooks {
     std::function<void()> foreground;   // SetForegroundWindow: raise and activate
     std::function<void()> destroy;      // DestroyWindow: the owner hides and releases its window
     std::function<bool()> visible;      // IsWindowVisible
+    std::function<bool(RECT& normal, UINT& showCmd)> placement;  // GetWindowPlacement
 };
 
 // Registers a window of this process; a null parent makes it a top-level window, which other
@@ -34,6 +35,21 @@ std::string winGetWindowText(HWND window);
 std::string winRuntimeDir();
 
 HWND FindWindowA(const char* className, const char* windowName);
+
+constexpr int SW_SHOWNORMAL = 1;
+constexpr int SW_SHOWMINIMIZED = 2;
+constexpr int SW_SHOWMAXIMIZED = 3;
+
+struct WINDOWPLACEMENT {
+    UINT length = sizeof(WINDOWPLACEMENT);
+    UINT flags = 0;
+    UINT showCmd = 0;
+    POINT ptMinPosition;
+    POINT ptMaxPosition;
+    RECT rcNormalPosition;
+};
+// The window's state and the rectangle it has when restored (its own process's windows only).
+BOOL GetWindowPlacement(HWND window, WINDOWPLACEMENT* placement);
 HWND FindWindowExA(HWND parent, HWND childAfter, const char* className, const char* windowName);
 // To another process only WM_NULL, WM_CLOSE and WM_COPYDATA (with its data) are delivered: the
 // receiver answers 0 to anything else, whose parameters could be pointers into the sender.
@@ -219,7 +235,6 @@ void winSetToneRecorder(std::function<void(DWORD frequency, DWORD durationMs)> r
 // Shell
 
 constexpr int SW_HIDE = 0;
-constexpr int SW_SHOWNORMAL = 1;
 constexpr int SW_SHOW = 5;
 constexpr int SW_SHOWDEFAULT = 10;
 constexpr int SE_ERR_NOASSOC = 31;

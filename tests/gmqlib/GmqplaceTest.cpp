@@ -424,3 +424,16 @@ TEST_F(Placement, NothingHappensWithoutAFormOrAnIniFile) {
     gmqRestoreMainFormPlacement(form, nullptr);
     EXPECT_EQ(BoundsOf(form), Box(Bounds(10, 20, 320, 240)));
 }
+
+TEST_F(Placement, AShownWindowMaximisedKeepsTheRectangleItComesBackTo) {
+    TForm* viewer = NewForm("fmFrvm4", Bounds(150, 130, 700, 500));
+    viewer->Show();
+    viewer->SetWindowState(wsMaximized);
+    vclWaitFor([viewer] { return viewer->Width() != 700; }, 2000);
+    ASSERT_NE(viewer->Width(), 700) << "the window is maximised";
+    gmqSaveFormPlacement(viewer, ini.get());
+    EXPECT_EQ(ini->ReadInteger("fmFrvm4", "FFWidth", 0), 700);
+    EXPECT_EQ(ini->ReadInteger("fmFrvm4", "FFHeight", 0), 500);
+    EXPECT_EQ(ini->ReadInteger("fmFrvm4", "FFLeft", 0), 150);
+    viewer->Hide();
+}
