@@ -7,7 +7,7 @@
 #include "vcl/IniFiles.h"
 #include "vcl/Menus.h"
 #include "report2/FR_Class.h"
-#include "QXMenus.h"
+#include "qxlib/QXMenus.h"
 #include "report4/frxClass.h"
 #include "unit_DialogsEx.h"
 

@@ -1,4 +1,4 @@
-#include "QXMenus.h"
+#include "qxlib/QXMenus.h"
 
 #include "Nclr.h"
 #include "support/Harness.h"
