@@ -206,6 +206,20 @@ static bool WriteNormalRect(TForm* form, TIniFile* ini, const String& section, b
     return known;
 }
 
+// The stored position, with the computed one as the default. With several monitors both values
+// must be stored, and a window on another monitor than the primary is kept inside that monitor.
+static void ReadStoredPosition(TIniFile* ini, const String& section, long long& top, long long& left, TRect& area) {
+    if (!SeveralMonitors()) {
+        top = ini->ReadInteger(section, kTop, static_cast<int>(Limit(top)));
+        left = ini->ReadInteger(section, kLeft, static_cast<int>(Limit(left)));
+    } else if (HasBoth(ini, section, kLeft, kTop)) {
+        top = ini->ReadInteger(section, kTop, 0);
+        left = ini->ReadInteger(section, kLeft, 0);
+        MONITORINFO monitor;
+        if (SecondaryMonitorOf(left, top, monitor)) area = monitor.rcMonitor;
+    }
+}
+
 void gmqSaveFormPlacement(TObject* object, TIniFile* ini) {
     TForm* form = AsForm(object);
     if (!form || !ini) return;
@@ -244,15 +258,7 @@ void gmqRestoreFormPlacement(TObject* object, TIniFile* ini, bool centre, bool u
         top = area.top;
         left = Half(static_cast<long long>(area.right) - form->Width());
     }
-    if (!SeveralMonitors()) {
-        top = ini->ReadInteger(section, kTop, static_cast<int>(Limit(top)));
-        left = ini->ReadInteger(section, kLeft, static_cast<int>(Limit(left)));
-    } else if (HasBoth(ini, section, kLeft, kTop)) {
-        top = ini->ReadInteger(section, kTop, 0);
-        left = ini->ReadInteger(section, kLeft, 0);
-        MONITORINFO monitor;
-        if (SecondaryMonitorOf(left, top, monitor)) area = monitor.rcMonitor;
-    }
+    ReadStoredPosition(ini, section, top, left, area);
     SetSize(form, area, width, height);
     ClampInto(form, top, left, area);
 }
@@ -302,15 +308,7 @@ void gmqRestoreDialogPosition(TObject* object, TIniFile* ini, bool centreVertica
     TRect area = gmqGetWorkArea();
     long long top = centreVertically ? Half(static_cast<long long>(area.bottom) - form->Height()) : area.top;
     long long left = Half(static_cast<long long>(area.right) - form->Width());
-    if (!SeveralMonitors()) {
-        top = ini->ReadInteger(section, kTop, static_cast<int>(Limit(top)));
-        left = ini->ReadInteger(section, kLeft, static_cast<int>(Limit(left)));
-    } else if (HasBoth(ini, section, kLeft, kTop)) {
-        top = ini->ReadInteger(section, kTop, 0);
-        left = ini->ReadInteger(section, kLeft, 0);
-        MONITORINFO monitor;
-        if (SecondaryMonitorOf(left, top, monitor)) area = monitor.rcMonitor;
-    }
+    ReadStoredPosition(ini, section, top, left, area);
     ClampInto(form, top, left, area);
 }
 
