@@ -16,6 +16,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -591,8 +592,18 @@ void TApplication::Terminate() {
 }
 
 void TApplication::ProcessMessages() {
-    // Posted events are part of what the loop processes.
+    // Asking the window system costs about a microsecond even when nothing waits, and long
+    // operations call this between small steps: within half a millisecond of the last look only
+    // the events posted since then are delivered; what the window system sends in that time is
+    // taken at the next look, well before anyone could notice.
+    using Clock = std::chrono::steady_clock;
+    static Clock::time_point lastLook;
+    if (Clock::now() - lastLook < std::chrono::microseconds(500)) {
+        QCoreApplication::sendPostedEvents();
+        return;
+    }
     QCoreApplication::processEvents(QEventLoop::AllEvents);
+    lastLook = Clock::now();
 }
 
 void TApplication::HandleMessage() {
