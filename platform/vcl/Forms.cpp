@@ -500,15 +500,18 @@ void THintWindow::ReleaseHandle() {
 
 void THintWindow::Paint() {
     TRect r = ClientRect();
+    Canvas()->Brush()->SetStyle(bsSolid);
     Canvas()->Brush()->SetColor(Color());
     Canvas()->Pen()->SetColor(clBlack);
     Canvas()->Rectangle(r.left, r.top, r.right, r.bottom);
     r.left += 2;
     r.top += 2;
-    Canvas()->Brush()->SetStyle(bsClear);
     Canvas()->Font()->SetColor(clInfoText);
     RECT text = r;
-    DrawTextA(Canvas()->Handle(), Caption().c_str(), -1, &text, DT_LEFT | DT_NOPREFIX | DT_WORDBREAK);
+    HDC dc = Canvas()->Handle();
+    int oldMode = SetBkMode(dc, TRANSPARENT);
+    DrawTextA(dc, Caption().c_str(), -1, &text, DT_LEFT | DT_NOPREFIX | DT_WORDBREAK);
+    SetBkMode(dc, oldMode);
 }
 
 // ---------------------------------------------------------------------------------------------

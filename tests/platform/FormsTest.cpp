@@ -113,3 +113,15 @@ TEST_F(FormsTest, HintWindowsHaveAHandleOnlyWhileShown) {
     EXPECT_EQ(FindWindowA("THintWindow", nullptr), nullptr);
     delete hint;
 }
+
+TEST_F(FormsTest, AHintPaintsItsBackgroundEveryTime) {
+    auto* hint = new THintWindow(Application);
+    hint->ActivateHint(Bounds(10, 10, 80, 20), "Hint");
+    for (int pass = 0; pass < 2; ++pass) {
+        TBitmap bitmap;
+        vclPaintControl(hint, &bitmap);
+        EXPECT_EQ(PixelAt(&bitmap, 40, 10), ColorToRGB(clInfoBk)) << "pass " << pass;
+        EXPECT_EQ(PixelAt(&bitmap, 0, 0), clBlack);
+    }
+    delete hint;
+}
