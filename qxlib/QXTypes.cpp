@@ -1,0 +1,154 @@
+#include "QXTypes.h"
+
+#include "Nclr.h"
+#include "win/Gdi.h"
+
+#include <algorithm>
+
+namespace {
+
+// The application object's OnHint, for a platform whose application object publishes it.
+template <class App>
+void RaiseApplicationHint(App* application, TObject* sender) {
+    if constexpr (requires { application->OnHint(sender); }) {
+        if (application && application->OnHint) application->OnHint(sender);
+    }
+}
+
+}  // namespace
+
+bool qxDropShadowAvailable(const OSVERSIONINFOA& info) {
+    if (info.dwPlatformId != VER_PLATFORM_WIN32_NT) return false;
+    return info.dwMajorVersion > 5 || (info.dwMajorVersion == 5 && info.dwMinorVersion >= 1);
+}
+
+bool qxDropShadowAvailable() {
+    OSVERSIONINFOA info;
+    info.dwOSVersionInfoSize = sizeof(info);
+    return GetVersionExA(&info) && qxDropShadowAvailable(info);
+}
+
+// ---------------------------------------------------------------------------------------------
+// TQXPopupWindow
+
+TQXPopupWindow::TQXPopupWindow(TComponent* owner, bool shadow)
+    : TCustomControl(owner), OwnerControl(dynamic_cast<TWinControl*>(owner)), Shadow(shadow) {
+    SetControlStyle(ControlStyle() | csAcceptsControls | csNoDesignVisible | csReplicatable);
+    SetCtl3D(false);
+    SetParentCtl3D(false);
+    SetVisible(false);
+    SetParent(OwnerControl);
+}
+
+void TQXPopupWindow::CreateParams(TCreateParams& params) {
+    TCustomControl::CreateParams(params);
+    params.Style = WS_POPUP | WS_CLIPCHILDREN;
+    params.ExStyle = WS_EX_TOOLWINDOW;
+    params.WindowClass.style |= CS_SAVEBITS;
+    if (Shadow && qxDropShadowAvailable()) params.WindowClass.style |= CS_DROPSHADOW;
+}
+
+void TQXPopupWindow::Dispatch(TMessage& message) {
+    switch (message.Msg) {
+    case WM_MOUSEACTIVATE:
+        message.Result = MA_NOACTIVATE;
+        return;
+    default:
+        TCustomControl::Dispatch(message);
+    }
+}
+
+// A pop-up window stands on the screen, so its bounds are screen coordinates.
+void TQXPopupWindow::Show(TPoint point) {
+    HandleNeeded();
+    SetBounds(point.x, point.y, Width(), Height());
+    SetVisible(true);
+    BringToFront();
+}
+
+void TQXPopupWindow::Hide() { SetVisible(false); }
+
+// ---------------------------------------------------------------------------------------------
+// TQXCHintWindow
+
+TQXCHintWindow::TQXCHintWindow(TComponent* owner) : THintWindow(owner) {
+    Canvas()->Font()->Assign(Font());
+}
+
+TQXCHintWindow::TQXCHintWindow(HWND parentWindow) : TQXCHintWindow(static_cast<TComponent*>(nullptr)) {
+    FParentWindow = parentWindow;
+}
+
+void TQXCHintWindow::CreateParams(TCreateParams& params) {
+    THintWindow::CreateParams(params);
+    if (FParentWindow) params.WndParent = FParentWindow;
+    if (qxDropShadowAvailable()) params.WindowClass.style |= CS_DROPSHADOW;
+}
+
+TRect TQXCHintWindow::CalcHintRect(int maxWidth, const String& hint, void*) {
+    TBitmap measure;
+    measure.SetSize(1, 1);
+    measure.Canvas()->Font()->Assign(Canvas()->Font());
+    RECT r = Rect(0, 0, maxWidth, 0);
+    DrawTextA(measure.Canvas()->Handle(), hint.c_str(), -1, &r, DT_CALCRECT | DT_LEFT | DT_WORDBREAK | DT_NOPREFIX);
+    r.right += 6;
+    r.bottom += 2;
+    return r;
+}
+
+void TQXCHintWindow::NCPaint(HDC dc) {
+    RECT r = Rect(0, 0, Width(), Height());
+    DrawEdge(dc, &r, BDR_RAISEDOUTER, BF_RECT);
+}
+
+// As the custom control paints, but the canvas keeps the font its owner gave it instead of taking
+// the control's font.
+void TQXCHintWindow::PaintWindow(HDC dc) {
+    TCanvas* canvas = Canvas();
+    FCanvasFont.Assign(canvas->Font());
+    canvas->SetHandle(dc);
+    try {
+        canvas->Font()->Assign(&FCanvasFont);
+        if (!HasState(csLoading)) Paint();
+    } catch (...) {
+        canvas->SetHandle(nullptr);
+        throw;
+    }
+    canvas->SetHandle(nullptr);
+}
+
+void TQXCHintWindow::Paint() {
+    if (PaintHook) {
+        PaintHook(this);
+        return;
+    }
+    TCanvas* canvas = Canvas();
+    const int width = ClientWidth();
+    const int height = ClientHeight();
+    qxFillLightGradientVert(canvas->Handle(), 0, 0, width, height, ColorToRGB(Color()), true, false);
+
+    TStringList lines;
+    lines.SetText(Caption());
+    RECT text = Rect(1, 1, width - 1, height - 1);
+    SetBkMode(canvas->Handle(), TRANSPARENT);
+    for (int i = 0; i < lines.Count(); ++i) {
+        const String line = lines[i];
+        canvas->Font()->SetColor(i == 0 && lines.Count() > 1 ? clNavy : clBlack);
+        DrawTextA(canvas->Handle(), line.c_str(), -1, &text, DT_WORDBREAK);
+        // A wrapped line still moves the next one down by one text line only.
+        text.top += canvas->TextHeight(line) + 1;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// TQXHintWindow
+
+TQXHintWindow::TQXHintWindow(TComponent* owner) : TQXCHintWindow(owner) {}
+
+TQXHintWindow::TQXHintWindow(HWND parentWindow) : TQXCHintWindow(parentWindow) {}
+
+void TQXHintWindow::Paint() {
+    RaiseApplicationHint(Application, this);
+    SetColor(qxHintColor);
+    TQXCHintWindow::Paint();
+}

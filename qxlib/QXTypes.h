@@ -1,0 +1,71 @@
+// Shared window classes of the QX library: the borderless pop-up window that other controls fill
+// with their content, and the hint windows that show a text which does not fit its cell or label.
+#pragma once
+
+#include "vcl/Controls.h"
+#include "vcl/Forms.h"
+#include "vcl/Graphics.h"
+#include "win/Windows.h"
+
+// Whether the system draws drop shadows under windows: Windows XP (NT 5.1) and later.
+bool qxDropShadowAvailable(const OSVERSIONINFOA& info);
+bool qxDropShadowAvailable();
+
+// A borderless tool window that is never activated, not even by a click into it; shown at a screen
+// point and hidden again as often as needed. Its content controls are its children.
+class TQXPopupWindow : public TCustomControl {
+public:
+    // The owner becomes the parent when it is a windowed control. The window starts hidden.
+    TQXPopupWindow(TComponent* owner, bool shadow);
+
+    // Puts the window's top-left at the screen point and shows it on top, keeping its size.
+    virtual void Show(TPoint point);
+    // Hides the window where it is.
+    virtual void Hide();
+
+    TWinControl* OwnerControl = nullptr;
+    bool Shadow = false;
+
+protected:
+    void CreateParams(TCreateParams& params) override;
+    void Dispatch(TMessage& message) override;
+};
+
+// The hint window of cell hints: the caption over a vertical fade of the window colour, the first
+// of several lines in navy. The text is measured and drawn in the canvas font, which the owner
+// assigns from its own canvas before showing the hint.
+class TQXCHintWindow : public THintWindow {
+public:
+    explicit TQXCHintWindow(TComponent* owner);
+    // Owners create their hint windows this way, with a null handle.
+    explicit TQXCHintWindow(HWND parentWindow);
+
+    // The caption's wrapped size at the given width in the canvas font, 6 pixels wider and 2 taller.
+    TRect CalcHintRect(int maxWidth, const String& hint, void* data) override;
+    // Draws the raised outer edge around (0, 0, Width, Height) of the device context.
+    virtual void NCPaint(HDC dc);
+
+    HWND ParentWindow() const { return FParentWindow; }
+
+    // When set, paints the whole window instead of the built-in painting; the sender is the window.
+    TNotifyEvent PaintHook;
+
+protected:
+    void CreateParams(TCreateParams& params) override;
+    void Paint() override;
+    void PaintWindow(HDC dc) override;
+
+private:
+    HWND FParentWindow = nullptr;
+    TFont FCanvasFont;
+};
+
+// The hint window of the library's grids: always on qxHintColor.
+class TQXHintWindow : public TQXCHintWindow {
+public:
+    explicit TQXHintWindow(TComponent* owner);
+    explicit TQXHintWindow(HWND parentWindow);
+
+protected:
+    void Paint() override;
+};
