@@ -134,9 +134,10 @@ void TQXCHintWindow::Paint() {
     for (int i = 0; i < lines.Count(); ++i) {
         const String line = lines[i];
         canvas->Font()->SetColor(i == 0 && lines.Count() > 1 ? clNavy : clBlack);
-        DrawTextA(canvas->Handle(), line.c_str(), -1, &text, DT_WORDBREAK);
-        // A wrapped line still moves the next one down by one text line only.
-        text.top += canvas->TextHeight(line) + 1;
+        // A line that wraps takes the height of all its rows, so the next line starts below them
+        // instead of over its second row.
+        const int drawn = DrawTextA(canvas->Handle(), line.c_str(), -1, &text, DT_WORDBREAK);
+        text.top += std::max(drawn, canvas->TextHeight(line)) + 1;
     }
 }
 

@@ -234,18 +234,23 @@ TEST_F(QXTypesTest, LinesAreNavyThenBlackOnATransparentBackground) {
     }
 }
 
-TEST_F(QXTypesTest, WrappedLineMovesTheNextDownByOneLineOnly) {
-    auto hint = MakeHint<TQXCHintWindow>("a rather long first line that wraps\nnext", 60, 80);
+TEST_F(QXTypesTest, AWrappedLineMovesTheNextBelowAllItsRows) {
+    const String first = "a rather long first line that wraps";
+    auto hint = MakeHint<TQXCHintWindow>(first + "\nnext", 60, 120);
     TBitmap measure;
     measure.SetSize(1, 1);
     measure.Canvas()->Font()->Assign(hint->Canvas()->Font());
-    const int lineHeight = measure.Canvas()->TextHeight("next");
+    RECT wrapped = Rect(1, 1, 59, 119);
+    const int firstHeight = DrawTextA(measure.Canvas()->Handle(), first.c_str(), -1, &wrapped,
+                                      DT_WORDBREAK | DT_CALCRECT);
+    ASSERT_GE(firstHeight, 2 * measure.Canvas()->TextHeight(first));  // it does wrap
+
     TextRecorder recorder;
     TBitmap bitmap;
     vclPaintControl(hint.get(), &bitmap);
     const auto next = recorder.Drawn("next");
     ASSERT_EQ(next.size(), 1u);
-    EXPECT_EQ(next[0].rect.top, 1 + lineHeight + 1);
+    EXPECT_EQ(next[0].rect.top, 1 + firstHeight + 1);
 }
 
 TEST_F(QXTypesTest, BackgroundFadesTheWindowColourFromTheBottom) {
