@@ -134,9 +134,10 @@ void TQXCHintWindow::Paint() {
     for (int i = 0; i < lines.Count(); ++i) {
         const String line = lines[i];
         canvas->Font()->SetColor(i == 0 && lines.Count() > 1 ? clNavy : clBlack);
-        // A line that wraps takes the height of all its rows, so the next line starts below them
-        // instead of over its second row.
-        const int drawn = DrawTextA(canvas->Handle(), line.c_str(), -1, &text, DT_WORDBREAK);
+        // The hint shows a cell's text as it is: an ampersand is a character, as in the
+        // measurement, not a prefix. A line that wraps takes the height of all its rows, so the
+        // next line starts below them instead of over its second row.
+        const int drawn = DrawTextA(canvas->Handle(), line.c_str(), -1, &text, DT_WORDBREAK | DT_NOPREFIX);
         text.top += std::max(drawn, canvas->TextHeight(line)) + 1;
     }
 }

@@ -204,7 +204,7 @@ TEST_F(QXTypesTest, LinesAreNavyThenBlackOnATransparentBackground) {
         std::vector<TColor> colours;
     } cases[] = {
         {"Only line", {"Only line"}, {clBlack}},
-        {"Title\nSecond\nThird", {"Title", "Second", "Third"}, {clNavy, clBlack, clBlack}},
+        {"Title\nTom & Jerry\nThird", {"Title", "Tom & Jerry", "Third"}, {clNavy, clBlack, clBlack}},
         {"Title\r\nSecond\r\n", {"Title", "Second"}, {clNavy, clBlack}},
     };
     for (const auto& c : cases) {
@@ -226,7 +226,8 @@ TEST_F(QXTypesTest, LinesAreNavyThenBlackOnATransparentBackground) {
             SCOPED_TRACE(c.caption + " line " + std::to_string(i));
             EXPECT_EQ(drawn[i].text, c.lines[i]);
             EXPECT_EQ(drawn[i].textColor, static_cast<DWORD>(c.colours[i]));
-            EXPECT_EQ(drawn[i].flags, static_cast<UINT>(DT_WORDBREAK));
+            // Ampersands of a cell's text are characters, as when the hint was measured.
+            EXPECT_EQ(drawn[i].flags, static_cast<UINT>(DT_WORDBREAK | DT_NOPREFIX));
             EXPECT_EQ(drawn[i].bkMode, TRANSPARENT);
             EXPECT_EQ(drawn[i].fontName, "DejaVu Serif");
             EXPECT_EQ(drawn[i].rect, Rect(1, 1 + static_cast<int>(i) * (lineHeight + 1), 119, 79));
