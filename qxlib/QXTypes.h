@@ -37,7 +37,7 @@ protected:
 class TQXCHintWindow : public THintWindow {
 public:
     explicit TQXCHintWindow(TComponent* owner);
-    // Owners create their hint windows this way, with a null handle.
+    // Owners create their hint windows this way, with a null handle: static_cast<HWND>(nullptr).
     explicit TQXCHintWindow(HWND parentWindow);
 
     // The caption's wrapped size at the given width in the canvas font, 6 pixels wider and 2 taller.
