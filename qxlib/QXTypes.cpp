@@ -5,17 +5,6 @@
 
 #include <algorithm>
 
-namespace {
-
-// The application object's OnHint, for a platform whose application object publishes it.
-template <class App>
-void RaiseApplicationHint(App* application, TObject* sender) {
-    if constexpr (requires { application->OnHint(sender); }) {
-        if (application && application->OnHint) application->OnHint(sender);
-    }
-}
-
-}  // namespace
 
 bool qxDropShadowAvailable(const OSVERSIONINFOA& info) {
     if (info.dwPlatformId != VER_PLATFORM_WIN32_NT) return false;
@@ -150,7 +139,7 @@ TQXHintWindow::TQXHintWindow(TComponent* owner) : TQXCHintWindow(owner) {}
 TQXHintWindow::TQXHintWindow(HWND parentWindow) : TQXCHintWindow(parentWindow) {}
 
 void TQXHintWindow::Paint() {
-    RaiseApplicationHint(Application, this);
+    if (Application && Application->OnHint) Application->OnHint(this);
     SetColor(qxHintColor);
     TQXCHintWindow::Paint();
 }

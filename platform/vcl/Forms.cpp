@@ -483,6 +483,18 @@ TRect THintWindow::CalcHintRect(int maxWidth, const String& hint, void*) {
 
 void THintWindow::ActivateHint(TRect rect, const String& hint) {
     SetCaption(hint);
+    // The window is four pixels taller than asked and stays on the desktop.
+    rect.bottom += 4;
+    const int width = rect.right - rect.left, height = rect.bottom - rect.top;
+    const int desktopLeft = GetSystemMetrics(SM_XVIRTUALSCREEN), desktopTop = GetSystemMetrics(SM_YVIRTUALSCREEN);
+    const int desktopRight = desktopLeft + GetSystemMetrics(SM_CXVIRTUALSCREEN);
+    const int desktopBottom = desktopTop + GetSystemMetrics(SM_CYVIRTUALSCREEN);
+    if (rect.top + height > desktopBottom) rect.top = desktopBottom - height;
+    if (rect.left + width > desktopRight) rect.left = desktopRight - width;
+    if (rect.left < desktopLeft) rect.left = desktopLeft;
+    if (rect.top < desktopTop) rect.top = desktopTop;
+    rect.right = rect.left + width;
+    rect.bottom = rect.top + height;
     SetBounds(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
     TControl::SetVisible(true);
     HandleNeeded();

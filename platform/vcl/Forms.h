@@ -221,6 +221,7 @@ public:
     void SetShowHint(bool value) { FShowHint = value; }
 
     std::function<void(TObject* sender, const std::exception& e)> OnException;
+    TNotifyEvent OnHint;
 
     // Platform: called for every modal loop that starts, after its form is shown. Tests answer
     // modal forms through it.

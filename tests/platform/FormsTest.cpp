@@ -125,3 +125,15 @@ TEST_F(FormsTest, AHintPaintsItsBackgroundEveryTime) {
     }
     delete hint;
 }
+
+TEST_F(FormsTest, AHintIsFourPixelsTallerThanAskedAndStaysOnTheDesktop) {
+    winSetFakeMonitors({WinFakeMonitor{RECT{0, 0, 800, 600}, RECT{0, 0, 800, 570}, true}});
+    auto* hint = new THintWindow(Application);
+    hint->ActivateHint(Bounds(100, 100, 60, 16), "Hint");
+    EXPECT_EQ(hint->BoundsRect(), Bounds(100, 100, 60, 20));
+    hint->ActivateHint(Bounds(780, 590, 60, 16), "Hint");
+    EXPECT_EQ(hint->BoundsRect(), Bounds(740, 580, 60, 20));
+    hint->ActivateHint(Bounds(-30, -5, 60, 16), "Hint");
+    EXPECT_EQ(hint->BoundsRect(), Bounds(0, 0, 60, 20));
+    delete hint;
+}

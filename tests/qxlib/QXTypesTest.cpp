@@ -340,3 +340,13 @@ TEST_F(QXTypesTest, ReleasedHintKeepsTheObjectForTheNextHint) {
     EXPECT_TRUE(vclIsShown(hint.get()));
     EXPECT_EQ(hint->Caption(), "Second");
 }
+
+TEST_F(QXTypesTest, TheGridHintRaisesTheApplicationsOnHintWhenPainted) {
+    auto hint = MakeHint<TQXHintWindow>("Title", 40, 20);
+    TObject* sender = nullptr;
+    Application->OnHint = [&](TObject* s) { sender = s; };
+    TBitmap bitmap;
+    vclPaintControl(hint.get(), &bitmap);
+    Application->OnHint = nullptr;
+    EXPECT_EQ(sender, hint.get());
+}
