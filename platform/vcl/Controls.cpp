@@ -462,7 +462,7 @@ VclWidget* TWinControl::CreateWidget() {
     TCreateParams params;
     CreateParams(params);
     if (params.Style & WS_POPUP) {
-        auto* widget = new VclWidget(this, nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
+        auto* widget = new VclWidget(this, nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
         widget->setAttribute(Qt::WA_ShowWithoutActivating);
         widget->setFocusPolicy(Qt::NoFocus);
         return widget;

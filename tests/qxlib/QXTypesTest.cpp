@@ -142,10 +142,6 @@ TEST_F(QXTypesTest, ClickIntoPopupLeavesFocusAndActivation) {
     int clicks = 0;
     popup->OnClick = [&](TObject*) { ++clicks; };
     popup->Show(Point(30, 40));
-    // The offscreen test platform activates every tool window it shows; a desktop does not. The
-    // click is what is under test here.
-    form->BringToFront();
-    field->SetFocus();
     Application->ProcessMessages();
     ASSERT_TRUE(vclIsShown(popup));
     ASSERT_TRUE(field->Focused());
