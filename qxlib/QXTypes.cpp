@@ -1,4 +1,4 @@
-#include "QXTypes.h"
+#include "qxlib/QXTypes.h"
 
 #include "Nclr.h"
 #include "win/Gdi.h"
