@@ -1,0 +1,102 @@
+#include "vcl/ExtCtrls.h"
+
+#include "win/Gdi.h"
+
+void Frame3D(TCanvas* canvas, TRect& rect, TColor topColor, TColor bottomColor, int width) {
+    canvas->Pen()->SetWidth(1);
+    --rect.bottom;
+    --rect.right;
+    while (width > 0) {
+        --width;
+        canvas->Pen()->SetColor(topColor);
+        canvas->Polyline({Point(rect.left, rect.bottom), Point(rect.left, rect.top), Point(rect.right, rect.top)});
+        canvas->Pen()->SetColor(bottomColor);
+        canvas->Polyline(
+            {Point(rect.right, rect.top), Point(rect.right, rect.bottom), Point(rect.left - 1, rect.bottom)});
+        InflateRect(&rect, -1, -1);
+    }
+    ++rect.bottom;
+    ++rect.right;
+}
+
+TCustomPanel::TCustomPanel(TComponent* owner) : TCustomControl(owner) {
+    FControlStyle = csAcceptsControls | csCaptureMouse | csClickEvents | csSetCaption | csOpaque | csDoubleClicks |
+                    csReplicatable;
+    SetBounds(0, 0, 185, 41);
+    SetColor(clBtnFace);
+    SetParentColor(false);
+}
+
+void TCustomPanel::SetBevelInner(TBevelCut value) {
+    if (FBevelInner == value) return;
+    FBevelInner = value;
+    Invalidate();
+}
+
+void TCustomPanel::SetBevelOuter(TBevelCut value) {
+    if (FBevelOuter == value) return;
+    FBevelOuter = value;
+    Invalidate();
+}
+
+void TCustomPanel::SetBevelWidth(int value) {
+    if (value < 1) value = 1;
+    if (FBevelWidth == value) return;
+    FBevelWidth = value;
+    Invalidate();
+}
+
+void TCustomPanel::SetBorderWidth(int value) {
+    if (value < 0) value = 0;
+    if (FBorderWidth == value) return;
+    FBorderWidth = value;
+    Invalidate();
+}
+
+void TCustomPanel::SetAlignment(TAlignment value) {
+    if (FAlignment == value) return;
+    FAlignment = value;
+    Invalidate();
+}
+
+void TCustomPanel::Dispatch(TMessage& message) {
+    if (message.Msg == CM_TEXTCHANGED || message.Msg == CM_COLORCHANGED) Invalidate();
+    TCustomControl::Dispatch(message);
+}
+
+void TCustomPanel::Paint() {
+    TCanvas* canvas = Canvas();
+    TRect rect = ClientRect();
+    auto bevelColors = [](TBevelCut cut, TColor& top, TColor& bottom) {
+        top = cut == bvLowered ? clBtnShadow : clBtnHighlight;
+        bottom = cut == bvLowered ? clBtnHighlight : clBtnShadow;
+    };
+    TColor top = clBtnHighlight, bottom = clBtnShadow;
+    if (FBevelOuter != bvNone) {
+        bevelColors(FBevelOuter, top, bottom);
+        Frame3D(canvas, rect, top, bottom, FBevelWidth);
+    }
+    Frame3D(canvas, rect, Color(), Color(), FBorderWidth);
+    if (FBevelInner != bvNone) {
+        bevelColors(FBevelInner, top, bottom);
+        Frame3D(canvas, rect, top, bottom, FBevelWidth);
+    }
+    canvas->Brush()->SetStyle(bsSolid);
+    canvas->Brush()->SetColor(Color());
+    canvas->FillRect(rect);
+    if (!Caption().empty()) {
+        canvas->Brush()->SetStyle(bsClear);
+        canvas->Font()->Assign(Font());
+        UINT format = DT_SINGLELINE | DT_VCENTER;
+        if (FAlignment == taRightJustify) format |= DT_RIGHT;
+        else if (FAlignment == taCenter) format |= DT_CENTER;
+        HDC dc = canvas->Handle();
+        HGDIOBJ oldFont = SelectObject(dc, canvas->Font()->Handle());
+        SetTextColor(dc, static_cast<COLORREF>(ColorToRGB(canvas->Font()->Color())));
+        const int oldMode = SetBkMode(dc, TRANSPARENT);
+        RECT r = rect;
+        DrawTextA(dc, Caption().c_str(), -1, &r, format);
+        SetBkMode(dc, oldMode);
+        SelectObject(dc, oldFont);
+    }
+}

@@ -1,0 +1,45 @@
+// The framework's panel: a container with raised or lowered bevels and a centred caption.
+#pragma once
+
+#include "vcl/Alignment.h"
+#include "vcl/Controls.h"
+
+enum TBevelCut { bvNone, bvLowered, bvRaised, bvSpace };
+
+// Draws width nested one-pixel frames inside rect: top and left edges in topColor, bottom and right
+// in bottomColor; rect comes back shrunk by width on every side.
+void Frame3D(TCanvas* canvas, TRect& rect, TColor topColor, TColor bottomColor, int width);
+
+class TCustomPanel : public TCustomControl {
+public:
+    explicit TCustomPanel(TComponent* owner);
+
+    TBevelCut BevelInner() const { return FBevelInner; }
+    void SetBevelInner(TBevelCut value);
+    TBevelCut BevelOuter() const { return FBevelOuter; }
+    void SetBevelOuter(TBevelCut value);
+    int BevelWidth() const { return FBevelWidth; }
+    void SetBevelWidth(int value);
+    int BorderWidth() const { return FBorderWidth; }
+    void SetBorderWidth(int value);
+    TAlignment Alignment() const { return FAlignment; }
+    void SetAlignment(TAlignment value);
+
+protected:
+    // Bevels, then the face in Color, then the caption in the font, aligned by Alignment and
+    // vertically centred on one line.
+    void Paint() override;
+    void Dispatch(TMessage& message) override;
+
+private:
+    TBevelCut FBevelInner = bvNone;
+    TBevelCut FBevelOuter = bvRaised;
+    int FBevelWidth = 1;
+    int FBorderWidth = 0;
+    TAlignment FAlignment = taCenter;
+};
+
+class TPanel : public TCustomPanel {
+public:
+    explicit TPanel(TComponent* owner) : TCustomPanel(owner) {}
+};

@@ -1,0 +1,61 @@
+#include "vcl/ExtCtrls.h"
+
+#include "support/Harness.h"
+
+#include <memory>
+
+namespace {
+
+class ExtCtrlsTest : public AppTest {};
+
+}  // namespace
+
+TEST_F(ExtCtrlsTest, PanelDefaults) {
+    std::unique_ptr<TPanel> panel(Construct<TPanel>(nullptr));
+    EXPECT_EQ(panel->Width(), 185);
+    EXPECT_EQ(panel->Height(), 41);
+    EXPECT_EQ(panel->Color(), clBtnFace);
+    EXPECT_FALSE(panel->ParentColor());
+    EXPECT_EQ(panel->BevelOuter(), bvRaised);
+    EXPECT_EQ(panel->BevelInner(), bvNone);
+    EXPECT_EQ(panel->Alignment(), taCenter);
+    EXPECT_TRUE(panel->ControlStyle() & csAcceptsControls);
+}
+
+TEST_F(ExtCtrlsTest, PanelBevelsFaceAndCaption) {
+    std::unique_ptr<TForm> form(Construct<TForm>(nullptr));
+    auto* panel = Construct<TPanel>(form.get());
+    panel->SetParent(form.get());
+    panel->SetBounds(0, 0, 30, 20);
+    TBitmap bitmap;
+    struct Case { TBevelCut outer; TBevelCut inner; int width; TColor topLeft; TColor bottomRight; TColor inside; };
+    const TColor light = ColorToRGB(clBtnHighlight), dark = ColorToRGB(clBtnShadow), face = ColorToRGB(clBtnFace);
+    const Case cases[] = {
+        {bvRaised, bvNone, 1, light, dark, face},
+        {bvLowered, bvNone, 1, dark, light, face},
+        {bvNone, bvNone, 1, face, face, face},
+        {bvRaised, bvLowered, 1, light, dark, dark},  // (1, 1) is the inner bevel's top-left
+        {bvRaised, bvNone, 2, light, dark, light},
+    };
+    for (const Case& c : cases) {
+        panel->SetBevelOuter(c.outer);
+        panel->SetBevelInner(c.inner);
+        panel->SetBevelWidth(c.width);
+        vclPaintControl(panel, &bitmap);
+        SCOPED_TRACE(testing::Message() << c.outer << c.inner << c.width);
+        EXPECT_EQ(PixelAt(&bitmap, 0, 0), c.topLeft);
+        EXPECT_EQ(PixelAt(&bitmap, 29, 19), c.bottomRight);
+        EXPECT_EQ(PixelAt(&bitmap, 1, 1), c.inside);
+        EXPECT_EQ(PixelAt(&bitmap, 15, 10), face);
+    }
+
+    panel->SetCaption("Caption");
+    panel->SetAlignment(taLeftJustify);
+    TextRecorder recorder;
+    vclPaintControl(panel, &bitmap);
+    const auto drawn = recorder.Drawn("Caption");
+    ASSERT_EQ(drawn.size(), 1u);
+    EXPECT_EQ(drawn[0].flags, DT_SINGLELINE | DT_VCENTER | DT_LEFT);
+    EXPECT_EQ(drawn[0].rect.left, 2);  // inside both bevels of width 2
+    EXPECT_EQ(drawn[0].rect.right, 28);
+}
