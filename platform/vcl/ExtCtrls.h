@@ -1,7 +1,7 @@
 // The framework's panel: a container with raised or lowered bevels and a centred caption.
 #pragma once
 
-#include "vcl/Alignment.h"
+#include "vcl/StdCtrls.h"  // TAlignment
 #include "vcl/Controls.h"
 
 enum TBevelCut { bvNone, bvLowered, bvRaised, bvSpace };
