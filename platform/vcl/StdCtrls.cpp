@@ -51,13 +51,20 @@ UINT TCustomLabel::TextFlags() const {
 }
 
 void TCustomLabel::DoDrawText(TRect& rect, UINT flags) {
-    HDC dc = Canvas()->Handle();
-    Canvas()->Font()->Assign(Font());
-    if (!Enabled() && !(flags & DT_CALCRECT)) {
-        Canvas()->Font()->SetColor(clGrayText);
-        dc = Canvas()->Handle();
+    TCanvas* canvas = Canvas();
+    canvas->Font()->Assign(Font());
+    const char* text = Caption().c_str();
+    if (Enabled() || (flags & DT_CALCRECT)) {
+        DrawTextA(canvas->Handle(), text, -1, &rect, flags);
+        return;
     }
-    DrawTextA(dc, Caption().c_str(), -1, &rect, flags);
+    // Disabled: a highlight copy one pixel down-right under the text in the shadow colour.
+    OffsetRect(&rect, 1, 1);
+    canvas->Font()->SetColor(clBtnHighlight);
+    DrawTextA(canvas->Handle(), text, -1, &rect, flags);
+    OffsetRect(&rect, -1, -1);
+    canvas->Font()->SetColor(clBtnShadow);
+    DrawTextA(canvas->Handle(), text, -1, &rect, flags);
 }
 
 void TCustomLabel::Paint() {
@@ -68,11 +75,13 @@ void TCustomLabel::Paint() {
         Canvas()->FillRect(r);
     }
     const int oldMode = SetBkMode(Canvas()->Handle(), TRANSPARENT);
-    UINT flags = TextFlags();
-    if (!FWordWrap) {
-        flags |= DT_SINGLELINE;
-        if (FLayout == tlCenter) flags |= DT_VCENTER;
-        if (FLayout == tlBottom) flags |= DT_BOTTOM;
+    const UINT flags = TextFlags();
+    if (FLayout != tlTop) {
+        // The text's own height decides where a centred or bottom text starts.
+        TRect measured = r;
+        DoDrawText(measured, flags | DT_CALCRECT);
+        const int height = measured.bottom - measured.top;
+        r.top = FLayout == tlBottom ? r.bottom - height : r.top + (r.bottom - r.top - height) / 2;
     }
     DoDrawText(r, flags);
     SetBkMode(Canvas()->Handle(), oldMode);
