@@ -6,6 +6,12 @@
 
 namespace {
 
+class ProbeRect : public TZJFRect {
+public:
+    using TZJFRect::TZJFRect;
+    using TZJFRect::Loaded;
+};
+
 class ZJFRectTest : public AppTest {
 protected:
     void SetUp() override {
@@ -219,4 +225,19 @@ TEST_F(ZJFRectTest, PaintsNothingWhileLoading) {
     Paint();
     EXPECT_NE(At(10, 10), Green);
     EXPECT_TRUE(recorder.Drawn("x").empty());
+}
+
+TEST_F(ZJFRectTest, LoadedKeepsTheGradientOnATrueColourScreenAndPaintsAgain) {
+    auto* loaded = Construct<ProbeRect>(form.get());
+    loaded->SetParent(form.get());
+    loaded->BeginLoading();
+    loaded->SetGradient(true);
+    loaded->SetDisableBorder(true);
+    loaded->SetBrushColor1(Red);
+    loaded->SetBrushColor2(Blue);
+    loaded->Loaded();
+    EXPECT_TRUE(loaded->Gradient());
+    vclPaintControl(loaded, &bitmap);
+    EXPECT_EQ(At(0, 5), Red);
+    EXPECT_EQ(At(24, 5), Blue);
 }
