@@ -12,6 +12,8 @@ TZJClickLabel::TZJClickLabel(TComponent* owner)
 }
 
 TZJClickLabel::~TZJClickLabel() {
+    // A label that goes while the mouse is over it does not leave its cursor on the whole screen.
+    if (FEntered && vclScreenCursor() == FCursorOver) vclSetScreenCursor(crDefault);
     delete FHint;
     FHint = nullptr;
 }

@@ -189,3 +189,12 @@ TEST_F(ZJClickLabelTest, CellHintAtTheMeasuredTextOnlyOnTheActiveForm) {
     vclMouseMove(label, 6, 5);
     EXPECT_FALSE(hint->HandleAllocated());
 }
+
+TEST_F(ZJClickLabelTest, LabelFreedWhileHoveredGivesTheScreenCursorBack) {
+    label->SetCursorOver(crHandPoint);
+    ShowActive();
+    vclMouseEnter(label);
+    ASSERT_EQ(vclScreenCursor(), crHandPoint);
+    delete label;
+    EXPECT_EQ(vclScreenCursor(), crDefault);
+}
