@@ -2,7 +2,6 @@
 
 #include "qxlib/QXTypes.h"
 #include "vcl/Forms.h"
-#include "vcl/ScreenCursor.h"
 #include "win/Gdi.h"
 
 TZJClickLabel::TZJClickLabel(TComponent* owner)
@@ -13,7 +12,7 @@ TZJClickLabel::TZJClickLabel(TComponent* owner)
 
 TZJClickLabel::~TZJClickLabel() {
     // A label that goes while the mouse is over it does not leave its cursor on the whole screen.
-    if (FEntered && vclScreenCursor() == FCursorOver) vclSetScreenCursor(crDefault);
+    if (FEntered && Screen->Cursor() == FCursorOver) Screen->SetCursor(crDefault);
     delete FHint;
     FHint = nullptr;
 }
@@ -130,7 +129,7 @@ void TZJClickLabel::MouseEntered() {
     if (FRaisedOver && FStyle != lsRaised) SetStyle(lsRaised);
     FWasUnderlined = Font()->Style().contains(fsUnderline);
     if (FUnderlineOver && !FWasUnderlined) Font()->SetStyle(Font()->Style() + fsUnderline);
-    if (vclScreenCursor() != FCursorOver) vclSetScreenCursor(FCursorOver);
+    if (Screen->Cursor() != FCursorOver) Screen->SetCursor(FCursorOver);
     if (OnMouseEnter) OnMouseEnter(this);
 }
 
@@ -141,7 +140,7 @@ void TZJClickLabel::MouseLeft() {
     FEntered = false;
     Font()->SetColor(FEnterColor);
     if (FStyle != FEnterStyle) SetStyle(FEnterStyle);
-    if (vclScreenCursor() != Cursor()) vclSetScreenCursor(Cursor());
+    if (Screen->Cursor() != Cursor()) Screen->SetCursor(Cursor());
     if (!FWasUnderlined && Font()->Style().contains(fsUnderline)) Font()->SetStyle(Font()->Style() - fsUnderline);
     RemoveHint();
     if (OnMouseLeave) OnMouseLeave(this);

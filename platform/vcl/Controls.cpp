@@ -23,25 +23,6 @@ std::map<HWND, TWinControl*>& HandleMap() {
 
 TControl* CapturedControl = nullptr;
 
-Qt::CursorShape CursorShapeOf(TCursor cursor) {
-    switch (cursor) {
-    case crNone: return Qt::BlankCursor;
-    case crCross: return Qt::CrossCursor;
-    case crIBeam: return Qt::IBeamCursor;
-    case crSizeNWSE: return Qt::SizeFDiagCursor;
-    case crSizeNS: return Qt::SizeVerCursor;
-    case crSizeNESW: return Qt::SizeBDiagCursor;
-    case crSizeWE: return Qt::SizeHorCursor;
-    case crUpArrow: return Qt::UpArrowCursor;
-    case crHourGlass: return Qt::WaitCursor;
-    case crDrag: return Qt::DragMoveCursor;
-    case crNoDrop: return Qt::ForbiddenCursor;
-    case crHSplit: return Qt::SplitHCursor;
-    case crVSplit: return Qt::SplitVCursor;
-    case crHandPoint: return Qt::PointingHandCursor;
-    default: return Qt::ArrowCursor;
-    }
-}
 
 }  // namespace
 
@@ -747,6 +728,27 @@ void TCustomControl::PaintWindow(HDC dc) {
 
 // ---------------------------------------------------------------------------------------------
 // Helpers
+
+Qt::CursorShape CursorShapeOf(TCursor cursor) {
+    switch (cursor) {
+    case crNone: return Qt::BlankCursor;
+    case crCross: return Qt::CrossCursor;
+    case crIBeam: return Qt::IBeamCursor;
+    case crSizeNWSE: return Qt::SizeFDiagCursor;
+    case crSizeNS: return Qt::SizeVerCursor;
+    case crSizeNESW: return Qt::SizeBDiagCursor;
+    case crSizeWE: return Qt::SizeHorCursor;
+    case crUpArrow: return Qt::UpArrowCursor;
+    case crHourGlass: return Qt::WaitCursor;
+    case crDrag: return Qt::DragMoveCursor;
+    case crNoDrop: return Qt::ForbiddenCursor;
+    case crHSplit: return Qt::SplitHCursor;
+    case crVSplit: return Qt::SplitVCursor;
+    case crHandPoint: return Qt::PointingHandCursor;
+    default: return Qt::ArrowCursor;
+    }
+}
+
 
 TCustomForm* GetParentForm(TControl* control) {
     while (control && control->Parent()) control = control->Parent();

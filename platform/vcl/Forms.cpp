@@ -8,6 +8,7 @@
 #include "win/Windows.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QEventLoop>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -652,6 +653,14 @@ TRect TScreen::WorkAreaRect() const {
     RECT r{};
     SystemParametersInfoA(SPI_GETWORKAREA, 0, &r, 0);
     return r;
+}
+
+void TScreen::SetCursor(TCursor value) {
+    if (value == FCursor) return;
+    // One override at most: the previous one goes before the next is put up.
+    if (FCursor != crDefault) QApplication::restoreOverrideCursor();
+    FCursor = value;
+    if (value != crDefault) QApplication::setOverrideCursor(QCursor(CursorShapeOf(value)));
 }
 
 TCustomForm* TScreen::ActiveForm() const {

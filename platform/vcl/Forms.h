@@ -252,6 +252,10 @@ public:
     int Height() const;
     TRect WorkAreaRect() const;
     int PixelsPerInch() const { return 96; }
+    // crDefault lets every control show its own cursor; any other value is shown over the whole
+    // application until it is set back.
+    TCursor Cursor() const { return FCursor; }
+    void SetCursor(TCursor value);
     int FormCount() const { return static_cast<int>(FForms.size()); }
     TCustomForm* Forms(int index) const { return FForms.at(static_cast<std::size_t>(index)); }
     TCustomForm* ActiveForm() const;
@@ -259,6 +263,7 @@ public:
 private:
     friend class TCustomForm;
     std::vector<TCustomForm*> FForms;
+    TCursor FCursor = crDefault;
 };
 
 constexpr UINT MB_OKCANCEL = 0x1;

@@ -1,7 +1,7 @@
 #include "zjlib/ZJClickLabel.h"
 
 #include "qxlib/QXTypes.h"
-#include "vcl/ScreenCursor.h"
+#include "vcl/Forms.h"
 
 #include "support/Harness.h"
 
@@ -25,7 +25,7 @@ protected:
     }
     void TearDown() override {
         form.reset();
-        vclSetScreenCursor(crDefault);
+        Screen->SetCursor(crDefault);
         AppTest::TearDown();
     }
 
@@ -93,14 +93,14 @@ TEST_F(ZJClickLabelTest, HoverChangesColourUnderlineStyleAndCursorAndLeavingPuts
     EXPECT_EQ(label->Font()->Color(), clBlue);
     EXPECT_TRUE(label->Font()->Style().contains(fsUnderline));
     EXPECT_EQ(label->Style(), lsRaised);
-    EXPECT_EQ(vclScreenCursor(), crHandPoint);
+    EXPECT_EQ(Screen->Cursor(), crHandPoint);
 
     vclMouseLeave(label);
     EXPECT_EQ(label->Font()->Color(), clNavy);
     EXPECT_FALSE(label->Font()->Style().contains(fsUnderline));
     EXPECT_EQ(label->Style(), lsNormal);
     // The label's own cursor, not the one shown before entering.
-    EXPECT_EQ(vclScreenCursor(), crIBeam);
+    EXPECT_EQ(Screen->Cursor(), crIBeam);
     EXPECT_EQ(events, (std::vector<String>{"enter", "leave"}));
 }
 
@@ -194,7 +194,7 @@ TEST_F(ZJClickLabelTest, LabelFreedWhileHoveredGivesTheScreenCursorBack) {
     label->SetCursorOver(crHandPoint);
     ShowActive();
     vclMouseEnter(label);
-    ASSERT_EQ(vclScreenCursor(), crHandPoint);
+    ASSERT_EQ(Screen->Cursor(), crHandPoint);
     delete label;
-    EXPECT_EQ(vclScreenCursor(), crDefault);
+    EXPECT_EQ(Screen->Cursor(), crDefault);
 }
