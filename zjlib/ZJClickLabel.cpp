@@ -43,35 +43,12 @@ void TZJClickLabel::Loaded() {
 }
 
 UINT TZJClickLabel::LabelFlags(bool drawing) const {
-    UINT flags = DT_EXPANDTABS | DT_EDITCONTROL;
-    if (Alignment() == taRightJustify) flags |= DT_RIGHT;
-    if (Alignment() == taCenter) flags |= DT_CENTER;
-    if (!ShowAccelChar()) flags |= DT_NOPREFIX;
-    if (WordWrap()) {
-        flags |= DT_WORDBREAK;
-    } else {
-        flags |= DT_SINGLELINE;
-        if (Layout() == tlCenter) flags |= DT_VCENTER;
-        if (Layout() == tlBottom) flags |= DT_BOTTOM;
-    }
-    if (drawing) {
-        if (FEllipsis == elsEnd) flags |= DT_END_ELLIPSIS;
-        if (FEllipsis == elsPath) flags |= DT_PATH_ELLIPSIS;
-    }
-    return flags;
+    return zjLabelTextFlags(*this, WordWrap(), FEllipsis, drawing);
 }
 
 void TZJClickLabel::Paint() {
     if (HasState(csLoading)) return;
-    TCanvas* canvas = Canvas();
-    if (!Transparent()) {
-        canvas->Brush()->SetStyle(bsSolid);
-        canvas->Brush()->SetColor(Color());
-        canvas->FillRect(ClientRect());
-    }
-    const int oldMode = SetBkMode(canvas->Handle(), TRANSPARENT);
-    DoDrawLText(false);
-    SetBkMode(canvas->Handle(), oldMode);
+    zjPaintLabel(*this, Canvas(), [this] { DoDrawLText(false); });
 }
 
 void TZJClickLabel::DoDrawLText(bool measure) {

@@ -41,36 +41,41 @@ void TZJLabel::Loaded() {
     Invalidate();
 }
 
-UINT TZJLabel::LabelFlags(bool drawing) const {
+UINT zjLabelTextFlags(const TCustomLabel& label, bool wordWrap, TZJEllipsis ellipsis, bool drawing) {
     UINT flags = DT_EXPANDTABS | DT_EDITCONTROL;
-    if (Alignment() == taRightJustify) flags |= DT_RIGHT;
-    if (Alignment() == taCenter) flags |= DT_CENTER;
-    if (!ShowAccelChar()) flags |= DT_NOPREFIX;
-    if (FWordWrap) {
+    if (label.Alignment() == taRightJustify) flags |= DT_RIGHT;
+    if (label.Alignment() == taCenter) flags |= DT_CENTER;
+    if (!label.ShowAccelChar()) flags |= DT_NOPREFIX;
+    if (wordWrap) {
         flags |= DT_WORDBREAK;
     } else {
         flags |= DT_SINGLELINE;
-        if (Layout() == tlCenter) flags |= DT_VCENTER;
-        if (Layout() == tlBottom) flags |= DT_BOTTOM;
+        if (label.Layout() == tlCenter) flags |= DT_VCENTER;
+        if (label.Layout() == tlBottom) flags |= DT_BOTTOM;
     }
     if (drawing) {
-        if (FEllipsis == elsEnd) flags |= DT_END_ELLIPSIS;
-        if (FEllipsis == elsPath) flags |= DT_PATH_ELLIPSIS;
+        if (ellipsis == elsEnd) flags |= DT_END_ELLIPSIS;
+        if (ellipsis == elsPath) flags |= DT_PATH_ELLIPSIS;
     }
     return flags;
 }
 
-void TZJLabel::Paint() {
-    if (HasState(csLoading)) return;
-    TCanvas* canvas = Canvas();
-    if (!Transparent()) {
+void zjPaintLabel(TCustomLabel& label, TCanvas* canvas, const std::function<void()>& drawText) {
+    if (!label.Transparent()) {
         canvas->Brush()->SetStyle(bsSolid);
-        canvas->Brush()->SetColor(Color());
-        canvas->FillRect(ClientRect());
+        canvas->Brush()->SetColor(label.Color());
+        canvas->FillRect(label.ClientRect());
     }
     const int oldMode = SetBkMode(canvas->Handle(), TRANSPARENT);
-    DoDrawLText(LabelFlags(true));
+    drawText();
     SetBkMode(canvas->Handle(), oldMode);
+}
+
+UINT TZJLabel::LabelFlags(bool drawing) const { return zjLabelTextFlags(*this, FWordWrap, FEllipsis, drawing); }
+
+void TZJLabel::Paint() {
+    if (HasState(csLoading)) return;
+    zjPaintLabel(*this, Canvas(), [this] { DoDrawLText(LabelFlags(true)); });
 }
 
 void TZJLabel::DoDrawLText(UINT flags) {

@@ -2,6 +2,8 @@
 // end or path ellipsis, and a cell hint with the whole caption when it does not fit.
 #pragma once
 
+#include <functional>
+
 #include "vcl/Controls.h"
 #include "vcl/StdCtrls.h"
 
@@ -10,6 +12,13 @@ class TQXCHintWindow;
 // Highlight copy: none (under the text), one pixel up-left, one pixel down-right.
 enum TZJLabelStyle { lsNormal, lsRaised, lsLowered };
 enum TZJEllipsis { elsNone, elsEnd, elsPath };
+
+// The DrawText flags both labels of the library draw and measure with; the ellipsis only when
+// drawing.
+UINT zjLabelTextFlags(const TCustomLabel& label, bool wordWrap, TZJEllipsis ellipsis, bool drawing);
+// Fills the label's background unless it is transparent, then runs drawText with a transparent
+// text background.
+void zjPaintLabel(TCustomLabel& label, TCanvas* canvas, const std::function<void()>& drawText);
 
 class TZJLabel : public TLabel {
 public:
