@@ -318,17 +318,4 @@ int QtKeyFromVirtualKey(int vk) {
     }
 }
 
-TShiftState ShiftStateFromQt(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons) {
-    TShiftState shift = 0;
-    if (modifiers & Qt::ShiftModifier) shift |= ssShift;
-    if (modifiers & Qt::ControlModifier) shift |= ssCtrl;
-    if (modifiers & Qt::AltModifier) shift |= ssAlt;
-    if (buttons & Qt::LeftButton) shift |= ssLeft;
-    if (buttons & Qt::RightButton) shift |= ssRight;
-    if (buttons & Qt::MiddleButton) shift |= ssMiddle;
-    return shift;
-}
-
-QRect ToQRect(const TRect& rect) { return QRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top); }
-
 TRect FromQRect(const QRect& rect) { return Rect(rect.left(), rect.top(), rect.right() + 1, rect.bottom() + 1); }

@@ -74,11 +74,9 @@ private:
 // Converts between the framework's virtual-key codes and the toolkit's keys.
 int VirtualKeyFromQtKey(int qtKey);
 int QtKeyFromVirtualKey(int vk);
-TShiftState ShiftStateFromQt(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons = {});
 
 // The toolkit's shape for a cursor of the framework.
 Qt::CursorShape CursorShapeOf(TCursor cursor);
 
 // A screen rectangle of a widget in the framework's terms.
-QRect ToQRect(const TRect& rect);
 TRect FromQRect(const QRect& rect);

@@ -366,10 +366,6 @@ void TControl::BringToFront() {
     if (FWidget) FWidget->raise();
 }
 
-void TControl::SendToBack() {
-    if (FWidget) FWidget->lower();
-}
-
 // ---------------------------------------------------------------------------------------------
 // TGraphicControl
 
@@ -760,16 +756,3 @@ TWinControl* FindControl(HWND handle) {
     return it == HandleMap().end() ? nullptr : it->second;
 }
 
-TShiftState KeyboardShiftState() {
-    TShiftState shift = 0;
-    if (GetKeyState(VK_SHIFT) < 0) shift |= ssShift;
-    if (GetKeyState(VK_CONTROL) < 0) shift |= ssCtrl;
-    if (GetKeyState(VK_MENU) < 0) shift |= ssAlt;
-    return shift;
-}
-
-TPoint MousePos() {
-    POINT p{};
-    GetCursorPos(&p);
-    return Point(p.x, p.y);
-}

@@ -212,7 +212,6 @@ public:
     virtual void Repaint();
     void Refresh() { Repaint(); }
     void BringToFront();
-    void SendToBack();
 
     TNotifyEvent OnClick;
     TNotifyEvent OnDblClick;
@@ -386,11 +385,5 @@ private:
 // The form that holds a control, or null.
 TCustomForm* GetParentForm(TControl* control);
 
-// The control that has the keyboard focus, or null.
+// The windowed control a handle belongs to, or null.
 TWinControl* FindControl(HWND handle);
-
-// Shift state of the keyboard now.
-TShiftState KeyboardShiftState();
-
-// Cursor position on the screen.
-TPoint MousePos();

@@ -622,10 +622,6 @@ void TApplication::ProcessMessages() {
     lastLook = Clock::now();
 }
 
-void TApplication::HandleMessage() {
-    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-}
-
 void TApplication::ShowException(const std::exception& e) {
     if (OnException) {
         OnException(this, e);

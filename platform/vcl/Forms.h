@@ -194,7 +194,6 @@ public:
     void Terminate();
     bool Terminated() const { return FTerminated; }
     void ProcessMessages();
-    void HandleMessage();
     void ShowException(const std::exception& e);
     // A modal message box with the given MB_ flags; answers the button chosen (IDOK ...).
     int MessageBox(const String& text, const String& caption, UINT flags);
@@ -215,8 +214,6 @@ public:
     void SetHintPause(int value) { FHintPause = value; }
     int HintShortPause() const { return FHintShortPause; }
     void SetHintShortPause(int value) { FHintShortPause = value; }
-    int HintHidePause() const { return FHintHidePause; }
-    void SetHintHidePause(int value) { FHintHidePause = value; }
     bool ShowHint() const { return FShowHint; }
     void SetShowHint(bool value) { FShowHint = value; }
 
@@ -240,7 +237,6 @@ private:
     String FHintWindowClassName;
     int FHintPause = 500;
     int FHintShortPause = 50;
-    int FHintHidePause = 2500;
     bool FShowHint = true;
     int FModalLevel = 0;
 };

@@ -514,16 +514,6 @@ void TMenu::Notification(TComponent* component, TOperation operation) {
     if (operation == opRemove && component == FImages) FImages = nullptr;
 }
 
-static TMenuItem* FindItemIn(TMenuItem* item, const String& name) {
-    for (int i = 0; i < item->Count(); ++i) {
-        TMenuItem* child = item->Items(i);
-        if (child->Name() == name) return child;
-        if (TMenuItem* found = FindItemIn(child, name)) return found;
-    }
-    return nullptr;
-}
-
-TMenuItem* TMenu::FindItem(const String& name) const { return FindItemIn(FItems, name); }
 
 void TMenu::MenuChanged(TMenuItem* item, bool rebuild) {
     if (FChanging || HasState(csDestroying)) return;

@@ -144,8 +144,6 @@ public:
     void SetOwnerDraw(bool value) { FOwnerDraw = value; }
     TMenuAutoFlag AutoHotkeys() const { return FAutoHotkeys; }
     void SetAutoHotkeys(TMenuAutoFlag value) { FAutoHotkeys = value; }
-    // Finds an item by name anywhere below the root.
-    TMenuItem* FindItem(const String& name) const;
 
     // The menu's look changed (items added, removed or altered): DoChange runs.
     void MenuChanged(TMenuItem* item, bool rebuild = false);
