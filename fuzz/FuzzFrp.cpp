@@ -1,6 +1,6 @@
 // The 2.x prepared-report loader on arbitrary bytes: it either loads pages that save and load back
 // equal, or raises EReportError and keeps the pages it had.
-#include "FuzzSupport.h"
+#include "fuzz/FuzzSupport.h"
 #include "report/FrfFormat.h"
 #include "report2/FR_Class.h"
 

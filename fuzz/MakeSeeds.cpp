@@ -1,10 +1,10 @@
 // Seed corpora for the fuzz targets: make_fuzz_seeds <folder> writes corpus-fp3, corpus-frp,
 // corpus-f3z and corpus-ini in it, made from the sample reports and a few settings files.
-#include "Frc4Fm.h"
 #include "report/Fr3Format.h"
 #include "report/FrfFormat.h"
 #include "report/ReportSamples.h"
 #include "vcl/SysUtils.h"
+#include "workbench/Frc4Fm.h"
 
 #include <cstdio>
 #include <cstdlib>
