@@ -2,7 +2,7 @@
 
 #include "vcl/Forms.h"
 #include "vcl/Menus.h"
-#include "win/Gdi.h"
+#include "win/Gdi_p.h"
 #include "win/Windows.h"
 
 #include <QCloseEvent>

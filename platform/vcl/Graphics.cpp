@@ -1,5 +1,7 @@
 #include "vcl/Graphics.h"
 
+#include "win/Gdi_p.h"
+
 #include <QBuffer>
 #include <QByteArray>
 #include <QImage>

@@ -1,5 +1,7 @@
 #include "vcl/ImgList.h"
 
+#include "win/Gdi_p.h"
+
 #include <QImage>
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 
 #include "vcl/Forms.h"
 #include "vcl/ImgList.h"
-#include "win/Gdi.h"
+#include "win/Gdi_p.h"
 
 #include <QAction>
 #include <QActionGroup>
