@@ -250,8 +250,10 @@ void splitOutline(const Spans& spans, std::vector<QRect>& outline, std::vector<Q
         }
         const auto [pl, pr] = spans.rows[static_cast<std::size_t>(i - 1)];
         const auto [nl, nr] = spans.rows[static_cast<std::size_t>(i + 1)];
-        const int a = std::max(l + 1, std::min(pl, nl));
-        const int b = std::min(r - 1, std::max(pr, nr));
+        // The outline runs along this row up to where the narrower of the rows above and below
+        // begins, so that it meets theirs at a corner and leaves no gap.
+        const int a = std::max({l + 1, pl, nl});
+        const int b = std::min({r - 1, pr, nr});
         if (a >= b) {
             outline.emplace_back(QPoint(l, y), QPoint(r - 1, y));
             continue;

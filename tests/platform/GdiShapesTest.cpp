@@ -90,8 +90,11 @@ TEST(GdiSpans, OutlineIsAClosedRingOnePixelWide) {
         {"ThreeByTwo", gdi::ellipseSpans(QRect(0, 0, 3, 2))},
         {"Circle5", gdi::ellipseSpans(QRect(0, 0, 5, 5))},
         {"Circle8", gdi::ellipseSpans(QRect(4, 4, 8, 8))},
+        {"Circle31", gdi::ellipseSpans(QRect(0, 0, 31, 31))},
+        {"FlatEllipse", gdi::ellipseSpans(QRect(0, 0, 40, 6))},
         {"TallEllipse", gdi::ellipseSpans(QRect(0, 0, 6, 40))},
         {"RoundRect", gdi::roundRectSpans(QRect(0, 0, 12, 10), 6, 6)},
+        {"RoundRectWithWideCorners", gdi::roundRectSpans(QRect(0, 0, 40, 10), 30, 8)},
     };
     for (const auto& [name, spans] : shapes) {
         SCOPED_TRACE(name);
