@@ -1,7 +1,5 @@
-#include "vcl/Bridge.h"
+#include "vcl/Bridge_p.h"
 
-#include "vcl/Forms.h"
-#include "vcl/Menus.h"
 #include "win/Gdi_p.h"
 #include "win/Windows.h"
 
@@ -12,6 +10,8 @@
 #include <QPainter>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+
+#include <algorithm>
 
 namespace {
 
@@ -210,9 +210,9 @@ void VclFormWidget::Detach() {
     FClient->Detach();
 }
 
-QMenuBar* VclFormWidget::MenuBar() {
+VclMenuBar* VclFormWidget::MenuBar() {
     if (!FMenuBar) {
-        FMenuBar = new QMenuBar(this);
+        FMenuBar = new VclMenuBar(this);
         FMenuBar->setNativeMenuBar(false);
         // The classic menu bar is 20 pixels high.
         FMenuBar->setMinimumHeight(20);
@@ -261,6 +261,198 @@ void VclFormWidget::moveEvent(QMoveEvent* event) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// Windows
+
+namespace {
+
+QWidget* ClientOf(VclWidget* parent) { return parent ? parent->ClientWidget() : nullptr; }
+
+VclFormWidget* FormWidget(VclWidget* widget) { return dynamic_cast<VclFormWidget*>(widget); }
+
+}  // namespace
+
+VclWidget* vclCreateWidget(TControl* control, VclWidget* parent) { return new VclWidget(control, ClientOf(parent)); }
+
+VclWidget* vclCreateGraphicWidget(TControl* control, VclWidget* parent) {
+    VclWidget* widget = vclCreateWidget(control, parent);
+    widget->setAttribute(Qt::WA_TranslucentBackground);
+    widget->setAutoFillBackground(false);
+    widget->setFocusPolicy(Qt::NoFocus);
+    widget->lower();
+    return widget;
+}
+
+VclWidget* vclCreatePopupWidget(TControl* control) {
+    auto* widget = new VclWidget(control, nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
+    widget->setAttribute(Qt::WA_ShowWithoutActivating);
+    widget->setFocusPolicy(Qt::NoFocus);
+    return widget;
+}
+
+VclWidget* vclCreateFormWidget(TCustomForm* form, const String& caption) {
+    auto* widget = new VclFormWidget(form);
+    widget->setWindowTitle(QString::fromStdString(caption));
+    return widget;
+}
+
+void vclDestroyWidget(VclWidget* widget) {
+    widget->Detach();
+    widget->hide();
+    widget->deleteLater();
+}
+
+void vclSetWidgetParent(VclWidget* widget, VclWidget* parent) { widget->setParent(ClientOf(parent)); }
+
+void vclPlaceWidget(VclWidget* widget, const TRect& bounds, bool visible, bool hasParent) {
+    widget->setGeometry(bounds.left, bounds.top, std::max(0, bounds.Width()), std::max(0, bounds.Height()));
+    const bool show = visible && (hasParent || widget->isWindow());
+    if (show != widget->isVisible() || widget->isHidden() == show) widget->setVisible(show);
+}
+
+bool vclWidgetVisible(VclWidget* widget) { return widget->isVisible(); }
+
+void vclHideWidget(VclWidget* widget) { widget->hide(); }
+
+void vclEnableWidget(VclWidget* widget, bool enabled) { widget->setEnabled(enabled); }
+
+void vclSetWidgetCursor(VclWidget* widget, TCursor cursor) { widget->setCursor(CursorShapeOf(cursor)); }
+
+void vclInvalidateWidget(VclWidget* widget) { widget->update(); }
+
+void vclRepaintWidget(VclWidget* widget) {
+    if (widget->isVisible()) widget->repaint();
+}
+
+void vclRaiseWidget(VclWidget* widget) { widget->raise(); }
+
+void vclActivateWindowOf(VclWidget* widget) {
+    QWidget* window = widget->window();
+    window->raise();
+    window->activateWindow();
+}
+
+void vclShowPopupWidget(VclWidget* widget, const TRect& screenRect) {
+    widget->setGeometry(screenRect.left, screenRect.top, screenRect.Width(), screenRect.Height());
+    widget->show();
+    widget->raise();
+}
+
+void vclCaptureMouse(VclWidget* widget) { widget->grabMouse(); }
+
+void vclReleaseMouse(VclWidget* widget) { widget->releaseMouse(); }
+
+bool vclWidgetFocused(VclWidget* widget) { return widget->hasFocus(); }
+
+void vclFocusWidget(VclWidget* widget) {
+    if (widget->focusPolicy() == Qt::NoFocus) widget->setFocusPolicy(Qt::StrongFocus);
+    widget->setFocus(Qt::OtherFocusReason);
+}
+
+void vclSetWidgetTabStop(VclWidget* widget, bool tabStop) {
+    widget->setFocusPolicy(tabStop ? Qt::StrongFocus : Qt::ClickFocus);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Forms
+
+void vclApplyFormFrame(VclWidget* form, TBorderStyle style, TBorderIcons icons, bool fixed) {
+    Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint;
+    if (style == bsNone) flags |= Qt::FramelessWindowHint;
+    if (style == bsDialog) flags = Qt::Dialog | Qt::CustomizeWindowHint;
+    if (style == bsToolWindow || style == bsSizeToolWin) flags = Qt::Tool | Qt::CustomizeWindowHint;
+    if (style != bsNone) flags |= Qt::WindowTitleHint;
+    if (icons & biSystemMenu) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    if ((icons & biMinimize) && style != bsDialog) flags |= Qt::WindowMinimizeButtonHint;
+    if ((icons & biMaximize) && style != bsDialog) flags |= Qt::WindowMaximizeButtonHint;
+    bool visible = form->isVisible();
+    form->setWindowFlags(flags);
+    if (fixed) form->setFixedSize(form->size());
+    else {
+        form->setMinimumSize(0, 0);
+        form->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    }
+    if (visible) form->show();
+}
+
+void vclSetFormGeometry(VclWidget* form, int left, int top, int clientWidth, int clientHeight, bool fixed) {
+    if (fixed) form->setFixedSize(clientWidth, clientHeight);
+    else form->resize(clientWidth, clientHeight);
+    form->move(left, top);
+}
+
+void vclShowForm(VclWidget* form, TWindowState state) {
+    switch (state) {
+    case wsNormal: form->show(); break;
+    case wsMinimized: form->showMinimized(); break;
+    case wsMaximized: form->showMaximized(); break;
+    }
+    form->raise();
+    form->activateWindow();
+}
+
+void vclSetFormWindowState(VclWidget* form, TWindowState state) {
+    switch (state) {
+    case wsNormal: form->showNormal(); break;
+    case wsMinimized: form->showMinimized(); break;
+    case wsMaximized: form->showMaximized(); break;
+    }
+}
+
+void vclBringFormToFront(VclWidget* form) {
+    if (form->isMinimized()) form->showNormal();
+    form->raise();
+    form->activateWindow();
+}
+
+void vclSetFormModal(VclWidget* form, bool modal) { form->setWindowModality(modal ? Qt::ApplicationModal : Qt::NonModal); }
+
+bool vclRestoredClientRect(VclWidget* form, TRect& rect) {
+    QRect geometry = form->normalGeometry();
+    if (geometry.isEmpty()) return false;
+    QRect frame = form->frameGeometry();
+    QPoint offset = form->geometry().topLeft() - frame.topLeft();
+    rect = Bounds(geometry.x() - offset.x(), geometry.y() - offset.y(), geometry.width(), geometry.height());
+    return true;
+}
+
+VclMenuBar* vclFormMenuBar(VclWidget* form) {
+    VclFormWidget* widget = FormWidget(form);
+    return widget ? widget->MenuBar() : nullptr;
+}
+
+void vclRemoveFormMenuBar(VclWidget* form) {
+    if (VclFormWidget* widget = FormWidget(form)) widget->RemoveMenuBar();
+}
+
+int vclMenuBarHeight(VclWidget* form) {
+    VclFormWidget* widget = FormWidget(form);
+    if (!widget || !widget->HasMenuBar()) return 0;
+    QMenuBar* bar = widget->MenuBar();
+    return std::max(bar->sizeHint().height(), bar->minimumHeight());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Helpers
+
+Qt::CursorShape CursorShapeOf(TCursor cursor) {
+    switch (cursor) {
+    case crNone: return Qt::BlankCursor;
+    case crCross: return Qt::CrossCursor;
+    case crIBeam: return Qt::IBeamCursor;
+    case crSizeNWSE: return Qt::SizeFDiagCursor;
+    case crSizeNS: return Qt::SizeVerCursor;
+    case crSizeNESW: return Qt::SizeBDiagCursor;
+    case crSizeWE: return Qt::SizeHorCursor;
+    case crUpArrow: return Qt::UpArrowCursor;
+    case crHourGlass: return Qt::WaitCursor;
+    case crDrag: return Qt::DragMoveCursor;
+    case crNoDrop: return Qt::ForbiddenCursor;
+    case crHSplit: return Qt::SplitHCursor;
+    case crVSplit: return Qt::SplitVCursor;
+    case crHandPoint: return Qt::PointingHandCursor;
+    default: return Qt::ArrowCursor;
+    }
+}
 
 int VirtualKeyFromQtKey(int qtKey) {
     if (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) return 'A' + (qtKey - Qt::Key_A);

@@ -10,7 +10,6 @@
 class TWinControl;
 class TCustomForm;
 class TPopupMenu;
-class QWidget;
 class VclWidget;
 
 // Component messages of the class library.
@@ -222,8 +221,7 @@ public:
     TNotifyEvent OnMouseLeave;
     TNotifyEvent OnResize;
 
-    // The bridge widget; created on first use. Platform only.
-    QWidget* Widget();
+    // Whether the control's window exists on the toolkit yet.
     bool HasWidget() const { return FWidget != nullptr; }
 
     // The parent's colour or font has changed; controls that follow it take it over.
@@ -241,6 +239,9 @@ protected:
     virtual void Changed() {}
     virtual void FontChanged();
 
+    // The control's window on the toolkit (vcl/Bridge_p.h), made on first use; the parent's, or null.
+    VclWidget* Widget();
+    VclWidget* ParentWidget();
     // Creates the bridge widget; forms make a top-level window, graphic controls a transparent one.
     virtual VclWidget* CreateWidget();
     void Notification(TComponent* component, TOperation operation) override;
@@ -251,6 +252,7 @@ protected:
 private:
     friend class VclWidget;
     friend class TWinControl;
+    friend VclWidget* vclWidgetOf(TControl* control);
     void HandleMouseButton(TMessage& message, TMouseButton button, bool down, bool doubleClick);
     void SyncWidgetGeometry();
 

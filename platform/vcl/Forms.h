@@ -9,7 +9,7 @@
 #include <vector>
 
 class TMainMenu;
-class QEventLoop;
+class VclEventLoop;
 
 enum TBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
 using TFormBorderStyle = TBorderStyle;
@@ -134,6 +134,8 @@ private:
     friend class TApplication;
     friend class TWinControl;
     void ApplyWindowFlags();
+    // The user cannot resize the window (single, dialog and tool-window borders).
+    bool HasFixedSize() const;
     void ShowWindowNow();
     void HideWindowNow();
     void ActiveChanged(bool active);
@@ -151,7 +153,7 @@ private:
     TWinControl* FActiveControl = nullptr;
     bool FActive = false;
     TModalResult FModalResult = mrNone;
-    QEventLoop* FModalLoop = nullptr;
+    VclEventLoop* FModalLoop = nullptr;
 };
 
 class TForm : public TCustomForm {
