@@ -2,6 +2,7 @@
 
 #include "vcl/Bridge_p.h"
 #include "vcl/Forms.h"
+#include "vcl/Graphics_p.h"
 #include "vcl/Menus.h"
 
 #include <QApplication>

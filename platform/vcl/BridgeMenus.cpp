@@ -2,6 +2,7 @@
 // measuring and drawing of owner-drawn items to the items themselves.
 #include "vcl/Bridge_p.h"
 
+#include "vcl/Graphics_p.h"
 #include "vcl/ImgList.h"
 #include "win/Gdi_p.h"
 
