@@ -51,9 +51,7 @@ VclWidget* TControl::Widget() {
         SyncWidgetGeometry();
         vclEnableWidget(FWidget, FEnabled);
         vclSetWidgetCursor(FWidget, FCursor);
-        // Children placed before this control had a window get theirs now.
-        if (auto* self = dynamic_cast<TWinControl*>(this))
-            for (TControl* child : self->FControls) child->Widget();
+        CreateChildWidgets();
     }
     return FWidget;
 }
@@ -63,8 +61,7 @@ VclWidget* TControl::ParentWidget() { return FParent ? FParent->Widget() : nullp
 VclWidget* TControl::CreateWidget() { return vclCreateWidget(this, ParentWidget()); }
 
 void TControl::SyncWidgetGeometry() {
-    // Forms place and show their window themselves; pop-up windows stand on the screen.
-    if (!FWidget || dynamic_cast<TCustomForm*>(this)) return;
+    if (!FWidget || PlacesOwnWidget()) return;
     vclPlaceWidget(FWidget, Bounds(FLeft, FTop, FWidth, FHeight), FVisible, FParent != nullptr);
 }
 
@@ -77,7 +74,7 @@ void TControl::SetBounds(int left, int top, int width, int height) {
     FHeight = height;
     SyncWidgetGeometry();
     if (resized) {
-        if (auto* self = dynamic_cast<TWinControl*>(this)) self->AlignControls();
+        AlignChildren();
         Perform(WM_SIZE, 0, MAKELPARAM(ClientWidth(), ClientHeight()));
         Resize();
     }
@@ -454,6 +451,11 @@ void TWinControl::DestroyHandle() {
 
 void TWinControl::BringWindowToForeground() {
     if (HasWidget()) vclActivateWindowOf(Widget());
+}
+
+void TWinControl::CreateChildWidgets() {
+    // Children placed before this control had a window get theirs now.
+    for (TControl* child : FControls) child->Widget();
 }
 
 void TWinControl::InsertControl(TControl* control) {

@@ -244,6 +244,11 @@ protected:
     VclWidget* ParentWidget();
     // Creates the bridge widget; forms make a top-level window, graphic controls a transparent one.
     virtual VclWidget* CreateWidget();
+    // A windowed control makes its children's windows once it has its own, and places its aligned
+    // children when its size changes; a form places and shows its window itself.
+    virtual void CreateChildWidgets() {}
+    virtual void AlignChildren() {}
+    virtual bool PlacesOwnWidget() const { return false; }
     void Notification(TComponent* component, TOperation operation) override;
 
     TControlStyle FControlStyle = csCaptureMouse | csClickEvents | csSetCaption | csDoubleClicks;
@@ -333,6 +338,8 @@ public:
 protected:
     virtual void CreateParams(TCreateParams& params);
     VclWidget* CreateWidget() override;
+    void CreateChildWidgets() override;
+    void AlignChildren() override { AlignControls(); }
     virtual void CreateHandle();
     virtual void DestroyHandle();
     void Dispatch(TMessage& message) override;

@@ -125,6 +125,7 @@ protected:
     void Dispatch(TMessage& message) override;
     void CreateParams(TCreateParams& params) override;
     VclWidget* CreateWidget() override;
+    bool PlacesOwnWidget() const override { return true; }
     void Notification(TComponent* component, TOperation operation) override;
     void BringWindowToForeground() override;
     bool WindowPlacement(RECT& normal, UINT& showCmd) override;
