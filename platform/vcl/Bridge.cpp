@@ -25,11 +25,31 @@ WPARAM MouseKeys(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons) {
     return keys;
 }
 
+// The key state is written here only, as each input event arrives and before it is dispatched (as
+// Windows updates it when a message is taken from the queue): the modifiers the event carries, then
+// the key or button of the event itself. Messages sent from code leave the key state alone.
 void NoteModifiers(Qt::KeyboardModifiers modifiers) {
     winNoteKeyState(VK_SHIFT, (modifiers & Qt::ShiftModifier) != 0);
     winNoteKeyState(VK_CONTROL, (modifiers & Qt::ControlModifier) != 0);
     winNoteKeyState(VK_MENU, (modifiers & Qt::AltModifier) != 0);
 }
+
+void NoteInput(Qt::KeyboardModifiers modifiers, int vk, bool down) {
+    NoteModifiers(modifiers);
+    if (vk != 0) winNoteKeyState(vk, down);
+}
+
+int ButtonKey(Qt::MouseButton button) {
+    switch (button) {
+    case Qt::LeftButton: return VK_LBUTTON;
+    case Qt::RightButton: return VK_RBUTTON;
+    case Qt::MiddleButton: return VK_MBUTTON;
+    default: return 0;
+    }
+}
+
+// A key pressed or released while Alt is held, and the Alt key itself, make system-key messages.
+bool IsSystemKey(const QKeyEvent* event, int vk) { return (event->modifiers() & Qt::AltModifier) || vk == VK_MENU; }
 
 char32_t FirstCodePoint(const QString& text) {
     if (text.isEmpty()) return 0;
@@ -65,7 +85,7 @@ void VclWidget::paintEvent(QPaintEvent*) {
 
 void VclWidget::SendMouse(UINT msg, QMouseEvent* event) {
     if (!FControl) return;
-    NoteModifiers(event->modifiers());
+    NoteInput(event->modifiers(), ButtonKey(event->button()), event->type() != QEvent::MouseButtonRelease);
     QPoint p = event->position().toPoint();
     QWidget* client = ClientWidget();
     if (client != this) p = client->mapFrom(this, p);
@@ -121,13 +141,12 @@ void VclWidget::wheelEvent(QWheelEvent* event) {
 void VclWidget::keyPressEvent(QKeyEvent* event) {
     auto* control = dynamic_cast<TWinControl*>(FControl);
     if (!control) return QWidget::keyPressEvent(event);
-    NoteModifiers(event->modifiers());
     int vk = VirtualKeyFromQtKey(event->key());
-    LPARAM keyData = (event->modifiers() & Qt::AltModifier) ? 0x20000000 : 0;
+    NoteInput(event->modifiers(), vk, true);
+    const bool system = IsSystemKey(event, vk);
+    LPARAM keyData = system ? 0x20000000 : 0;
     if (vk != 0) {
-        TMessage message{(event->modifiers() & Qt::AltModifier) ? WM_SYSKEYDOWN : WM_KEYDOWN,
-                         static_cast<WPARAM>(vk), keyData, 0};
-        winNoteKeyState(vk, true);
+        TMessage message{system ? WM_SYSKEYDOWN : WM_KEYDOWN, static_cast<WPARAM>(vk), keyData, 0};
         control->WndProc(message);
         if (message.WParam == 0) return;
     }
@@ -142,8 +161,10 @@ void VclWidget::keyReleaseEvent(QKeyEvent* event) {
     auto* control = dynamic_cast<TWinControl*>(FControl);
     if (!control) return QWidget::keyReleaseEvent(event);
     int vk = VirtualKeyFromQtKey(event->key());
-    if (vk != 0) control->Perform(WM_KEYUP, static_cast<WPARAM>(vk), 0);
-    NoteModifiers(event->modifiers());
+    NoteInput(event->modifiers(), vk, false);
+    if (vk == 0) return;
+    const bool system = IsSystemKey(event, vk);
+    control->Perform(system ? WM_SYSKEYUP : WM_KEYUP, static_cast<WPARAM>(vk), system ? 0x20000000 : 0);
 }
 
 void VclWidget::focusInEvent(QFocusEvent* event) {

@@ -220,32 +220,7 @@ LRESULT TControl::Perform(UINT msg, WPARAM wParam, LPARAM lParam) {
     return message.Result;
 }
 
-void TControl::WndProc(TMessage& message) {
-    switch (message.Msg) {
-    case WM_LBUTTONDOWN:
-    case WM_RBUTTONDOWN:
-    case WM_MBUTTONDOWN:
-    case WM_LBUTTONDBLCLK:
-    case WM_RBUTTONDBLCLK:
-    case WM_MBUTTONDBLCLK:
-    case WM_KEYDOWN:
-    case WM_SYSKEYDOWN:
-        winNoteKeyState(message.Msg == WM_KEYDOWN || message.Msg == WM_SYSKEYDOWN
-                            ? static_cast<int>(message.WParam)
-                            : (message.Msg == WM_LBUTTONDOWN || message.Msg == WM_LBUTTONDBLCLK ? VK_LBUTTON
-                               : message.Msg == WM_RBUTTONDOWN || message.Msg == WM_RBUTTONDBLCLK ? VK_RBUTTON
-                                                                                                  : VK_MBUTTON),
-                        true);
-        break;
-    case WM_LBUTTONUP: winNoteKeyState(VK_LBUTTON, false); break;
-    case WM_RBUTTONUP: winNoteKeyState(VK_RBUTTON, false); break;
-    case WM_MBUTTONUP: winNoteKeyState(VK_MBUTTON, false); break;
-    case WM_KEYUP:
-    case WM_SYSKEYUP: winNoteKeyState(static_cast<int>(message.WParam), false); break;
-    default: break;
-    }
-    Dispatch(message);
-}
+void TControl::WndProc(TMessage& message) { Dispatch(message); }
 
 static TShiftState ShiftFromMouseWParam(WPARAM keys) {
     TShiftState shift = 0;
