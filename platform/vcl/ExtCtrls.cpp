@@ -1,6 +1,7 @@
 #include "vcl/ExtCtrls.h"
 
 #include "win/Gdi.h"
+#include "win/Windows.h"
 
 void Frame3D(TCanvas* canvas, TRect& rect, TColor topColor, TColor bottomColor, int width) {
     canvas->Pen()->SetWidth(1);
@@ -99,4 +100,45 @@ void TCustomPanel::Paint() {
         SetBkMode(dc, oldMode);
         SelectObject(dc, oldFont);
     }
+}
+
+// ---------------------------------------------------------------------------------------------
+// TTimer
+
+TTimer::TTimer(TComponent* owner) : TComponent(owner) {
+    WindowHooks hooks;
+    hooks.message = [this](UINT msg, WPARAM, LPARAM) -> LRESULT {
+        if (msg == WM_TIMER) Timer();
+        return 0;
+    };
+    hooks.visible = [] { return false; };
+    FWindow = winRegisterWindow("TPUtilWindow", "", HWND_MESSAGE, std::move(hooks));
+    UpdateTimer();
+}
+
+TTimer::~TTimer() {
+    Destroying();
+    KillTimer(FWindow, 1);
+    winUnregisterWindow(FWindow);
+}
+
+void TTimer::SetEnabled(bool value) {
+    if (value == FEnabled) return;
+    FEnabled = value;
+    UpdateTimer();
+}
+
+void TTimer::SetInterval(unsigned value) {
+    if (value == FInterval) return;
+    FInterval = value;
+    UpdateTimer();
+}
+
+void TTimer::UpdateTimer() {
+    KillTimer(FWindow, 1);
+    if (FInterval != 0 && FEnabled) SetTimer(FWindow, 1, FInterval, nullptr);
+}
+
+void TTimer::Timer() {
+    if (OnTimer) OnTimer(this);
 }

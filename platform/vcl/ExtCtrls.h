@@ -43,3 +43,30 @@ class TPanel : public TCustomPanel {
 public:
     explicit TPanel(TComponent* owner) : TCustomPanel(owner) {}
 };
+
+// Raises OnTimer every Interval milliseconds while Enabled (both by default: 1000 ms). The ticks
+// come from the event loop as WM_TIMER messages to a message-only window of the timer's own; a tick
+// that comes late is not made up for. Interval 0 stops the timer.
+class TTimer : public TComponent {
+public:
+    explicit TTimer(TComponent* owner);
+    ~TTimer() override;
+
+    bool Enabled() const { return FEnabled; }
+    // Enabling starts a fresh period; setting the current value changes nothing.
+    void SetEnabled(bool value);
+    unsigned Interval() const { return FInterval; }
+    void SetInterval(unsigned value);
+
+    TNotifyEvent OnTimer;
+
+protected:
+    virtual void Timer();
+
+private:
+    void UpdateTimer();
+
+    HWND FWindow = nullptr;
+    bool FEnabled = true;
+    unsigned FInterval = 1000;
+};

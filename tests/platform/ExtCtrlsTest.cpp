@@ -59,3 +59,63 @@ TEST_F(ExtCtrlsTest, PanelBevelsFaceAndCaption) {
     EXPECT_EQ(drawn[0].rect.left, 2);  // inside both bevels of width 2
     EXPECT_EQ(drawn[0].rect.right, 28);
 }
+
+TEST_F(ExtCtrlsTest, TimerRaisesOnTimerEveryIntervalWhileEnabled) {
+    ManualTimers timers;
+    std::unique_ptr<TTimer> timer(Construct<TTimer>(nullptr));
+    EXPECT_TRUE(timer->Enabled());
+    EXPECT_EQ(timer->Interval(), 1000u);
+    int ticks = 0;
+    timer->OnTimer = [&](TObject* sender) {
+        EXPECT_EQ(sender, timer.get());
+        ++ticks;
+    };
+    timers.Advance(2000);
+    EXPECT_EQ(ticks, 2);
+
+    timer->SetEnabled(false);
+    timers.Advance(5000);
+    EXPECT_EQ(ticks, 2);
+
+    timer->SetInterval(300);
+    timer->SetEnabled(true);
+    timers.Advance(299);
+    EXPECT_EQ(ticks, 2) << "enabling starts a fresh period";
+    timers.Advance(1);
+    EXPECT_EQ(ticks, 3);
+
+    timer->SetInterval(0);
+    timers.Advance(5000);
+    EXPECT_EQ(ticks, 3) << "interval 0 stops the timer";
+}
+
+TEST_F(ExtCtrlsTest, TimerSetToItsCurrentValuesKeepsItsPeriod) {
+    ManualTimers timers;
+    std::unique_ptr<TTimer> timer(Construct<TTimer>(nullptr));
+    timer->SetInterval(100);
+    int ticks = 0;
+    timer->OnTimer = [&](TObject*) { ++ticks; };
+    timers.Advance(60);
+    timer->SetEnabled(true);
+    timer->SetInterval(100);
+    timers.Advance(40);
+    EXPECT_EQ(ticks, 1);
+}
+
+TEST_F(ExtCtrlsTest, AFreedTimerNeverTicksAndAnExceptionOfATickIsShown) {
+    ManualTimers timers;
+    int ticks = 0;
+    auto* freed = Construct<TTimer>(nullptr);
+    freed->OnTimer = [&](TObject*) { ++ticks; };
+    delete freed;
+
+    std::unique_ptr<TTimer> failing(Construct<TTimer>(nullptr));
+    failing->OnTimer = [&](TObject*) {
+        ++ticks;
+        throw Exception("tick failed");
+    };
+    timers.Advance(2000);
+    EXPECT_EQ(ticks, 2) << "the failing timer goes on ticking";
+    ASSERT_EQ(Messages.size(), 2u);
+    EXPECT_EQ(Messages[0].Text, "tick failed.");
+}
