@@ -6,6 +6,7 @@
 #include "vcl/Menus.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QElapsedTimer>
 #include <QEnterEvent>
 #include <QKeyEvent>
@@ -96,6 +97,16 @@ void vclWheel(TControl* control, int delta, TShiftState shift) {
     QApplication::sendEvent(widget, &event);
 }
 
+static void SendContextMenu(TControl* control, QContextMenuEvent::Reason reason, QPoint local) {
+    QWidget* widget = InputWidget(control);
+    QContextMenuEvent event(reason, local, widget->mapToGlobal(local), Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
+}
+
+void vclContextMenu(TControl* control, int x, int y) { SendContextMenu(control, QContextMenuEvent::Mouse, QPoint(x, y)); }
+
+void vclContextMenuKey(TControl* control) { SendContextMenu(control, QContextMenuEvent::Keyboard, QPoint(0, 0)); }
+
 void vclKey(TWinControl* control, int vk, TShiftState shift, char32_t character) {
     QWidget* widget = InputWidget(control);
     QString text = character ? QString::fromUcs4(&character, 1) : QString();
@@ -174,6 +185,26 @@ std::vector<VclMenuEntry> vclMenuBar(TCustomForm* form) {
     auto* widget = static_cast<VclFormWidget*>(vclWidgetOf(form));
     if (!widget->HasMenuBar()) return {};
     return EntriesOf(widget->MenuBar()->actions());
+}
+
+void vclPressOutsideMenu(TControl* control, TMouseButton button, int x, int y) {
+    QWidget* widget = InputWidget(control);
+    const QPoint global = widget->mapToGlobal(QPoint(x, y));
+    HeldButtons |= ButtonOf(button);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menu) {
+        vclNoteMenuClosingPress(global, ButtonOf(button), Qt::NoModifier, false);
+        return;
+    }
+    const QPointF local = menu->mapFromGlobal(global);
+    QMouseEvent event(QEvent::MouseButtonPress, local, local, QPointF(global), ButtonOf(button), HeldButtons,
+                      Qt::NoModifier);
+    QApplication::sendEvent(menu, &event);
+}
+
+TRect vclOpenMenuRect() {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    return menu ? FromQRect(menu->geometry()) : TRect();
 }
 
 void vclChooseMenuItem(TMenuItem* item) { VclMenuItem::Of(item)->Action()->trigger(); }

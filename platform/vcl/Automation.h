@@ -14,6 +14,9 @@ void vclDoubleClick(TControl* control, int x, int y, TShiftState shift = 0);
 void vclMouseEnter(TControl* control);
 void vclMouseLeave(TControl* control);
 void vclWheel(TControl* control, int delta, TShiftState shift = 0);
+// The context-menu request of a right click at the control's client point, or of the menu key.
+void vclContextMenu(TControl* control, int x, int y);
+void vclContextMenuKey(TControl* control);
 
 // A key press and release with the given virtual key (and the character it types, if any).
 void vclKey(TWinControl* control, int vk, TShiftState shift = 0, char32_t character = 0);
@@ -34,6 +37,12 @@ class TCustomForm;
 std::vector<VclMenuEntry> vclOpenSubMenu(TMenuItem* item);
 // The entries of a form's menu bar.
 std::vector<VclMenuEntry> vclMenuBar(TCustomForm* form);
+// A press at the control's client point while a pop-up menu is open: the menu closes and the press
+// waits to reach the window under it, as a real press outside the menu does. Inside
+// vclPopupMenuHook, where no menu is shown, the press is queued the same way.
+void vclPressOutsideMenu(TControl* control, TMouseButton button, int x, int y);
+// The screen rectangle of the pop-up menu open now; empty when none is.
+TRect vclOpenMenuRect();
 // Chooses a menu entry as a click on it would.
 void vclChooseMenuItem(TMenuItem* item);
 // Opens the item's submenu (its handlers run) and paints it into the bitmap as it shows; hot is

@@ -203,13 +203,12 @@ void VclWidget::moveEvent(QMoveEvent* event) {
 
 void VclWidget::contextMenuEvent(QContextMenuEvent* event) {
     if (!FControl) return;
-    for (TControl* c = FControl; c; c = c->Parent()) {
-        if (TPopupMenu* menu = c->PopupMenu()) {
-            menu->SetPopupComponent(FControl);
-            menu->Popup(event->globalPos().x(), event->globalPos().y());
-            return;
-        }
-    }
+    const QPoint global = event->globalPos();
+    const LPARAM pos = event->reason() == QContextMenuEvent::Keyboard ? -1 : MAKELPARAM(global.x(), global.y());
+    if (FControl->Perform(WM_CONTEXTMENU, 0, pos) != 0) return;
+    // Not handled: the parent's window is asked next, unless it is this form's own frame.
+    auto* parent = dynamic_cast<VclWidget*>(parentWidget());
+    if (parent && parent->Control() == FControl) return;
     event->ignore();
 }
 
@@ -331,6 +330,11 @@ void vclPlaceWidget(VclWidget* widget, const TRect& bounds, bool visible, bool h
 }
 
 bool vclWidgetVisible(VclWidget* widget) { return widget->isVisible(); }
+
+TPoint vclClientScreenOrigin(VclWidget* widget) {
+    const QPoint origin = widget->ClientWidget()->mapToGlobal(QPoint(0, 0));
+    return Point(origin.x(), origin.y());
+}
 
 void vclHideWidget(VclWidget* widget) { widget->hide(); }
 

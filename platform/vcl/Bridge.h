@@ -27,6 +27,8 @@ void vclSetWidgetParent(VclWidget* widget, VclWidget* parent);
 // parent control stays hidden unless it stands on the screen.
 void vclPlaceWidget(VclWidget* widget, const TRect& bounds, bool visible, bool hasParent);
 bool vclWidgetVisible(VclWidget* widget);
+// The screen point of the top-left corner of the window's client area.
+TPoint vclClientScreenOrigin(VclWidget* widget);
 void vclHideWidget(VclWidget* widget);
 void vclEnableWidget(VclWidget* widget, bool enabled);
 void vclSetWidgetCursor(VclWidget* widget, TCursor cursor);
@@ -88,5 +90,9 @@ void vclTakeMenuBar(VclMenuBar* bar);
 void vclClearMenuBar(VclMenuBar* bar);
 // The bar shows the items' entries, each with its drop-down menu.
 void vclFillMenuBar(VclMenuBar* bar, TMenuItem* items);
-// Shows the sub-items as a pop-up menu at a screen point and runs it until it closes.
-void vclPopupMenu(TMenuItem* items, int x, int y);
+// Shows the sub-items as a pop-up menu at a screen point and runs it until it closes; the point is
+// the menu's top-left, top-right or top-middle corner as the alignment says.
+void vclPopupMenu(TMenuItem* items, int x, int y, TPopupAlignment alignment);
+// The press that closed the menu, unless removed meanwhile, reaches the window under it when the
+// event loop runs next.
+void vclReplayMenuClosingPress();

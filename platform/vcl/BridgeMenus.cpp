@@ -7,13 +7,16 @@
 #include "win/Gdi_p.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QProxyStyle>
 #include <QStyleOptionMenuItem>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -220,6 +223,7 @@ QAction* VclMenuItem::Action() {
 QMenu* VclMenuItem::SubMenu() {
     if (!FSubMenu) {
         FSubMenu = new QMenu();
+        FSubMenu->setAttribute(Qt::WA_NoMouseReplay);
         FSubMenu->setSeparatorsCollapsible(false);
         FSubMenu->setStyle(OwnerDrawStyleInstance());
         QObject::connect(FSubMenu, &QMenu::aboutToShow, [this] {
@@ -293,8 +297,103 @@ void vclFillMenuBar(VclMenuBar* bar, TMenuItem* items) {
     }
 }
 
-void vclPopupMenu(TMenuItem* items, int x, int y) {
+// ---------------------------------------------------------------------------------------------
+// The press that closes a pop-up menu
+
+namespace {
+
+struct ClosingPress {
+    bool pending = false;
+    UINT msg = 0;
+    QPoint global;
+    Qt::MouseButton button = Qt::NoButton;
+    Qt::KeyboardModifiers modifiers;
+};
+
+ClosingPress& closingPress() {
+    static ClosingPress press;
+    return press;
+}
+
+UINT PressMessage(Qt::MouseButton button, bool doubleClick) {
+    UINT down = button == Qt::RightButton ? WM_RBUTTONDOWN : button == Qt::MiddleButton ? WM_MBUTTONDOWN : WM_LBUTTONDOWN;
+    return doubleClick ? down + (WM_LBUTTONDBLCLK - WM_LBUTTONDOWN) : down;
+}
+
+bool InsideOpenMenu(const QPoint& global) {
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (qobject_cast<QMenu*>(widget) && widget->isVisible() && widget->geometry().contains(global)) return true;
+    return false;
+}
+
+// Notes a press that lands outside every open menu while a pop-up menu runs; the menu itself then
+// closes as the toolkit has it. The toolkit never replays the press (its menus carry
+// WA_NoMouseReplay): the bridge does, once the code that opened the menu has had its look.
+class ClosingPressFilter : public QObject {
+public:
+    ClosingPressFilter() { QCoreApplication::instance()->installEventFilter(this); }
+    ~ClosingPressFilter() override { QCoreApplication::instance()->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const bool press = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick;
+        if (press && qobject_cast<QMenu*>(watched)) {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            const QPoint global = mouse->globalPosition().toPoint();
+            if (!InsideOpenMenu(global))
+                vclNoteMenuClosingPress(global, mouse->button(), mouse->modifiers(),
+                                        event->type() == QEvent::MouseButtonDblClick);
+        }
+        return false;
+    }
+};
+
+void DeliverClosingPress() {
+    ClosingPress& press = closingPress();
+    if (!press.pending) return;
+    press.pending = false;
+    QWidget* target = QApplication::widgetAt(press.global);
+    if (!target) return;
+    // A window blocked by a modal one takes no input.
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && !modal->isAncestorOf(target) && target->window() != modal)
+        return;
+    const QPointF local = target->mapFromGlobal(press.global);
+    QMouseEvent event(QEvent::MouseButtonPress, local, local, QPointF(press.global), press.button, press.button,
+                      press.modifiers);
+    QApplication::sendEvent(target, &event);
+}
+
+}  // namespace
+
+void vclNoteMenuClosingPress(const QPoint& global, Qt::MouseButton button, Qt::KeyboardModifiers modifiers,
+                             bool doubleClick) {
+    closingPress() = ClosingPress{true, PressMessage(button, doubleClick), global, button, modifiers};
+}
+
+void vclReplayMenuClosingPress() {
+    if (closingPress().pending) QTimer::singleShot(0, [] { vclRunHandler(DeliverClosingPress); });
+}
+
+bool vclPeekMenuClosingPress(TQueuedMousePress& press) {
+    const ClosingPress& pending = closingPress();
+    if (!pending.pending) return false;
+    press.Msg = pending.msg;
+    press.ScreenPos = Point(pending.global.x(), pending.global.y());
+    return true;
+}
+
+void vclRemoveMenuClosingPress() { closingPress().pending = false; }
+
+void vclPopupMenu(TMenuItem* items, int x, int y, TPopupAlignment alignment) {
     VclMenuItem* side = VclMenuItem::Of(items);
     side->RebuildSubMenu();
-    side->SubMenu()->exec(QPoint(x, y));
+    QMenu* menu = side->SubMenu();
+    QPoint at(x, y);
+    if (alignment != paLeft) {
+        menu->ensurePolished();
+        const int width = menu->sizeHint().width();
+        at.rx() -= alignment == paRight ? width : width / 2;
+    }
+    ClosingPressFilter filter;
+    menu->exec(at);
 }

@@ -111,6 +111,10 @@ private:
     QMenu* FSubMenu = nullptr;
 };
 
+// A press outside the open pop-up menu closed it: it waits to reach the window under it.
+void vclNoteMenuClosingPress(const QPoint& global, Qt::MouseButton button, Qt::KeyboardModifiers modifiers,
+                             bool doubleClick);
+
 // Converts between the framework's virtual-key codes and the toolkit's keys.
 int VirtualKeyFromQtKey(int qtKey);
 int QtKeyFromVirtualKey(int vk);

@@ -85,6 +85,9 @@ void TControl::Resize() {
 }
 
 TPoint TControl::ClientOrigin() const {
+    // A window shown on the screen: where the toolkit shows its client area, inside the window
+    // manager's frame.
+    if (!FParent && FWidget && vclWidgetVisible(FWidget)) return vclClientScreenOrigin(FWidget);
     TPoint origin = Point(FLeft, FTop);
     if (FParent) {
         TPoint parentOrigin = FParent->ClientOrigin();
@@ -273,6 +276,7 @@ void TControl::Dispatch(TMessage& message) {
                   static_cast<std::int16_t>(LOWORD(static_cast<std::uintptr_t>(message.LParam))),
                   static_cast<std::int16_t>(HIWORD(static_cast<std::uintptr_t>(message.LParam))));
         break;
+    case WM_CONTEXTMENU: WMContextMenu(message); break;
     case CM_MOUSEENTER:
         if (OnMouseEnter) OnMouseEnter(this);
         break;
@@ -281,6 +285,40 @@ void TControl::Dispatch(TMessage& message) {
         break;
     default: TObject::Dispatch(message); break;
     }
+}
+
+// LParam: the screen point of the request, or -1 when it came from the keyboard. A request that is
+// not handled (Result 0) goes on to the parent's window.
+void TControl::WMContextMenu(TMessage& message) {
+    if (message.Result != 0 || HasState(csDesigning)) return;
+    const bool fromKeyboard = message.LParam == -1;
+    TPoint screen = Point(static_cast<std::int16_t>(LOWORD(static_cast<std::uintptr_t>(message.LParam))),
+                          static_cast<std::int16_t>(HIWORD(static_cast<std::uintptr_t>(message.LParam))));
+    TPoint client = Point(-1, -1);
+    if (!fromKeyboard) {
+        client = ScreenToClient(screen);
+        if (!ClientRect().Contains(client)) return;
+    }
+    bool handled = false;
+    DoContextPopup(client, handled);
+    message.Result = handled ? 1 : 0;
+    if (handled) return;
+    TPopupMenu* menu = PopupMenu();
+    if (!menu || !menu->AutoPopup()) return;
+    SendCancelMode(nullptr);
+    menu->SetPopupComponent(this);
+    if (fromKeyboard) screen = ClientToScreen(Point(0, 0));
+    menu->Popup(screen.x, screen.y);
+    message.Result = 1;
+}
+
+void TControl::DoContextPopup(const TPoint& mousePos, bool& handled) {
+    if (OnContextPopup) OnContextPopup(this, mousePos, handled);
+}
+
+void TControl::SendCancelMode(TControl* sender) {
+    for (TControl* control = this; control; control = control->Parent())
+        if (auto* form = dynamic_cast<TCustomForm*>(control)) form->SendCancelMode(sender);
 }
 
 void TControl::Click() {

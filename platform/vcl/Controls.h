@@ -16,6 +16,7 @@ class VclWidget;
 constexpr UINT CM_BASE = 0xB000;
 constexpr UINT CM_ACTIVATE = CM_BASE + 0;
 constexpr UINT CM_DEACTIVATE = CM_BASE + 1;
+constexpr UINT CM_CANCELMODE = CM_BASE + 4;  // LParam: the control that caused it, or null
 constexpr UINT CM_DIALOGKEY = CM_BASE + 5;
 constexpr UINT CM_DIALOGCHAR = CM_BASE + 6;
 constexpr UINT CM_VISIBLECHANGED = CM_BASE + 11;
@@ -51,6 +52,8 @@ using TMouseEvent = std::function<void(TObject* sender, TMouseButton button, TSh
 using TMouseMoveEvent = std::function<void(TObject* sender, TShiftState shift, int x, int y)>;
 using TKeyEvent = std::function<void(TObject* sender, WORD& key, TShiftState shift)>;
 using TKeyPressEvent = std::function<void(TObject* sender, char32_t& key)>;
+// mousePos: client coordinates, or (-1, -1) when the menu was asked for from the keyboard.
+using TContextPopupEvent = std::function<void(TObject* sender, TPoint mousePos, bool& handled)>;
 using TMouseWheelEvent =
     std::function<void(TObject* sender, TShiftState shift, int wheelDelta, TPoint mousePos, bool& handled)>;
 
@@ -220,6 +223,7 @@ public:
     TNotifyEvent OnMouseEnter;
     TNotifyEvent OnMouseLeave;
     TNotifyEvent OnResize;
+    TContextPopupEvent OnContextPopup;
 
     // Whether the control's window exists on the toolkit yet.
     bool HasWidget() const { return FWidget != nullptr; }
@@ -238,6 +242,11 @@ protected:
     virtual void Loaded() override;
     virtual void Changed() {}
     virtual void FontChanged();
+    // Asked first when the user wants the context menu; handled true shows none.
+    virtual void DoContextPopup(const TPoint& mousePos, bool& handled);
+    // Tells the active control of every form up the parent chain to cancel modes such as an open
+    // drop-down (CM_CANCELMODE with sender as its LParam).
+    void SendCancelMode(TControl* sender);
 
     // The control's window on the toolkit (vcl/Bridge_p.h), made on first use; the parent's, or null.
     VclWidget* Widget();
@@ -259,6 +268,7 @@ private:
     friend class TWinControl;
     friend VclWidget* vclWidgetOf(TControl* control);
     void HandleMouseButton(TMessage& message, TMouseButton button, bool down, bool doubleClick);
+    void WMContextMenu(TMessage& message);
     void SyncWidgetGeometry();
 
     TWinControl* FParent = nullptr;

@@ -366,6 +366,10 @@ TModalResult TCustomForm::ShowModal() {
 
 void TCustomForm::BringToFront() { BringWindowToForeground(); }
 
+void TCustomForm::SendCancelMode(TControl* sender) {
+    if (FActive && FActiveControl) FActiveControl->Perform(CM_CANCELMODE, 0, reinterpret_cast<LPARAM>(sender));
+}
+
 void TCustomForm::BringWindowToForeground() {
     if (HasWidget()) vclBringFormToFront(Widget());
 }

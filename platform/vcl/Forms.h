@@ -100,6 +100,8 @@ public:
     void Release();
     // Raises the window above the others and activates it.
     void BringToFront();
+    // While the form is active, its active control gets CM_CANCELMODE with sender as its LParam.
+    void SendCancelMode(TControl* sender);
 
     TNotifyEvent OnCreate;
     TNotifyEvent OnDestroy;

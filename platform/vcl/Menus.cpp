@@ -328,10 +328,9 @@ void TMainMenu::UpdateToolkitMenus(TMenuItem* item) {
 TPopupMenu::TPopupMenu(TComponent* owner) : TMenu(owner) {}
 
 void TPopupMenu::Popup(int x, int y) {
+    FPopupPoint = Point(x, y);
     if (OnPopup) OnPopup(this);
-    if (vclPopupMenuHook) {
-        vclPopupMenuHook(this);
-        return;
-    }
-    vclPopupMenu(Items(), x, y);
+    if (vclPopupMenuHook) vclPopupMenuHook(this);
+    else vclPopupMenu(Items(), x, y, FAlignment);
+    vclReplayMenuClosingPress();
 }

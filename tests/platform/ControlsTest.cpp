@@ -28,6 +28,7 @@ protected:
     void Dispatch(TMessage& message) override {
         if (message.Msg == CM_MOUSEENTER) Log.push_back("enter");
         if (message.Msg == CM_MOUSELEAVE) Log.push_back("leave");
+        if (message.Msg == CM_CANCELMODE) Log.push_back("cancelmode " + std::to_string(message.LParam));
         TCustomControl::Dispatch(message);
     }
     void KeyDown(WORD& key, TShiftState shift) override {
@@ -254,4 +255,80 @@ TEST_F(ControlsTest, KeysWithAltAreSystemKeysBothWhenPressedAndWhenReleased) {
         vclKey(keys, c.key, c.shift);
         EXPECT_EQ(keys->Messages, c.messages);
     }
+}
+
+namespace {
+
+// What the pop-up menu hook saw, one entry a menu.
+struct ShownMenu {
+    TPopupMenu* Menu;
+    TComponent* Component;
+    TPoint Point;
+};
+
+class ContextMenuTest : public ControlsTest {
+protected:
+    void SetUp() override {
+        ControlsTest::SetUp();
+        vclPopupMenuHook = [this](TPopupMenu* menu) { Shown.push_back({menu, menu->PopupComponent(), menu->PopupPoint()}); };
+        own = new TPopupMenu(form);
+        formMenu = new TPopupMenu(form);
+        form->SetPopupMenu(formMenu);
+        control->SetPopupMenu(own);
+    }
+    std::vector<ShownMenu> Shown;
+    TPopupMenu* own = nullptr;
+    TPopupMenu* formMenu = nullptr;
+};
+
+}  // namespace
+
+TEST_F(ContextMenuTest, ARightClickShowsTheControlsMenuAtThePointAndOtherwiseGoesToTheParent) {
+    vclContextMenu(control, 5, 6);
+    ASSERT_EQ(Shown.size(), 1u);
+    EXPECT_EQ(Shown[0].Menu, own);
+    EXPECT_EQ(Shown[0].Component, control);
+    EXPECT_EQ(Shown[0].Point, control->ClientToScreen(Point(5, 6)));
+
+    own->SetAutoPopup(false);
+    vclContextMenu(control, 5, 6);
+    control->SetPopupMenu(nullptr);
+    vclContextMenu(control, 5, 6);
+    ASSERT_EQ(Shown.size(), 3u);
+    for (std::size_t i : {1u, 2u}) {
+        EXPECT_EQ(Shown[i].Menu, formMenu) << "a menu that does not pop up by itself, or none, leaves it to the form";
+        EXPECT_EQ(Shown[i].Component, form);
+    }
+}
+
+TEST_F(ContextMenuTest, AHandledRequestShowsNoMenuAndTheKeyboardsRequestUsesTheTopLeftCorner) {
+    std::vector<TPoint> asked;
+    bool handle = true;
+    control->OnContextPopup = [&](TObject* sender, TPoint mousePos, bool& handled) {
+        EXPECT_EQ(sender, control);
+        asked.push_back(mousePos);
+        handled = handle;
+    };
+    vclContextMenu(control, 7, 8);
+    EXPECT_TRUE(Shown.empty()) << "neither the control's nor the form's menu";
+
+    handle = false;
+    vclContextMenuKey(control);
+    ASSERT_EQ(Shown.size(), 1u);
+    EXPECT_EQ(Shown[0].Point, control->ClientToScreen(Point(0, 0)));
+    EXPECT_EQ(asked, (std::vector<TPoint>{Point(7, 8), Point(-1, -1)}));
+}
+
+TEST_F(ContextMenuTest, APoppingMenuCancelsTheModesOfTheActiveControl) {
+    auto* edit = new TLogControl(form);
+    edit->SetParent(form);
+    edit->SetBounds(100, 100, 50, 20);
+    form->BringToFront();
+    edit->SetFocus();
+    ASSERT_TRUE(vclWaitFor([&] { return form->Active(); }, 2000));
+    vclContextMenu(control, 5, 6);
+    EXPECT_EQ(edit->Log, (std::vector<String>{"cancelmode 0"}));
+
+    form->SendCancelMode(control);
+    EXPECT_EQ(edit->Log.back(), "cancelmode " + std::to_string(reinterpret_cast<LPARAM>(control)));
 }
