@@ -719,6 +719,13 @@ TCustomForm* GetParentForm(TControl* control) {
     return dynamic_cast<TCustomForm*>(control);
 }
 
+TControl* GetCaptureControl() { return CapturedControl; }
+
+void SetCaptureControl(TControl* control) {
+    if (control) control->SetMouseCapture(true);
+    else if (CapturedControl) CapturedControl->SetMouseCapture(false);
+}
+
 TWinControl* FindControl(HWND handle) {
     auto it = HandleMap().find(handle);
     return it == HandleMap().end() ? nullptr : it->second;

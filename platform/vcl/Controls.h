@@ -401,6 +401,10 @@ private:
     TCanvas* FCanvas;
 };
 
+// The control that holds the mouse capture, or null; setting null ends the capture.
+TControl* GetCaptureControl();
+void SetCaptureControl(TControl* control);
+
 // The form that holds a control, or null.
 TCustomForm* GetParentForm(TControl* control);
 

@@ -330,6 +330,8 @@ TModalResult TCustomForm::ShowModal() {
         FFormState &= ~fsModal;
     };
     try {
+        // The modal window takes the mouse: a press going on elsewhere ends.
+        SetCaptureControl(nullptr);
         Show();
         if (Application && Application->OnModalStarted) {
             TCustomForm* self = this;
