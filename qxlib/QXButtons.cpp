@@ -571,7 +571,7 @@ void TQXSpeedBtn::DrawShortKey() {
 void TQXSpeedBtn::Dispatch(TMessage& message) {
     switch (message.Msg) {
     case CM_DIALOGCHAR:
-        if (Enabled() && IsAccel(static_cast<char32_t>(message.WParam), FCaption->Text())) {
+        if (Enabled() && IsAccel(message.WParam, FCaption->Text())) {
             message.Result = 1;
             Click();
             return;

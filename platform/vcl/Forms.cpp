@@ -637,6 +637,13 @@ void DoneApplication() {
     Screen = nullptr;
 }
 
+bool IsAccel(WPARAM key, const String& caption) {
+    const String hotkey = GetHotkey(caption);
+    if (hotkey.empty()) return false;
+    const UCS4String character(1, static_cast<char32_t>(key));
+    return AnsiUpperCase(hotkey) == AnsiUpperCase(UCS4StringToUnicodeString(character));
+}
+
 std::function<int(const String& text, const String& caption, UINT flags)> vclMessageBoxHook;
 
 int TApplication::MessageBox(const String& text, const String& caption, UINT flags) {

@@ -277,6 +277,10 @@ constexpr int IDCANCEL = 2;
 constexpr int IDYES = 6;
 constexpr int IDNO = 7;
 
+// Whether the character (as CM_DIALOGCHAR carries it) is the accelerator of the caption, in
+// either case.
+bool IsAccel(WPARAM key, const String& caption);
+
 // Platform: when set, message boxes do not run; the hook answers them. Tests use it.
 extern std::function<int(const String& text, const String& caption, UINT flags)> vclMessageBoxHook;
 

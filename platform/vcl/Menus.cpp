@@ -2,7 +2,6 @@
 
 #include "vcl/Bridge.h"
 #include "vcl/ImgList.h"
-#include "vcl/SysUtils.h"
 
 #include <algorithm>
 
@@ -66,43 +65,17 @@ String StripHotkey(const String& caption) {
 }
 
 String GetHotkey(const String& caption) {
+    String hotkey;
     for (std::size_t i = 0; i + 1 < caption.size(); ++i) {
         if (caption[i] != '&') continue;
-        if (caption[i + 1] == '&') {
-            ++i;
-            continue;
-        }
-        // The whole UTF-8 sequence of the character after the marker.
-        std::size_t end = i + 2;
+        ++i;
+        if (caption[i] == '&') continue;
+        // The whole UTF-8 sequence of the character.
+        std::size_t end = i + 1;
         while (end < caption.size() && (static_cast<unsigned char>(caption[end]) & 0xC0) == 0x80) ++end;
-        return caption.substr(i + 1, end - i - 1);
+        hotkey = caption.substr(i, end - i);
     }
-    return {};
-}
-
-static String Utf8Of(char32_t c) {
-    String out;
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-    return out;
-}
-
-bool IsAccel(char32_t key, const String& caption) {
-    const String hotkey = GetHotkey(caption);
-    return !hotkey.empty() && AnsiCompareText(Utf8Of(key), hotkey) == 0;
+    return hotkey;
 }
 
 // ---------------------------------------------------------------------------------------------
