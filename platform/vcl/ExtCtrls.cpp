@@ -103,6 +103,64 @@ void TCustomPanel::Paint() {
 }
 
 // ---------------------------------------------------------------------------------------------
+// TImage, TPaintBox
+
+// The designer's dashed outline of a control that may paint nothing.
+static void DrawDesignFrame(TCanvas* canvas, const TRect& rect) {
+    canvas->Pen()->SetStyle(psDash);
+    canvas->Pen()->SetColor(clBlack);
+    canvas->Brush()->SetStyle(bsClear);
+    canvas->Rectangle(rect);
+}
+
+TImage::TImage(TComponent* owner) : TGraphicControl(owner), FPicture(new TPicture) {
+    FControlStyle |= csReplicatable;
+    SetBounds(Left(), Top(), 105, 105);
+    FPicture->OnChange = [this](TObject*) { PictureChanged(); };
+}
+
+TImage::~TImage() {
+    Destroying();
+    delete FPicture;
+}
+
+void TImage::SetStretch(bool value) {
+    if (value == FStretch) return;
+    FStretch = value;
+    Invalidate();
+}
+
+void TImage::SetTransparent(bool value) {
+    if (value == FTransparent) return;
+    FTransparent = value;
+    PictureChanged();
+}
+
+void TImage::PictureChanged() {
+    if (TGraphic* graphic = FPicture->Graphic()) graphic->SetTransparent(FTransparent);
+    Invalidate();
+}
+
+void TImage::Paint() {
+    if (HasState(csDesigning)) DrawDesignFrame(Canvas(), ClientRect());
+    TGraphic* graphic = FPicture->Graphic();
+    if (!graphic || graphic->Empty()) return;
+    Canvas()->StretchDraw(FStretch ? ClientRect() : Rect(0, 0, graphic->Width(), graphic->Height()), graphic);
+}
+
+TPaintBox::TPaintBox(TComponent* owner) : TGraphicControl(owner) {
+    FControlStyle |= csReplicatable;
+    SetBounds(Left(), Top(), 105, 105);
+}
+
+void TPaintBox::Paint() {
+    Canvas()->Font()->Assign(Font());
+    Canvas()->Brush()->SetColor(Color());
+    if (HasState(csDesigning)) DrawDesignFrame(Canvas(), ClientRect());
+    if (OnPaint) OnPaint(this);
+}
+
+// ---------------------------------------------------------------------------------------------
 // TTimer
 
 TTimer::TTimer(TComponent* owner) : TComponent(owner) {

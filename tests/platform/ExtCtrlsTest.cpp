@@ -119,3 +119,53 @@ TEST_F(ExtCtrlsTest, AFreedTimerNeverTicksAndAnExceptionOfATickIsShown) {
     ASSERT_EQ(Messages.size(), 2u);
     EXPECT_EQ(Messages[0].Text, "tick failed.");
 }
+
+TEST_F(ExtCtrlsTest, ImageShowsItsPictureAtTheCornerOrStretchedAndFollowsChanges) {
+    std::unique_ptr<TForm> form(Construct<TForm>(nullptr));
+    auto* image = Construct<TImage>(form.get());
+    image->SetParent(form.get());
+    EXPECT_EQ(image->Width(), 105);
+    image->SetBounds(0, 0, 40, 40);
+    // The picture's bitmap is filled in place, as an image list fills it.
+    TBitmap* picture = image->Picture()->Bitmap();
+    picture->SetSize(10, 10);
+    picture->Canvas()->Brush()->SetColor(clRed);
+    picture->Canvas()->FillRect(Rect(0, 0, 10, 10));
+    picture->Canvas()->SetPixels(0, 9, clLime);
+    TBitmap bitmap;
+    vclPaintControl(image, &bitmap);
+    EXPECT_EQ(PixelAt(&bitmap, 5, 5), clRed);
+    EXPECT_EQ(PixelAt(&bitmap, 0, 9), clLime);
+    EXPECT_EQ(PixelAt(&bitmap, 20, 20), clWhite);
+
+    image->SetTransparent(true);
+    vclPaintControl(image, &bitmap);
+    EXPECT_EQ(PixelAt(&bitmap, 0, 9), clWhite) << "the bottom-left colour is transparent";
+    picture->SetSize(10, 10);
+    EXPECT_TRUE(image->Picture()->Graphic()->Transparent());
+
+    image->SetStretch(true);
+    vclPaintControl(image, &bitmap);
+    EXPECT_EQ(PixelAt(&bitmap, 35, 20), clRed);
+}
+
+TEST_F(ExtCtrlsTest, PaintBoxPaintsThroughOnPaintWithItsColourAndFont) {
+    std::unique_ptr<TForm> form(Construct<TForm>(nullptr));
+    auto* box = Construct<TPaintBox>(form.get());
+    box->SetParent(form.get());
+    box->SetBounds(0, 0, 30, 20);
+    box->SetColor(clYellow);
+    box->Font()->SetColor(clNavy);
+    int painted = 0;
+    box->OnPaint = [&](TObject* sender) {
+        EXPECT_EQ(sender, box);
+        EXPECT_EQ(box->Canvas()->Font()->Color(), clNavy);
+        box->Canvas()->FillRect(Rect(0, 0, 10, 10));
+        ++painted;
+    };
+    TBitmap bitmap;
+    vclPaintControl(box, &bitmap);
+    EXPECT_EQ(painted, 1);
+    EXPECT_EQ(PixelAt(&bitmap, 5, 5), clYellow);
+    EXPECT_EQ(PixelAt(&bitmap, 15, 15), clWhite);
+}
