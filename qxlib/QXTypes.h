@@ -1,6 +1,5 @@
-// Shared window classes and types of the QX library: the borderless pop-up window that other
-// controls fill with their content, the hint windows that show a text which does not fit its cell
-// or label, and the direction of the two-half gradients.
+// Shared window classes of the QX library: the borderless pop-up window that other controls fill
+// with their content, and the hint windows that show a text which does not fit its cell or label.
 #pragma once
 
 #include "vcl/Controls.h"
@@ -8,8 +7,8 @@
 #include "vcl/Graphics.h"
 #include "win/Windows.h"
 
-// The two-half gradients of the rectangle, the gradient band and the slider: halves left and right
-// (vertical lines) or top and bottom (horizontal lines).
+// Direction of the library's two-half gradients: halves left and right (vertical lines), or top
+// and bottom (horizontal lines).
 enum TQXGradientDirection { grdrHorz, grdrVert };
 
 // Whether the system draws drop shadows under windows: Windows XP (NT 5.1) and later.
