@@ -31,6 +31,8 @@ bool vclWidgetVisible(VclWidget* widget);
 TPoint vclClientScreenOrigin(VclWidget* widget);
 void vclHideWidget(VclWidget* widget);
 void vclEnableWidget(VclWidget* widget, bool enabled);
+// The window's client area shows the colour wherever nothing paints over it.
+void vclSetWindowColor(VclWidget* widget, TColor color);
 void vclSetWidgetCursor(VclWidget* widget, TCursor cursor);
 // Paints the window at the next turn of the event loop; Repaint paints a visible one now.
 void vclInvalidateWidget(VclWidget* widget);

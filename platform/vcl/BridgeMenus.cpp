@@ -302,12 +302,21 @@ void vclFillMenuBar(VclMenuBar* bar, TMenuItem* items) {
 
 namespace {
 
-struct ClosingPress {
-    bool pending = false;
-    UINT msg = 0;
+// A mouse event held back to be delivered once the menu has closed.
+struct HeldMouseEvent {
+    bool held = false;
     QPoint global;
     Qt::MouseButton button = Qt::NoButton;
     Qt::KeyboardModifiers modifiers;
+};
+
+// The press that closed the menu and the release that followed it while the menu was closing: as
+// on the original platform, they reach the windows under them in that order once the menu has
+// closed and its opener has had its look.
+struct ClosingPress {
+    HeldMouseEvent press;
+    UINT msg = 0;
+    HeldMouseEvent release;
 };
 
 ClosingPress& closingPress() {
@@ -326,9 +335,13 @@ bool InsideOpenMenu(const QPoint& global) {
     return false;
 }
 
-// Notes a press that lands outside every open menu while a pop-up menu runs; the menu itself then
-// closes as the toolkit has it. The toolkit never replays the press (its menus carry
-// WA_NoMouseReplay): the bridge does, once the code that opened the menu has had its look.
+HeldMouseEvent HeldFrom(const QMouseEvent* mouse) {
+    return HeldMouseEvent{true, mouse->globalPosition().toPoint(), mouse->button(), mouse->modifiers()};
+}
+
+// While a pop-up menu runs: notes a press that lands outside every open menu (the menu itself then
+// closes as the toolkit has it) and holds back the release that follows. The toolkit never replays
+// the press (its menus carry WA_NoMouseReplay): the bridge does.
 class ClosingPressFilter : public QObject {
 public:
     ClosingPressFilter() { QCoreApplication::instance()->installEventFilter(this); }
@@ -336,53 +349,76 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        const bool press = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick;
-        if (press && qobject_cast<QMenu*>(watched)) {
+        if (!watched->isWidgetType()) return false;
+        ClosingPress& closing = closingPress();
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick: {
             auto* mouse = static_cast<QMouseEvent*>(event);
-            const QPoint global = mouse->globalPosition().toPoint();
-            if (!InsideOpenMenu(global))
-                vclNoteMenuClosingPress(global, mouse->button(), mouse->modifiers(),
+            if (qobject_cast<QMenu*>(watched) && !InsideOpenMenu(mouse->globalPosition().toPoint()))
+                vclNoteMenuClosingPress(mouse->globalPosition().toPoint(), mouse->button(), mouse->modifiers(),
                                         event->type() == QEvent::MouseButtonDblClick);
+            return false;
         }
-        return false;
+        case QEvent::MouseButtonRelease: {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            if (!closing.press.held || closing.release.held || mouse->button() != closing.press.button) return false;
+            closing.release = HeldFrom(mouse);
+            return true;
+        }
+        default: return false;
+        }
     }
 };
 
-void DeliverClosingPress() {
-    ClosingPress& press = closingPress();
-    if (!press.pending) return;
-    press.pending = false;
-    QWidget* target = QApplication::widgetAt(press.global);
-    if (!target) return;
-    // A window blocked by a modal one takes no input.
-    if (QWidget* modal = QApplication::activeModalWidget(); modal && !modal->isAncestorOf(target) && target->window() != modal)
-        return;
-    const QPointF local = target->mapFromGlobal(press.global);
-    QMouseEvent event(QEvent::MouseButtonPress, local, local, QPointF(press.global), press.button, press.button,
-                      press.modifiers);
+void SendMouse(QWidget* target, QEvent::Type type, const HeldMouseEvent& held) {
+    const QPointF local = target->mapFromGlobal(held.global);
+    const Qt::MouseButtons buttons = type == QEvent::MouseButtonPress ? held.button : Qt::NoButton;
+    QMouseEvent event(type, local, local, QPointF(held.global), held.button, buttons, held.modifiers);
     QApplication::sendEvent(target, &event);
+}
+
+// A window blocked by a modal one takes no input.
+bool TakesInput(QWidget* target) {
+    QWidget* modal = QApplication::activeModalWidget();
+    return target && (!modal || target->window() == modal || modal->isAncestorOf(target));
+}
+
+void DeliverClosingPress() {
+    const ClosingPress closing = closingPress();
+    closingPress() = ClosingPress{};
+    if (closing.press.held) {
+        QWidget* target = QApplication::widgetAt(closing.press.global);
+        if (TakesInput(target)) SendMouse(target, QEvent::MouseButtonPress, closing.press);
+    }
+    if (closing.release.held) {
+        QWidget* target = QWidget::mouseGrabber();
+        if (!target) target = QApplication::widgetAt(closing.release.global);
+        if (TakesInput(target)) SendMouse(target, QEvent::MouseButtonRelease, closing.release);
+    }
 }
 
 }  // namespace
 
 void vclNoteMenuClosingPress(const QPoint& global, Qt::MouseButton button, Qt::KeyboardModifiers modifiers,
                              bool doubleClick) {
-    closingPress() = ClosingPress{true, PressMessage(button, doubleClick), global, button, modifiers};
+    closingPress() = ClosingPress{HeldMouseEvent{true, global, button, modifiers}, PressMessage(button, doubleClick), {}};
 }
 
 void vclReplayMenuClosingPress() {
-    if (closingPress().pending) QTimer::singleShot(0, [] { vclRunHandler(DeliverClosingPress); });
+    const ClosingPress& closing = closingPress();
+    if (closing.press.held || closing.release.held) QTimer::singleShot(0, [] { vclRunHandler(DeliverClosingPress); });
 }
 
 bool vclPeekMenuClosingPress(TQueuedMousePress& press) {
-    const ClosingPress& pending = closingPress();
-    if (!pending.pending) return false;
-    press.Msg = pending.msg;
-    press.ScreenPos = Point(pending.global.x(), pending.global.y());
+    const ClosingPress& closing = closingPress();
+    if (!closing.press.held) return false;
+    press.Msg = closing.msg;
+    press.ScreenPos = Point(closing.press.global.x(), closing.press.global.y());
     return true;
 }
 
-void vclRemoveMenuClosingPress() { closingPress().pending = false; }
+void vclRemoveMenuClosingPress() { closingPress().press.held = false; }
 
 void vclPopupMenu(TMenuItem* items, int x, int y, TPopupAlignment alignment) {
     VclMenuItem* side = VclMenuItem::Of(items);

@@ -79,7 +79,11 @@ void TCustomForm::AfterConstruction() {
     if (OnCreate) OnCreate(this);
 }
 
-VclWidget* TCustomForm::CreateWidget() { return vclCreateFormWidget(this, Text()); }
+VclWidget* TCustomForm::CreateWidget() {
+    VclWidget* widget = vclCreateFormWidget(this, Text());
+    vclSetWindowColor(widget, Color());
+    return widget;
+}
 
 void TCustomForm::CreateParams(TCreateParams& params) {
     TWinControl::CreateParams(params);
@@ -392,8 +396,12 @@ void TCustomForm::Dispatch(TMessage& message) {
     switch (message.Msg) {
     case WM_CLOSE: Close(); return;
     case CM_RELEASE: delete this; return;
-    default: TWinControl::Dispatch(message); return;
+    case CM_COLORCHANGED:
+        if (HasWidget()) vclSetWindowColor(Widget(), Color());
+        break;
+    default: break;
     }
+    TWinControl::Dispatch(message);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -137,3 +137,14 @@ TEST_F(FormsTest, AHintIsFourPixelsTallerThanAskedAndStaysOnTheDesktop) {
     EXPECT_EQ(hint->BoundsRect(), Bounds(0, 0, 60, 20));
     delete hint;
 }
+
+TEST_F(FormsTest, AFormsClientAreaShowsItsColour) {
+    std::unique_ptr<TForm> form(Construct<TForm>(nullptr));
+    form->SetBounds(0, 0, 100, 80);
+    TBitmap bitmap;
+    vclPaintControl(form.get(), &bitmap);
+    EXPECT_EQ(PixelAt(&bitmap, 10, 10), ColorToRGB(clBtnFace)) << "the classic button face, as its controls take it";
+    form->SetColor(clYellow);
+    vclPaintControl(form.get(), &bitmap);
+    EXPECT_EQ(PixelAt(&bitmap, 10, 10), clYellow);
+}

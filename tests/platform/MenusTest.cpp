@@ -154,7 +154,7 @@ TEST_F(MenusTest, AMenuOutlivingItsFormOrReplacedLetsGoOfTheBar) {
 
 namespace {
 
-// Records the presses it gets.
+// Records the presses and releases it gets.
 class TPressLog : public TCustomControl {
 public:
     using TCustomControl::TCustomControl;
@@ -164,6 +164,7 @@ protected:
     void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override {
         Presses.push_back((button == mbRight ? "right " : "left ") + std::to_string(x) + "," + std::to_string(y));
     }
+    void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override { Presses.push_back("up"); }
 };
 
 class PopupMenusTest : public AppTest {
@@ -227,8 +228,12 @@ TEST_F(PopupMenusTest, TheAlignmentPutsTheMenusLeftEdgeRightEdgeOrMiddleAtThePoi
     }
 }
 
-TEST_F(PopupMenusTest, APressThatClosesTheMenuReachesTheControlUnderItOnceAfterPopupReturned) {
-    PopupWhile(400, 200, [&] { vclPressOutsideMenu(target, mbLeft, 20, 30); });
+TEST_F(PopupMenusTest, APressThatClosesTheMenuAndItsReleaseReachTheControlUnderItAfterPopupReturned) {
+    // The release comes while the menu is still closing; it must not overtake the press.
+    PopupWhile(400, 200, [&] {
+        vclPressOutsideMenu(target, mbLeft, 20, 30);
+        vclMouseUp(target, mbLeft, 20, 30);
+    });
     EXPECT_TRUE(vclOpenMenuRect().IsEmpty());
     EXPECT_TRUE(target->Presses.empty()) << "not while the opener still runs";
     TQueuedMousePress press;
@@ -236,8 +241,7 @@ TEST_F(PopupMenusTest, APressThatClosesTheMenuReachesTheControlUnderItOnceAfterP
     EXPECT_EQ(press.Msg, WM_LBUTTONDOWN);
     EXPECT_EQ(press.ScreenPos, target->ClientToScreen(Point(20, 30)));
     vclProcessEvents();
-    vclMouseUp(target, mbLeft, 20, 30);
-    EXPECT_EQ(target->Presses, (std::vector<String>{"left 20,30"}));
+    EXPECT_EQ(target->Presses, (std::vector<String>{"left 20,30", "up"}));
     EXPECT_FALSE(vclPeekMenuClosingPress(press));
 }
 
@@ -249,5 +253,5 @@ TEST_F(PopupMenusTest, AClosingPressRemovedRightAfterPopupNeverArrives) {
     vclRemoveMenuClosingPress();
     vclProcessEvents();
     vclMouseUp(target, mbRight, 5, 5);
-    EXPECT_TRUE(target->Presses.empty());
+    EXPECT_EQ(target->Presses, (std::vector<String>{"up"}));
 }
