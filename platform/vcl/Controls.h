@@ -269,6 +269,7 @@ private:
     friend VclWidget* vclWidgetOf(TControl* control);
     void HandleMouseButton(TMessage& message, TMouseButton button, bool down, bool doubleClick);
     void WMContextMenu(TMessage& message);
+    void CaptureChanged();
     void SyncWidgetGeometry();
 
     TWinControl* FParent = nullptr;
@@ -401,12 +402,13 @@ private:
     TCanvas* FCanvas;
 };
 
-// The control that holds the mouse capture, or null; setting null ends the capture.
-TControl* GetCaptureControl();
-void SetCaptureControl(TControl* control);
-
 // The form that holds a control, or null.
 TCustomForm* GetParentForm(TControl* control);
 
 // The windowed control a handle belongs to, or null.
 TWinControl* FindControl(HWND handle);
+
+// The control that holds the mouse capture, or null; setting another one (or null) takes the
+// capture from the holder, which gets WM_CAPTURECHANGED.
+TControl* GetCaptureControl();
+void SetCaptureControl(TControl* control);
