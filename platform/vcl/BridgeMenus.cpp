@@ -302,31 +302,21 @@ void vclFillMenuBar(VclMenuBar* bar, TMenuItem* items) {
 
 namespace {
 
-// A mouse event held back to be delivered once the menu has closed.
 struct HeldMouseEvent {
-    bool held = false;
     QPoint global;
     Qt::MouseButton button = Qt::NoButton;
     Qt::KeyboardModifiers modifiers;
 };
 
-// The press that closed the menu and the release that followed it while the menu was closing: as
-// on the original platform, they reach the windows under them in that order once the menu has
-// closed and its opener has had its look.
-struct ClosingPress {
-    HeldMouseEvent press;
-    UINT msg = 0;
-    HeldMouseEvent release;
-};
-
-ClosingPress& closingPress() {
-    static ClosingPress press;
-    return press;
+UINT PressMessage(Qt::MouseButton button, bool doubleClick) {
+    const UINT down = button == Qt::RightButton    ? WM_RBUTTONDOWN
+                      : button == Qt::MiddleButton ? WM_MBUTTONDOWN
+                                                   : WM_LBUTTONDOWN;
+    return doubleClick ? down + (WM_LBUTTONDBLCLK - WM_LBUTTONDOWN) : down;
 }
 
-UINT PressMessage(Qt::MouseButton button, bool doubleClick) {
-    UINT down = button == Qt::RightButton ? WM_RBUTTONDOWN : button == Qt::MiddleButton ? WM_MBUTTONDOWN : WM_LBUTTONDOWN;
-    return doubleClick ? down + (WM_LBUTTONDBLCLK - WM_LBUTTONDOWN) : down;
+HeldMouseEvent HeldFrom(const QMouseEvent* mouse) {
+    return HeldMouseEvent{mouse->globalPosition().toPoint(), mouse->button(), mouse->modifiers()};
 }
 
 bool InsideOpenMenu(const QPoint& global) {
@@ -335,90 +325,130 @@ bool InsideOpenMenu(const QPoint& global) {
     return false;
 }
 
-HeldMouseEvent HeldFrom(const QMouseEvent* mouse) {
-    return HeldMouseEvent{true, mouse->globalPosition().toPoint(), mouse->button(), mouse->modifiers()};
-}
-
-// While a pop-up menu runs: notes a press that lands outside every open menu (the menu itself then
-// closes as the toolkit has it) and holds back the release that follows. The toolkit never replays
-// the press (its menus carry WA_NoMouseReplay): the bridge does.
-class ClosingPressFilter : public QObject {
-public:
-    ClosingPressFilter() { QCoreApplication::instance()->installEventFilter(this); }
-    ~ClosingPressFilter() override { QCoreApplication::instance()->removeEventFilter(this); }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (!watched->isWidgetType()) return false;
-        ClosingPress& closing = closingPress();
-        switch (event->type()) {
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonDblClick: {
-            auto* mouse = static_cast<QMouseEvent*>(event);
-            if (qobject_cast<QMenu*>(watched) && !InsideOpenMenu(mouse->globalPosition().toPoint()))
-                vclNoteMenuClosingPress(mouse->globalPosition().toPoint(), mouse->button(), mouse->modifiers(),
-                                        event->type() == QEvent::MouseButtonDblClick);
-            return false;
-        }
-        case QEvent::MouseButtonRelease: {
-            auto* mouse = static_cast<QMouseEvent*>(event);
-            if (!closing.press.held || closing.release.held || mouse->button() != closing.press.button) return false;
-            closing.release = HeldFrom(mouse);
-            return true;
-        }
-        default: return false;
-        }
-    }
-};
-
-void SendMouse(QWidget* target, QEvent::Type type, const HeldMouseEvent& held) {
-    const QPointF local = target->mapFromGlobal(held.global);
-    const Qt::MouseButtons buttons = type == QEvent::MouseButtonPress ? held.button : Qt::NoButton;
-    QMouseEvent event(type, local, local, QPointF(held.global), held.button, buttons, held.modifiers);
-    QApplication::sendEvent(target, &event);
-}
-
 // A window blocked by a modal one takes no input.
 bool TakesInput(QWidget* target) {
     QWidget* modal = QApplication::activeModalWidget();
     return target && (!modal || target->window() == modal || modal->isAncestorOf(target));
 }
 
-void DeliverClosingPress() {
-    const ClosingPress closing = closingPress();
-    closingPress() = ClosingPress{};
-    if (closing.press.held) {
-        QWidget* target = QApplication::widgetAt(closing.press.global);
-        if (TakesInput(target)) SendMouse(target, QEvent::MouseButtonPress, closing.press);
-    }
-    if (closing.release.held) {
-        QWidget* target = QWidget::mouseGrabber();
-        if (!target) target = QApplication::widgetAt(closing.release.global);
-        if (TakesInput(target)) SendMouse(target, QEvent::MouseButtonRelease, closing.release);
-    }
+void SendMouse(QWidget* target, QEvent::Type type, const HeldMouseEvent& held) {
+    if (!TakesInput(target)) return;
+    const QPointF local = target->mapFromGlobal(held.global);
+    const Qt::MouseButtons buttons = type == QEvent::MouseButtonPress ? held.button : Qt::NoButton;
+    QMouseEvent event(type, local, local, QPointF(held.global), held.button, buttons, held.modifiers);
+    QApplication::sendEvent(target, &event);
 }
+
+// The press that closes a pop-up menu by landing outside it, and the release that follows it. As
+// on the original platform both reach the windows under them, in that order, once the menu has
+// closed and its opener has had its look at the press. The toolkit never replays the press (its
+// menus carry WA_NoMouseReplay), and the release, which the window system sends to the closing
+// menu, never reaches a control: the replay delivers both itself.
+class ClosingPress : public QObject {
+public:
+    static ClosingPress& Instance() {
+        static ClosingPress* instance = [] {
+            auto* created = new ClosingPress;
+            created->setParent(QCoreApplication::instance());
+            return created;
+        }();
+        return *instance;
+    }
+
+    // While a menu runs, a press outside every open menu is noted.
+    void MenuRunning(bool running) {
+        FMenuRunning = running;
+        Watch(running || FNoted);
+    }
+    void Note(const HeldMouseEvent& press, UINT msg) {
+        FPress = press;
+        FMsg = msg;
+        FNoted = FQueued = true;
+        FReleaseHeld = false;
+        Watch(true);
+    }
+    bool Queued() const { return FQueued; }
+    UINT Msg() const { return FMsg; }
+    QPoint Global() const { return FPress.global; }
+    void Remove() { FQueued = false; }
+
+    // From the event loop that runs next.
+    void Replay() {
+        if (FNoted) QTimer::singleShot(0, this, [this] { vclRunHandler([this] { Deliver(); }); });
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick: {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            if (FMenuRunning && qobject_cast<QMenu*>(watched) && !InsideOpenMenu(mouse->globalPosition().toPoint()))
+                Note(HeldFrom(mouse), PressMessage(mouse->button(), event->type() == QEvent::MouseButtonDblClick));
+            return false;
+        }
+        case QEvent::MouseButtonRelease: {
+            // Caught where it first arrives, the window, before the toolkit drops it.
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            if (!FNoted || FReleaseHeld || mouse->button() != FPress.button) return false;
+            FRelease = HeldFrom(mouse);
+            FReleaseHeld = true;
+            return true;
+        }
+        default: return false;
+        }
+    }
+
+private:
+    void Watch(bool watch) {
+        if (watch == FWatching) return;
+        FWatching = watch;
+        if (watch) QCoreApplication::instance()->installEventFilter(this);
+        else QCoreApplication::instance()->removeEventFilter(this);
+    }
+    // The press, unless removed, then the release held back, to the control that holds the mouse
+    // by then or else the one under it. A button still held is released onto the control that
+    // took the press, as ever.
+    void Deliver() {
+        if (!FNoted) return;
+        if (FQueued) SendMouse(QApplication::widgetAt(FPress.global), QEvent::MouseButtonPress, FPress);
+        if (FReleaseHeld) {
+            QWidget* target = QWidget::mouseGrabber();
+            if (!target) target = QApplication::widgetAt(FRelease.global);
+            SendMouse(target, QEvent::MouseButtonRelease, FRelease);
+        }
+        FNoted = FQueued = FReleaseHeld = false;
+        Watch(FMenuRunning);
+    }
+
+    bool FWatching = false;
+    bool FMenuRunning = false;
+    bool FNoted = false;
+    bool FQueued = false;
+    bool FReleaseHeld = false;
+    HeldMouseEvent FPress;
+    HeldMouseEvent FRelease;
+    UINT FMsg = 0;
+};
 
 }  // namespace
 
 void vclNoteMenuClosingPress(const QPoint& global, Qt::MouseButton button, Qt::KeyboardModifiers modifiers,
                              bool doubleClick) {
-    closingPress() = ClosingPress{HeldMouseEvent{true, global, button, modifiers}, PressMessage(button, doubleClick), {}};
+    ClosingPress::Instance().Note(HeldMouseEvent{global, button, modifiers}, PressMessage(button, doubleClick));
 }
 
-void vclReplayMenuClosingPress() {
-    const ClosingPress& closing = closingPress();
-    if (closing.press.held || closing.release.held) QTimer::singleShot(0, [] { vclRunHandler(DeliverClosingPress); });
-}
+void vclReplayMenuClosingPress() { ClosingPress::Instance().Replay(); }
 
 bool vclPeekMenuClosingPress(TQueuedMousePress& press) {
-    const ClosingPress& closing = closingPress();
-    if (!closing.press.held) return false;
-    press.Msg = closing.msg;
-    press.ScreenPos = Point(closing.press.global.x(), closing.press.global.y());
+    const ClosingPress& closing = ClosingPress::Instance();
+    if (!closing.Queued()) return false;
+    press.Msg = closing.Msg();
+    press.ScreenPos = Point(closing.Global().x(), closing.Global().y());
     return true;
 }
 
-void vclRemoveMenuClosingPress() { closingPress().press.held = false; }
+void vclRemoveMenuClosingPress() { ClosingPress::Instance().Remove(); }
 
 void vclPopupMenu(TMenuItem* items, int x, int y, TPopupAlignment alignment) {
     VclMenuItem* side = VclMenuItem::Of(items);
@@ -430,6 +460,7 @@ void vclPopupMenu(TMenuItem* items, int x, int y, TPopupAlignment alignment) {
         const int width = menu->sizeHint().width();
         at.rx() -= alignment == paRight ? width : width / 2;
     }
-    ClosingPressFilter filter;
+    ClosingPress::Instance().MenuRunning(true);
     menu->exec(at);
+    ClosingPress::Instance().MenuRunning(false);
 }

@@ -2,6 +2,11 @@
 
 #include "vcl/ImgList.h"
 
+#include <QApplication>
+#include <QMenu>
+#include <QWindow>
+#include <QMouseEvent>
+
 namespace {
 
 class MenusTest : public AppTest {
@@ -243,6 +248,23 @@ TEST_F(PopupMenusTest, APressThatClosesTheMenuAndItsReleaseReachTheControlUnderI
     vclProcessEvents();
     EXPECT_EQ(target->Presses, (std::vector<String>{"left 20,30", "up"}));
     EXPECT_FALSE(vclPeekMenuClosingPress(press));
+}
+
+TEST_F(PopupMenusTest, TheReleaseTheWindowSystemSendsToTheClosingMenuFollowsThePress) {
+    // The press gave the menu the pointer: the release arrives at the menu's window.
+    PopupWhile(400, 200, [&] {
+        QWindow* window = QApplication::activePopupWidget()->windowHandle();
+        vclPressOutsideMenu(target, mbLeft, 20, 30);
+        const TPoint screen = target->ClientToScreen(Point(20, 30));
+        const QPointF global(screen.x, screen.y);
+        const QPointF local = window->mapFromGlobal(global);
+        QMouseEvent release(QEvent::MouseButtonRelease, local, local, global, Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
+        QApplication::sendEvent(window, &release);
+    });
+    vclProcessEvents();
+    EXPECT_EQ(target->Presses, (std::vector<String>{"left 20,30", "up"}));
+    EXPECT_FALSE(target->MouseCapture()) << "the press ended";
 }
 
 TEST_F(PopupMenusTest, AClosingPressRemovedRightAfterPopupNeverArrives) {
