@@ -51,28 +51,14 @@ void TQXCustomSpeedBtn::SetGlyph(TBitmap* value) {
 }
 
 void TQXCustomSpeedBtn::SetNumGlyphs(int value) {
-    if ((value != 1 && value != 2) || value == FNumGlyphs) return;
-    FNumGlyphs = value;
-    Invalidate();
+    if (value == 1 || value == 2) ChangeProperty(FNumGlyphs, value);
 }
 
-void TQXCustomSpeedBtn::SetTransparent(bool value) {
-    if (value == FTransparent) return;
-    FTransparent = value;
-    Invalidate();
-}
+void TQXCustomSpeedBtn::SetTransparent(bool value) { ChangeProperty(FTransparent, value); }
 
-void TQXCustomSpeedBtn::SetFillDownColor(TColor value) {
-    if (value == FFillDownColor) return;
-    FFillDownColor = value;
-    Invalidate();
-}
+void TQXCustomSpeedBtn::SetFillDownColor(TColor value) { ChangeProperty(FFillDownColor, value); }
 
-void TQXCustomSpeedBtn::SetShadowColor(TColor value) {
-    if (value == FShadowColor) return;
-    FShadowColor = value;
-    Invalidate();
-}
+void TQXCustomSpeedBtn::SetShadowColor(TColor value) { ChangeProperty(FShadowColor, value); }
 
 bool TQXCustomSpeedBtn::MouseInControlRect() {
     const TPoint origin = ClientToScreen(Point(0, 0));
@@ -245,11 +231,7 @@ TQXCustomGroupBtn::~TQXCustomGroupBtn() {
     FTimer = nullptr;
 }
 
-void TQXCustomGroupBtn::SetBorderCheckedColor(TColor value) {
-    if (value == FBorderCheckedColor) return;
-    FBorderCheckedColor = value;
-    Invalidate();
-}
+void TQXCustomGroupBtn::SetBorderCheckedColor(TColor value) { ChangeProperty(FBorderCheckedColor, value); }
 
 // Buttons of the same class (exactly) and GroupIndex on the same parent make a group.
 static bool SameGroup(const TQXCustomGroupBtn* button, TControl* other) {
@@ -394,62 +376,36 @@ void TQXSpeedBtn::SetCaption(TStrings* value) {
     Invalidate();
 }
 
-void TQXSpeedBtn::SetLayout(TButtonLayout value) {
-    if (value == FLayout) return;
-    FLayout = value;
-    Invalidate();
-}
+void TQXSpeedBtn::SetLayout(TButtonLayout value) { ChangeProperty(FLayout, value); }
 
-void TQXSpeedBtn::SetMargin(int value) {
-    if (value == FMargin) return;
-    FMargin = value;
-    Invalidate();
-}
+void TQXSpeedBtn::SetMargin(int value) { ChangeProperty(FMargin, value); }
 
-void TQXSpeedBtn::SetSpacing(int value) {
-    if (value == FSpacing) return;
-    FSpacing = value;
-    Invalidate();
-}
+void TQXSpeedBtn::SetSpacing(int value) { ChangeProperty(FSpacing, value); }
 
-void TQXSpeedBtn::SetWordWrap(bool value) {
-    if (value == FWordWrap) return;
-    FWordWrap = value;
-    Invalidate();
-}
+void TQXSpeedBtn::SetWordWrap(bool value) { ChangeProperty(FWordWrap, value); }
 
 void TQXSpeedBtn::ShortKeyChanged() {
     if (!FCaption->Text().empty()) Invalidate();
 }
 
 void TQXSpeedBtn::SetShortKey(const String& value) {
-    if (value == FShortKey) return;
-    FShortKey = value;
-    ShortKeyChanged();
+    if (ChangeField(FShortKey, value)) ShortKeyChanged();
 }
 
 void TQXSpeedBtn::SetShortKeyColor(TColor value) {
-    if (value == FShortKeyColor) return;
-    FShortKeyColor = value;
-    ShortKeyChanged();
+    if (ChangeField(FShortKeyColor, value)) ShortKeyChanged();
 }
 
 void TQXSpeedBtn::SetShortKeyMargin(WORD value) {
-    if (value == FShortKeyMargin) return;
-    FShortKeyMargin = value;
-    ShortKeyChanged();
+    if (ChangeField(FShortKeyMargin, value)) ShortKeyChanged();
 }
 
 void TQXSpeedBtn::SetShortKeyBold(bool value) {
-    if (value == FShortKeyBold) return;
-    FShortKeyBold = value;
-    ShortKeyChanged();
+    if (ChangeField(FShortKeyBold, value)) ShortKeyChanged();
 }
 
 void TQXSpeedBtn::SetShortKeyItalic(bool value) {
-    if (value == FShortKeyItalic) return;
-    FShortKeyItalic = value;
-    ShortKeyChanged();
+    if (ChangeField(FShortKeyItalic, value)) ShortKeyChanged();
 }
 
 String TQXSpeedBtn::PreparedCaption(const TStrings* lines) {
@@ -599,11 +555,7 @@ void TQXCustomMenuBtn::Notification(TComponent* component, TOperation operation)
     if (operation == opRemove && component == FDropdownMenu) FDropdownMenu = nullptr;
 }
 
-void TQXCustomMenuBtn::SetDown(bool value) {
-    if (value == FPressed) return;
-    FPressed = value;
-    Invalidate();
-}
+void TQXCustomMenuBtn::SetDown(bool value) { ChangeProperty(FPressed, value); }
 
 TPoint TQXCustomMenuBtn::GetDropdownMenuPos() const {
     if (!FDropdownMenu) return Point(0, 0);
@@ -632,17 +584,11 @@ void TQXCustomMenuBtn::CheckMenuDropdown() {
     if (!Enabled() || FDropping) return;
     FDropping = true;
     Repaint();
-    try {
+    EndDroppingAfter([this] {
         // The menu opened by a click or a key: a press anywhere on the button that closes it must
         // not open it again.
         if (CheckMenu(GetDropdownMenuPos())) RemoveClosingPress([this](TPoint p) { return OnButton(p); });
-    } catch (...) {
-        FDropping = false;
-        Invalidate();
-        throw;
-    }
-    FDropping = false;
-    Invalidate();
+    });
 }
 
 bool TQXCustomMenuBtn::ThisFormActive() const {
@@ -651,16 +597,21 @@ bool TQXCustomMenuBtn::ThisFormActive() const {
 }
 
 void TQXCustomMenuBtn::DropDownFromPress(TMouseButton button, TShiftState shift, int x, int y) {
-    try {
+    EndDroppingAfter([&] {
         if (CheckMenu(GetDropdownMenuPos())) DoMouseUp(button, shift, x, y);
         RemoveClosingPress([this](TPoint p) { return OpensMenuAt(p); });
-    } catch (...) {
-        FDropping = false;
-        Invalidate();
-        throw;
-    }
-    FDropping = false;
-    Invalidate();
+    });
+}
+
+void TQXCustomMenuBtn::EndDroppingAfter(const std::function<void()>& dropDown) {
+    struct Finish {
+        TQXCustomMenuBtn* button;
+        ~Finish() {
+            button->FDropping = false;
+            button->Invalidate();
+        }
+    } finish{this};
+    dropDown();
 }
 
 void TQXCustomMenuBtn::RemoveClosingPress(const std::function<bool(TPoint client)>& where) {
@@ -686,6 +637,29 @@ void TQXCustomMenuBtn::PaintMenuGlyph() {
         DrawNormalGlyph();
     else
         DrawShadowedGlyph();
+}
+
+void TQXCustomMenuBtn::DrawInactiveButton() {
+    TCanvas* canvas = Canvas();
+    if (Designing()) {
+        canvas->Pen()->SetStyle(psSolid);
+        canvas->Pen()->SetColor(clSilver);
+        canvas->Brush()->SetStyle(Transparent() ? bsClear : bsSolid);
+        canvas->Brush()->SetColor(Color());
+        canvas->Rectangle(ClientRect());
+        DrawDivider(clSilver);
+    } else if (!Transparent()) {
+        canvas->Brush()->SetStyle(bsSolid);
+        canvas->Brush()->SetColor(Color());
+        canvas->FillRect(ClientRect());
+    }
+    DrawMarkInColor(Enabled() ? clBlack : kDisabledMarkColor);
+}
+
+void TQXCustomMenuBtn::DrawActiveButton() {
+    TQXCustomSpeedBtn::DrawActiveButton();
+    DrawDivider(BorderMouseColor());
+    DrawMarkInColor(FDropping ? clWhite : clBlack);
 }
 
 void TQXCustomMenuBtn::DrawMarkInColor(TColor color) {
@@ -777,29 +751,6 @@ void TQXMenuBtn::DrawDivider(TColor color) {
     Canvas()->LineTo(ClientWidth() - kMarkStrip, ClientHeight());
 }
 
-void TQXMenuBtn::DrawInactiveButton() {
-    TCanvas* canvas = Canvas();
-    if (Designing()) {
-        canvas->Pen()->SetStyle(psSolid);
-        canvas->Pen()->SetColor(clSilver);
-        canvas->Brush()->SetStyle(Transparent() ? bsClear : bsSolid);
-        canvas->Brush()->SetColor(Color());
-        canvas->Rectangle(ClientRect());
-        DrawDivider(clSilver);
-    } else if (!Transparent()) {
-        canvas->Brush()->SetStyle(bsSolid);
-        canvas->Brush()->SetColor(Color());
-        canvas->FillRect(ClientRect());
-    }
-    DrawMarkInColor(Enabled() ? clBlack : kDisabledMarkColor);
-}
-
-void TQXMenuBtn::DrawActiveButton() {
-    TQXCustomSpeedBtn::DrawActiveButton();
-    DrawDivider(BorderMouseColor());
-    DrawMarkInColor(FDropping ? clWhite : clBlack);
-}
-
 void TQXMenuBtn::DrawPushButton() {
     TQXCustomSpeedBtn::DrawActiveButton();
     DrawDivider(BorderMouseColor());
@@ -851,27 +802,6 @@ void TQXSpeedMenuBtn::Paint() {
     PaintMenuGlyph();
 }
 
-void TQXSpeedMenuBtn::DrawInactiveButton() {
-    TCanvas* canvas = Canvas();
-    if (Designing()) {
-        canvas->Pen()->SetStyle(psSolid);
-        canvas->Pen()->SetColor(clSilver);
-        canvas->Brush()->SetStyle(Transparent() ? bsClear : bsSolid);
-        canvas->Brush()->SetColor(Color());
-        canvas->Rectangle(ClientRect());
-    } else if (!Transparent()) {
-        canvas->Brush()->SetStyle(bsSolid);
-        canvas->Brush()->SetColor(Color());
-        canvas->FillRect(ClientRect());
-    }
-    DrawMarkInColor(Enabled() ? clBlack : kDisabledMarkColor);
-}
-
-void TQXSpeedMenuBtn::DrawActiveButton() {
-    TQXCustomSpeedBtn::DrawActiveButton();
-    DrawMarkInColor(FDropping ? clWhite : clBlack);
-}
-
 void TQXSpeedMenuBtn::DrawPushButton() {
     TCanvas* canvas = Canvas();
     canvas->Pen()->SetStyle(psSolid);
@@ -897,17 +827,11 @@ TQXInplaceBtn::TQXInplaceBtn(TComponent* owner) : TQXCustomSpeedBtn(owner) {
 }
 
 void TQXInplaceBtn::SetFillColor(TColor value) {
-    if (value == FFillColor) return;
-    FFillColor = value;
-    SetFillMouseColor(value);
-    Invalidate();
+    if (ChangeProperty(FFillColor, value)) SetFillMouseColor(value);
 }
 
 void TQXInplaceBtn::SetBorderColor(TColor value) {
-    if (value == FBorderColor) return;
-    FBorderColor = value;
-    SetBorderMouseColor(value);
-    Invalidate();
+    if (ChangeProperty(FBorderColor, value)) SetBorderMouseColor(value);
 }
 
 void TQXInplaceBtn::Paint() { DrawButtonControl(); }

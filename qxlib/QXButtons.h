@@ -269,9 +269,13 @@ protected:
     void Notification(TComponent* component, TOperation operation) override;
     // Asked just before the menu pops up; false keeps it closed.
     virtual bool AllowDropdown() = 0;
-    // Faces: the triangle that marks the menu shows where MarkLeft says.
+    // Faces: the triangle that marks the menu shows where MarkLeft says; the split button divides
+    // its face from the mark.
     virtual bool ShowsMark() const = 0;
     virtual int MarkLeft() const = 0;
+    virtual void DrawDivider(TColor color) {}
+    void DrawInactiveButton() override;
+    void DrawActiveButton() override;
     // Pushed while dropping or pressed, lit under the cursor, else inactive.
     void PaintFace();
     // The glyph by the menu buttons' rule: shadowed only while lit and not pressed or dropping.
@@ -283,6 +287,8 @@ protected:
     // Whether a press at the client point opens the menu.
     virtual bool OpensMenuAt(TPoint client) const = 0;
     virtual void DoMouseUp(TMouseButton button, TShiftState shift, int x, int y) = 0;
+    // Runs the drop-down; dropping ends and the button repaints afterwards, also when it fails.
+    void EndDroppingAfter(const std::function<void()>& dropDown);
     // Removes the queued left press that closed the menu when it lies where the test says.
     void RemoveClosingPress(const std::function<bool(TPoint client)>& where);
     // On the button, its bottom edge included.
@@ -312,18 +318,14 @@ protected:
     void Click() override;
     void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
     void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
-    void DrawInactiveButton() override;
-    void DrawActiveButton() override;
     void DrawPushButton() override;
+    void DrawDivider(TColor color) override;
     // Centres the glyph in the face, left of the mark strip.
     void CalcCoords() override;
     bool AllowDropdown() override;
     bool ShowsMark() const override { return true; }
     int MarkLeft() const override { return ClientWidth() - 9; }
     bool OpensMenuAt(TPoint client) const override;
-
-private:
-    void DrawDivider(TColor color);
 };
 
 // A button whose whole face drops down the menu on a press; BeforeDropdown may veto it.
@@ -340,8 +342,6 @@ protected:
     void Paint() override;
     void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
     void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
-    void DrawInactiveButton() override;
-    void DrawActiveButton() override;
     void DrawPushButton() override;
     bool AllowDropdown() override;
     bool ShowsMark() const override { return !HasGlyph(); }

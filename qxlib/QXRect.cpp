@@ -6,13 +6,6 @@
 
 TQXRect::TQXRect(TComponent* owner) : TGraphicControl(owner) { SetBounds(Left(), Top(), 25, 25); }
 
-template <typename T>
-void TQXRect::Store(T& field, T value) {
-    if (field == value) return;
-    field = value;
-    Invalidate();
-}
-
 void TQXRect::SetTitle(const String& value) {
     if (value != FTitle) {
         FTitle = value;
@@ -22,18 +15,18 @@ void TQXRect::SetTitle(const String& value) {
     Update();
 }
 
-void TQXRect::SetTitleMargin(int value) { Store(FTitleMargin, std::max(value, 0)); }
-void TQXRect::SetAlignment(TAlignment value) { Store(FAlignment, value); }
-void TQXRect::SetEllipsis(TQXEllipsis value) { Store(FEllipsis, value); }
-void TQXRect::SetBorderColor(TColor value) { Store(FBorderColor, value); }
-void TQXRect::SetBrushColor(TColor value) { Store(FBrushColor, value); }
-void TQXRect::SetGradColor(TColor value) { Store(FGradColor, value); }
-void TQXRect::SetGradient(bool value) { Store(FGradient, value); }
-void TQXRect::SetDirection(TQXGradientDirection value) { Store(FDirection, value); }
-void TQXRect::SetLightToDark(bool value) { Store(FLightToDark, value); }
-void TQXRect::SetDisableBorder(bool value) { Store(FDisableBorder, value); }
-void TQXRect::SetShadow(bool value) { Store(FShadow, value); }
-void TQXRect::SetShadowColor(TColor value) { Store(FShadowColor, value); }
+void TQXRect::SetTitleMargin(int value) { ChangeProperty(FTitleMargin, std::max(value, 0)); }
+void TQXRect::SetAlignment(TAlignment value) { ChangeProperty(FAlignment, value); }
+void TQXRect::SetEllipsis(TQXEllipsis value) { ChangeProperty(FEllipsis, value); }
+void TQXRect::SetBorderColor(TColor value) { ChangeProperty(FBorderColor, value); }
+void TQXRect::SetBrushColor(TColor value) { ChangeProperty(FBrushColor, value); }
+void TQXRect::SetGradColor(TColor value) { ChangeProperty(FGradColor, value); }
+void TQXRect::SetGradient(bool value) { ChangeProperty(FGradient, value); }
+void TQXRect::SetDirection(TQXGradientDirection value) { ChangeProperty(FDirection, value); }
+void TQXRect::SetLightToDark(bool value) { ChangeProperty(FLightToDark, value); }
+void TQXRect::SetDisableBorder(bool value) { ChangeProperty(FDisableBorder, value); }
+void TQXRect::SetShadow(bool value) { ChangeProperty(FShadow, value); }
+void TQXRect::SetShadowColor(TColor value) { ChangeProperty(FShadowColor, value); }
 
 void TQXRect::Loaded() {
     TGraphicControl::Loaded();
@@ -42,17 +35,12 @@ void TQXRect::Loaded() {
 }
 
 void TQXRect::Dispatch(TMessage& message) {
+    if (qxMouseNoticeWhileEnabled(this, message)) return;
     switch (message.Msg) {
     case CM_FONTCHANGED:
         Canvas()->Font()->Assign(Font());
         Invalidate();
         break;
-    case CM_MOUSEENTER:
-        if (Enabled() && OnMouseEnter) OnMouseEnter(this);
-        return;
-    case CM_MOUSELEAVE:
-        if (Enabled() && OnMouseLeave) OnMouseLeave(this);
-        return;
     default: break;
     }
     TGraphicControl::Dispatch(message);

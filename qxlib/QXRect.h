@@ -53,8 +53,6 @@ protected:
     void Dispatch(TMessage& message) override;
 
 private:
-    template <typename T>
-    void Store(T& field, T value);
     void PaintBody(const TRect& r);
     void PaintGradient(const TRect& r);
     void PaintTitle(const TRect& r);

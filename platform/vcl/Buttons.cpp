@@ -13,11 +13,7 @@ TSpeedButton::~TSpeedButton() {
     delete FGlyph;
 }
 
-void TSpeedButton::SetFlat(bool value) {
-    if (value == FFlat) return;
-    FFlat = value;
-    Invalidate();
-}
+void TSpeedButton::SetFlat(bool value) { ChangeProperty(FFlat, value); }
 
 void TSpeedButton::SetGlyph(TBitmap* value) {
     if (value == FGlyph) return;

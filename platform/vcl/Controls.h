@@ -233,6 +233,21 @@ public:
     void ParentFontChanged();
 
 protected:
+    // Property setters: the field takes the value when it differs; answers whether it did.
+    // ChangeProperty then repaints the control.
+    template <typename T>
+    static bool ChangeField(T& field, const T& value) {
+        if (field == value) return false;
+        field = value;
+        return true;
+    }
+    template <typename T>
+    bool ChangeProperty(T& field, const T& value) {
+        if (!ChangeField(field, value)) return false;
+        Invalidate();
+        return true;
+    }
+
     virtual void Click();
     virtual void DblClick();
     virtual void MouseDown(TMouseButton button, TShiftState shift, int x, int y);

@@ -124,11 +124,7 @@ TImage::~TImage() {
     delete FPicture;
 }
 
-void TImage::SetStretch(bool value) {
-    if (value == FStretch) return;
-    FStretch = value;
-    Invalidate();
-}
+void TImage::SetStretch(bool value) { ChangeProperty(FStretch, value); }
 
 void TImage::SetTransparent(bool value) {
     if (value == FTransparent) return;
