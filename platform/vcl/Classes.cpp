@@ -1,8 +1,11 @@
 #include "vcl/Classes.h"
 
 #include "vcl/SysUtils.h"
+#include "win/Windows.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -227,7 +230,7 @@ std::int64_t TStream::CopyFrom(TStream* source, std::int64_t count) {
 
 TFileStream::TFileStream(const String& fileName, WORD mode) : FFileName(fileName) {
     const bool create = (mode & fmCreate) == fmCreate;
-    int flags = O_CLOEXEC;
+    int flags = 0;
     if (create) {
         flags |= O_RDWR | O_CREAT | O_TRUNC;
     } else {
@@ -241,15 +244,8 @@ TFileStream::TFileStream(const String& fileName, WORD mode) : FFileName(fileName
         if (create) throw EFCreateError("Cannot create file \"" + fileName + "\". " + SysErrorMessage(error));
         throw EFOpenError("Cannot open file \"" + fileName + "\". " + SysErrorMessage(error));
     };
-    if (fileName.empty()) fail(ENOENT);
-    FHandle = ::open(fileName.c_str(), flags, 0666);
+    FHandle = winOpenRegularFile(fileName.c_str(), flags);
     if (FHandle < 0) fail(errno);
-    struct stat st;
-    if (::fstat(FHandle, &st) == 0 && S_ISDIR(st.st_mode)) {
-        ::close(FHandle);
-        FHandle = -1;
-        fail(EISDIR);
-    }
 }
 
 TFileStream::~TFileStream() {

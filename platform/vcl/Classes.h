@@ -162,7 +162,8 @@ constexpr WORD fmShareDenyNone = 0x0040;
 class TFileStream : public TStream {
 public:
     // fmCreate makes a new file or empties an existing one and opens it for reading and writing.
-    // Raises EFCreateError or EFOpenError with the system's reason.
+    // Only regular files open: a FIFO or a device is refused at once, never waited on. Raises
+    // EFCreateError or EFOpenError with the system's reason.
     TFileStream(const String& fileName, WORD mode);
     ~TFileStream() override;
 

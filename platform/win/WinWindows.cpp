@@ -251,7 +251,7 @@ std::optional<ProcessWindows> parseWindowsFile(const std::string& text, pid_t pi
 }
 
 std::optional<std::string> readSmallFile(const std::string& path) {
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    int fd = winOpenRegularFile(path.c_str(), O_RDONLY | O_NOFOLLOW);
     if (fd < 0) return std::nullopt;
     std::string text;
     char buffer[4096];

@@ -179,10 +179,20 @@ constexpr DWORD MAX_PATH = 260;
 DWORD GetFileAttributesA(const char* fileName);
 BOOL SetFileAttributesA(const char* fileName, DWORD attributes);
 // Sharing modes are not enforced. A read-only file refuses GENERIC_WRITE and deletion, as on
-// Windows, whatever the user's privileges.
+// Windows, whatever the user's privileges. Only regular files open (winOpenRegularFile); anything
+// else answers ERROR_ACCESS_DENIED.
 HANDLE CreateFileA(const char* fileName, DWORD access, DWORD shareMode, void* securityAttributes,
                    DWORD creationDisposition, DWORD flagsAndAttributes, HANDLE templateFile);
 BOOL DeleteFileA(const char* fileName);
+
+// errno value of winOpenRegularFile for a path that names a FIFO, a socket or a device.
+constexpr int WIN_ENOTREG = 0x2000;
+
+// open(2) for files the program reads or writes as documents: only a regular file is opened (or
+// created with O_CREAT), and nothing ever waits for the other end of a FIFO or for a device. A
+// folder fails with EISDIR, anything else that is not a regular file with WIN_ENOTREG. O_CLOEXEC
+// is added. Answers a blocking descriptor, or -1 with errno set.
+int winOpenRegularFile(const char* path, int flags, unsigned mode = 0666);
 
 DWORD GetTempPathA(DWORD bufferLength, char* buffer);
 // TRUE when the file system holding rootPath answers (null: the current directory's).

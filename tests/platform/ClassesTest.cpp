@@ -426,6 +426,18 @@ TEST_F(ClassesFiles, FileStreamErrorsNameTheFileAndTheReason) {
     }
     EXPECT_THROW(TFileStream(Dir, fmOpenRead), EFOpenError);
     EXPECT_THROW(TFileStream(Dir, fmCreate), EFCreateError);
+    // A FIFO without a writer, or a reader, would hold the thread for good.
+    ASSERT_EQ(mkfifo(Path("fifo").c_str(), 0600), 0);
+    for (WORD mode : {fmOpenRead, fmOpenWrite, fmCreate}) {
+        try {
+            TFileStream s(Path("fifo"), mode);
+            ADD_FAILURE() << "a FIFO was opened, mode " << mode;
+        } catch (const EFOpenError& e) {
+            EXPECT_EQ(String(e.what()), "Cannot open file \"" + Path("fifo") + "\". Not a regular file");
+        } catch (const EFCreateError& e) {
+            EXPECT_EQ(String(e.what()), "Cannot create file \"" + Path("fifo") + "\". Not a regular file");
+        }
+    }
 }
 
 TEST_F(ClassesFiles, MemoryStreamFiles) {
