@@ -142,6 +142,80 @@ bool WriteAll(int fd, const void* data, std::size_t size) {
     return true;
 }
 
+constexpr int kTempAttempts = 100;
+
+// Temporary files are named ".<name>.tmp<pid>-<serial>" beside their target.
+String TempStem(const String& target) { return "." + ExtractFileName(target) + ".tmp"; }
+
+String TempName(const String& target) {
+    static unsigned serial = 0;
+    return ExtractFilePath(target) + TempStem(target) + std::to_string(::getpid()) + "-" + std::to_string(++serial);
+}
+
+// Removes the temporary files of this target that processes killed while replacing it left.
+void RemoveStaleTemporaries(const String& folder, const String& target) {
+    const String stem = TempStem(target);
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return;
+    std::vector<String> stale;
+    while (dirent* entry = ::readdir(dir)) {
+        const char* name = entry->d_name;
+        if (std::strncmp(name, stem.c_str(), stem.size()) != 0) continue;
+        char* end = nullptr;
+        long pid = std::strtol(name + stem.size(), &end, 10);
+        if (end == name + stem.size() || *end != '-' || pid <= 0 || pid == ::getpid()) continue;
+        if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) stale.push_back(name);
+    }
+    ::closedir(dir);
+    for (const String& name : stale) ::unlink((folder + "/" + name).c_str());
+}
+
+// Writes the data, gives the file the old file's permission bits and flushes it to the disk.
+int Fill(int fd, const void* data, std::size_t size, const struct stat* old) {
+    if (!WriteAll(fd, data, size)) return errno;
+    if (old && ::fchmod(fd, old->st_mode & 07777) != 0) return errno;
+    if (::fsync(fd) != 0) return errno;
+    return 0;
+}
+
+// Gives an unnamed file a temporary name beside the target; EOPNOTSUPP when it cannot be linked.
+int LinkTemporary(int fd, const String& target, String& temp) {
+    const String self = "/proc/self/fd/" + std::to_string(fd);
+    for (int attempt = 0; attempt < kTempAttempts; ++attempt) {
+        temp = TempName(target);
+        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
+        if (errno != EEXIST) return EOPNOTSUPP;
+    }
+    return EEXIST;
+}
+
+// The data in a file that has no name until it is complete (O_TMPFILE), then linked under a
+// temporary name: a process killed while writing leaves nothing behind. EOPNOTSUPP when the
+// system or the file system cannot do it.
+int WriteUnnamed(const String& folder, const String& target, const void* data, std::size_t size,
+                 const struct stat* old, String& temp) {
+    int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (fd < 0) return EOPNOTSUPP;
+    int error = Fill(fd, data, size, old);
+    if (!error) error = LinkTemporary(fd, target, temp);
+    ::close(fd);
+    return error;
+}
+
+int WriteNamed(const String& target, const void* data, std::size_t size, const struct stat* old, String& temp) {
+    int fd = -1;
+    for (int attempt = 0; attempt < kTempAttempts && fd < 0; ++attempt) {
+        temp = TempName(target);
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST) return errno;
+    }
+    if (fd < 0) return EEXIST;
+    int error = Fill(fd, data, size, old);
+    if (::close(fd) != 0 && !error) error = errno;
+    if (error) ::unlink(temp.c_str());
+    return error;
+}
+
 }  // namespace
 
 void SaveFileAtomically(const String& fileName, const void* data, std::size_t size) {
@@ -156,7 +230,7 @@ void SaveFileAtomically(const String& fileName, const void* data, std::size_t si
         }
     }
     bool exists = ::stat(target.c_str(), &st) == 0;
-    if (exists && S_ISDIR(st.st_mode)) CreateError(fileName, EISDIR);
+    if (exists && !S_ISREG(st.st_mode)) CreateError(fileName, S_ISDIR(st.st_mode) ? EISDIR : WIN_ENOTREG);
     if (exists && !(st.st_mode & S_IWUSR)) CreateError(fileName, EACCES);
     String folder = ExtractFileDir(target);
     if (folder.empty()) folder = ".";
@@ -165,28 +239,17 @@ void SaveFileAtomically(const String& fileName, const void* data, std::size_t si
     if (!S_ISDIR(folderStat.st_mode)) CreateError(fileName, ENOTDIR);
     if (!(folderStat.st_mode & S_IWUSR)) CreateError(fileName, EACCES);
 
-    // A fresh name beside the target; created with the default permissions (umask applies).
-    static unsigned serial = 0;
-    const String prefix = ExtractFilePath(target) + "." + ExtractFileName(target) + ".tmp" + std::to_string(::getpid());
+    RemoveStaleTemporaries(folder, target);
+    // A new file is created with the default permissions (umask applies).
+    const struct stat* old = exists ? &st : nullptr;
     String temp;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temp = prefix + "-" + std::to_string(++serial);
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST) CreateError(fileName, errno);
-    }
-    if (fd < 0) CreateError(fileName, EEXIST);
-
-    int error = 0;
-    if (!WriteAll(fd, data, size)) error = errno;
-    if (!error && exists && ::fchmod(fd, st.st_mode & 07777) != 0) error = errno;
-    if (!error && ::fsync(fd) != 0) error = errno;
-    if (::close(fd) != 0 && !error) error = errno;
-    if (!error && ::rename(temp.c_str(), target.c_str()) != 0) error = errno;
-    if (error) {
+    int error = WriteUnnamed(folder, target, data, size, old, temp);
+    if (error == EOPNOTSUPP) error = WriteNamed(target, data, size, old, temp);
+    if (!error && ::rename(temp.c_str(), target.c_str()) != 0) {
+        error = errno;
         ::unlink(temp.c_str());
-        CreateError(fileName, error);
     }
+    if (error) CreateError(fileName, error);
     // The rename is only durable once the folder is on the disk too.
     int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd >= 0) {

@@ -116,9 +116,12 @@ public:
 // ---- Atomic file replacement ---------------------------------------------------------------------
 
 // Replaces the whole file: writes a temporary file beside it, flushes it to the disk, gives it the
-// old file's permission bits, renames it over the target and flushes the folder. A file or folder
-// without its owner's write permission counts as read-only. On any failure the old file stays as it
-// was, the temporary file is removed and EFCreateError is raised.
+// old file's permission bits, renames it over the target and flushes the folder. The temporary file
+// has no name until it is complete, so a process killed on the way leaves at most the old file;
+// temporary files that killed processes left all the same are removed by the next replacement. A
+// file or folder without its owner's write permission counts as read-only, and only a regular file
+// is replaced. On any failure the old file stays as it was, the temporary file is removed and
+// EFCreateError is raised.
 void SaveFileAtomically(const String& fileName, const void* data, std::size_t size);
 
 // ---- Streams -------------------------------------------------------------------------------------
