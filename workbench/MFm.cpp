@@ -14,6 +14,7 @@
 #include "vcl/SysUtils.h"
 #include "win/Windows.h"
 
+#include <cstdio>
 #include <memory>
 
 TfmM* fmM = nullptr;
@@ -257,6 +258,13 @@ void TfmM::SaveSettings() {
     ini->WriteBool("fmM", "GFullPath", GFullPath);
     WriteRecentList(ini.get(), "FRS", RecentTemplates);
     WriteRecentList(ini.get(), "FPS", RecentRazaved);
+    // Closing goes on when the file cannot be replaced (a full disk, a read-only folder): the old
+    // file stays whole, and the loss is told where a box cannot hold the program up.
+    try {
+        ini->UpdateFile();
+    } catch (const EIniFileException& e) {
+        std::fprintf(stderr, "Orbelin: настройки не сохранены (%s)\n", e.what());
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
