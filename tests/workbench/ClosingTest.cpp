@@ -1,5 +1,5 @@
-// The real program closing under faults: kills while it writes its settings, a folder it cannot
-// write to, FIFOs in place of its files.
+// The real program closing under faults: signals, kills while it writes its settings, a folder it
+// cannot write to, FIFOs in place of its files.
 #include "Program.h"
 #include "support/Harness.h"
 #include "vcl/IniFiles.h"
@@ -44,6 +44,24 @@ public:
 };
 
 }  // namespace
+
+TEST(Closing, TerminationSignalsCloseTheMainWindowAndWriteTheSettings) {
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(strsignal(signal));
+        ProgramFolder folder;
+        class Program first({}, folder.Program);
+        ASSERT_TRUE(MainWindowUp());
+        // A second start finds it and ends at once.
+        EXPECT_EQ(::Program({}, folder.Program).Wait(), 0);
+        first.Signal(signal);
+        EXPECT_EQ(first.Wait(), 0);
+        TIniFile ini(folder.Settings);
+        EXPECT_EQ(ini.ReadString("FPS", "4", ""), folder.Scratch.File("r4.fp3"));
+        EXPECT_EQ(ini.ReadString("FRS", "0", ""), folder.Scratch.File("t0.fr3"));
+        EXPECT_TRUE(ini.ValueExists("fmM", "FFWidth")) << "the settings were written";
+        EXPECT_TRUE(std::filesystem::is_directory(folder.Scratch.File("DSP")));
+    }
+}
 
 // Killed at moments spread over its closing, the program leaves the old settings file or the new
 // one, whole, with every recent entry; a temporary file a kill leaves is gone after the next close.
