@@ -733,16 +733,38 @@ std::optional<std::string> windowClassName(HWND h) {
 
 // ---------------------------------------------------------------------------------------------
 
+namespace {
+
+std::string octal(unsigned mode) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%04o", mode);
+    return text;
+}
+
+}  // namespace
+
 std::string winRuntimeDir() {
     std::string dir;
     const char* xdg = std::getenv("XDG_RUNTIME_DIR");
     if (xdg && xdg[0] == '/') dir = std::string(xdg) + "/orbelin";
     else dir = "/tmp/orbelin-" + std::to_string(geteuid());
-    if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) return {};
+    std::string refusal;
     struct stat st;
-    if (lstat(dir.c_str(), &st) != 0) return {};
-    if (!S_ISDIR(st.st_mode) || st.st_uid != geteuid() || (st.st_mode & 077) != 0) return {};
-    return dir;
+    if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) refusal = std::string("it cannot be made: ") + std::strerror(errno);
+    else if (lstat(dir.c_str(), &st) != 0) refusal = std::string("it cannot be examined: ") + std::strerror(errno);
+    else if (S_ISLNK(st.st_mode)) refusal = "it is a symbolic link";
+    else if (!S_ISDIR(st.st_mode)) refusal = "it is not a folder";
+    else if (st.st_uid != geteuid()) refusal = "it belongs to user " + std::to_string(st.st_uid);
+    else if ((st.st_mode & 077) != 0) refusal = "its mode " + octal(st.st_mode & 0777) + " lets others in";
+    if (refusal.empty()) return dir;
+    // Without the folder every start is a first instance: say so, once for each folder and reason.
+    static std::string told;
+    if (told != dir + refusal) {
+        told = dir + refusal;
+        std::fprintf(stderr, "Refused the runtime folder %s (%s): running instances cannot find each other\n",
+                     dir.c_str(), refusal.c_str());
+    }
+    return {};
 }
 
 HWND winRegisterWindow(const std::string& className, const std::string& caption, HWND parent, WindowHooks hooks) {

@@ -31,7 +31,8 @@ std::string winGetWindowText(HWND window);
 
 // The folder that holds the published windows, sockets and mutex lock files of this user:
 // $XDG_RUNTIME_DIR/orbelin, else /tmp/orbelin-<uid>. Empty when it cannot be created or is not a
-// directory owned by this user with no group or other permissions.
+// directory owned by this user with no group or other permissions; a refusal is told on standard
+// error.
 std::string winRuntimeDir();
 
 HWND FindWindowA(const char* className, const char* windowName);

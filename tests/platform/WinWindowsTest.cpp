@@ -341,7 +341,11 @@ TEST_F(WinRegistryTest, RefusesARuntimeFolderOthersCouldUse) {
     for (const Case& c : cases) {
         std::filesystem::remove_all(dir);
         c.make();
+        testing::internal::CaptureStderr();
         EXPECT_EQ(winRuntimeDir(), "") << c.what;
+        EXPECT_NE(testing::internal::GetCapturedStderr().find("Refused the runtime folder " + dir + " ("),
+                  std::string::npos)
+            << c.what;
         HWND window = Register("TfmM", "Orbelin");
         EXPECT_EQ(FindWindowA("TfmM", nullptr), window) << c.what;  // own windows are still found
         EXPECT_FALSE(exists(target + "/" + std::to_string(getpid()) + ".sock")) << c.what;
