@@ -525,14 +525,26 @@ void TfmM::WMCopyData(TMessage& message) {
 // ---------------------------------------------------------------------------------------------
 // Entry point
 
+namespace {
+
+// A later start whose running instance does not answer (stopped or hung) ends instead of waiting.
+int RunningInstanceSilent() {
+    std::fprintf(stderr, "Orbelin: запущенная копия программы не отвечает\n");
+    return 1;
+}
+
+}  // namespace
+
 int WinMain() {
     HANDLE mutex = CreateMutexA(nullptr, FALSE, "GMQ_Orbelin");
     if (GetLastError() == ERROR_ALREADY_EXISTS) {
         if (mutex) CloseHandle(mutex);
         Application->SetTitle("");
-        if (HWND running = FindWindowA(nullptr, "Orbelin")) SetForegroundWindow(running);
+        if (HWND running = FindWindowA(nullptr, "Orbelin")) {
+            if (!SetForegroundWindow(running) && GetLastError() == ERROR_TIMEOUT) return RunningInstanceSilent();
+        }
         String fileName = Trim(ParamStr(1));
-        if (!fileName.empty()) WmcdSendOpenFile(fileName);
+        if (!fileName.empty() && !WmcdSendOpenFile(fileName)) return RunningInstanceSilent();
         return 0;
     }
     try {

@@ -53,10 +53,13 @@ struct WINDOWPLACEMENT {
 BOOL GetWindowPlacement(HWND window, WINDOWPLACEMENT* placement);
 HWND FindWindowExA(HWND parent, HWND childAfter, const char* className, const char* windowName);
 // To another process only WM_NULL, WM_CLOSE and WM_COPYDATA (with its data) are delivered: the
-// receiver answers 0 to anything else, whose parameters could be pointers into the sender.
+// receiver answers 0 to anything else, whose parameters could be pointers into the sender. The
+// sender waits as long as the receiver handles the message, but answers 0 with ERROR_TIMEOUT when
+// the receiving process says nothing for 5 seconds (it is stopped or hung).
 LRESULT SendMessageA(HWND window, UINT msg, WPARAM wParam, LPARAM lParam);
 BOOL IsWindow(HWND window);
 BOOL IsWindowVisible(HWND window);
+// Another process's window: FALSE with ERROR_TIMEOUT as SendMessageA.
 BOOL SetForegroundWindow(HWND window);
 BOOL DestroyWindow(HWND window);
 int GetWindowTextA(HWND window, char* buffer, int maxCount);
@@ -77,6 +80,7 @@ constexpr DWORD ERROR_INSUFFICIENT_BUFFER = 122;
 constexpr DWORD ERROR_ALREADY_EXISTS = 183;
 constexpr DWORD ERROR_NOT_OWNER = 288;
 constexpr DWORD ERROR_INVALID_WINDOW_HANDLE = 1400;
+constexpr DWORD ERROR_TIMEOUT = 1460;
 
 DWORD GetLastError();
 void SetLastError(DWORD error);

@@ -6,6 +6,8 @@
 #include "vcl/SysUtils.h"
 #include "win/Windows.h"
 
+#include <gmock/gmock.h>
+
 #include <filesystem>
 
 namespace {
@@ -84,4 +86,21 @@ TEST_F(RunningInstance, NamesTooLongOrMissingAreNotSent) {
     EXPECT_TRUE(main->Viewed.empty());
     EXPECT_EQ(Program({fits}).Wait(), 0);
     EXPECT_EQ(main->Viewed, std::vector<String>{fits});
+}
+
+// The real program as the running instance, stopped: a later start gives up after a few seconds
+// and says why, instead of waiting for good.
+TEST(Program, ASecondStartGivesUpOnAStoppedFirstInstance) {
+    ScratchDir scratch;
+    String copy = CopyProgram(scratch);
+    String report = scratch.Write("r.fp3", "x");
+    Program first({}, copy);
+    ASSERT_TRUE(MainWindowUp());
+    first.Signal(SIGSTOP);
+    Program second({report}, copy);
+    EXPECT_EQ(second.Wait(), 1);
+    EXPECT_THAT(second.Errors(), testing::HasSubstr("Orbelin: запущенная копия программы не отвечает\n"));
+    first.Signal(SIGCONT);
+    first.Signal(SIGTERM);
+    EXPECT_EQ(first.Wait(), 0);
 }
