@@ -353,26 +353,49 @@ void TFileStream::SetSize(std::int64_t size) {
     if (position > size) Seek(0, soFromEnd);
 }
 
+TMemoryStream::~TMemoryStream() { std::free(FMemory); }
+
+void TMemoryStream::Reserve(std::size_t size) {
+    if (size <= FCapacity) return;
+    std::size_t capacity = std::max(size, FCapacity + FCapacity / 2);
+    auto* memory = static_cast<unsigned char*>(std::realloc(FMemory, capacity));
+    if (!memory) throw EStreamError("Out of memory while expanding memory stream");
+    FMemory = memory;
+    FCapacity = capacity;
+}
+
+void TMemoryStream::Resize(std::size_t size) {
+    Reserve(size);
+    if (size > FSize) std::memset(FMemory + FSize, 0, size - FSize);
+    FSize = size;
+}
+
 void TMemoryStream::Clear() {
-    FData.clear();
-    FData.shrink_to_fit();
+    std::free(FMemory);
+    FMemory = nullptr;
+    FSize = FCapacity = 0;
     FPosition = 0;
 }
 
 int TMemoryStream::Read(void* buffer, int count) {
     if (count <= 0 || FPosition < 0 || FPosition >= Size()) return 0;
     auto n = static_cast<int>(std::min<std::int64_t>(count, Size() - FPosition));
-    std::memcpy(buffer, FData.data() + FPosition, static_cast<std::size_t>(n));
+    std::memcpy(buffer, FMemory + FPosition, static_cast<std::size_t>(n));
     FPosition += n;
     return n;
 }
 
 int TMemoryStream::Write(const void* buffer, int count) {
     if (count <= 0 || FPosition < 0) return 0;
-    std::int64_t end = FPosition + count;
-    if (end > Size()) FData.resize(static_cast<std::size_t>(end), 0);
-    std::memcpy(FData.data() + FPosition, buffer, static_cast<std::size_t>(count));
-    FPosition = end;
+    const auto position = static_cast<std::size_t>(FPosition);
+    const std::size_t end = position + static_cast<std::size_t>(count);
+    if (end > FSize) {
+        if (position > FSize) Resize(position);  // the gap left by seeking past the end
+        Reserve(end);
+        FSize = end;
+    }
+    std::memcpy(FMemory + position, buffer, static_cast<std::size_t>(count));
+    FPosition = static_cast<std::int64_t>(end);
     return count;
 }
 
@@ -386,7 +409,7 @@ std::int64_t TMemoryStream::Seek(std::int64_t offset, WORD origin) {
 }
 
 void TMemoryStream::SetSize(std::int64_t size) {
-    FData.resize(static_cast<std::size_t>(std::max<std::int64_t>(size, 0)), 0);
+    Resize(static_cast<std::size_t>(std::max<std::int64_t>(size, 0)));
     if (FPosition > Size()) FPosition = Size();
 }
 
@@ -394,7 +417,7 @@ void TMemoryStream::LoadFromStream(TStream* stream) {
     stream->SetPosition(0);
     std::int64_t count = stream->Size();
     SetSize(count);
-    if (count != 0) stream->ReadBuffer(FData.data(), static_cast<int>(count));
+    if (count != 0) stream->ReadBuffer(FMemory, static_cast<int>(count));
 }
 
 void TMemoryStream::LoadFromFile(const String& fileName) {
@@ -403,10 +426,10 @@ void TMemoryStream::LoadFromFile(const String& fileName) {
 }
 
 void TMemoryStream::SaveToStream(TStream* stream) {
-    if (!FData.empty()) stream->WriteBuffer(FData.data(), static_cast<int>(FData.size()));
+    if (FSize != 0) stream->WriteBuffer(FMemory, static_cast<int>(FSize));
 }
 
-void TMemoryStream::SaveToFile(const String& fileName) { SaveFileAtomically(fileName, FData.data(), FData.size()); }
+void TMemoryStream::SaveToFile(const String& fileName) { SaveFileAtomically(fileName, FMemory, FSize); }
 
 int TStringStream::Read(void* buffer, int count) {
     std::int64_t available = Size() - FPosition;

@@ -183,16 +183,24 @@ private:
     int FHandle = -1;
 };
 
+// Grows its memory geometrically and leaves what a write fills unwritten before: writing a large
+// stream block by block costs little more than copying the blocks.
 class TMemoryStream : public TStream {
 public:
-    void* Memory() { return FData.empty() ? nullptr : FData.data(); }
+    TMemoryStream() = default;
+    TMemoryStream(const TMemoryStream&) = delete;
+    TMemoryStream& operator=(const TMemoryStream&) = delete;
+    ~TMemoryStream() override;
+
+    void* Memory() { return FSize == 0 ? nullptr : FMemory; }
     void Clear();
 
     int Read(void* buffer, int count) override;
     // Writing past the end grows the stream; a gap left by seeking past the end reads as zeros.
     int Write(const void* buffer, int count) override;
     std::int64_t Seek(std::int64_t offset, WORD origin) override;
-    std::int64_t Size() override { return static_cast<std::int64_t>(FData.size()); }
+    std::int64_t Size() override { return static_cast<std::int64_t>(FSize); }
+    // New bytes read as zeros; shrinking keeps the memory for later growth.
     void SetSize(std::int64_t size) override;
 
     // Replaces the contents with the whole of the source; the position stays (within the new size).
@@ -202,7 +210,14 @@ public:
     void SaveToFile(const String& fileName);
 
 private:
-    std::vector<unsigned char> FData;
+    // Makes room for size bytes; what lies past the old size is undefined.
+    void Reserve(std::size_t size);
+    // Sets the size, new bytes zeroed.
+    void Resize(std::size_t size);
+
+    unsigned char* FMemory = nullptr;  // malloc'ed, so that growing can move pages instead of bytes
+    std::size_t FSize = 0;
+    std::size_t FCapacity = 0;
     std::int64_t FPosition = 0;
 };
 

@@ -340,6 +340,12 @@ TEST(MemoryStream, ReadWriteSeekAndSize) {
     EXPECT_EQ(s.Position(), 2);
     EXPECT_EQ(s.Seek(1, soFromCurrent), 3);
     EXPECT_EQ(s.Read(buffer, 1), 0);
+    // Growing again shows zeros, never what stood there before the stream shrank.
+    s.SetSize(5);
+    EXPECT_EQ(String(static_cast<char*>(s.Memory()), 5), String("he\0\0\0", 5));
+    s.SetPosition(7);
+    s.WriteBuffer("?", 1);
+    EXPECT_EQ(String(static_cast<char*>(s.Memory()), 8), String("he\0\0\0\0\0?", 8));
     s.Clear();
     EXPECT_EQ(s.Size(), 0);
     EXPECT_EQ(s.Position(), 0);
