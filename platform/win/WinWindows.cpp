@@ -674,7 +674,7 @@ bool writeWindowsFile(const std::string& dir) {
                 escapeField(window.caption) + "\n";
     }
     std::string temp = processFile(dir, r.pid, ".windows.tmp");
-    int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+    int fd = winOpenRegularFile(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, 0600);
     if (fd < 0) return false;
     bool ok = true;
     for (std::size_t done = 0; ok && done < text.size();) {
