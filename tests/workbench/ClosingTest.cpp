@@ -19,7 +19,7 @@ namespace {
 // A copy of the program beside a settings file naming existing reports and templates.
 class ProgramFolder {
 public:
-    ProgramFolder() : Program(CopyProgram(Scratch)) {
+    ProgramFolder() : Executable(CopyProgram(Scratch)) {
         String text = "[fmM]\nGMaxItems=7\n[FPS]\n";
         for (int i = 0; i < 5; ++i) text += IntToStr(i) + "=" + Scratch.Write("r" + IntToStr(i) + ".fp3", "x") + "\n";
         text += "[FRS]\n";
@@ -38,7 +38,7 @@ public:
     }
 
     ScratchDir Scratch;
-    String Program;
+    String Executable;
     String Settings;
     String OldSettings;
 };
@@ -49,10 +49,10 @@ TEST(Closing, TerminationSignalsCloseTheMainWindowAndWriteTheSettings) {
     for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
         SCOPED_TRACE(strsignal(signal));
         ProgramFolder folder;
-        class Program first({}, folder.Program);
+        Program first({}, folder.Executable);
         ASSERT_TRUE(MainWindowUp());
         // A second start finds it and ends at once.
-        EXPECT_EQ(::Program({}, folder.Program).Wait(), 0);
+        EXPECT_EQ(Program({}, folder.Executable).Wait(), 0);
         first.Signal(signal);
         EXPECT_EQ(first.Wait(), 0);
         TIniFile ini(folder.Settings);
@@ -68,7 +68,7 @@ TEST(Closing, TerminationSignalsCloseTheMainWindowAndWriteTheSettings) {
 TEST(Closing, AKillWhileClosingLeavesTheOldOrTheNewSettingsWhole) {
     ProgramFolder folder;
     auto start = [&] {
-        auto program = std::make_unique<Program>(std::vector<String>{}, folder.Program);
+        auto program = std::make_unique<Program>(std::vector<String>{}, folder.Executable);
         EXPECT_TRUE(MainWindowUp());
         return program;
     };
@@ -107,7 +107,7 @@ TEST(Closing, AKillWhileClosingLeavesTheOldOrTheNewSettingsWhole) {
 TEST(Closing, AnUnwritableSettingsFileIsToldAndTheProgramEnds) {
     ProgramFolder folder;
     ASSERT_EQ(chmod(folder.Scratch.Path().c_str(), 0555), 0);
-    Program program({}, folder.Program);
+    Program program({}, folder.Executable);
     ASSERT_TRUE(MainWindowUp());
     program.Signal(SIGTERM);
     EXPECT_EQ(program.Wait(), 0);
@@ -123,11 +123,11 @@ TEST(Closing, FifosInPlaceOfTheSettingsAndTheReportNeverHoldTheProgram) {
     ASSERT_EQ(mkfifo(folder.Settings.c_str(), 0600), 0);
     String report = folder.Scratch.File("x.f3z");
     ASSERT_EQ(mkfifo(report.c_str(), 0600), 0);
-    Program program({report}, folder.Program);
+    Program program({report}, folder.Executable);
     ASSERT_TRUE(MainWindowUp());
     // A second start is answered once the first one's loop runs, which is after it tried the
     // report and put its error on the screen.
-    EXPECT_EQ(Program({}, folder.Program).Wait(), 0);
+    EXPECT_EQ(Program({}, folder.Executable).Wait(), 0);
     program.Signal(SIGTERM);
     EXPECT_EQ(program.Wait(), 0);
     EXPECT_THAT(program.Errors(), HasSubstr("Cannot read the settings file " + folder.Settings + ": Not a regular file\n"));
