@@ -348,6 +348,7 @@ private:
         TFrfObject object;
         object.Type = type;
         r.Context = ObjectContext(object, index);
+        if (type == kPreparedMark) r.Fail("неизвестный вид объекта $" + IntToHex(type, 2));
         object.Page = r.U8();
         const std::size_t bodyBegin = r.Position() + 4;
         const std::uint32_t end = r.U32();

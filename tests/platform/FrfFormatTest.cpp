@@ -329,6 +329,7 @@ TEST(FrfFormat, DamagedAndForeignFilesRaiseTheirFault) {
         {patched([&](String& d) { PutU32(d, kMemo1 + 2, kMemo1 + 40); }),
          "объект «Memo1»: поля выходят за конец записи"},
         {patched([&](String& d) { PutU32(d, kMemo1 + 2, kMemo1 + 0x96); }), "объект 5: конец записи"},
+        {patched([&](String& d) { d[kMemo1] = '\xFD'; }), "объект 4: неизвестный вид объекта $FD"},
         {patched([&](String& d) { d[kMemo1 + 1] = 3; }), "объект «Memo1»: объект на странице 4, а в шаблоне страниц 1"},
         {patched([&](String& d) { PutU32(d, kMemo1 + 16, 0x40000000); }), "«Memo1»: положение или размер вне страницы"},
         {patched([&](String& d) { PutU32(d, kMemo1 + 112, 100000); }), "«Memo1»: размер шрифта 100000"},
