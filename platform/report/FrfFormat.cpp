@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <string_view>
 
 namespace {
@@ -957,16 +958,22 @@ TFrfObject NewRecord(const TReportObject& object, std::uint32_t pageIndex, const
 // The objects of one page not yet matched with a record, by name in page order.
 class Unmatched {
 public:
-    explicit Unmatched(const TReportPage& page) : FUsed(page.Objects.size(), false), FPage(page) {}
+    explicit Unmatched(const TReportPage& page) : FUsed(page.Objects.size(), false), FPage(page) {
+        for (std::size_t i = 0; i < page.Objects.size(); ++i) FByName[page.Objects[i]->Name].Indexes.push_back(i);
+    }
 
     // The first object not yet taken with the name and kind; null when none.
     const TReportObject* Take(const String& name, TReportObjectKind kind) {
-        for (std::size_t i = 0; i < FPage.Objects.size(); ++i) {
-            const TReportObject& object = *FPage.Objects[i];
-            if (!FUsed[i] && object.Kind() == kind && object.Name == name) {
-                FUsed[i] = true;
-                return &object;
-            }
+        const auto found = FByName.find(name);
+        if (found == FByName.end()) return nullptr;
+        Named& named = found->second;
+        // Records come in page order: the objects before the first one left are all taken.
+        while (named.Next < named.Indexes.size() && FUsed[named.Indexes[named.Next]]) ++named.Next;
+        for (std::size_t k = named.Next; k < named.Indexes.size(); ++k) {
+            const std::size_t i = named.Indexes[k];
+            if (FUsed[i] || FPage.Objects[i]->Kind() != kind) continue;
+            FUsed[i] = true;
+            return FPage.Objects[i].get();
         }
         return nullptr;
     }
@@ -977,8 +984,13 @@ public:
     }
 
 private:
+    struct Named {
+        std::vector<std::size_t> Indexes;
+        std::size_t Next = 0;
+    };
     std::vector<bool> FUsed;
     const TReportPage& FPage;
+    std::map<String, Named> FByName;
 };
 
 TFrfReport ToRecords(const TReportDocument& document) {
