@@ -33,42 +33,28 @@ void CheckRecords(const String& data, TReportFileKind kind) {
     }
 }
 
-void LoadTemplate(TfrReport& report, const String& file) {
-    report.Pages() = Kept();
-    try {
-        report.LoadFromFile(file);
-    } catch (const EReportError&) {
-        FUZZ_CHECK(report.Pages() == Kept());
-        return;
-    }
-    const String saved = FuzzScratchName("saved.frf");
-    report.SaveToFile(saved);
-    TfrReport other(nullptr);
-    try {
-        other.LoadFromFile(saved);
-    } catch (const EReportError& e) {
-        FuzzFail(("a saved template does not load: " + String(e.what())).c_str());
-    }
-    FUZZ_CHECK(other.Pages() == report.Pages());
-}
+TReportDocument& Template(TfrReport& report) { return report.Pages(); }
+TReportDocument& Prepared(TfrReport& report) { return report.EMFPages()->Document(); }
 
-void LoadPrepared(TfrReport& report, const String& file) {
-    report.EMFPages()->Document() = Kept();
+// One kind of file through the report: load, save and load again.
+void LoadSaveLoad(TfrReport& report, const String& file, void (TfrReport::*load)(const String&),
+                  void (TfrReport::*save)(const String&), TReportDocument& (*pages)(TfrReport&)) {
+    pages(report) = Kept();
     try {
-        report.LoadPreparedReport(file);
+        (report.*load)(file);
     } catch (const EReportError&) {
-        FUZZ_CHECK(report.EMFPages()->Document() == Kept());
+        FUZZ_CHECK(pages(report) == Kept());
         return;
     }
-    const String saved = FuzzScratchName("saved.frp");
-    report.SavePreparedReport(saved);
+    const String saved = FuzzScratchName("saved");
+    (report.*save)(saved);
     TfrReport other(nullptr);
     try {
-        other.LoadPreparedReport(saved);
+        (other.*load)(saved);
     } catch (const EReportError& e) {
-        FuzzFail(("a saved prepared report does not load: " + String(e.what())).c_str());
+        FuzzFail(("what was saved does not load: " + String(e.what())).c_str());
     }
-    FUZZ_CHECK(other.EMFPages()->Document() == report.EMFPages()->Document());
+    FUZZ_CHECK(pages(other) == pages(report));
 }
 
 }  // namespace
@@ -78,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const String bytes(reinterpret_cast<const char*>(data), size);
     for (TReportFileKind kind : {fkTemplate, fkPrepared}) CheckRecords(bytes, kind);
     const String file = FuzzWriteScratch(data, size, "input");
-    LoadTemplate(*report, file);
-    LoadPrepared(*report, file);
+    LoadSaveLoad(*report, file, &TfrReport::LoadFromFile, &TfrReport::SaveToFile, Template);
+    LoadSaveLoad(*report, file, &TfrReport::LoadPreparedReport, &TfrReport::SavePreparedReport, Prepared);
     return 0;
 }

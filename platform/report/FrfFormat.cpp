@@ -115,6 +115,16 @@ public:
         U8();
         return text;
     }
+    // The fields of a record, read by PageFields and the like.
+    void operator()(std::uint8_t& v) { v = U8(); }
+    void operator()(std::uint16_t& v) { v = U16(); }
+    void operator()(std::uint32_t& v) { v = U32(); }
+    void operator()(std::int32_t& v) { v = I32(); }
+    void operator()(String& v) { v = Str(); }
+    void operator()(std::vector<String>& v) { v = Lines(); }
+    template <std::size_t N>
+    void operator()(std::array<std::uint8_t, N>& v) { v = Bytes<N>(); }
+
     std::vector<String> Lines() {
         const std::uint16_t count = U16();
         std::vector<String> lines;
@@ -155,42 +165,72 @@ String ObjectContext(const TFrfObject& object, std::size_t index) {
     return object.Name.empty() ? "объект " + IntToStr(static_cast<int>(index) + 1) : "объект «" + object.Name + "»";
 }
 
-void ReadView(Reader& r, TFrfView& v) {
-    v.Lead = r.Bytes<2>();
-    v.Left = r.I32();
-    v.Top = r.I32();
-    v.Width = r.I32();
-    v.Height = r.I32();
-    v.Flags = r.U16();
-    v.FrameSides = r.U16();
-    v.FrameWidth = r.I32();
-    v.FrameColor = r.I32();
-    v.FrameStyle = r.U16();
-    v.FillColor = r.I32();
-    v.Format = r.U32();
-    v.FormatText = r.Str();
-    v.Memo = r.Lines();
-    v.Script = r.Lines();
-    v.Visible = r.U16();
-    v.Reserved = r.Bytes<14>();
+// The fields of the records in file order, for reading (a Reader) and writing (a Writer) alike.
+template <class Io, class Page>
+void PageFields(Io& io, Page& p) {
+    io(p.Lead);
+    io(p.PaperSize);
+    io(p.PaperWidth);
+    io(p.PaperHeight);
+    io(p.LeftMargin);
+    io(p.TopMargin);
+    io(p.RightMargin);
+    io(p.BottomMargin);
+    io(p.Orientation);
+    io(p.Settings);
+    io(p.Name);
+    io(p.FormBorderStyle);
+    io(p.FormCaption);
+    io(p.FormColor);
+    io(p.FormLeft);
+    io(p.FormTop);
+    io(p.FormWidth);
+    io(p.FormHeight);
+    io(p.FormPosition);
 }
 
-// A string the model keeps as a name.
+template <class Io, class View>
+void ViewFields(Io& io, View& v) {
+    io(v.Lead);
+    io(v.Left);
+    io(v.Top);
+    io(v.Width);
+    io(v.Height);
+    io(v.Flags);
+    io(v.FrameSides);
+    io(v.FrameWidth);
+    io(v.FrameColor);
+    io(v.FrameStyle);
+    io(v.FillColor);
+    io(v.Format);
+    io(v.FormatText);
+    io(v.Memo);
+    io(v.Script);
+    io(v.Visible);
+    io(v.Reserved);
+}
+
+template <class Io, class Text>
+void TextFields(Io& io, Text& t) {
+    io(t.FontName);
+    io(t.FontSize);
+    io(t.FontStyle);
+    io(t.FontColor);
+    io(t.Alignment);
+    io(t.FontCharset);
+    io(t.Rest);
+}
+
+// A string the model keeps as a name must stay within its limit.
+void CheckName(const Reader& r, const String& name, const char* what) {
+    if (name.size() > kReportMaxNameLength)
+        r.Fail(String(what) + " длиннее " + IntToStr(kReportMaxNameLength) + " байт");
+}
+
 String ReadName(Reader& r, const char* what) {
     String text = r.Str();
-    if (text.size() > kReportMaxNameLength)
-        r.Fail(String(what) + " длиннее " + IntToStr(kReportMaxNameLength) + " байт");
+    CheckName(r, text, what);
     return text;
-}
-
-void ReadText(Reader& r, TFrfText& t) {
-    t.FontName = ReadName(r, "имя шрифта");
-    t.FontSize = r.I32();
-    t.FontStyle = r.U16();
-    t.FontColor = r.I32();
-    t.Alignment = r.I32();
-    t.FontCharset = r.U16();
-    t.Rest = r.Bytes<21>();
 }
 
 bool WithinCoordinates(std::int64_t value) {
@@ -306,25 +346,9 @@ private:
 
     TFrfPage ReadPage(Reader& r) {
         TFrfPage page;
-        page.Lead = r.Bytes<4>();
-        page.PaperSize = r.I32();
-        page.PaperWidth = r.I32();
-        page.PaperHeight = r.I32();
-        page.LeftMargin = r.I32();
-        page.TopMargin = r.I32();
-        page.RightMargin = r.I32();
-        page.BottomMargin = r.I32();
-        page.Orientation = r.U8();
-        page.Settings = r.Bytes<17>();
-        page.Name = ReadName(r, "имя страницы");
-        page.FormBorderStyle = r.U8();
-        page.FormCaption = ReadName(r, "заголовок формы страницы");
-        page.FormColor = r.I32();
-        page.FormLeft = r.I32();
-        page.FormTop = r.I32();
-        page.FormWidth = r.I32();
-        page.FormHeight = r.I32();
-        page.FormPosition = r.I32();
+        PageFields(r, page);
+        CheckName(r, page.Name, "имя страницы");
+        CheckName(r, page.FormCaption, "заголовок формы страницы");
         CheckPage(page, r);
         return page;
     }
@@ -369,8 +393,11 @@ private:
     }
 
     static void ReadKnownKind(Reader& body, TFrfObject& object) {
-        ReadView(body, object.View);
-        if (object.Type == frMemo) ReadText(body, object.Text);
+        ViewFields(body, object.View);
+        if (object.Type == frMemo) {
+            TextFields(body, object.Text);
+            CheckName(body, object.Text.FontName, "имя шрифта");
+        }
         const String fault = ViewFault(object.View);
         if (!fault.empty()) body.Fail(fault);
         if (object.Type == frMemo && (object.Text.FontSize < 0 || object.Text.FontSize > kMaxFontSize))
@@ -383,7 +410,7 @@ private:
     static void ReadOtherKind(Reader& body, TFrfObject& object) {
         const std::size_t start = body.Position();
         try {
-            ReadView(body, object.View);
+            ViewFields(body, object.View);
             if (!ViewFault(object.View).empty()) throw EReportError("");
         } catch (const EReportError&) {
             body.Restore(start);
@@ -446,6 +473,15 @@ public:
         FOut.append(reinterpret_cast<const char*>(bytes.data()), N);
     }
     void Raw(const std::string& bytes) { FOut += bytes; }
+    // The fields of a record, written by PageFields and the like.
+    void operator()(std::uint8_t v) { U8(v); }
+    void operator()(std::uint16_t v) { U16(v); }
+    void operator()(std::uint32_t v) { U32(v); }
+    void operator()(std::int32_t v) { I32(v); }
+    void operator()(const String& v) { Str(v); }
+    void operator()(const std::vector<String>& v) { Lines(v); }
+    template <std::size_t N>
+    void operator()(const std::array<std::uint8_t, N>& v) { Bytes(v); }
     void Str(const String& text, std::uint8_t after = 0) {
         const std::string bytes = Encode(text);
         if (bytes.size() > 0xFFFF) Fail("строка длиннее 65535 байт");
@@ -504,55 +540,7 @@ private:
 
 void WritePage(Writer& w, const TFrfPage& page) {
     w.U8(kPageMark);
-    w.Bytes(page.Lead);
-    w.I32(page.PaperSize);
-    w.I32(page.PaperWidth);
-    w.I32(page.PaperHeight);
-    w.I32(page.LeftMargin);
-    w.I32(page.TopMargin);
-    w.I32(page.RightMargin);
-    w.I32(page.BottomMargin);
-    w.U8(page.Orientation);
-    w.Bytes(page.Settings);
-    w.Str(page.Name);
-    w.U8(page.FormBorderStyle);
-    w.Str(page.FormCaption);
-    w.I32(page.FormColor);
-    w.I32(page.FormLeft);
-    w.I32(page.FormTop);
-    w.I32(page.FormWidth);
-    w.I32(page.FormHeight);
-    w.I32(page.FormPosition);
-}
-
-void WriteView(Writer& w, const TFrfView& v) {
-    w.Bytes(v.Lead);
-    w.I32(v.Left);
-    w.I32(v.Top);
-    w.I32(v.Width);
-    w.I32(v.Height);
-    w.U16(v.Flags);
-    w.U16(v.FrameSides);
-    w.I32(v.FrameWidth);
-    w.I32(v.FrameColor);
-    w.U16(v.FrameStyle);
-    w.I32(v.FillColor);
-    w.U32(v.Format);
-    w.Str(v.FormatText);
-    w.Lines(v.Memo);
-    w.Lines(v.Script);
-    w.U16(v.Visible);
-    w.Bytes(v.Reserved);
-}
-
-void WriteText(Writer& w, const TFrfText& t) {
-    w.Str(t.FontName);
-    w.I32(t.FontSize);
-    w.U16(t.FontStyle);
-    w.I32(t.FontColor);
-    w.I32(t.Alignment);
-    w.U16(t.FontCharset);
-    w.Bytes(t.Rest);
+    PageFields(w, page);
 }
 
 void WriteObject(Writer& w, const TFrfObject& object, std::uint8_t page) {
@@ -564,8 +552,8 @@ void WriteObject(Writer& w, const TFrfObject& object, std::uint8_t page) {
     w.Str(object.Name);
     if (object.Type == frAddIn) w.Str(object.ClassName);
     if (object.HasView) {
-        WriteView(w, object.View);
-        if (object.Type == frMemo) WriteText(w, object.Text);
+        ViewFields(w, object.View);
+        if (object.Type == frMemo) TextFields(w, object.Text);
     }
     w.Raw(object.Extra);
     if (w.Size() > 0x7FFFFFFF) w.Fail("файл больше 2 ГБ");
