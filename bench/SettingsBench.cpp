@@ -2,7 +2,7 @@
 // list of 10,000 entries, and closing with a settings file of 100,000 lines (the window's own
 // sections among many others). Each is one read of the file and at most one atomic replace, so
 // both should take milliseconds, not minutes.
-#include "MFm.h"
+#include "workbench/MFm.h"
 #include "vcl/Forms.h"
 #include "vcl/SysUtils.h"
 

@@ -1,8 +1,8 @@
 // The viewer's compressed prepared reports: TfmFrc4::LoadCompressedReport on a file holding the
 // input, under one application object. A load either succeeds with pages that save and load back
 // equal, or answers false or raises EReportError, keeping the pages the report had.
-#include "Frc4Fm.h"
-#include "FuzzSupport.h"
+#include "fuzz/FuzzSupport.h"
+#include "workbench/Frc4Fm.h"
 
 #include <cstdlib>
 

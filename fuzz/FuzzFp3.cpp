@@ -1,6 +1,6 @@
 // The 4.x prepared-report loader on arbitrary bytes: it either loads pages that save and load back
 // equal, or raises EReportError and keeps the pages it had.
-#include "FuzzSupport.h"
+#include "fuzz/FuzzSupport.h"
 #include "report4/frxClass.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

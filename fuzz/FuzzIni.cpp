@@ -1,6 +1,6 @@
 // The settings file with arbitrary contents: every section and value reads, and a value written
 // reads back as written without disturbing the other sections.
-#include "FuzzSupport.h"
+#include "fuzz/FuzzSupport.h"
 #include "vcl/IniFiles.h"
 
 #include <memory>

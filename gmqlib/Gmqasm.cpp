@@ -1,7 +1,7 @@
-#include "Gmqasm.h"
+#include "gmqlib/Gmqasm.h"
 
-#include "Gmqfile.h"
-#include "Gmqint.h"
+#include "gmqlib/Gmqfile.h"
+#include "gmqlib/Gmqint.h"
 #include "vcl/IniFiles.h"
 #include "win/Windows.h"
 

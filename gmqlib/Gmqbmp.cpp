@@ -1,4 +1,4 @@
-#include "Gmqbmp.h"
+#include "gmqlib/Gmqbmp.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "Gmqfile.h"
+#include "gmqlib/Gmqfile.h"
 
 #include "win/Windows.h"
 

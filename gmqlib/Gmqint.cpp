@@ -1,4 +1,4 @@
-#include "Gmqint.h"
+#include "gmqlib/Gmqint.h"
 
 #include "vcl/Forms.h"
 

@@ -1,4 +1,4 @@
-#include "Gmqkeybd.h"
+#include "gmqlib/Gmqkeybd.h"
 
 #include "win/Windows.h"
 

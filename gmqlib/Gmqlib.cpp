@@ -1,4 +1,4 @@
-#include "Gmqlib.h"
+#include "gmqlib/Gmqlib.h"
 
 #include "win/Windows.h"
 

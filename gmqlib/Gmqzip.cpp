@@ -1,4 +1,4 @@
-#include "Gmqzip.h"
+#include "gmqlib/Gmqzip.h"
 
 #include <zlib.h>
 

@@ -1,6 +1,6 @@
 #include "qxlib/QXMenus.h"
 
-#include "Nclr.h"
+#include "qxlib/Nclr.h"
 #include "vcl/ImgList.h"
 
 #include <algorithm>
@@ -28,6 +28,22 @@ template <class Handler, class Event, class Menu>
 bool IsOwnHandler(const Event& event, Menu* menu) {
     const Handler* handler = event.template target<Handler>();
     return handler && handler->menu == menu;
+}
+
+// Both menus hook their items the same way: every item below parent draws through the menu, and is
+// measured by it unless it stands in a menu bar (measureTopRow false: a main menu's bar keeps the
+// toolkit's measure). Handlers a form set are replaced; the menu's own stay as they are.
+template <class Menu>
+void HookItems(Menu* menu, TMenuItem* parent, bool measureTopRow) {
+    using Measure = MeasureHandler<Menu>;
+    using Draw = DrawHandler<Menu>;
+    const bool measured = measureTopRow || parent != menu->Items();
+    for (int i = 0; i < parent->Count(); ++i) {
+        TMenuItem* item = parent->Items(i);
+        if (measured && !IsOwnHandler<Measure>(item->OnMeasureItem, menu)) item->OnMeasureItem = Measure{menu};
+        if (!IsOwnHandler<Draw>(item->OnAdvancedDrawItem, menu)) item->OnAdvancedDrawItem = Draw{menu};
+        HookItems(menu, item, measureTopRow);
+    }
 }
 
 // DrawText with the canvas's font and font colour, whatever the canvas has selected so far.
@@ -238,22 +254,12 @@ TQXMainMenu::TQXMainMenu(TComponent* owner) : TMainMenu(owner) { SetOwnerDraw(tr
 
 void TQXMainMenu::Loaded() {
     TMainMenu::Loaded();
-    HookItems(Items());
+    HookItems(this, Items(), false);
 }
 
 void TQXMainMenu::DoChange(TMenuItem* source, bool rebuild) {
     TMainMenu::DoChange(source, rebuild);
-    HookItems(Items());
-}
-
-void TQXMainMenu::HookItems(TMenuItem* parent) {
-    for (int i = 0; i < parent->Count(); ++i) {
-        TMenuItem* item = parent->Items(i);
-        item->OnAdvancedDrawItem = DrawHandler<TQXMainMenu>{this};
-        // The bar's own items keep the toolkit's measure.
-        if (parent != Items()) item->OnMeasureItem = MeasureHandler<TQXMainMenu>{this};
-        HookItems(item);
-    }
+    HookItems(this, Items(), false);
 }
 
 void TQXMainMenu::MeasureItemEvent(TObject* sender, TCanvas*, int& width, int& height) {
@@ -276,23 +282,12 @@ TQXPopupMenu::TQXPopupMenu(TComponent* owner) : TPopupMenu(owner) { SetOwnerDraw
 
 void TQXPopupMenu::Loaded() {
     TPopupMenu::Loaded();
-    HookItems(Items());
+    HookItems(this, Items(), true);
 }
 
 void TQXPopupMenu::DoChange(TMenuItem* source, bool rebuild) {
     TPopupMenu::DoChange(source, rebuild);
-    HookItems(Items());
-}
-
-void TQXPopupMenu::HookItems(TMenuItem* parent) {
-    using Measure = MeasureHandler<TQXPopupMenu>;
-    using Draw = DrawHandler<TQXPopupMenu>;
-    for (int i = 0; i < parent->Count(); ++i) {
-        TMenuItem* item = parent->Items(i);
-        if (!IsOwnHandler<Measure>(item->OnMeasureItem, this)) item->OnMeasureItem = Measure{this};
-        if (!IsOwnHandler<Draw>(item->OnAdvancedDrawItem, this)) item->OnAdvancedDrawItem = Draw{this};
-        HookItems(item);
-    }
+    HookItems(this, Items(), true);
 }
 
 void TQXPopupMenu::MeasureItemEvent(TObject* sender, TCanvas*, int& width, int& height) {

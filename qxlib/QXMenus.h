@@ -88,9 +88,6 @@ public:
 protected:
     void Loaded() override;
     void DoChange(TMenuItem* source, bool rebuild) override;
-
-private:
-    void HookItems(TMenuItem* parent);
 };
 
 // A context or drop-down menu whose items are all measured and drawn by the menu.
@@ -108,7 +105,4 @@ public:
 protected:
     void Loaded() override;
     void DoChange(TMenuItem* source, bool rebuild) override;
-
-private:
-    void HookItems(TMenuItem* parent);
 };

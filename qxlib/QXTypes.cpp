@@ -1,6 +1,6 @@
 #include "qxlib/QXTypes.h"
 
-#include "Nclr.h"
+#include "qxlib/Nclr.h"
 #include "win/Gdi.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "FrFm.h"
+#include "workbench/FrFm.h"
 
 TfmFr* fmFr = nullptr;
 

@@ -1,7 +1,7 @@
-#include "Frc4Fm.h"
+#include "workbench/Frc4Fm.h"
 
-#include "Gmqfile.h"
-#include "Gmqzip.h"
+#include "gmqlib/Gmqfile.h"
+#include "gmqlib/Gmqzip.h"
 #include "report/ReportFiles.h"
 #include "vcl/Classes.h"
 #include "vcl/SysUtils.h"

@@ -1,6 +1,6 @@
-#include "FrviemFm.h"
+#include "workbench/FrviemFm.h"
 
-#include "Gmqlib.h"
+#include "gmqlib/Gmqlib.h"
 #include "vcl/SysUtils.h"
 
 TfmFrviem* fmFrviem = nullptr;

@@ -1,6 +1,6 @@
-#include "Frvm4Fm.h"
+#include "workbench/Frvm4Fm.h"
 
-#include "Gmqlib.h"
+#include "gmqlib/Gmqlib.h"
 #include "vcl/SysUtils.h"
 
 TfmFrvm4* fmFrvm4 = nullptr;

@@ -1,15 +1,15 @@
 // Entry point and main window: single instance, settings, recent lists and their menus.
 #pragma once
 
+#include "qxlib/QXMenus.h"
+#include "report2/FR_Class.h"
+#include "report4/frxClass.h"
 #include "vcl/Classes.h"
 #include "vcl/Forms.h"
 #include "vcl/ImgList.h"
 #include "vcl/IniFiles.h"
 #include "vcl/Menus.h"
-#include "report2/FR_Class.h"
-#include "qxlib/QXMenus.h"
-#include "report4/frxClass.h"
-#include "unit_DialogsEx.h"
+#include "zjlib/unit_DialogsEx.h"
 
 #include <cstdint>
 

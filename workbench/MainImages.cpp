@@ -1,4 +1,4 @@
-#include "MainImages.h"
+#include "workbench/MainImages.h"
 
 #include "vcl/Graphics.h"
 #include "vcl/ImgList.h"

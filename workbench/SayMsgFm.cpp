@@ -1,6 +1,6 @@
-#include "SayMsgFm.h"
+#include "workbench/SayMsgFm.h"
 
-#include "Gmqasm.h"
+#include "gmqlib/Gmqasm.h"
 #include "vcl/Forms.h"
 
 namespace {

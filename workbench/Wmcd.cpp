@@ -1,4 +1,4 @@
-#include "Wmcd.h"
+#include "workbench/Wmcd.h"
 
 #include "vcl/Forms.h"
 #include "vcl/SysUtils.h"

@@ -1,4 +1,4 @@
-#include "MFm.h"
+#include "workbench/MFm.h"
 
 #include "vcl/Forms.h"
 #include "vcl/SysUtils.h"

@@ -42,6 +42,7 @@ public:
     void RemoveHint();
     TQXCHintWindow* HintWindow() const { return FHint; }
 
+    // Own events, hiding TControl's fields of the same names: set them on the label, never via TControl*.
     TNotifyEvent OnClick;
     TNotifyEvent OnMouseEnter;
     TNotifyEvent OnMouseLeave;

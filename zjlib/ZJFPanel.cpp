@@ -1,6 +1,6 @@
-#include "ZJFPanel.h"
+#include "zjlib/ZJFPanel.h"
 
-#include "Fclr.h"
+#include "zjlib/Fclr.h"
 
 TZJFPanel::TZJFPanel(TComponent* owner) : TPanel(owner) {}
 

@@ -1,6 +1,6 @@
-#include "ZJFRect.h"
+#include "zjlib/ZJFRect.h"
 
-#include "Fclr.h"
+#include "zjlib/Fclr.h"
 
 #include <algorithm>
 

@@ -39,11 +39,12 @@ public:
     void RemoveHint();
     TQXCHintWindow* HintWindow() const { return FHint; }
 
-    TNotifyEvent OnMouseEnter;
-    TNotifyEvent OnMouseLeave;
     TNotifyEvent OnTextChange;
     // Paints the cell hint instead of the hint window's own painting; the sender is the hint window.
     TNotifyEvent OnPaintCellHint;
+    // Own events, hiding TControl's fields of the same names: set them on the label, never via TControl*.
+    TNotifyEvent OnMouseEnter;
+    TNotifyEvent OnMouseLeave;
     TMouseMoveEvent OnMouseMove;
     TMouseEvent OnMouseDown;
 

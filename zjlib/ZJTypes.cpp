@@ -1,7 +1,7 @@
-#include "ZJTypes.h"
+#include "zjlib/ZJTypes.h"
 
-#include "Fclr.h"
 #include "win/Windows.h"
+#include "zjlib/Fclr.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "report/Fr3Format.h"
 #include "report/FrfFormat.h"
-#include "vcl/Bridge.h"
+#include "vcl/Bridge_p.h"
 #include "vcl/Dialogs.h"
 #include "vcl/SysUtils.h"
 #include "win/Gdi.h"

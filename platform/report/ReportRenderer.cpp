@@ -1,5 +1,7 @@
 #include "report/ReportRenderer.h"
 
+#include "vcl/Graphics_p.h"
+
 #include <QImage>
 
 #include <algorithm>

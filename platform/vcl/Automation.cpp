@@ -1,7 +1,8 @@
 #include "vcl/Automation.h"
 
-#include "vcl/Bridge.h"
+#include "vcl/Bridge_p.h"
 #include "vcl/Forms.h"
+#include "vcl/Graphics_p.h"
 #include "vcl/Menus.h"
 
 #include <QApplication>
@@ -37,7 +38,7 @@ Qt::MouseButtons HeldButtons;
 
 // The widget that receives input at the control's client coordinates.
 QWidget* InputWidget(TControl* control) {
-    return static_cast<VclWidget*>(control->Widget())->ClientWidget();
+    return vclWidgetOf(control)->ClientWidget();
 }
 
 void SendMouse(TControl* control, QEvent::Type type, Qt::MouseButton button, int x, int y, TShiftState shift) {
@@ -77,14 +78,14 @@ void vclDoubleClick(TControl* control, int x, int y, TShiftState shift) {
 }
 
 void vclMouseEnter(TControl* control) {
-    QWidget* widget = control->Widget();
+    QWidget* widget = vclWidgetOf(control);
     QEnterEvent event(QPointF(1, 1), QPointF(1, 1), widget->mapToGlobal(QPoint(1, 1)));
     QApplication::sendEvent(widget, &event);
 }
 
 void vclMouseLeave(TControl* control) {
     QEvent event(QEvent::Leave);
-    QApplication::sendEvent(control->Widget(), &event);
+    QApplication::sendEvent(vclWidgetOf(control), &event);
 }
 
 void vclWheel(TControl* control, int delta, TShiftState shift) {
@@ -115,7 +116,7 @@ void vclTypeText(TWinControl* control, const String& text) {
 }
 
 void vclPaintControl(TControl* control, TBitmap* bitmap) {
-    QWidget* widget = control->Widget();
+    QWidget* widget = vclWidgetOf(control);
     if (!widget->isWindow() && !widget->testAttribute(Qt::WA_WState_Created)) widget->ensurePolished();
     widget->resize(std::max(1, control->Width()), std::max(1, control->Height()));
     bitmap->SetSize(std::max(1, control->Width()), std::max(1, control->Height()));
@@ -164,18 +165,18 @@ static std::vector<VclMenuEntry> EntriesOf(const QList<QAction*>& actions) {
 }
 
 std::vector<VclMenuEntry> vclOpenSubMenu(TMenuItem* item) {
-    QMenu* menu = item->SubMenu();
+    QMenu* menu = VclMenuItem::Of(item)->SubMenu();
     emit menu->aboutToShow();
     return EntriesOf(menu->actions());
 }
 
 std::vector<VclMenuEntry> vclMenuBar(TCustomForm* form) {
-    auto* widget = static_cast<VclFormWidget*>(form->Widget());
+    auto* widget = static_cast<VclFormWidget*>(vclWidgetOf(form));
     if (!widget->HasMenuBar()) return {};
     return EntriesOf(widget->MenuBar()->actions());
 }
 
-void vclChooseMenuItem(TMenuItem* item) { item->Action()->trigger(); }
+void vclChooseMenuItem(TMenuItem* item) { VclMenuItem::Of(item)->Action()->trigger(); }
 
 void vclPost(std::function<void()> action) {
     QTimer::singleShot(0, QCoreApplication::instance(), std::move(action));
@@ -193,19 +194,19 @@ static void PaintMenuWidget(QWidget* widget, TBitmap* bitmap) {
 }
 
 void vclPaintSubMenu(TMenuItem* item, TBitmap* bitmap, TMenuItem* hot) {
-    QMenu* menu = item->SubMenu();
+    QMenu* menu = VclMenuItem::Of(item)->SubMenu();
     emit menu->aboutToShow();
-    menu->setActiveAction(hot ? hot->Action() : nullptr);
+    menu->setActiveAction(hot ? VclMenuItem::Of(hot)->Action() : nullptr);
     PaintMenuWidget(menu, bitmap);
 }
 
 void vclPaintMenuBar(TCustomForm* form, TBitmap* bitmap, TMenuItem* hot) {
     // A hot entry needs the bar on the screen.
     if (hot && !form->Showing()) form->Show();
-    auto* widget = static_cast<VclFormWidget*>(form->Widget());
+    auto* widget = static_cast<VclFormWidget*>(vclWidgetOf(form));
     QMenuBar* bar = widget->MenuBar();
     bar->resize(std::max(1, form->ClientWidth()), bar->sizeHint().height());
-    bar->setActiveAction(hot ? hot->Action() : nullptr);
+    bar->setActiveAction(hot ? VclMenuItem::Of(hot)->Action() : nullptr);
     bitmap->SetSize(bar->width(), std::max(bar->height(), bar->minimumHeight()));
     QImage& image = bitmap->Image();
     image.fill(Qt::white);
@@ -214,11 +215,11 @@ void vclPaintMenuBar(TCustomForm* form, TBitmap* bitmap, TMenuItem* hot) {
 }
 
 TRect vclMenuItemRect(TMenuItem* item) {
-    QAction* action = item->Action();
+    QAction* action = VclMenuItem::Of(item)->Action();
     for (QObject* owner : action->associatedObjects())
         if (auto* bar = qobject_cast<QMenuBar*>(owner)) return FromQRect(bar->actionGeometry(action));
-    if (item->Parent()) return FromQRect(item->Parent()->SubMenu()->actionGeometry(action));
+    if (item->Parent()) return FromQRect(VclMenuItem::Of(item->Parent())->SubMenu()->actionGeometry(action));
     return {};
 }
 
-bool vclIsShown(TControl* control) { return control->HasWidget() && control->Widget()->isVisible(); }
+bool vclIsShown(TControl* control) { return control->HasWidget() && vclWidgetOf(control)->isVisible(); }

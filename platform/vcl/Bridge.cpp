@@ -1,8 +1,6 @@
-#include "vcl/Bridge.h"
+#include "vcl/Bridge_p.h"
 
-#include "vcl/Forms.h"
-#include "vcl/Menus.h"
-#include "win/Gdi.h"
+#include "win/Gdi_p.h"
 #include "win/Windows.h"
 
 #include <QCloseEvent>
@@ -12,6 +10,8 @@
 #include <QPainter>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+
+#include <algorithm>
 
 namespace {
 
@@ -25,11 +25,31 @@ WPARAM MouseKeys(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons) {
     return keys;
 }
 
+// The key state is written here only, as each input event arrives and before it is dispatched (as
+// Windows updates it when a message is taken from the queue): the modifiers the event carries, then
+// the key or button of the event itself. Messages sent from code leave the key state alone.
 void NoteModifiers(Qt::KeyboardModifiers modifiers) {
     winNoteKeyState(VK_SHIFT, (modifiers & Qt::ShiftModifier) != 0);
     winNoteKeyState(VK_CONTROL, (modifiers & Qt::ControlModifier) != 0);
     winNoteKeyState(VK_MENU, (modifiers & Qt::AltModifier) != 0);
 }
+
+void NoteInput(Qt::KeyboardModifiers modifiers, int vk, bool down) {
+    NoteModifiers(modifiers);
+    if (vk != 0) winNoteKeyState(vk, down);
+}
+
+int ButtonKey(Qt::MouseButton button) {
+    switch (button) {
+    case Qt::LeftButton: return VK_LBUTTON;
+    case Qt::RightButton: return VK_RBUTTON;
+    case Qt::MiddleButton: return VK_MBUTTON;
+    default: return 0;
+    }
+}
+
+// A key pressed or released while Alt is held, and the Alt key itself, make system-key messages.
+bool IsSystemKey(const QKeyEvent* event, int vk) { return (event->modifiers() & Qt::AltModifier) || vk == VK_MENU; }
 
 char32_t FirstCodePoint(const QString& text) {
     if (text.isEmpty()) return 0;
@@ -65,7 +85,7 @@ void VclWidget::paintEvent(QPaintEvent*) {
 
 void VclWidget::SendMouse(UINT msg, QMouseEvent* event) {
     if (!FControl) return;
-    NoteModifiers(event->modifiers());
+    NoteInput(event->modifiers(), ButtonKey(event->button()), event->type() != QEvent::MouseButtonRelease);
     QPoint p = event->position().toPoint();
     QWidget* client = ClientWidget();
     if (client != this) p = client->mapFrom(this, p);
@@ -121,13 +141,12 @@ void VclWidget::wheelEvent(QWheelEvent* event) {
 void VclWidget::keyPressEvent(QKeyEvent* event) {
     auto* control = dynamic_cast<TWinControl*>(FControl);
     if (!control) return QWidget::keyPressEvent(event);
-    NoteModifiers(event->modifiers());
     int vk = VirtualKeyFromQtKey(event->key());
-    LPARAM keyData = (event->modifiers() & Qt::AltModifier) ? 0x20000000 : 0;
+    NoteInput(event->modifiers(), vk, true);
+    const bool system = IsSystemKey(event, vk);
+    LPARAM keyData = system ? 0x20000000 : 0;
     if (vk != 0) {
-        TMessage message{(event->modifiers() & Qt::AltModifier) ? WM_SYSKEYDOWN : WM_KEYDOWN,
-                         static_cast<WPARAM>(vk), keyData, 0};
-        winNoteKeyState(vk, true);
+        TMessage message{system ? WM_SYSKEYDOWN : WM_KEYDOWN, static_cast<WPARAM>(vk), keyData, 0};
         control->WndProc(message);
         if (message.WParam == 0) return;
     }
@@ -142,8 +161,10 @@ void VclWidget::keyReleaseEvent(QKeyEvent* event) {
     auto* control = dynamic_cast<TWinControl*>(FControl);
     if (!control) return QWidget::keyReleaseEvent(event);
     int vk = VirtualKeyFromQtKey(event->key());
-    if (vk != 0) control->Perform(WM_KEYUP, static_cast<WPARAM>(vk), 0);
-    NoteModifiers(event->modifiers());
+    NoteInput(event->modifiers(), vk, false);
+    if (vk == 0) return;
+    const bool system = IsSystemKey(event, vk);
+    control->Perform(system ? WM_SYSKEYUP : WM_KEYUP, static_cast<WPARAM>(vk), system ? 0x20000000 : 0);
 }
 
 void VclWidget::focusInEvent(QFocusEvent* event) {
@@ -210,9 +231,9 @@ void VclFormWidget::Detach() {
     FClient->Detach();
 }
 
-QMenuBar* VclFormWidget::MenuBar() {
+VclMenuBar* VclFormWidget::MenuBar() {
     if (!FMenuBar) {
-        FMenuBar = new QMenuBar(this);
+        FMenuBar = new VclMenuBar(this);
         FMenuBar->setNativeMenuBar(false);
         // The classic menu bar is 20 pixels high.
         FMenuBar->setMinimumHeight(20);
@@ -261,6 +282,198 @@ void VclFormWidget::moveEvent(QMoveEvent* event) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// Windows
+
+namespace {
+
+QWidget* ClientOf(VclWidget* parent) { return parent ? parent->ClientWidget() : nullptr; }
+
+VclFormWidget* FormWidget(VclWidget* widget) { return dynamic_cast<VclFormWidget*>(widget); }
+
+}  // namespace
+
+VclWidget* vclCreateWidget(TControl* control, VclWidget* parent) { return new VclWidget(control, ClientOf(parent)); }
+
+VclWidget* vclCreateGraphicWidget(TControl* control, VclWidget* parent) {
+    VclWidget* widget = vclCreateWidget(control, parent);
+    widget->setAttribute(Qt::WA_TranslucentBackground);
+    widget->setAutoFillBackground(false);
+    widget->setFocusPolicy(Qt::NoFocus);
+    widget->lower();
+    return widget;
+}
+
+VclWidget* vclCreatePopupWidget(TControl* control) {
+    auto* widget = new VclWidget(control, nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
+    widget->setAttribute(Qt::WA_ShowWithoutActivating);
+    widget->setFocusPolicy(Qt::NoFocus);
+    return widget;
+}
+
+VclWidget* vclCreateFormWidget(TCustomForm* form, const String& caption) {
+    auto* widget = new VclFormWidget(form);
+    widget->setWindowTitle(QString::fromStdString(caption));
+    return widget;
+}
+
+void vclDestroyWidget(VclWidget* widget) {
+    widget->Detach();
+    widget->hide();
+    widget->deleteLater();
+}
+
+void vclSetWidgetParent(VclWidget* widget, VclWidget* parent) { widget->setParent(ClientOf(parent)); }
+
+void vclPlaceWidget(VclWidget* widget, const TRect& bounds, bool visible, bool hasParent) {
+    widget->setGeometry(bounds.left, bounds.top, std::max(0, bounds.Width()), std::max(0, bounds.Height()));
+    const bool show = visible && (hasParent || widget->isWindow());
+    if (show != widget->isVisible() || widget->isHidden() == show) widget->setVisible(show);
+}
+
+bool vclWidgetVisible(VclWidget* widget) { return widget->isVisible(); }
+
+void vclHideWidget(VclWidget* widget) { widget->hide(); }
+
+void vclEnableWidget(VclWidget* widget, bool enabled) { widget->setEnabled(enabled); }
+
+void vclSetWidgetCursor(VclWidget* widget, TCursor cursor) { widget->setCursor(CursorShapeOf(cursor)); }
+
+void vclInvalidateWidget(VclWidget* widget) { widget->update(); }
+
+void vclRepaintWidget(VclWidget* widget) {
+    if (widget->isVisible()) widget->repaint();
+}
+
+void vclRaiseWidget(VclWidget* widget) { widget->raise(); }
+
+void vclActivateWindowOf(VclWidget* widget) {
+    QWidget* window = widget->window();
+    window->raise();
+    window->activateWindow();
+}
+
+void vclShowPopupWidget(VclWidget* widget, const TRect& screenRect) {
+    widget->setGeometry(screenRect.left, screenRect.top, screenRect.Width(), screenRect.Height());
+    widget->show();
+    widget->raise();
+}
+
+void vclCaptureMouse(VclWidget* widget) { widget->grabMouse(); }
+
+void vclReleaseMouse(VclWidget* widget) { widget->releaseMouse(); }
+
+bool vclWidgetFocused(VclWidget* widget) { return widget->hasFocus(); }
+
+void vclFocusWidget(VclWidget* widget) {
+    if (widget->focusPolicy() == Qt::NoFocus) widget->setFocusPolicy(Qt::StrongFocus);
+    widget->setFocus(Qt::OtherFocusReason);
+}
+
+void vclSetWidgetTabStop(VclWidget* widget, bool tabStop) {
+    widget->setFocusPolicy(tabStop ? Qt::StrongFocus : Qt::ClickFocus);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Forms
+
+void vclApplyFormFrame(VclWidget* form, TBorderStyle style, TBorderIcons icons, bool fixed) {
+    Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint;
+    if (style == bsNone) flags |= Qt::FramelessWindowHint;
+    if (style == bsDialog) flags = Qt::Dialog | Qt::CustomizeWindowHint;
+    if (style == bsToolWindow || style == bsSizeToolWin) flags = Qt::Tool | Qt::CustomizeWindowHint;
+    if (style != bsNone) flags |= Qt::WindowTitleHint;
+    if (icons & biSystemMenu) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    if ((icons & biMinimize) && style != bsDialog) flags |= Qt::WindowMinimizeButtonHint;
+    if ((icons & biMaximize) && style != bsDialog) flags |= Qt::WindowMaximizeButtonHint;
+    bool visible = form->isVisible();
+    form->setWindowFlags(flags);
+    if (fixed) form->setFixedSize(form->size());
+    else {
+        form->setMinimumSize(0, 0);
+        form->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    }
+    if (visible) form->show();
+}
+
+void vclSetFormGeometry(VclWidget* form, int left, int top, int clientWidth, int clientHeight, bool fixed) {
+    if (fixed) form->setFixedSize(clientWidth, clientHeight);
+    else form->resize(clientWidth, clientHeight);
+    form->move(left, top);
+}
+
+void vclShowForm(VclWidget* form, TWindowState state) {
+    switch (state) {
+    case wsNormal: form->show(); break;
+    case wsMinimized: form->showMinimized(); break;
+    case wsMaximized: form->showMaximized(); break;
+    }
+    form->raise();
+    form->activateWindow();
+}
+
+void vclSetFormWindowState(VclWidget* form, TWindowState state) {
+    switch (state) {
+    case wsNormal: form->showNormal(); break;
+    case wsMinimized: form->showMinimized(); break;
+    case wsMaximized: form->showMaximized(); break;
+    }
+}
+
+void vclBringFormToFront(VclWidget* form) {
+    if (form->isMinimized()) form->showNormal();
+    form->raise();
+    form->activateWindow();
+}
+
+void vclSetFormModal(VclWidget* form, bool modal) { form->setWindowModality(modal ? Qt::ApplicationModal : Qt::NonModal); }
+
+bool vclRestoredClientRect(VclWidget* form, TRect& rect) {
+    QRect geometry = form->normalGeometry();
+    if (geometry.isEmpty()) return false;
+    QRect frame = form->frameGeometry();
+    QPoint offset = form->geometry().topLeft() - frame.topLeft();
+    rect = Bounds(geometry.x() - offset.x(), geometry.y() - offset.y(), geometry.width(), geometry.height());
+    return true;
+}
+
+VclMenuBar* vclFormMenuBar(VclWidget* form) {
+    VclFormWidget* widget = FormWidget(form);
+    return widget ? widget->MenuBar() : nullptr;
+}
+
+void vclRemoveFormMenuBar(VclWidget* form) {
+    if (VclFormWidget* widget = FormWidget(form)) widget->RemoveMenuBar();
+}
+
+int vclMenuBarHeight(VclWidget* form) {
+    VclFormWidget* widget = FormWidget(form);
+    if (!widget || !widget->HasMenuBar()) return 0;
+    QMenuBar* bar = widget->MenuBar();
+    return std::max(bar->sizeHint().height(), bar->minimumHeight());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Helpers
+
+Qt::CursorShape CursorShapeOf(TCursor cursor) {
+    switch (cursor) {
+    case crNone: return Qt::BlankCursor;
+    case crCross: return Qt::CrossCursor;
+    case crIBeam: return Qt::IBeamCursor;
+    case crSizeNWSE: return Qt::SizeFDiagCursor;
+    case crSizeNS: return Qt::SizeVerCursor;
+    case crSizeNESW: return Qt::SizeBDiagCursor;
+    case crSizeWE: return Qt::SizeHorCursor;
+    case crUpArrow: return Qt::UpArrowCursor;
+    case crHourGlass: return Qt::WaitCursor;
+    case crDrag: return Qt::DragMoveCursor;
+    case crNoDrop: return Qt::ForbiddenCursor;
+    case crHSplit: return Qt::SplitHCursor;
+    case crVSplit: return Qt::SplitVCursor;
+    case crHandPoint: return Qt::PointingHandCursor;
+    default: return Qt::ArrowCursor;
+    }
+}
 
 int VirtualKeyFromQtKey(int qtKey) {
     if (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) return 'A' + (qtKey - Qt::Key_A);

@@ -1,82 +1,92 @@
-// The widgets behind the controls: toolkit events become the framework's messages.
+// The bridge as the class library sees it: everything its units ask of the toolkit's windows and
+// menus, in the framework's terms. The toolkit's side lives in Bridge_p.h; the application's event
+// loop and the like in QtHost.h.
 #pragma once
 
 #include "vcl/Controls.h"
+#include "vcl/Forms.h"
+#include "vcl/Menus.h"
 
-#include <QWidget>
+// ---- Windows ---------------------------------------------------------------------------------
+// A control's window is made on first use; parent null puts a window on the screen.
 
-class QMenuBar;
-class QVBoxLayout;
+VclWidget* vclCreateWidget(TControl* control, VclWidget* parent);
+// A graphic control's window: transparent, never focused, below its windowed siblings.
+VclWidget* vclCreateGraphicWidget(TControl* control, VclWidget* parent);
+// A pop-up or hint window: a frameless tool window on the screen that never takes the activation.
+VclWidget* vclCreatePopupWidget(TControl* control);
+// A form's top-level window with an optional menu bar above its client area.
+VclWidget* vclCreateFormWidget(TCustomForm* form, const String& caption);
+// The control is going away: its window gets no further events and goes with the next turn of the
+// event loop.
+void vclDestroyWidget(VclWidget* widget);
 
-class VclWidget : public QWidget {
-public:
-    VclWidget(TControl* control, QWidget* parent, Qt::WindowFlags flags = {});
-    ~VclWidget() override;
+// Moves the window into another parent's client area, or onto the screen (parent null).
+void vclSetWidgetParent(VclWidget* widget, VclWidget* parent);
+// Places the window in its parent's client area and shows or hides it; a window that has lost its
+// parent control stays hidden unless it stands on the screen.
+void vclPlaceWidget(VclWidget* widget, const TRect& bounds, bool visible, bool hasParent);
+bool vclWidgetVisible(VclWidget* widget);
+void vclHideWidget(VclWidget* widget);
+void vclEnableWidget(VclWidget* widget, bool enabled);
+void vclSetWidgetCursor(VclWidget* widget, TCursor cursor);
+// Paints the window at the next turn of the event loop; Repaint paints a visible one now.
+void vclInvalidateWidget(VclWidget* widget);
+void vclRepaintWidget(VclWidget* widget);
+// Raises the window above its siblings.
+void vclRaiseWidget(VclWidget* widget);
+// Raises the top-level window that holds the widget and activates it.
+void vclActivateWindowOf(VclWidget* widget);
+// Shows a pop-up window at a screen rectangle above the others, without activating it.
+void vclShowPopupWidget(VclWidget* widget, const TRect& screenRect);
 
-    TControl* Control() const { return FControl; }
-    // The control is going away: no further events reach it.
-    virtual void Detach() { FControl = nullptr; }
+// Mouse capture: the window gets every mouse event until released.
+void vclCaptureMouse(VclWidget* widget);
+void vclReleaseMouse(VclWidget* widget);
 
-    // The widget whose coordinates are the control's client coordinates (forms: below the menu bar).
-    virtual QWidget* ClientWidget() { return this; }
+// Focus: a window takes the focus on a click; with a tab stop also by the keyboard.
+bool vclWidgetFocused(VclWidget* widget);
+void vclFocusWidget(VclWidget* widget);
+void vclSetWidgetTabStop(VclWidget* widget, bool tabStop);
 
-    // Whether the mouse is over the control; kept also while the mouse is captured.
-    bool MouseInside() const { return FMouseInside; }
+// ---- Forms -----------------------------------------------------------------------------------
 
-protected:
-    bool event(QEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void wheelEvent(QWheelEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void keyReleaseEvent(QKeyEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-    void moveEvent(QMoveEvent* event) override;
-    void contextMenuEvent(QContextMenuEvent* event) override;
+// The window's frame and buttons follow the border style and icons; a fixed window keeps its size.
+void vclApplyFormFrame(VclWidget* form, TBorderStyle style, TBorderIcons icons, bool fixed);
+// The client window's place on the screen and its size; a fixed one cannot be resized by the user.
+void vclSetFormGeometry(VclWidget* form, int left, int top, int clientWidth, int clientHeight, bool fixed);
+// Shows the form in its window state, above the others, activated.
+void vclShowForm(VclWidget* form, TWindowState state);
+// A shown form goes normal, minimised or maximised.
+void vclSetFormWindowState(VclWidget* form, TWindowState state);
+// A minimised form comes back; the form is raised and activated.
+void vclBringFormToFront(VclWidget* form);
+// Modal windows block the input to every other window while they are shown.
+void vclSetFormModal(VclWidget* form, bool modal);
+// Where a maximised or minimised form comes back to: the top-left corner of its frame and the size
+// of its client window; false when the toolkit knows none.
+bool vclRestoredClientRect(VclWidget* form, TRect& rect);
 
-    TControl* FControl;
+// The form's menu bar, made on first use; null when the widget is no form.
+VclMenuBar* vclFormMenuBar(VclWidget* form);
+void vclRemoveFormMenuBar(VclWidget* form);
+// The menu bar's height, 0 without one.
+int vclMenuBarHeight(VclWidget* form);
 
-private:
-    void SendMouse(UINT msg, QMouseEvent* event);
-    void SetMouseInside(bool inside);
-    bool FMouseInside = false;
-};
+// ---- Menus -----------------------------------------------------------------------------------
+// The toolkit's side of a menu item (its entry and the menu of its sub-items) is made when the item
+// is first shown.
 
-// A form's top-level window: an optional menu bar above the client area.
-class VclFormWidget : public VclWidget {
-public:
-    VclFormWidget(TCustomForm* form);
-    QWidget* ClientWidget() override { return FClient; }
-    void Detach() override;
-    QMenuBar* MenuBar();
-    bool HasMenuBar() const { return FMenuBar != nullptr; }
-    void RemoveMenuBar();
-
-protected:
-    bool event(QEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-    void moveEvent(QMoveEvent* event) override;
-
-private:
-    QVBoxLayout* FLayout;
-    QMenuBar* FMenuBar = nullptr;
-    VclWidget* FClient;
-};
-
-// Converts between the framework's virtual-key codes and the toolkit's keys.
-int VirtualKeyFromQtKey(int qtKey);
-int QtKeyFromVirtualKey(int vk);
-
-// The toolkit's shape for a cursor of the framework.
-Qt::CursorShape CursorShapeOf(TCursor cursor);
-
-// A screen rectangle of a widget in the framework's terms.
-TRect FromQRect(const QRect& rect);
+// The item's entry follows the item's caption, state and image.
+void vclMenuItemChanged(TMenuItem* item);
+// The item leaves the shown sub-menu of its former parent.
+void vclMenuItemRemoved(TMenuItem* parent, TMenuItem* item);
+// The toolkit's side goes with the item.
+void vclDestroyMenuItem(TMenuItem* item);
+// A menu bar takes over a main menu: its entries are drawn as the menu says.
+void vclTakeMenuBar(VclMenuBar* bar);
+void vclClearMenuBar(VclMenuBar* bar);
+// The bar shows the items' entries, each with its drop-down menu.
+void vclFillMenuBar(VclMenuBar* bar, TMenuItem* items);
+// Shows the sub-items as a pop-up menu at a screen point and runs it until it closes.
+void vclPopupMenu(TMenuItem* items, int x, int y);

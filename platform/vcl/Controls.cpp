@@ -3,13 +3,7 @@
 #include "vcl/Bridge.h"
 #include "vcl/Forms.h"
 #include "vcl/Menus.h"
-#include "win/Gdi.h"
 #include "win/Windows.h"
-
-#include <QApplication>
-#include <QCursor>
-#include <QGuiApplication>
-#include <QPainter>
 
 #include <algorithm>
 #include <map>
@@ -22,7 +16,6 @@ std::map<HWND, TWinControl*>& HandleMap() {
 }
 
 TControl* CapturedControl = nullptr;
-
 
 }  // namespace
 
@@ -41,9 +34,7 @@ TControl::~TControl() {
     if (CapturedControl == this) CapturedControl = nullptr;
     if (FParent) FParent->RemoveControl(this);
     if (FWidget) {
-        FWidget->Detach();
-        FWidget->hide();
-        FWidget->deleteLater();
+        vclDestroyWidget(FWidget);
         FWidget = nullptr;
     }
     delete FFont;
@@ -54,30 +45,24 @@ void TControl::FontChanged() {
     Invalidate();
 }
 
-QWidget* TControl::Widget() {
+VclWidget* TControl::Widget() {
     if (!FWidget) {
         FWidget = CreateWidget();
         SyncWidgetGeometry();
-        FWidget->setEnabled(FEnabled);
-        FWidget->setCursor(CursorShapeOf(FCursor));
-        // Children placed before this control had a window get theirs now.
-        if (auto* self = dynamic_cast<TWinControl*>(this))
-            for (TControl* child : self->FControls) child->Widget();
+        vclEnableWidget(FWidget, FEnabled);
+        vclSetWidgetCursor(FWidget, FCursor);
+        CreateChildWidgets();
     }
     return FWidget;
 }
 
-VclWidget* TControl::CreateWidget() {
-    QWidget* parent = FParent ? static_cast<VclWidget*>(FParent->Widget())->ClientWidget() : nullptr;
-    return new VclWidget(this, parent);
-}
+VclWidget* TControl::ParentWidget() { return FParent ? FParent->Widget() : nullptr; }
+
+VclWidget* TControl::CreateWidget() { return vclCreateWidget(this, ParentWidget()); }
 
 void TControl::SyncWidgetGeometry() {
-    // Forms place and show their window themselves; pop-up windows stand on the screen.
-    if (!FWidget || dynamic_cast<TCustomForm*>(this)) return;
-    FWidget->setGeometry(FLeft, FTop, std::max(0, FWidth), std::max(0, FHeight));
-    bool show = FVisible && (FParent != nullptr || FWidget->isWindow());
-    if (show != FWidget->isVisible() || FWidget->isHidden() == show) FWidget->setVisible(show);
+    if (!FWidget || PlacesOwnWidget()) return;
+    vclPlaceWidget(FWidget, Bounds(FLeft, FTop, FWidth, FHeight), FVisible, FParent != nullptr);
 }
 
 void TControl::SetBounds(int left, int top, int width, int height) {
@@ -89,7 +74,7 @@ void TControl::SetBounds(int left, int top, int width, int height) {
     FHeight = height;
     SyncWidgetGeometry();
     if (resized) {
-        if (auto* self = dynamic_cast<TWinControl*>(this)) self->AlignControls();
+        AlignChildren();
         Perform(WM_SIZE, 0, MAKELPARAM(ClientWidth(), ClientHeight()));
         Resize();
     }
@@ -131,8 +116,7 @@ void TControl::SetParent(TWinControl* parent) {
     if (FParent) FParent->RemoveControl(this);
     if (parent) parent->InsertControl(this);
     if (FWidget) {
-        QWidget* host = parent ? static_cast<VclWidget*>(parent->Widget())->ClientWidget() : nullptr;
-        FWidget->setParent(host);
+        vclSetWidgetParent(FWidget, ParentWidget());
         SyncWidgetGeometry();
     } else if (parent && parent->HasWidget()) {
         Widget();
@@ -155,7 +139,7 @@ bool TControl::Showing() const {
 void TControl::SetEnabled(bool value) {
     if (value == FEnabled) return;
     FEnabled = value;
-    if (FWidget) FWidget->setEnabled(value);
+    if (FWidget) vclEnableWidget(FWidget, value);
     Perform(CM_ENABLEDCHANGED);
     Invalidate();
 }
@@ -204,7 +188,7 @@ void TControl::ParentFontChanged() {
 
 void TControl::SetCursor(TCursor value) {
     FCursor = value;
-    if (FWidget) FWidget->setCursor(CursorShapeOf(value));
+    if (FWidget) vclSetWidgetCursor(FWidget, value);
 }
 
 void TControl::SetPopupMenu(TPopupMenu* value) {
@@ -223,10 +207,10 @@ bool TControl::MouseCapture() const { return CapturedControl == this; }
 void TControl::SetMouseCapture(bool value) {
     if (value) {
         CapturedControl = this;
-        if (QWidget* w = Widget()) w->grabMouse();
+        vclCaptureMouse(Widget());
     } else if (CapturedControl == this) {
         CapturedControl = nullptr;
-        if (FWidget) FWidget->releaseMouse();
+        if (FWidget) vclReleaseMouse(FWidget);
     }
 }
 
@@ -236,32 +220,7 @@ LRESULT TControl::Perform(UINT msg, WPARAM wParam, LPARAM lParam) {
     return message.Result;
 }
 
-void TControl::WndProc(TMessage& message) {
-    switch (message.Msg) {
-    case WM_LBUTTONDOWN:
-    case WM_RBUTTONDOWN:
-    case WM_MBUTTONDOWN:
-    case WM_LBUTTONDBLCLK:
-    case WM_RBUTTONDBLCLK:
-    case WM_MBUTTONDBLCLK:
-    case WM_KEYDOWN:
-    case WM_SYSKEYDOWN:
-        winNoteKeyState(message.Msg == WM_KEYDOWN || message.Msg == WM_SYSKEYDOWN
-                            ? static_cast<int>(message.WParam)
-                            : (message.Msg == WM_LBUTTONDOWN || message.Msg == WM_LBUTTONDBLCLK ? VK_LBUTTON
-                               : message.Msg == WM_RBUTTONDOWN || message.Msg == WM_RBUTTONDBLCLK ? VK_RBUTTON
-                                                                                                  : VK_MBUTTON),
-                        true);
-        break;
-    case WM_LBUTTONUP: winNoteKeyState(VK_LBUTTON, false); break;
-    case WM_RBUTTONUP: winNoteKeyState(VK_RBUTTON, false); break;
-    case WM_MBUTTONUP: winNoteKeyState(VK_MBUTTON, false); break;
-    case WM_KEYUP:
-    case WM_SYSKEYUP: winNoteKeyState(static_cast<int>(message.WParam), false); break;
-    default: break;
-    }
-    Dispatch(message);
-}
+void TControl::WndProc(TMessage& message) { Dispatch(message); }
 
 static TShiftState ShiftFromMouseWParam(WPARAM keys) {
     TShiftState shift = 0;
@@ -350,11 +309,11 @@ void TControl::Loaded() {
 }
 
 void TControl::Invalidate() {
-    if (FWidget && !HasState(csDestroying)) FWidget->update();
+    if (FWidget && !HasState(csDestroying)) vclInvalidateWidget(FWidget);
 }
 
 void TControl::Update() {
-    if (FWidget && FWidget->isVisible()) FWidget->repaint();
+    if (FWidget) vclRepaintWidget(FWidget);
 }
 
 void TControl::Repaint() {
@@ -363,7 +322,7 @@ void TControl::Repaint() {
 }
 
 void TControl::BringToFront() {
-    if (FWidget) FWidget->raise();
+    if (FWidget) vclRaiseWidget(FWidget);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -374,12 +333,7 @@ TGraphicControl::TGraphicControl(TComponent* owner) : TControl(owner), FCanvas(n
 TGraphicControl::~TGraphicControl() { delete FCanvas; }
 
 VclWidget* TGraphicControl::CreateWidget() {
-    VclWidget* widget = TControl::CreateWidget();
-    widget->setAttribute(Qt::WA_TranslucentBackground);
-    widget->setAutoFillBackground(false);
-    widget->setFocusPolicy(Qt::NoFocus);
-    widget->lower();
-    return widget;
+    return vclCreateGraphicWidget(this, ParentWidget());
 }
 
 void TGraphicControl::Dispatch(TMessage& message) {
@@ -438,12 +392,7 @@ VclWidget* TWinControl::CreateWidget() {
     // A pop-up window is a frameless tool window on the screen that never takes the activation.
     TCreateParams params;
     CreateParams(params);
-    if (params.Style & WS_POPUP) {
-        auto* widget = new VclWidget(this, nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
-        widget->setAttribute(Qt::WA_ShowWithoutActivating);
-        widget->setFocusPolicy(Qt::NoFocus);
-        return widget;
-    }
+    if (params.Style & WS_POPUP) return vclCreatePopupWidget(this);
     return TControl::CreateWidget();
 }
 
@@ -460,7 +409,7 @@ void TWinControl::CreateHandle() {
     hooks.message = [this](UINT msg, WPARAM wParam, LPARAM lParam) { return Perform(msg, wParam, lParam); };
     hooks.foreground = [this] { BringWindowToForeground(); };
     hooks.destroy = [this] { DestroyHandle(); };
-    hooks.visible = [this] { return HasWidget() && Widget()->isVisible(); };
+    hooks.visible = [this] { return HasWidget() && vclWidgetVisible(Widget()); };
     hooks.placement = [this](RECT& normal, UINT& showCmd) { return WindowPlacement(normal, showCmd); };
     FHandle = winRegisterWindow(params.WinClassName, params.Caption, params.WndParent, std::move(hooks));
     HandleMap()[FHandle] = this;
@@ -472,14 +421,16 @@ void TWinControl::DestroyHandle() {
     FHandle = nullptr;
     HandleMap().erase(handle);
     winUnregisterWindow(handle);
-    if (HasWidget() && !HasState(csDestroying)) Widget()->hide();
+    if (HasWidget() && !HasState(csDestroying)) vclHideWidget(Widget());
 }
 
 void TWinControl::BringWindowToForeground() {
-    if (!HasWidget()) return;
-    QWidget* window = Widget()->window();
-    window->raise();
-    window->activateWindow();
+    if (HasWidget()) vclActivateWindowOf(Widget());
+}
+
+void TWinControl::CreateChildWidgets() {
+    // Children placed before this control had a window get theirs now.
+    for (TControl* child : FControls) child->Widget();
 }
 
 void TWinControl::InsertControl(TControl* control) {
@@ -532,7 +483,7 @@ void TWinControl::RemoveControl(TControl* control) {
     if (TCustomForm* form = GetParentForm(this)) {
         if (form->ActiveControl() == control) form->FActiveControl = nullptr;
     }
-    if (control->FWidget) control->FWidget->setParent(nullptr);
+    if (control->FWidget) vclSetWidgetParent(control->FWidget, nullptr);
 }
 
 bool TWinControl::ContainsControl(TControl* control) const {
@@ -547,20 +498,18 @@ bool TWinControl::CanFocus() const {
 }
 
 bool TWinControl::Focused() const {
-    return HasWidget() && const_cast<TWinControl*>(this)->Widget()->hasFocus();
+    return HasWidget() && vclWidgetFocused(const_cast<TWinControl*>(this)->Widget());
 }
 
 void TWinControl::SetFocus() {
     if (!CanFocus()) throw Exception("Cannot focus a disabled or invisible window");
-    QWidget* widget = Widget();
-    if (widget->focusPolicy() == Qt::NoFocus) widget->setFocusPolicy(Qt::StrongFocus);
-    widget->setFocus(Qt::OtherFocusReason);
+    vclFocusWidget(Widget());
     if (TCustomForm* form = GetParentForm(this)) form->ControlFocused(this);
 }
 
 void TWinControl::SetTabStop(bool value) {
     FTabStop = value;
-    if (HasWidget()) Widget()->setFocusPolicy(value ? Qt::StrongFocus : Qt::ClickFocus);
+    if (HasWidget()) vclSetWidgetTabStop(Widget(), value);
 }
 
 void TWinControl::SetCtl3D(bool value) {
@@ -725,26 +674,7 @@ void TCustomControl::PaintWindow(HDC dc) {
 // ---------------------------------------------------------------------------------------------
 // Helpers
 
-Qt::CursorShape CursorShapeOf(TCursor cursor) {
-    switch (cursor) {
-    case crNone: return Qt::BlankCursor;
-    case crCross: return Qt::CrossCursor;
-    case crIBeam: return Qt::IBeamCursor;
-    case crSizeNWSE: return Qt::SizeFDiagCursor;
-    case crSizeNS: return Qt::SizeVerCursor;
-    case crSizeNESW: return Qt::SizeBDiagCursor;
-    case crSizeWE: return Qt::SizeHorCursor;
-    case crUpArrow: return Qt::UpArrowCursor;
-    case crHourGlass: return Qt::WaitCursor;
-    case crDrag: return Qt::DragMoveCursor;
-    case crNoDrop: return Qt::ForbiddenCursor;
-    case crHSplit: return Qt::SplitHCursor;
-    case crVSplit: return Qt::SplitVCursor;
-    case crHandPoint: return Qt::PointingHandCursor;
-    default: return Qt::ArrowCursor;
-    }
-}
-
+VclWidget* vclWidgetOf(TControl* control) { return control->Widget(); }
 
 TCustomForm* GetParentForm(TControl* control) {
     while (control && control->Parent()) control = control->Parent();

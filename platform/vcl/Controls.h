@@ -10,7 +10,6 @@
 class TWinControl;
 class TCustomForm;
 class TPopupMenu;
-class QWidget;
 class VclWidget;
 
 // Component messages of the class library.
@@ -222,8 +221,7 @@ public:
     TNotifyEvent OnMouseLeave;
     TNotifyEvent OnResize;
 
-    // The bridge widget; created on first use. Platform only.
-    QWidget* Widget();
+    // Whether the control's window exists on the toolkit yet.
     bool HasWidget() const { return FWidget != nullptr; }
 
     // The parent's colour or font has changed; controls that follow it take it over.
@@ -241,8 +239,16 @@ protected:
     virtual void Changed() {}
     virtual void FontChanged();
 
+    // The control's window on the toolkit (vcl/Bridge_p.h), made on first use; the parent's, or null.
+    VclWidget* Widget();
+    VclWidget* ParentWidget();
     // Creates the bridge widget; forms make a top-level window, graphic controls a transparent one.
     virtual VclWidget* CreateWidget();
+    // A windowed control makes its children's windows once it has its own, and places its aligned
+    // children when its size changes; a form places and shows its window itself.
+    virtual void CreateChildWidgets() {}
+    virtual void AlignChildren() {}
+    virtual bool PlacesOwnWidget() const { return false; }
     void Notification(TComponent* component, TOperation operation) override;
 
     TControlStyle FControlStyle = csCaptureMouse | csClickEvents | csSetCaption | csDoubleClicks;
@@ -251,6 +257,7 @@ protected:
 private:
     friend class VclWidget;
     friend class TWinControl;
+    friend VclWidget* vclWidgetOf(TControl* control);
     void HandleMouseButton(TMessage& message, TMouseButton button, bool down, bool doubleClick);
     void SyncWidgetGeometry();
 
@@ -331,6 +338,8 @@ public:
 protected:
     virtual void CreateParams(TCreateParams& params);
     VclWidget* CreateWidget() override;
+    void CreateChildWidgets() override;
+    void AlignChildren() override { AlignControls(); }
     virtual void CreateHandle();
     virtual void DestroyHandle();
     void Dispatch(TMessage& message) override;

@@ -7,15 +7,6 @@
 #include "win/Gdi.h"
 #include "win/Windows.h"
 
-#include <QApplication>
-#include <QCursor>
-#include <QEventLoop>
-#include <QMenuBar>
-#include <QMessageBox>
-#include <QSessionManager>
-#include <QSocketNotifier>
-#include <QTimer>
-
 #include <algorithm>
 #include <chrono>
 #include <csignal>
@@ -73,13 +64,13 @@ TCustomForm::~TCustomForm() {
         } catch (...) {
         }
     }
-    if (FModalLoop) FModalLoop->quit();
+    if (FModalLoop) FModalLoop->Quit();
     if (Screen) {
         auto& forms = Screen->FForms;
         forms.erase(std::remove(forms.begin(), forms.end(), this), forms.end());
     }
     if (Application) Application->FormDestroyed(this);
-    if (HasWidget()) Widget()->hide();
+    if (HasWidget()) vclHideWidget(Widget());
 }
 
 void TCustomForm::AfterConstruction() {
@@ -88,12 +79,7 @@ void TCustomForm::AfterConstruction() {
     if (OnCreate) OnCreate(this);
 }
 
-VclWidget* TCustomForm::CreateWidget() {
-    auto* widget = new VclFormWidget(this);
-    widget->setWindowTitle(QString::fromStdString(Text()));
-    FFormState |= 0;
-    return widget;
-}
+VclWidget* TCustomForm::CreateWidget() { return vclCreateFormWidget(this, Text()); }
 
 void TCustomForm::CreateParams(TCreateParams& params) {
     TWinControl::CreateParams(params);
@@ -133,32 +119,15 @@ int TCustomForm::CaptionHeight() const {
 
 int TCustomForm::MenuHeight() const {
     if (!FMenu || !HasWidget()) return 0;
-    auto* widget = static_cast<VclFormWidget*>(const_cast<TCustomForm*>(this)->Widget());
-    if (!widget->HasMenuBar()) return 0;
-    QMenuBar* bar = widget->MenuBar();
-    return std::max(bar->sizeHint().height(), bar->minimumHeight());
+    return vclMenuBarHeight(const_cast<TCustomForm*>(this)->Widget());
 }
 
 void TCustomForm::ApplyWindowFlags() {
-    if (!HasWidget()) return;
-    QWidget* widget = Widget();
-    Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint;
-    if (FBorderStyle == bsNone) flags |= Qt::FramelessWindowHint;
-    if (FBorderStyle == bsDialog) flags = Qt::Dialog | Qt::CustomizeWindowHint;
-    if (FBorderStyle == bsToolWindow || FBorderStyle == bsSizeToolWin) flags = Qt::Tool | Qt::CustomizeWindowHint;
-    if (FBorderStyle != bsNone) flags |= Qt::WindowTitleHint;
-    if (FBorderIcons & biSystemMenu) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
-    if ((FBorderIcons & biMinimize) && FBorderStyle != bsDialog) flags |= Qt::WindowMinimizeButtonHint;
-    if ((FBorderIcons & biMaximize) && FBorderStyle != bsDialog) flags |= Qt::WindowMaximizeButtonHint;
-    bool visible = widget->isVisible();
-    widget->setWindowFlags(flags);
-    bool fixed = FBorderStyle == bsSingle || FBorderStyle == bsDialog || FBorderStyle == bsToolWindow;
-    if (fixed) widget->setFixedSize(widget->size());
-    else {
-        widget->setMinimumSize(0, 0);
-        widget->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    }
-    if (visible) widget->show();
+    if (HasWidget()) vclApplyFormFrame(Widget(), FBorderStyle, FBorderIcons, HasFixedSize());
+}
+
+bool TCustomForm::HasFixedSize() const {
+    return FBorderStyle == bsSingle || FBorderStyle == bsDialog || FBorderStyle == bsToolWindow;
 }
 
 void TCustomForm::SetBorderStyle(TBorderStyle value) {
@@ -176,12 +145,7 @@ void TCustomForm::SetBorderIcons(TBorderIcons value) {
 
 void TCustomForm::SetWindowState(TWindowState value) {
     FWindowState = value;
-    if (!HasWidget() || !Widget()->isVisible()) return;
-    switch (value) {
-    case wsNormal: Widget()->showNormal(); break;
-    case wsMinimized: Widget()->showMinimized(); break;
-    case wsMaximized: Widget()->showMaximized(); break;
-    }
+    if (HasWidget() && vclWidgetVisible(Widget())) vclSetFormWindowState(Widget(), value);
 }
 
 void TCustomForm::SetMenu(TMainMenu* value) {
@@ -193,9 +157,8 @@ void TCustomForm::SetMenu(TMainMenu* value) {
     }
     FMenu = value;
     if (value) value->FreeNotification(this);
-    auto* widget = static_cast<VclFormWidget*>(Widget());
-    if (value) value->AttachTo(widget->MenuBar());
-    else widget->RemoveMenuBar();
+    if (value) value->AttachTo(vclFormMenuBar(Widget()));
+    else vclRemoveFormMenuBar(Widget());
     SetBounds(Left(), Top(), Width(), Height());
 }
 
@@ -204,7 +167,7 @@ void TCustomForm::Notification(TComponent* component, TOperation operation) {
     if (operation != opRemove) return;
     if (component == FMenu) {
         FMenu = nullptr;
-        if (HasWidget() && !HasState(csDestroying)) static_cast<VclFormWidget*>(Widget())->RemoveMenuBar();
+        if (HasWidget() && !HasState(csDestroying)) vclRemoveFormMenuBar(Widget());
     }
     if (component == FActiveControl) FActiveControl = nullptr;
 }
@@ -230,13 +193,9 @@ void TCustomForm::SetBounds(int left, int top, int width, int height) {
     FConstraints.Clamp(width, height);
     TWinControl::SetBounds(left, top, width, height);
     if (!HasWidget()) return;
-    QWidget* widget = Widget();
     int w = std::max(1, width - 2 * FrameWidth());
     int h = std::max(1, height - CaptionHeight() - 2 * FrameWidth());
-    bool fixed = FBorderStyle == bsSingle || FBorderStyle == bsDialog || FBorderStyle == bsToolWindow;
-    if (fixed) widget->setFixedSize(w, h);
-    else widget->resize(w, h);
-    widget->move(left, top);
+    vclSetFormGeometry(Widget(), left, top, w, h, HasFixedSize());
 }
 
 TRect TCustomForm::ClientRect() const { return Rect(0, 0, ClientWidth(), ClientHeight()); }
@@ -253,7 +212,7 @@ void TCustomForm::SetClientHeight(int value) {
     SetHeight(value + CaptionHeight() + 2 * FrameWidth() + MenuHeight());
 }
 
-bool TCustomForm::Showing() const { return HasWidget() && const_cast<TCustomForm*>(this)->Widget()->isVisible(); }
+bool TCustomForm::Showing() const { return HasWidget() && vclWidgetVisible(const_cast<TCustomForm*>(this)->Widget()); }
 
 void TCustomForm::SetVisible(bool value) {
     if (value == Visible() && value == Showing()) return;
@@ -269,16 +228,9 @@ void TCustomForm::ShowWindowNow() {
         FFormState &= ~fsCreating;
         DoShow();
         HandleNeeded();
-        QWidget* widget = Widget();
         ApplyWindowFlags();
         SetBounds(Left(), Top(), Width(), Height());
-        switch (FWindowState) {
-        case wsNormal: widget->show(); break;
-        case wsMinimized: widget->showMinimized(); break;
-        case wsMaximized: widget->showMaximized(); break;
-        }
-        widget->raise();
-        widget->activateWindow();
+        vclShowForm(Widget(), FWindowState);
         FFormState |= fsVisible;
     } catch (...) {
         FFormState &= ~fsShowing;
@@ -289,9 +241,9 @@ void TCustomForm::ShowWindowNow() {
 
 void TCustomForm::HideWindowNow() {
     if (!HasWidget()) return;
-    if (Widget()->isVisible()) {
+    if (vclWidgetVisible(Widget())) {
         DoHide();
-        Widget()->hide();
+        vclHideWidget(Widget());
     }
     FFormState &= ~fsVisible;
 }
@@ -356,22 +308,21 @@ void TCustomForm::Close() {
 void TCustomForm::CloseFromWindow() { Close(); }
 
 void TCustomForm::Release() {
-    QTimer::singleShot(0, [this] { delete this; });
+    vclPostAction([this] { delete this; });
 }
 
 void TCustomForm::SetModalResult(TModalResult value) {
     FModalResult = value;
-    if (FModalLoop && value != mrNone) FModalLoop->quit();
+    if (FModalLoop && value != mrNone) FModalLoop->Quit();
 }
 
 TModalResult TCustomForm::ShowModal() {
     if (Showing() || (FFormState & fsModal)) throw Exception("Cannot make a visible window modal");
     FFormState |= fsModal;
     FModalResult = mrNone;
-    QEventLoop loop;
+    VclEventLoop loop;
     FModalLoop = &loop;
-    QWidget* widget = Widget();
-    widget->setWindowModality(Qt::ApplicationModal);
+    vclSetFormModal(Widget(), true);
     if (Application) ++Application->FModalLevel;
     auto finish = [&] {
         FModalLoop = nullptr;
@@ -383,10 +334,10 @@ TModalResult TCustomForm::ShowModal() {
         if (Application && Application->OnModalStarted) {
             TCustomForm* self = this;
             auto hook = Application->OnModalStarted;
-            QTimer::singleShot(0, &loop, [self, hook] { hook(self); });
+            loop.Post([self, hook] { hook(self); });
         }
         while (true) {
-            if (FModalResult == mrNone) loop.exec();
+            if (FModalResult == mrNone) loop.Run();
             if (Application && Application->Terminated()) FModalResult = mrCancel;
             if (FModalResult == mrNone) {
                 // The loop ended without a result: the form went away or the program is ending.
@@ -405,22 +356,18 @@ TModalResult TCustomForm::ShowModal() {
         Hide();
     } catch (...) {
         finish();
-        if (HasWidget()) Widget()->setWindowModality(Qt::NonModal);
+        if (HasWidget()) vclSetFormModal(Widget(), false);
         throw;
     }
     finish();
-    if (HasWidget()) Widget()->setWindowModality(Qt::NonModal);
+    if (HasWidget()) vclSetFormModal(Widget(), false);
     return FModalResult;
 }
 
 void TCustomForm::BringToFront() { BringWindowToForeground(); }
 
 void TCustomForm::BringWindowToForeground() {
-    if (!HasWidget()) return;
-    QWidget* widget = Widget();
-    if (widget->isMinimized()) widget->showNormal();
-    widget->raise();
-    widget->activateWindow();
+    if (HasWidget()) vclBringFormToFront(Widget());
 }
 
 bool TCustomForm::WindowPlacement(RECT& normal, UINT& showCmd) {
@@ -428,13 +375,10 @@ bool TCustomForm::WindowPlacement(RECT& normal, UINT& showCmd) {
     normal = BoundsRect();
     if (!HasWidget() || FWindowState == wsNormal) return true;
     // A maximised or minimised window keeps the rectangle it comes back to.
-    QWidget* widget = Widget();
-    QRect geometry = widget->normalGeometry();
-    if (geometry.isEmpty()) return true;
-    QRect frame = widget->frameGeometry();
-    QPoint offset = widget->geometry().topLeft() - frame.topLeft();
-    normal = Bounds(geometry.x() - offset.x(), geometry.y() - offset.y(), geometry.width() + 2 * FrameWidth(),
-                    geometry.height() + CaptionHeight() + 2 * FrameWidth());
+    TRect restored;
+    if (!vclRestoredClientRect(Widget(), restored)) return true;
+    normal = Bounds(restored.left, restored.top, restored.Width() + 2 * FrameWidth(),
+                    restored.Height() + CaptionHeight() + 2 * FrameWidth());
     return true;
 }
 
@@ -455,13 +399,7 @@ THintWindow::THintWindow(TComponent* owner) : TCustomControl(owner) {
     TControl::SetVisible(false);
 }
 
-VclWidget* THintWindow::CreateWidget() {
-    auto* widget = new VclWidget(this, nullptr,
-                                 Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
-    widget->setAttribute(Qt::WA_ShowWithoutActivating);
-    widget->setFocusPolicy(Qt::NoFocus);
-    return widget;
-}
+VclWidget* THintWindow::CreateWidget() { return vclCreatePopupWidget(this); }
 
 void THintWindow::CreateParams(TCreateParams& params) {
     TCustomControl::CreateParams(params);
@@ -499,10 +437,7 @@ void THintWindow::ActivateHint(TRect rect, const String& hint) {
     SetBounds(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
     TControl::SetVisible(true);
     HandleNeeded();
-    QWidget* widget = Widget();
-    widget->setGeometry(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
-    widget->show();
-    widget->raise();
+    vclShowPopupWidget(Widget(), rect);
     Invalidate();
 }
 
@@ -542,12 +477,9 @@ TApplication::~TApplication() {
 
 void TApplication::Initialize() {
     Handle();
-    if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-        app->setQuitOnLastWindowClosed(false);
-        QObject::connect(app, &QGuiApplication::commitDataRequest, app, [this](QSessionManager&) {
-            if (FMainForm) FMainForm->Close();
-        });
-    }
+    vclPrepareToolkitApplication([this] {
+        if (FMainForm) FMainForm->Close();
+    });
 }
 
 HWND TApplication::Handle() {
@@ -572,8 +504,7 @@ void TApplication::SetTitle(const String& value) {
 void TApplication::InstallTerminationHandler() {
     if (TerminationPipe[0] >= 0) return;
     if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, TerminationPipe) != 0) return;
-    auto* notifier = new QSocketNotifier(TerminationPipe[0], QSocketNotifier::Read, QCoreApplication::instance());
-    QObject::connect(notifier, &QSocketNotifier::activated, [this] {
+    vclWatchReadable(TerminationPipe[0], [this] {
         char byte = 0;
         [[maybe_unused]] auto got = read(TerminationPipe[0], &byte, 1);
         // As the close box would: the main form's close handlers write the settings.
@@ -595,7 +526,7 @@ void TApplication::Run() {
     if (FMainForm) FMainForm->Show();
     while (!FTerminated) {
         try {
-            QApplication::exec();
+            vclRunToolkitLoop();
             if (!FTerminated && !FMainForm) break;
         } catch (const std::exception& e) {
             ShowException(e);
@@ -605,7 +536,7 @@ void TApplication::Run() {
 
 void TApplication::Terminate() {
     FTerminated = true;
-    QCoreApplication::exit(0);
+    vclExitToolkitLoop();
 }
 
 void TApplication::ProcessMessages() {
@@ -616,10 +547,10 @@ void TApplication::ProcessMessages() {
     using Clock = std::chrono::steady_clock;
     static Clock::time_point lastLook;
     if (Clock::now() - lastLook < std::chrono::microseconds(500)) {
-        QCoreApplication::sendPostedEvents();
+        vclSendPostedEvents();
         return;
     }
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    vclProcessToolkitEvents();
     lastLook = Clock::now();
 }
 
@@ -655,9 +586,9 @@ TRect TScreen::WorkAreaRect() const {
 void TScreen::SetCursor(TCursor value) {
     if (value == FCursor) return;
     // One override at most: the previous one goes before the next is put up.
-    if (FCursor != crDefault) QApplication::restoreOverrideCursor();
+    if (FCursor != crDefault) vclRestoreOverrideCursor();
     FCursor = value;
-    if (value != crDefault) QApplication::setOverrideCursor(QCursor(CursorShapeOf(value)));
+    if (value != crDefault) vclSetOverrideCursor(value);
 }
 
 TCustomForm* TScreen::ActiveForm() const {
@@ -704,22 +635,5 @@ std::function<int(const String& text, const String& caption, UINT flags)> vclMes
 
 int TApplication::MessageBox(const String& text, const String& caption, UINT flags) {
     if (vclMessageBoxHook) return vclMessageBoxHook(text, caption, flags);
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    switch (flags & 0xF0) {
-    case MB_ICONERROR: icon = QMessageBox::Critical; break;
-    case MB_ICONQUESTION: icon = QMessageBox::Question; break;
-    case MB_ICONWARNING: icon = QMessageBox::Warning; break;
-    case MB_ICONINFORMATION: icon = QMessageBox::Information; break;
-    default: break;
-    }
-    QMessageBox::StandardButtons buttons = QMessageBox::Ok;
-    if ((flags & 0xF) == MB_OKCANCEL) buttons = QMessageBox::Ok | QMessageBox::Cancel;
-    if ((flags & 0xF) == MB_YESNO) buttons = QMessageBox::Yes | QMessageBox::No;
-    QMessageBox box(icon, QString::fromStdString(caption), QString::fromStdString(text), buttons);
-    switch (box.exec()) {
-    case QMessageBox::Cancel: return IDCANCEL;
-    case QMessageBox::Yes: return IDYES;
-    case QMessageBox::No: return IDNO;
-    default: return IDOK;
-    }
+    return vclToolkitMessageBox(text, caption, flags);
 }

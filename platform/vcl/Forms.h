@@ -9,7 +9,7 @@
 #include <vector>
 
 class TMainMenu;
-class QEventLoop;
+class VclEventLoop;
 
 enum TBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
 using TFormBorderStyle = TBorderStyle;
@@ -125,6 +125,7 @@ protected:
     void Dispatch(TMessage& message) override;
     void CreateParams(TCreateParams& params) override;
     VclWidget* CreateWidget() override;
+    bool PlacesOwnWidget() const override { return true; }
     void Notification(TComponent* component, TOperation operation) override;
     void BringWindowToForeground() override;
     bool WindowPlacement(RECT& normal, UINT& showCmd) override;
@@ -134,6 +135,8 @@ private:
     friend class TApplication;
     friend class TWinControl;
     void ApplyWindowFlags();
+    // The user cannot resize the window (single, dialog and tool-window borders).
+    bool HasFixedSize() const;
     void ShowWindowNow();
     void HideWindowNow();
     void ActiveChanged(bool active);
@@ -151,7 +154,7 @@ private:
     TWinControl* FActiveControl = nullptr;
     bool FActive = false;
     TModalResult FModalResult = mrNone;
-    QEventLoop* FModalLoop = nullptr;
+    VclEventLoop* FModalLoop = nullptr;
 };
 
 class TForm : public TCustomForm {

@@ -1,5 +1,8 @@
 #include "vcl/Graphics.h"
 
+#include "vcl/Graphics_p.h"
+#include "win/Gdi_p.h"
+
 #include <QBuffer>
 #include <QByteArray>
 #include <QImage>
@@ -545,7 +548,7 @@ private:
     TBitmap* FBitmap;
 };
 
-TBitmap::TBitmap() : FImage(std::make_unique<QImage>()) {}
+TBitmap::TBitmap() : FImage(std::make_unique<VclImage>()) {}
 
 TBitmap::~TBitmap() {
     FCanvas.reset();
@@ -614,12 +617,12 @@ void TBitmap::SetTransparentMode(TTransparentMode value) {
     SetTransparentColor(value == tmAuto ? clDefault : TransparentColor());
 }
 
-QImage& TBitmap::Image() {
+VclImage& TBitmap::Image() {
     if (FDC) gdiEndPaint(FDC);
     return *FImage;
 }
 
-void TBitmap::SetImage(const QImage& image) {
+void TBitmap::SetImage(const VclImage& image) {
     if (FDC) gdiEndPaint(FDC);
     *FImage = image.isNull() ? QImage() : image.convertToFormat(QImage::Format_RGB32);
     Changed(this);

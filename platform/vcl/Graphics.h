@@ -364,7 +364,7 @@ private:
 
 // ---- Graphics ------------------------------------------------------------------------------------
 
-class QImage;
+class VclImage;
 
 class TGraphic : public TPersistent {
 public:
@@ -424,11 +424,12 @@ public:
     void LoadFromStream(TStream* stream) override;
     void SaveToStream(TStream* stream) override;
 
-    // For the platform: the pixels, with the canvas's painter closed so they may be changed.
-    QImage& Image();
-    const QImage& Image() const { return *FImage; }
+    // For the platform (vcl/Graphics_p.h): the pixels, with the canvas's painter closed so they may
+    // be changed.
+    VclImage& Image();
+    const VclImage& Image() const { return *FImage; }
     // Replaces the pixels (converted to 32 bits) and reports the change.
-    void SetImage(const QImage& image);
+    void SetImage(const VclImage& image);
 
 protected:
     void Draw(TCanvas* canvas, const TRect& rect) override;
@@ -436,7 +437,7 @@ protected:
 private:
     friend class TBitmapCanvas;
     HDC DC();
-    std::unique_ptr<QImage> FImage;
+    std::unique_ptr<VclImage> FImage;
     HDC FDC = nullptr;
     std::unique_ptr<TCanvas> FCanvas;
     TPixelFormat FPixelFormat = pfDevice;

@@ -1,5 +1,8 @@
 #include "vcl/ImgList.h"
 
+#include "vcl/Graphics_p.h"
+#include "win/Gdi_p.h"
+
 #include <QImage>
 
 #include <algorithm>

@@ -10,9 +10,8 @@
 class TMenu;
 class TImageList;
 class TCustomForm;
-class QMenu;
-class QAction;
-class QMenuBar;
+class VclMenuItem;
+class VclMenuBar;
 
 using TShortCut = WORD;
 
@@ -103,15 +102,9 @@ public:
     // Whether the item stands in a menu bar.
     bool IsTopLevelOfMainMenu() const;
 
-    // Platform: the toolkit's action and menu that show this item.
-    QAction* Action();
-    QMenu* SubMenu();
-    // Rebuilds the toolkit's menu of this item's sub-items.
-    void RebuildSubMenu();
-    void UpdateAction();
-
 private:
     friend class TMenu;
+    friend class VclMenuItem;
     void Changed(bool rebuild = false);
 
     String FCaption;
@@ -128,8 +121,7 @@ private:
     TMenuItem* FParent = nullptr;
     std::vector<TMenuItem*> FItems;
     TMenu* FMenu = nullptr;   // set on the root item only
-    QAction* FAction = nullptr;
-    QMenu* FSubMenu = nullptr;
+    VclMenuItem* FToolkit = nullptr;  // the bridge's side (vcl/Bridge_p.h), made when first shown
 };
 
 class TMenu : public TComponent {
@@ -175,13 +167,13 @@ public:
     ~TMainMenu() override;
 
     // Platform: the form's menu bar shows this menu.
-    void AttachTo(QMenuBar* bar);
+    void AttachTo(VclMenuBar* bar);
 
 protected:
     void UpdateToolkitMenus(TMenuItem* source) override;
 
 private:
-    QMenuBar* FBar = nullptr;
+    VclMenuBar* FBar = nullptr;
 };
 
 class TPopupMenu : public TMenu {

@@ -46,6 +46,26 @@ protected:
     }
 };
 
+// Records the key messages a windowed control gets.
+class TKeyMessageLog : public TCustomControl {
+public:
+    using TCustomControl::TCustomControl;
+    std::vector<String> Messages;
+
+protected:
+    void Dispatch(TMessage& message) override {
+        const String key = " " + std::to_string(message.WParam);
+        switch (message.Msg) {
+        case WM_KEYDOWN: Messages.push_back("keydown" + key); break;
+        case WM_SYSKEYDOWN: Messages.push_back("syskeydown" + key); break;
+        case WM_KEYUP: Messages.push_back("keyup" + key); break;
+        case WM_SYSKEYUP: Messages.push_back("syskeyup" + key); break;
+        default: break;
+        }
+        TCustomControl::Dispatch(message);
+    }
+};
+
 class ControlsTest : public AppTest {
 protected:
     void SetUp() override {
@@ -189,4 +209,49 @@ TEST_F(ControlsTest, AlignedChildrenShareTheClientAreaAndFollowItsSize) {
     panel->SetBounds(0, 0, 300, 150);
     EXPECT_EQ(client->BoundsRect(), Rect(30, 20, 300, 150));
     delete panel;
+}
+
+// The key state is written as the input arrives: handlers see the key or button of the event down,
+// a release leaves it up, and messages sent from code change nothing.
+TEST_F(ControlsTest, KeyStateFollowsTheInputAsItArrives) {
+    SHORT f3WhileHandled = 0;
+    control->OnKeyDown = [&](TObject*, WORD&, TShiftState) { f3WhileHandled = GetKeyState(VK_F3); };
+    vclKey(control, VK_F3);
+    EXPECT_LT(f3WhileHandled, 0);
+    EXPECT_EQ(GetAsyncKeyState(VK_F3), 0);
+
+    SHORT buttonWhileHandled = 0;
+    control->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int, int) {
+        buttonWhileHandled = GetAsyncKeyState(VK_LBUTTON);
+    };
+    vclMouseDown(control, mbLeft, 5, 5);
+    EXPECT_NE(buttonWhileHandled, 0);
+    vclMouseUp(control, mbLeft, 5, 5);
+    EXPECT_EQ(GetAsyncKeyState(VK_LBUTTON), 0);
+
+    control->Perform(WM_KEYDOWN, VK_F4);
+    EXPECT_EQ(GetAsyncKeyState(VK_F4), 0);
+}
+
+TEST_F(ControlsTest, KeysWithAltAreSystemKeysBothWhenPressedAndWhenReleased) {
+    auto* keys = new TKeyMessageLog(form);
+    keys->SetParent(form);
+    keys->SetBounds(0, 0, 10, 10);
+    struct Case {
+        String name;
+        int key;
+        TShiftState shift;
+        std::vector<String> messages;
+    };
+    const std::vector<Case> cases = {
+        {"PlainKey", VK_F3, 0, {"keydown 114", "keyup 114"}},
+        {"KeyWithAlt", 'X', ssAlt, {"syskeydown 88", "syskeyup 88"}},
+        {"TheAltKeyItself", VK_MENU, 0, {"syskeydown 18", "syskeyup 18"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        keys->Messages.clear();
+        vclKey(keys, c.key, c.shift);
+        EXPECT_EQ(keys->Messages, c.messages);
+    }
 }

@@ -1,5 +1,7 @@
 #include "win/Gdi.h"
 
+#include "win/Gdi_p.h"
+
 #include <QFontDatabase>
 #include <QImage>
 #include <QPainter>

@@ -1,5 +1,7 @@
 #include "vcl/ImgList.h"
 
+#include "vcl/Graphics_p.h"
+
 #include <QImage>
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "WinTestProcess.h"
+#include "platform/WinTestProcess.h"
 #include "win/Windows.h"
 
 #include <gtest/gtest.h>

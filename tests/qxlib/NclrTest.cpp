@@ -1,4 +1,4 @@
-#include "Nclr.h"
+#include "qxlib/Nclr.h"
 
 #include <gtest/gtest.h>
 

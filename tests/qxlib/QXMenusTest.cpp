@@ -1,6 +1,6 @@
 #include "qxlib/QXMenus.h"
 
-#include "Nclr.h"
+#include "qxlib/Nclr.h"
 #include "support/Harness.h"
 #include "vcl/ImgList.h"
 

@@ -1,4 +1,4 @@
-#include "Frc4Fm.h"
+#include "workbench/Frc4Fm.h"
 
 #include "report/ReportSamples.h"
 #include "support/Harness.h"

@@ -1,5 +1,5 @@
 // Two processes: the built program started a second time hands its file to a running instance.
-#include "MFm.h"
+#include "workbench/MFm.h"
 
 #include "Program.h"
 #include "support/Harness.h"

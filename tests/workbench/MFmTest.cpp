@@ -1,12 +1,12 @@
-#include "MFm.h"
+#include "workbench/MFm.h"
 
-#include "FrFm.h"
+#include "workbench/FrFm.h"
 
-#include "Wmcd.h"
 #include "support/Harness.h"
 #include "vcl/IniFiles.h"
 #include "vcl/SysUtils.h"
 #include "win/Windows.h"
+#include "workbench/Wmcd.h"
 
 #include <sys/stat.h>
 

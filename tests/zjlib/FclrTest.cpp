@@ -1,4 +1,4 @@
-#include "Fclr.h"
+#include "zjlib/Fclr.h"
 
 #include <gtest/gtest.h>
 

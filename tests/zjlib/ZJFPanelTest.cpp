@@ -1,4 +1,4 @@
-#include "ZJFPanel.h"
+#include "zjlib/ZJFPanel.h"
 
 #include "support/Harness.h"
 

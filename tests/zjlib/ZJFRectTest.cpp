@@ -1,4 +1,4 @@
-#include "ZJFRect.h"
+#include "zjlib/ZJFRect.h"
 
 #include "support/Harness.h"
 

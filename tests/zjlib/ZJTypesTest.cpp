@@ -1,6 +1,6 @@
-#include "ZJTypes.h"
+#include "zjlib/ZJTypes.h"
 
-#include "Fclr.h"
+#include "zjlib/Fclr.h"
 
 #include "support/Harness.h"
 

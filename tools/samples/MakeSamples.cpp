@@ -1,9 +1,9 @@
 // Writes the sample reports of both generations into a folder: make_samples [folder]
 // Besides the templates and prepared reports of ReportSamples, the invoice and the long report are
 // written as compressed prepared reports (.f3z), the way the viewer saves them.
-#include "Frc4Fm.h"
 #include "report/ReportSamples.h"
 #include "vcl/SysUtils.h"
+#include "workbench/Frc4Fm.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,0 +1,300 @@
+// The toolkit's side of the menus: actions and menus show menu items, a proxy style sends the
+// measuring and drawing of owner-drawn items to the items themselves.
+#include "vcl/Bridge_p.h"
+
+#include "vcl/Graphics_p.h"
+#include "vcl/ImgList.h"
+#include "win/Gdi_p.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPixmap>
+#include <QProxyStyle>
+#include <QStyleOptionMenuItem>
+
+#include <algorithm>
+
+namespace {
+
+QIcon IconOf(TImageList* images, int index) {
+    if (!images || index < 0 || index >= images->Count()) return {};
+    TBitmap bitmap;
+    images->GetBitmap(index, &bitmap);
+    QImage image = bitmap.Image().convertToFormat(QImage::Format_ARGB32);
+    if (image.isNull()) return {};
+    QRgb transparent = image.pixel(0, image.height() - 1);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) == transparent) image.setPixel(x, y, qRgba(0, 0, 0, 0));
+    return QIcon(QPixmap::fromImage(image));
+}
+
+TMenuItem* ItemOf(const QAction* action) {
+    return action ? static_cast<TMenuItem*>(action->data().value<void*>()) : nullptr;
+}
+
+bool IsOwnerDrawn(const TMenuItem* item) {
+    const TMenu* menu = item ? item->GetParentMenu() : nullptr;
+    return menu && menu->OwnerDraw();
+}
+
+// The item a style option of a menu or menu bar stands for.
+TMenuItem* ItemAt(const QStyleOption* option, const QWidget* widget) {
+    if (auto* menu = qobject_cast<const QMenu*>(widget)) return ItemOf(menu->actionAt(option->rect.center()));
+    if (auto* bar = qobject_cast<const QMenuBar*>(widget)) return ItemOf(bar->actionAt(option->rect.center()));
+    return nullptr;
+}
+
+// Measuring has no rectangle: the item is found by its text (separators: the first separator).
+TMenuItem* ItemMeasured(const QStyleOptionMenuItem* option, const QWidget* widget) {
+    if (!widget) return nullptr;
+    bool separator = option->menuItemType == QStyleOptionMenuItem::Separator;
+    for (QAction* action : widget->actions()) {
+        if (separator ? action->isSeparator() : (!action->isSeparator() && action->text() == option->text))
+            return ItemOf(action);
+    }
+    return nullptr;
+}
+
+TOwnerDrawState StateOf(const QStyleOption* option, const TMenuItem* item) {
+    TOwnerDrawState state = 0;
+    if (option->state & QStyle::State_Selected) state |= odSelected;
+    if (!item->Enabled()) state |= odDisabled | odGrayed;
+    if (item->Checked()) state |= odChecked;
+    if (item->Default()) state |= odDefault;
+    if ((option->state & QStyle::State_MouseOver) && !(state & odSelected)) state |= odHotLight;
+    return state;
+}
+
+void DrawSubmenuArrow(TCanvas* canvas, const TRect& rect, TOwnerDrawState state) {
+    TColor colour = (state & odDisabled) ? clGrayText : (state & odSelected) ? clHighlightText : clMenuText;
+    int x = rect.right - 10, middle = rect.top + rect.Height() / 2;
+    canvas->Pen()->SetColor(colour);
+    for (int i = 0; i < 4; ++i) {
+        canvas->MoveTo(x + i, middle - 3 + i);
+        canvas->LineTo(x + i, middle + 4 - i);
+    }
+}
+
+void WithCanvas(QPainter* painter, const std::function<void(TCanvas*)>& draw) {
+    painter->save();
+    HDC dc = gdiCreatePainterDC(painter);
+    TCanvas canvas;
+    canvas.SetHandle(dc);
+    try {
+        draw(&canvas);
+    } catch (...) {
+        canvas.SetHandle(nullptr);
+        gdiDeleteDC(dc);
+        painter->restore();
+        throw;
+    }
+    canvas.SetHandle(nullptr);
+    gdiDeleteDC(dc);
+    painter->restore();
+}
+
+// Sends the toolkit's measuring and drawing of owner-drawn items to the items themselves.
+class OwnerDrawStyle : public QProxyStyle {
+public:
+    QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
+                           const QWidget* widget) const override {
+        if (type == CT_MenuItem || type == CT_MenuBarItem) {
+            auto* menuOption = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
+            TMenuItem* item = menuOption ? ItemMeasured(menuOption, widget) : nullptr;
+            if (IsOwnerDrawn(item) && !(type == CT_MenuBarItem && !item->OnMeasureItem)) {
+                TBitmap scratch;
+                scratch.SetSize(1, 1);
+                int width = 0, height = 0;
+                item->MeasureItem(scratch.Canvas(), width, height);
+                if (item->OnMeasureItem) item->OnMeasureItem(item, scratch.Canvas(), width, height);
+                // The toolkit leaves out entries of no width; the menu is as wide as its widest entry anyway.
+                return QSize(std::max(width, 1), height);
+            }
+        }
+        return QProxyStyle::sizeFromContents(type, option, size, widget);
+    }
+
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override {
+        if (element == CE_MenuItem || element == CE_MenuBarItem) {
+            TMenuItem* item = ItemAt(option, widget);
+            if (IsOwnerDrawn(item)) {
+                TRect rect = Rect(option->rect.left(), option->rect.top(), option->rect.right() + 1,
+                                  option->rect.bottom() + 1);
+                TOwnerDrawState state = StateOf(option, item);
+                WithCanvas(painter, [&](TCanvas* canvas) {
+                    item->AdvancedDrawItem(canvas, rect, state, element == CE_MenuBarItem);
+                    // As on the original platform, the system adds the submenu arrow itself.
+                    if (element == CE_MenuItem && item->Count() > 0) DrawSubmenuArrow(canvas, rect, state);
+                });
+                return;
+            }
+        }
+        if (element == CE_MenuBarEmptyArea && widget && IsOwnerDrawnBar(widget)) {
+            painter->fillRect(option->rect, QColor::fromRgb(GetRValue(ColorToRGB(clBtnFace)),
+                                                            GetGValue(ColorToRGB(clBtnFace)),
+                                                            GetBValue(ColorToRGB(clBtnFace))));
+            return;
+        }
+        QProxyStyle::drawControl(element, option, painter, widget);
+    }
+
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
+        bool ownerDrawn = widget && (IsOwnerDrawnMenu(widget) || IsOwnerDrawnBar(widget));
+        if (ownerDrawn) {
+            switch (metric) {
+            case PM_MenuHMargin:
+            case PM_MenuBarHMargin:
+            case PM_MenuBarVMargin:
+            case PM_MenuBarItemSpacing: return 0;
+            case PM_MenuVMargin: return 2;
+            case PM_MenuPanelWidth:
+            case PM_MenuBarPanelWidth: return ownerDrawn && IsOwnerDrawnMenu(widget) ? 1 : 0;
+            default: break;
+            }
+        }
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+
+private:
+    static bool AnyOwnerDrawn(const QWidget* widget) {
+        for (QAction* action : widget->actions())
+            if (IsOwnerDrawn(ItemOf(action))) return true;
+        return false;
+    }
+    static bool IsOwnerDrawnMenu(const QWidget* widget) {
+        return qobject_cast<const QMenu*>(widget) && AnyOwnerDrawn(widget);
+    }
+    static bool IsOwnerDrawnBar(const QWidget* widget) {
+        return qobject_cast<const QMenuBar*>(widget) && AnyOwnerDrawn(widget);
+    }
+};
+
+QStyle* OwnerDrawStyleInstance() {
+    static OwnerDrawStyle* style = [] {
+        auto* created = new OwnerDrawStyle;
+        created->setParent(QCoreApplication::instance());
+        return created;
+    }();
+    return style;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// VclMenuItem
+
+VclMenuItem* VclMenuItem::Of(TMenuItem* item) {
+    if (!item->FToolkit) item->FToolkit = new VclMenuItem(item);
+    return item->FToolkit;
+}
+
+VclMenuItem* VclMenuItem::Find(const TMenuItem* item) { return item->FToolkit; }
+
+void VclMenuItem::Destroy(TMenuItem* item) {
+    delete item->FToolkit;
+    item->FToolkit = nullptr;
+}
+
+VclMenuItem::~VclMenuItem() {
+    delete FAction;
+    delete FSubMenu;
+}
+
+QAction* VclMenuItem::Action() {
+    if (!FAction) {
+        FAction = new QAction(nullptr);
+        FAction->setData(QVariant::fromValue<void*>(FItem));
+        QObject::connect(FAction, &QAction::triggered, [item = FItem] {
+            if (item->Count() == 0) vclRunHandler([item] { item->Click(); });
+        });
+        UpdateAction();
+    }
+    return FAction;
+}
+
+QMenu* VclMenuItem::SubMenu() {
+    if (!FSubMenu) {
+        FSubMenu = new QMenu();
+        FSubMenu->setSeparatorsCollapsible(false);
+        FSubMenu->setStyle(OwnerDrawStyleInstance());
+        QObject::connect(FSubMenu, &QMenu::aboutToShow, [this] {
+            // The framework clicks an item when its submenu opens; handlers rebuild the sub-items.
+            vclRunHandler([this] {
+                if (FItem->Parent()) FItem->Click();
+                RebuildSubMenu();
+            });
+        });
+    }
+    return FSubMenu;
+}
+
+void VclMenuItem::UpdateAction() {
+    if (!FAction) return;
+    const TMenuItem* item = FItem;
+    FAction->setSeparator(item->IsLine());
+    FAction->setText(item->IsLine() ? QString() : QString::fromStdString(item->Caption()));
+    FAction->setEnabled(item->Enabled());
+    FAction->setVisible(item->Visible());
+    FAction->setCheckable(item->Checked() || item->RadioItem());
+    FAction->setChecked(item->Checked());
+    QFont font = FAction->font();
+    font.setBold(item->Default());
+    FAction->setFont(font);
+    TMenu* menu = item->GetParentMenu();
+    FAction->setIcon(IconOf(menu ? menu->Images() : nullptr, item->ImageIndex()));
+    if (item->Count() > 0 || item->IsTopLevelOfMainMenu()) FAction->setMenu(SubMenu());
+}
+
+void VclMenuItem::RebuildSubMenu() {
+    QMenu* menu = SubMenu();
+    menu->clear();
+    for (int i = 0; i < FItem->Count(); ++i) {
+        VclMenuItem* sub = Of(FItem->Items(i));
+        QAction* action = sub->Action();
+        sub->UpdateAction();
+        if (sub->FItem->Count() > 0) action->setMenu(sub->SubMenu());
+        menu->addAction(action);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Menus as the class library sees them
+
+void vclMenuItemChanged(TMenuItem* item) {
+    if (VclMenuItem* side = VclMenuItem::Find(item)) side->UpdateAction();
+}
+
+void vclMenuItemRemoved(TMenuItem* parent, TMenuItem* item) {
+    VclMenuItem* parentSide = VclMenuItem::Find(parent);
+    VclMenuItem* itemSide = VclMenuItem::Find(item);
+    if (parentSide && parentSide->HasSubMenu() && itemSide && itemSide->HasAction())
+        parentSide->SubMenu()->removeAction(itemSide->Action());
+}
+
+void vclDestroyMenuItem(TMenuItem* item) { VclMenuItem::Destroy(item); }
+
+void vclTakeMenuBar(VclMenuBar* bar) { bar->setStyle(OwnerDrawStyleInstance()); }
+
+void vclClearMenuBar(VclMenuBar* bar) { bar->clear(); }
+
+void vclFillMenuBar(VclMenuBar* bar, TMenuItem* items) {
+    bar->clear();
+    for (int i = 0; i < items->Count(); ++i) {
+        VclMenuItem* top = VclMenuItem::Of(items->Items(i));
+        QAction* action = top->Action();
+        top->UpdateAction();
+        action->setMenu(top->SubMenu());
+        bar->addAction(action);
+    }
+}
+
+void vclPopupMenu(TMenuItem* items, int x, int y) {
+    VclMenuItem* side = VclMenuItem::Of(items);
+    side->RebuildSubMenu();
+    side->SubMenu()->exec(QPoint(x, y));
+}

@@ -1,0 +1,122 @@
+// The toolkit's side of the bridge: the widgets behind the controls turn the toolkit's events into
+// the framework's messages, and the menus' actions and sub-menus show menu items. For the bridge
+// itself and for the platform's files that wrap a toolkit class (native controls, automation).
+#pragma once
+
+#include "vcl/Bridge.h"
+
+#include <QMenuBar>
+#include <QWidget>
+
+class QAction;
+class QMenu;
+class QVBoxLayout;
+
+class VclWidget : public QWidget {
+public:
+    VclWidget(TControl* control, QWidget* parent, Qt::WindowFlags flags = {});
+    ~VclWidget() override;
+
+    TControl* Control() const { return FControl; }
+    // The control is going away: no further events reach it.
+    virtual void Detach() { FControl = nullptr; }
+
+    // The widget whose coordinates are the control's client coordinates (forms: below the menu bar).
+    virtual QWidget* ClientWidget() { return this; }
+
+    // Whether the mouse is over the control; kept also while the mouse is captured.
+    bool MouseInside() const { return FMouseInside; }
+
+protected:
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+    TControl* FControl;
+
+private:
+    void SendMouse(UINT msg, QMouseEvent* event);
+    void SetMouseInside(bool inside);
+    bool FMouseInside = false;
+};
+
+// A form's menu bar.
+class VclMenuBar : public QMenuBar {
+public:
+    using QMenuBar::QMenuBar;
+};
+
+// A form's top-level window: an optional menu bar above the client area.
+class VclFormWidget : public VclWidget {
+public:
+    VclFormWidget(TCustomForm* form);
+    QWidget* ClientWidget() override { return FClient; }
+    void Detach() override;
+    VclMenuBar* MenuBar();
+    bool HasMenuBar() const { return FMenuBar != nullptr; }
+    void RemoveMenuBar();
+
+protected:
+    bool event(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+
+private:
+    QVBoxLayout* FLayout;
+    VclMenuBar* FMenuBar = nullptr;
+    VclWidget* FClient;
+};
+
+// The widget behind a control, made on first use.
+VclWidget* vclWidgetOf(TControl* control);
+
+// The toolkit's side of a menu item: the action that shows it in its parent's menu and the menu of
+// its own sub-items, each made on first use.
+class VclMenuItem {
+public:
+    // The item's side, made on first use; Find answers null until then.
+    static VclMenuItem* Of(TMenuItem* item);
+    static VclMenuItem* Find(const TMenuItem* item);
+    // The item's side goes with the item.
+    static void Destroy(TMenuItem* item);
+    ~VclMenuItem();
+
+    QAction* Action();
+    bool HasAction() const { return FAction != nullptr; }
+    QMenu* SubMenu();
+    bool HasSubMenu() const { return FSubMenu != nullptr; }
+    // The action follows the item's caption, state and image.
+    void UpdateAction();
+    // The sub-menu shows the item's sub-items as they are now.
+    void RebuildSubMenu();
+
+private:
+    explicit VclMenuItem(TMenuItem* item) : FItem(item) {}
+    TMenuItem* FItem;
+    QAction* FAction = nullptr;
+    QMenu* FSubMenu = nullptr;
+};
+
+// Converts between the framework's virtual-key codes and the toolkit's keys.
+int VirtualKeyFromQtKey(int qtKey);
+int QtKeyFromVirtualKey(int vk);
+
+// The toolkit's shape for a cursor of the framework.
+Qt::CursorShape CursorShapeOf(TCursor cursor);
+
+// A screen rectangle of a widget in the framework's terms.
+TRect FromQRect(const QRect& rect);

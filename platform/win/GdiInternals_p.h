@@ -1,0 +1,283 @@
+// The GDI's own internals, shared by its three parts: objects and device-context state (Gdi.cpp),
+// lines and shapes (GdiShapes.cpp), and text (GdiText.cpp). The spans of shapes and the breaking
+// of text into lines are pure geometry, tested on their own.
+#pragma once
+
+#include "win/Gdi.h"
+
+#include <QColor>
+#include <QFont>
+#include <QPainter>
+#include <QRegion>
+#include <QString>
+
+#include <algorithm>
+#include <array>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace gdi {
+
+// ---------------------------------------------------------------------------------------------
+// GDI objects
+
+enum class Kind { Pen, Brush, Font, Region };
+
+struct PenData {
+    int style = PS_SOLID;
+    int width = 1;
+    COLORREF color = 0;
+};
+
+struct BrushData {
+    UINT style = BS_SOLID;
+    int hatch = 0;
+    COLORREF color = 0xFFFFFF;
+};
+
+// A font as asked for, resolved to a Qt font at first use (that needs the application object).
+struct FontEntry {
+    LOGFONTA lf;
+    struct Resolved {
+        QFont font;
+        int ascent = 0;
+        int descent = 0;
+        int internalLeading = 0;
+        int externalLeading = 0;
+        int aveCharWidth = 0;
+        int maxCharWidth = 0;
+        int height() const { return ascent + descent; }
+    };
+    mutable std::optional<Resolved> resolved;
+    const Resolved& get() const;
+};
+
+struct GdiObject {
+    Kind kind = Kind::Pen;
+    bool stock = false;
+    PenData pen;
+    BrushData brush;
+    std::shared_ptr<const FontEntry> font;
+    QRegion region;
+};
+
+// The object behind a handle, or null when the handle is none of ours (or deleted).
+GdiObject* objectFrom(const void* handle);
+
+// ---------------------------------------------------------------------------------------------
+// System colours: the classic Windows Standard scheme
+
+inline constexpr std::array<COLORREF, 31> kSysColors = {
+    RGB(212, 208, 200),  // COLOR_SCROLLBAR
+    RGB(58, 110, 165),   // COLOR_BACKGROUND
+    RGB(10, 36, 106),    // COLOR_ACTIVECAPTION
+    RGB(128, 128, 128),  // COLOR_INACTIVECAPTION
+    RGB(212, 208, 200),  // COLOR_MENU
+    RGB(255, 255, 255),  // COLOR_WINDOW
+    RGB(0, 0, 0),        // COLOR_WINDOWFRAME
+    RGB(0, 0, 0),        // COLOR_MENUTEXT
+    RGB(0, 0, 0),        // COLOR_WINDOWTEXT
+    RGB(255, 255, 255),  // COLOR_CAPTIONTEXT
+    RGB(212, 208, 200),  // COLOR_ACTIVEBORDER
+    RGB(212, 208, 200),  // COLOR_INACTIVEBORDER
+    RGB(128, 128, 128),  // COLOR_APPWORKSPACE
+    RGB(10, 36, 106),    // COLOR_HIGHLIGHT
+    RGB(255, 255, 255),  // COLOR_HIGHLIGHTTEXT
+    RGB(212, 208, 200),  // COLOR_BTNFACE
+    RGB(128, 128, 128),  // COLOR_BTNSHADOW
+    RGB(128, 128, 128),  // COLOR_GRAYTEXT
+    RGB(0, 0, 0),        // COLOR_BTNTEXT
+    RGB(212, 208, 200),  // COLOR_INACTIVECAPTIONTEXT
+    RGB(255, 255, 255),  // COLOR_BTNHIGHLIGHT
+    RGB(64, 64, 64),     // COLOR_3DDKSHADOW
+    RGB(212, 208, 200),  // COLOR_3DLIGHT
+    RGB(0, 0, 0),        // COLOR_INFOTEXT
+    RGB(255, 255, 225),  // COLOR_INFOBK
+    RGB(181, 181, 181),  // 25: unnamed
+    RGB(0, 0, 128),      // COLOR_HOTLIGHT
+    RGB(166, 202, 240),  // COLOR_GRADIENTACTIVECAPTION
+    RGB(192, 192, 192),  // COLOR_GRADIENTINACTIVECAPTION
+    RGB(10, 36, 106),    // COLOR_MENUHILIGHT
+    RGB(212, 208, 200),  // COLOR_MENUBAR
+};
+
+// A colour as drawn: a system colour looked up, the high byte dropped.
+COLORREF realColor(COLORREF c);
+QColor qcolor(COLORREF c);
+COLORREF colorref(QRgb rgb);
+QString utf8(const std::string& s);
+
+// ---------------------------------------------------------------------------------------------
+// Device contexts
+
+struct DcState {
+    HGDIOBJ penHandle = nullptr;
+    HGDIOBJ brushHandle = nullptr;
+    HGDIOBJ fontHandle = nullptr;
+    PenData pen;
+    BrushData brush;
+    std::shared_ptr<const FontEntry> font;
+    COLORREF textColor = 0;
+    COLORREF bkColor = RGB(255, 255, 255);
+    int bkMode = OPAQUE;
+    int rop2 = R2_COPYPEN;
+    POINT pos;
+    POINT org;
+    bool clipped = false;
+    QRegion clip;  // device coordinates
+};
+
+}  // namespace gdi
+
+struct HDC__ {
+    QPainter* external = nullptr;
+    QImage* image = nullptr;
+    std::unique_ptr<QPainter> own;
+    gdi::DcState s;
+    std::vector<gdi::DcState> saved;
+};
+
+namespace gdi {
+
+// The DC itself while it lives, else null.
+HDC validDC(HDC dc);
+// The painter drawing calls go to (an image DC opens its own); null when there is none.
+QPainter* painterOf(HDC dc);
+// The image the DC paints on, when it paints on one.
+QImage* imageOf(HDC dc);
+// A logical rectangle in device coordinates.
+QRect deviceRect(HDC dc, int left, int top, int right, int bottom);
+
+// Brackets one drawing call: the painter's own state is kept, ours applied on top.
+class Scope {
+public:
+    explicit Scope(HDC dc) : p(dc ? painterOf(dc) : nullptr) {
+        if (!p) return;
+        p->save();
+        p->setRenderHint(QPainter::Antialiasing, false);
+        p->setRenderHint(QPainter::SmoothPixmapTransform, false);
+        p->setPen(Qt::NoPen);
+        p->setBrush(Qt::NoBrush);
+        p->setBackgroundMode(Qt::TransparentMode);
+        p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+        if (dc->s.clipped) p->setClipRegion(dc->s.clip, Qt::IntersectClip);
+    }
+    ~Scope() {
+        if (p) p->restore();
+    }
+    Scope(const Scope&) = delete;
+    Scope& operator=(const Scope&) = delete;
+    QPainter* const p;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Spans of shapes
+
+// A shape given as one span [left, right) per row, relative to nothing: device coordinates.
+struct Spans {
+    int top = 0;
+    std::vector<std::pair<int, int>> rows;
+};
+
+// Ellipse spans inside the box (x, y, w, h): a pixel belongs when its centre lies inside.
+std::pair<int, int> ellipseRow(int w, int h, int row);
+Spans ellipseSpans(const QRect& box);
+Spans roundRectSpans(const QRect& box, int ew, int eh);
+// Splits spans into the outline (an 8-connected ring one pixel wide) and the inside.
+void splitOutline(const Spans& spans, std::vector<QRect>& outline, std::vector<QRect>& inside);
+std::vector<QRect> spanRects(const Spans& spans);
+// The rows of outer not covered by inner (inner lies within outer).
+std::vector<QRect> spanRing(const Spans& outer, const Spans& inner);
+
+// ---------------------------------------------------------------------------------------------
+// Line breaking: a runner measures a text with width(const QString&).
+
+// One displayed line of DrawText: the text shown and the index of its underlined character.
+struct TextLine {
+    QString text;
+    int underline = -1;
+    int width = 0;
+};
+
+inline bool isBlank(QChar c) { return c == QLatin1Char(' '); }
+
+// Breaks one hard line into lines no wider than maxWidth, at blanks; a word too long for a line
+// stays whole, or with breakWords is cut between characters. Answers [begin, end) of each line.
+template <class Runner>
+std::vector<std::pair<int, int>> wordBreak(const QString& s, const Runner& run, int maxWidth, bool breakWords) {
+    std::vector<std::pair<int, int>> lines;
+    const int n = static_cast<int>(s.size());
+    int pos = 0;
+    if (n == 0) {
+        lines.emplace_back(0, 0);
+        return lines;
+    }
+    while (pos < n) {
+        int fitEnd = -1;
+        int fitNext = n;
+        int i = pos;
+        int firstWordEnd = -1;
+        int firstWordNext = n;
+        while (i < n) {
+            int j = i;
+            while (j < n && isBlank(s[j])) ++j;
+            while (j < n && !isBlank(s[j])) ++j;
+            int next = j;
+            while (next < n && isBlank(s[next])) ++next;
+            if (firstWordEnd < 0) {
+                firstWordEnd = j;
+                firstWordNext = next;
+            }
+            if (run.width(s.mid(pos, j - pos)) > maxWidth) break;
+            fitEnd = j;
+            fitNext = next;
+            i = next;
+        }
+        if (fitEnd < 0) {
+            if (breakWords) {
+                int k = pos + 1;
+                while (k < firstWordEnd && run.width(s.mid(pos, k + 1 - pos)) <= maxWidth) ++k;
+                lines.emplace_back(pos, k);
+                pos = k;
+                continue;
+            }
+            fitEnd = firstWordEnd;
+            fitNext = firstWordNext;
+        }
+        lines.emplace_back(pos, fitEnd);
+        pos = fitNext;
+    }
+    return lines;
+}
+
+inline QString dots() { return QStringLiteral("..."); }
+
+// Shortens the line from its end until it fits with "..." after it.
+template <class Runner>
+void endEllipsis(TextLine& line, const Runner& run, int maxWidth) {
+    int k = static_cast<int>(line.text.size());
+    while (k > 0 && run.width(line.text.left(k) + dots()) > maxWidth) --k;
+    line.text = line.text.left(k) + dots();
+    if (line.underline >= k) line.underline = -1;
+}
+
+// Shortens the part before the last path separator until the line fits with "..." in its place;
+// a line without a separator is shortened at its end.
+template <class Runner>
+void pathEllipsis(TextLine& line, const Runner& run, int maxWidth) {
+    const qsizetype sep = std::max(line.text.lastIndexOf(QLatin1Char('/')), line.text.lastIndexOf(QLatin1Char('\\')));
+    if (sep < 0) {
+        endEllipsis(line, run, maxWidth);
+        return;
+    }
+    const QString head = line.text.left(sep);
+    const QString tail = line.text.mid(sep);
+    int k = static_cast<int>(head.size());
+    while (k > 0 && run.width(head.left(k) + dots() + tail) > maxWidth) --k;
+    line.text = head.left(k) + dots() + tail;
+    if (line.underline >= k) line.underline = -1;
+}
+
+}  // namespace gdi

@@ -1,0 +1,32 @@
+// The GDI for the rest of the platform: device contexts over the toolkit's painters and images,
+// images drawn with raster operations, and the installed font family behind a face name.
+#pragma once
+
+#include "win/Gdi.h"
+
+#include <string>
+
+class QPainter;
+class QImage;
+
+// A DC over a painter somebody else owns and keeps active while the DC lives.
+HDC gdiCreatePainterDC(QPainter* painter);
+// A DC that paints on an image; its own painter opens at the first drawing call.
+HDC gdiCreateImageDC(QImage* image);
+// Closes an image DC's painter so the image may be read, resized or replaced; drawing reopens it.
+void gdiEndPaint(HDC dc);
+void gdiDeleteDC(HDC dc);
+// The DC's painter (an image DC opens its own); null for an invalid DC or an empty image.
+QPainter* gdiPainter(HDC dc);
+// The image the DC paints on (an image DC's, or a painter's image device); null otherwise.
+QImage* gdiImage(HDC dc);
+// Draws part of an image onto the DC with a ternary raster operation, stretching as needed.
+BOOL gdiDrawImage(HDC dc, const RECT& dest, const QImage& image, const RECT& source, DWORD rop);
+// Draws part of an image leaving out the pixels of one colour.
+BOOL gdiDrawImageTransparent(HDC dc, const RECT& dest, const QImage& image, const RECT& source,
+                             COLORREF transparent);
+// Draws part of an image blended over the DC by the image's own alpha.
+BOOL gdiDrawImageAlpha(HDC dc, const RECT& dest, const QImage& image, const RECT& source);
+// The installed font family that stands in for a face name ("MS Sans Serif" -> "Liberation Sans" or
+// "DejaVu Sans").
+std::string gdiResolveFontFamily(const std::string& faceName, BYTE pitchAndFamily = DEFAULT_PITCH);
