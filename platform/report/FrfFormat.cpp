@@ -62,6 +62,8 @@ private:
 };
 
 void WriteObject(ByteWriter& w, const TReportObject& object) {
+    if (object.Kind() > rkPicture || !object.Children.empty())
+        throw EReportError("this format has no record for the object \"" + object.Name + "\"");
     std::size_t record = w.BeginRecord(kObjectTags[object.Kind()]);
     w.Str(object.Name);
     w.F64(object.Bounds.Left);
@@ -106,6 +108,8 @@ void WriteObject(ByteWriter& w, const TReportObject& object) {
             w.Bytes(picture.Image);
             break;
         }
+        default:
+            break;
     }
     w.EndRecord(record);
 }
@@ -220,7 +224,7 @@ public:
             page.Objects.reserve(objectCount);
             for (std::uint32_t o = 0; o < objectCount; ++o) {
                 r.SetWhat("page " + IntToStr(p + 1) + ", object " + IntToStr(o + 1));
-                page.Objects.push_back(ReadObject(r));
+                page.Add(ReadObject(r));
             }
         }
         r.SetWhat("");
@@ -336,6 +340,8 @@ private:
                                      reinterpret_cast<const std::uint8_t*>(bytes) + size);
                 break;
             }
+            default:
+                break;
         }
         EndRecord(p);
         return object;

@@ -23,6 +23,15 @@ void WriteReportStream(TStream* stream, const String& data);
 
 bool IsValidUtf8(std::string_view text);
 
+// The single-byte Windows code pages report files of both generations are written in.
+enum TReportCodePage { cp1250 = 1250, cp1251 = 1251, cp1252 = 1252 };
+// Text in the code page as UTF-8.
+String CodePageToUtf8(std::string_view text, TReportCodePage codePage);
+// The code page a text that is not UTF-8 was most likely written in: Cyrillic words are runs of
+// high bytes (1251); Central European text has letters that Western European text does not
+// (1250); anything else is Western European (1252).
+TReportCodePage GuessCodePage(std::string_view text);
+
 // Checks every value of the document against the limits of ReportModel.h: finite coordinates
 // within range, paper sizes and margins, font heights, frame widths, name, text and picture sizes,
 // page and object counts, UTF-8 texts and known picture formats. Raises EReportError naming the

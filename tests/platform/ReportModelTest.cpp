@@ -137,7 +137,7 @@ TEST(ReportModel, ImageFormatsAreKnownByTheirLeadingBytes) {
         {{0xFF, 0xD8, 0xFF, 0xE0}, ifJPEG},
         {{'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, ifBMP},
         {{'B', 'M', 0}, ifNone},
-        {{'G', 'I', 'F', '8', '9', 'a'}, ifNone},
+        {{'G', 'I', 'F', '8', '9', 'a'}, ifGIF},
         {{}, ifNone},
     };
     for (const auto& c : cases) EXPECT_EQ(DetectImageFormat(c.bytes), c.format) << c.bytes.size();

@@ -244,6 +244,7 @@ TEST_F(ReportRendererTest, PicturesDecodeAndFitKeepingTheirAspect) {
     TReportPage page = SmallPage();
     auto* fitted = AddObject<TReportPicture>(page, {10, 10, 40, 20});
     fitted->Image = BmpBytes(4, 4, clRed);
+    fitted->Center = true;
     auto* natural = AddObject<TReportPicture>(page, {60, 10, 40, 40});
     natural->Image = BmpBytes(8, 6, clBlue);
     natural->Stretched = false;
@@ -271,7 +272,7 @@ TEST_F(ReportRendererTest, PicturesDecodeAndFitKeepingTheirAspect) {
         for (int y = 10 * z; y < 74 * z; y += 4)
             for (int x = 110 * z; x < 174 * z; x += 4) coloured += At(x, y) != clWhite;
         EXPECT_GT(coloured, 0) << "the PNG logo shows";
-        EXPECT_EQ(At(115 * z, 85 * z), clWhite) << "undecodable bytes draw nothing";
+        EXPECT_EQ(At(110 * z, 85 * z), clGray) << "undecodable bytes show the picture's frame";
         const TColor jpeg = At(22 * z, 62 * z);
         EXPECT_GT((jpeg >> 16) & 0xFF, 0xE0) << std::hex << jpeg;
         EXPECT_LT(jpeg & 0xFFFF, 0x2020) << std::hex << jpeg;
