@@ -177,7 +177,6 @@ using ObjectProperty = Property<TReportObject>;
 
 constexpr unsigned Kind(TReportObjectKind k) { return 1u << k; }
 constexpr unsigned kAllKinds = ~0u;
-constexpr unsigned kFontKinds = Kind(rkText) | Kind(rkBand) | Kind(rkBarCode);
 
 #define FIELD(Target, Class, KINDS, NAME, SHORT, ALIAS, MEMBER, CODEC)                                     \
     Property<Target>{NAME, SHORT, ALIAS, KINDS,                                                           \
@@ -1007,6 +1006,7 @@ public:
     void Declaration() { FOut += "<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"no\"?>"; }
     void Start(std::string_view name) {
         CloseTag();
+        FAfterText = false;
         FOut += '\n';
         FOut.append(static_cast<std::size_t>(FNames.size()) * 2, ' ');
         FOut += '<';
@@ -1017,6 +1017,11 @@ public:
     void End() {
         if (FOpenTag) {
             FOut += "/>";
+        } else if (FAfterText) {
+            // Blanks before the closing tag would become part of the text.
+            FOut += "</";
+            FOut += FNames.back();
+            FOut += '>';
         } else {
             FOut += '\n';
             FOut.append((FNames.size() - 1) * 2, ' ');
@@ -1026,6 +1031,7 @@ public:
         }
         FNames.pop_back();
         FOpenTag = false;
+        FAfterText = false;
     }
     void Attribute(std::string_view name, std::string_view value) {
         FOut += ' ';
@@ -1034,9 +1040,12 @@ public:
         Escaped(value);
         FOut += '"';
     }
+    // Line breaks and tabs stay themselves in text, unless the text is nothing else: a parser
+    // drops such text, so it travels as character references.
     void Text(std::string_view text) {
         CloseTag();
-        Escaped(text);
+        Escaped(text, !IsBlank(text));
+        FAfterText = true;
     }
     void Raw(std::string_view text) { FOut += text; }
     String Finish() {
@@ -1045,14 +1054,14 @@ public:
     }
 
 private:
-    void Escaped(std::string_view value) {
+    void Escaped(std::string_view value, bool literalBreaks = false) {
         for (char c : value) switch (c) {
             case '&': FOut += "&amp;"; break;
             case '<': FOut += "&lt;"; break;
             case '>': FOut += "&gt;"; break;
             case '"': FOut += "&quot;"; break;
             default:
-                if (static_cast<unsigned char>(c) < 0x20) {
+                if (static_cast<unsigned char>(c) < 0x20 && !(literalBreaks && (c == '\n' || c == '\t'))) {
                     FOut += "&#";
                     FOut += IntToStr(static_cast<unsigned char>(c));
                     FOut += ';';
@@ -1068,11 +1077,12 @@ private:
     String FOut;
     std::vector<String> FNames;
     bool FOpenTag = false;
+    bool FAfterText = false;
 };
 
 class Writer {
 public:
-    explicit Writer(const String& target) : FTarget(target) {}
+    Writer() = default;
 
     String Document(const TReportDocument& document, TReportFileKind kind) {
         FDocument = &document;
@@ -1237,9 +1247,11 @@ private:
         }
         FXml.End();
         NodesFrom(document.Nodes, 1);
+        // A file's own sections are written as they were; a document made in code gets them all.
+        const bool fromFile = !document.Nodes.empty();
         auto has = [&](const char* name) {
-            return std::any_of(document.Nodes.begin(), document.Nodes.end(),
-                               [&](const TReportNode& n) { return n.Name == name; });
+            return fromFile || std::any_of(document.Nodes.begin(), document.Nodes.end(),
+                                           [&](const TReportNode& n) { return n.Name == name; });
         };
         if (!has("outline")) {
             FXml.Start("outline");
@@ -1263,7 +1275,9 @@ private:
             FXml.Start("dictionary");
             FXml.End();
         }
-        if (!has("picturecache")) PictureCache();
+        const bool cached = std::any_of(document.Nodes.begin(), document.Nodes.end(),
+                                        [](const TReportNode& n) { return n.Name == "picturecache"; });
+        if (!cached && (!fromFile || !FPictures.empty())) PictureCache();
         FXml.End();
     }
 
@@ -1345,7 +1359,6 @@ private:
     }
 
     XmlOut FXml;
-    const String& FTarget;
     const TReportDocument* FDocument = nullptr;
     TReportFileKind FKind = fkTemplate;
     bool FCurrentDerived = false;
@@ -1374,18 +1387,47 @@ String Fr3Text(const String& data) {
         return Utf16HexToUtf8(hex);
     }
     if (IsValidUtf8(text)) return data;
+    // Some writers put UTF-8 texts and code page names of the system (a printer's) in one file:
+    // where most high bytes form UTF-8, only the others are in the code page.
+    std::vector<bool> utf8(text.size(), false);
+    std::size_t valid = 0, stray = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        std::size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 ? 2 : 1;
+        if (length > 1 && i + length <= text.size() && IsValidUtf8(text.substr(i, length))) {
+            for (std::size_t k = 0; k < length; ++k) utf8[i + k] = true;
+            valid += length;
+            i += length;
+        } else {
+            ++stray;
+            ++i;
+        }
+    }
+    String strays;
+    for (std::size_t i = 0; i < text.size(); ++i) strays += utf8[i] ? ' ' : text[i];
     // The declaration may name the code page; a declared UTF-8 that is not is the writer's code page.
     std::size_t end = text.find("?>");
     std::string_view declaration = end == std::string_view::npos ? std::string_view() : text.substr(0, end);
-    TReportCodePage codePage = GuessCodePage(text);
+    TReportCodePage codePage = GuessCodePage(valid >= stray ? std::string_view(strays) : text);
     for (auto [name, page] : {std::pair{"1250", cp1250}, std::pair{"1251", cp1251}, std::pair{"1252", cp1252}})
         if (declaration.find(name) != std::string_view::npos) codePage = page;
-    return CodePageToUtf8(text, codePage);
+    if (valid < stray) return CodePageToUtf8(text, codePage);
+    String out;
+    out.reserve(text.size() + stray);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (utf8[i] || static_cast<unsigned char>(text[i]) < 0x80) out += text[i];
+        else out += CodePageToUtf8(text.substr(i, 1), codePage);
+    }
+    return out;
 }
 
 String SaveFr3(const TReportDocument& document, TReportFileKind kind, const String& target) {
     CheckReportDocument(document, target);
-    return Writer(target).Document(document, kind);
+    return Writer().Document(document, kind);
 }
 
 TReportDocument LoadFr3(const String& data, TReportFileKind kind, const String& source) {

@@ -37,5 +37,5 @@ String SaveFr3(const TReportDocument& document, TReportFileKind kind, const Stri
 // source names the file: errors name it, and an inherited template's parent is looked up beside it.
 TReportDocument LoadFr3(const String& data, TReportFileKind kind, const String& source);
 // The file's bytes as UTF-8: a byte-order mark dropped, UTF-16 converted, a declared or guessed
-// Windows code page converted.
+// Windows code page converted; in a file mostly in UTF-8, only the bytes that are not.
 String Fr3Text(const String& data);
