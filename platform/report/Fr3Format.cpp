@@ -475,30 +475,31 @@ String PictureToPropData(const std::vector<std::uint8_t>& image) {
     return ToHex(stream.data(), stream.size());
 }
 
-// Text written as UTF-16LE hex digits (the 2D bar codes' HexData).
-String Utf16HexToUtf8(const String& hex) {
-    std::vector<std::uint8_t> bytes = FromHex(hex);
+// UTF-16 text, little- or big-endian, as UTF-8.
+String Utf16ToUtf8(std::string_view bytes, bool little) {
+    auto unit = [&](std::size_t i) -> char32_t {
+        auto a = static_cast<unsigned char>(bytes[i]), b = static_cast<unsigned char>(bytes[i + 1]);
+        return little ? a | b << 8 : b | a << 8;
+    };
     String out;
     for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
-        char32_t c = bytes[i] | bytes[i + 1] << 8;
+        char32_t c = unit(i);
         if (c >= 0xD800 && c <= 0xDBFF && i + 3 < bytes.size()) {
-            char32_t low = bytes[i + 2] | bytes[i + 3] << 8;
+            char32_t low = unit(i + 2);
             if (low >= 0xDC00 && low <= 0xDFFF) {
                 c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
                 i += 2;
             }
         }
-        if (c >= 0xD800 && c <= 0xDFFF) c = 0xFFFD;
-        if (c < 0x80) out += static_cast<char>(c);
-        else if (c < 0x800) out += {static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F))};
-        else if (c < 0x10000)
-            out += {static_cast<char>(0xE0 | (c >> 12)), static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
-                    static_cast<char>(0x80 | (c & 0x3F))};
-        else
-            out += {static_cast<char>(0xF0 | (c >> 18)), static_cast<char>(0x80 | ((c >> 12) & 0x3F)),
-                    static_cast<char>(0x80 | ((c >> 6) & 0x3F)), static_cast<char>(0x80 | (c & 0x3F))};
+        AppendUtf8(out, c);
     }
     return out;
+}
+
+// Text written as UTF-16LE hex digits (the 2D bar codes' HexData).
+String Utf16HexToUtf8(const String& hex) {
+    std::vector<std::uint8_t> bytes = FromHex(hex);
+    return Utf16ToUtf8(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), true);
 }
 
 // ---- Building an object from its attributes ------------------------------------------------------
@@ -515,13 +516,7 @@ struct Context {
 std::unique_ptr<TReportObject> StartObject(TReportObjectKind kind, const String& className,
                                            const TReportObject* source, const Context& context) {
     std::unique_ptr<TReportObject> object;
-    if (source) {
-        object = source->Clone(false);
-        object->Props.clear();
-        object->Nodes.clear();
-        object->Source = source;
-        return object;
-    }
+    if (source) return source->Derive();
     object = NewObject(kind);
     object->ClassName = className;
     if (context.ParentFont)
@@ -1371,21 +1366,8 @@ private:
 String Fr3Text(const String& data) {
     std::string_view text(data);
     if (text.size() >= 3 && text.substr(0, 3) == "\xEF\xBB\xBF") return String(text.substr(3));
-    if (text.size() >= 2 && (text.substr(0, 2) == "\xFF\xFE" || text.substr(0, 2) == "\xFE\xFF")) {
-        const bool little = text[0] == '\xFF';
-        String hex;
-        hex.reserve(text.size() * 2);
-        static const char digits[] = "0123456789ABCDEF";
-        for (std::size_t i = 2; i + 1 < text.size(); i += 2) {
-            auto lo = static_cast<unsigned char>(little ? text[i] : text[i + 1]);
-            auto hi = static_cast<unsigned char>(little ? text[i + 1] : text[i]);
-            for (unsigned char b : {lo, hi}) {
-                hex += digits[b >> 4];
-                hex += digits[b & 15];
-            }
-        }
-        return Utf16HexToUtf8(hex);
-    }
+    if (text.size() >= 2 && (text.substr(0, 2) == "\xFF\xFE" || text.substr(0, 2) == "\xFE\xFF"))
+        return Utf16ToUtf8(text.substr(2), text[0] == '\xFF');
     if (IsValidUtf8(text)) return data;
     // Some writers put UTF-8 texts and code page names of the system (a printer's) in one file:
     // where most high bytes form UTF-8, only the others are in the code page.

@@ -22,6 +22,8 @@ void WriteReportFile(const String& fileName, const String& data);
 void WriteReportStream(TStream* stream, const String& data);
 
 bool IsValidUtf8(std::string_view text);
+// The code point appended in UTF-8; a lone surrogate becomes U+FFFD.
+void AppendUtf8(String& out, char32_t c);
 
 // The single-byte Windows code pages report files of both generations are written in.
 enum TReportCodePage { cp1250 = 1250, cp1251 = 1251, cp1252 = 1252 };

@@ -65,11 +65,19 @@ void SetProp(TReportProps& props, std::string_view name, const String& value) {
 
 TReportObject::TReportObject(const TReportObject& other)
     : ClassName(other.ClassName), Name(other.Name), Bounds(other.Bounds), Color(other.Color), Frame(other.Frame),
-      Restrictions(other.Restrictions), Tag(other.Tag), Visible(other.Visible), Props(other.Props),
-      Nodes(other.Nodes), Source(other.Source), FKind(other.FKind) {}
+      Restrictions(other.Restrictions), Tag(other.Tag), Visible(other.Visible), Source(other.Source),
+      FKind(other.FKind) {}
+
+std::unique_ptr<TReportObject> TReportObject::Derive() const {
+    std::unique_ptr<TReportObject> copy = CloneAlone();
+    copy->Source = this;
+    return copy;
+}
 
 std::unique_ptr<TReportObject> TReportObject::Clone(bool withChildren) const {
     std::unique_ptr<TReportObject> copy = CloneAlone();
+    copy->Props = Props;
+    copy->Nodes = Nodes;
     if (withChildren) {
         copy->Children.reserve(Children.size());
         for (const auto& child : Children) copy->Add(child->Clone());

@@ -189,6 +189,9 @@ public:
     // A copy with kept data and Source, and copies of the children unless withChildren is false;
     // the copy has no parent.
     std::unique_ptr<TReportObject> Clone(bool withChildren = true) const;
+    // What an object made from this one starts as: its fields, no children, no kept data, and this
+    // object as its Source.
+    std::unique_ptr<TReportObject> Derive() const;
     // Same kind, class and every field equal, kept nodes and children included. Props, Parent and
     // Source are not compared: Props record how a file spelled the values the fields hold.
     virtual bool Equals(const TReportObject& other) const;
@@ -225,7 +228,7 @@ public:
 
 protected:
     explicit TReportObject(TReportObjectKind kind) : FKind(kind) {}
-    // Copies the fields, not the children.
+    // Copies the fields, not the children nor the kept data.
     TReportObject(const TReportObject& other);
     TReportObject& operator=(const TReportObject&) = delete;
     // The object's copy without children.

@@ -335,12 +335,7 @@ std::vector<Run> RtfRuns(const String& rtf, const TReportFont& base) {
             } else if (word == "uc" && hasNumber) state.Uc = static_cast<int>(number);
             else if (word == "u" && hasNumber) {
                 long code = number < 0 ? number + 65536 : number;
-                char32_t cp = static_cast<char32_t>(code);
-                String utf8;
-                if (cp < 0x80) utf8 += static_cast<char>(cp);
-                else if (cp < 0x800) utf8 += {static_cast<char>(0xC0 | (cp >> 6)), static_cast<char>(0x80 | (cp & 0x3F))};
-                else utf8 += {static_cast<char>(0xE0 | (cp >> 12)), static_cast<char>(0x80 | ((cp >> 6) & 0x3F)), static_cast<char>(0x80 | (cp & 0x3F))};
-                pending += utf8;
+                AppendUtf8(pending, static_cast<char32_t>(code));
                 skipChars = state.Uc;
             }
         }

@@ -267,6 +267,12 @@ TEST(ReportFormats, Fr3TextInAWindowsCodePageIsReadInIt) {
         TReportDocument document = LoadFr3(data, fkTemplate, "src.rep");
         EXPECT_EQ(static_cast<const TReportText&>(*document.FindObject("M")).Text, text);
     }
+    // UTF-16 with its byte-order mark.
+    String utf16 = "\xFF\xFE";
+    for (char c : String("<TfrxReport><TfrxReportPage><TfrxMemoView Name=\"M\" Text=\"")) utf16 += {c, '\0'};
+    utf16 += String("\x16\x04\x10\x04", 4);  // "ЖА"
+    for (char c : String("\"/></TfrxReportPage></TfrxReport>")) utf16 += {c, '\0'};
+    EXPECT_EQ(static_cast<const TReportText&>(*LoadFr3(utf16, fkTemplate, "x").FindObject("M")).Text, "ЖА");
 }
 
 TEST(ReportFormats, Fr3LoaderRejectsDamagedAndForeignFiles) {
