@@ -5,6 +5,7 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -127,16 +128,21 @@ struct FontStyleCodec {
     }
 };
 
-// An enumeration written by name or by its number.
+// An enumeration written by name or by its number. A name of a later version's value (an
+// identifier this table lacks) takes the first value and stays in the kept attributes.
 template <class E, const char* const* Names, int Count>
 struct EnumCodec {
     static E Read(const String& v) {
         for (int i = 0; i < Count; ++i)
             if (v == Names[i]) return static_cast<E>(i);
-        if (!v.empty() && v.size() < 4 && std::all_of(v.begin(), v.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        auto digit = [](char c) { return c >= '0' && c <= '9'; };
+        if (!v.empty() && v.size() < 4 && std::all_of(v.begin(), v.end(), digit)) {
             int n = std::stoi(v);
             if (n < Count) return static_cast<E>(n);
         }
+        const bool identifier = !v.empty() && v.size() <= 64 && std::isalpha(static_cast<unsigned char>(v[0])) &&
+                                std::all_of(v.begin(), v.end(), [&](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; });
+        if (identifier) return static_cast<E>(0);
         throw BadValue{"неизвестное значение"};
     }
     static String Write(E v) { return Names[static_cast<int>(v)]; }
@@ -169,6 +175,7 @@ struct Property {
     const char* Short;
     const char* Alias;
     unsigned Kinds;
+    const char* Alias2;
     void (*Read)(Target&, const String&);
     String (*Write)(const Target&);
     bool (*Same)(const Target&, const Target&);
@@ -179,7 +186,7 @@ constexpr unsigned Kind(TReportObjectKind k) { return 1u << k; }
 constexpr unsigned kAllKinds = ~0u;
 
 #define FIELD(Target, Class, KINDS, NAME, SHORT, ALIAS, MEMBER, CODEC)                                     \
-    Property<Target>{NAME, SHORT, ALIAS, KINDS,                                                           \
+    Property<Target>{NAME, SHORT, ALIAS, KINDS, nullptr,                                                  \
                      [](Target& o, const String& v) { static_cast<Class&>(o).MEMBER = CODEC::Read(v); },  \
                      [](const Target& o) { return CODEC::Write(static_cast<const Class&>(o).MEMBER); },   \
                      [](const Target& a, const Target& b) {                                               \
@@ -193,6 +200,13 @@ constexpr unsigned kAllKinds = ~0u;
         OBJ(Class, Kind(KIND), "Font.Style", nullptr, nullptr, Font.Style, FontStyleCodec), \
         OBJ(Class, Kind(KIND), "Font.Color", nullptr, nullptr, Font.Color, ColorCodec),    \
         OBJ(Class, Kind(KIND), "Font.Charset", nullptr, nullptr, Font.Charset, IntCodec)
+
+// The text of a memo: Text, or Memo.Text and Memo.UTF8 as 3.x wrote it, u in prepared pages.
+ObjectProperty TextProperty() {
+    ObjectProperty p = OBJ(TReportText, Kind(rkText), "Text", "u", "Memo.Text", Text, TextCodec);
+    p.Alias2 = "Memo.UTF8";
+    return p;
+}
 
 const std::vector<ObjectProperty>& ObjectProperties() {
     static const std::vector<ObjectProperty> properties = {
@@ -209,7 +223,7 @@ const std::vector<ObjectProperty>& ObjectProperties() {
         OBJ(TReportObject, kAllKinds, "Restrictions", nullptr, nullptr, Restrictions, RestrictionsCodec),
         OBJ(TReportObject, kAllKinds, "Tag", nullptr, nullptr, Tag, IntCodec),
         OBJ(TReportObject, kAllKinds, "Visible", nullptr, nullptr, Visible, BoolCodec),
-        OBJ(TReportText, Kind(rkText), "Text", "u", "Memo.Text", Text, TextCodec),
+        TextProperty(),
         FONT(TReportText, rkText),
         OBJ(TReportText, Kind(rkText), "HAlign", nullptr, nullptr, HAlign, HAlignCodec),
         OBJ(TReportText, Kind(rkText), "VAlign", nullptr, nullptr, VAlign, VAlignCodec),
@@ -273,7 +287,7 @@ const std::vector<const Property<Target>*>& PropertiesNamed(std::string_view nam
     static const Index index = [&] {
         Index made;
         for (const auto& p : all)
-            for (const char* n : {p.Name, p.Short, p.Alias})
+            for (const char* n : {p.Name, p.Short, p.Alias, p.Alias2})
                 if (n) made[n].push_back(&p);
         return made;
     }();
@@ -653,10 +667,18 @@ private:
         }
         std::string_view root = FirstElementName(FText);
         if (root.empty()) Fail("в файле нет корневого элемента");
-        String closing = "</" + String(root);
-        std::size_t end = FText.rfind(closing);
-        if (end == String::npos) return;
-        std::size_t close = FText.find('>', end);
+        // The root's own closing tag, not one of a longer name (</TfrxReportPage>).
+        const String closing = "</" + String(root);
+        std::size_t end = FText.size(), close = String::npos;
+        while (end > 0 && (end = FText.rfind(closing, end - 1)) != String::npos) {
+            std::size_t at = end + closing.size();
+            while (at < FText.size() && std::strchr(" \t\r\n", FText[at])) ++at;
+            if (at < FText.size() && FText[at] == '>') {
+                close = at;
+                break;
+            }
+            if (end == 0) break;
+        }
         if (close == String::npos) return;
         if (!IsBlank(std::string_view(FText).substr(close + 1))) {
             FTail = FText.substr(close + 1);
@@ -667,7 +689,17 @@ private:
     void ParseXml() {
         pugi::xml_parse_result result = FXml.load_buffer_inplace(FText.data(), FText.size(), pugi::parse_default,
                                                                  pugi::encoding_utf8);
-        if (result) return;
+        if (result) {
+            // The parser takes several roots and text beside them; a report file has one root.
+            int roots = 0;
+            for (const pugi::xml_node& node : FXml.children()) {
+                if (node.type() == pugi::node_element && ++roots > 1)
+                    Fail("строка " + IntToStr(LineOf(node)) + ": второй корневой элемент <" + node.name() + ">");
+                if ((node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata) && !IsBlank(node.value()))
+                    Fail("текст вне корневого элемента");
+            }
+            return;
+        }
         int line = 1 + static_cast<int>(std::count(FText.begin(), FText.begin() + std::min<std::ptrdiff_t>(
                                                        result.offset, static_cast<std::ptrdiff_t>(FText.size())), '\n'));
         String what;
@@ -1157,15 +1189,16 @@ private:
         TReportProps props = page.Props;
         if (page.Source && elementName == nullptr && !FindProp(props, "Name")) props.insert(props.begin(), {"Name", page.Name});
         for (const auto& p : PageProperties())
-            if (!p.Same(page, baseline)) Set(props, p.Name, nullptr, nullptr, p.Write(page));
+            if (!p.Same(page, baseline)) Set(props, p.Name, nullptr, nullptr, nullptr, p.Write(page));
         Props(props);
         Objects(page.Objects, page.Nodes, &page.Font);
         FXml.End();
     }
 
     // Replaces the value under whichever of the names the attributes use, else appends it.
-    void Set(TReportProps& props, const char* name, const char* shortName, const char* alias, const String& value) {
-        for (const char* n : {name, shortName, alias})
+    void Set(TReportProps& props, const char* name, const char* shortName, const char* alias, const char* alias2,
+             const String& value) {
+        for (const char* n : {name, shortName, alias, alias2})
             if (n)
                 for (auto& [key, old] : props)
                     if (key == n) {
@@ -1204,7 +1237,7 @@ private:
         if (FCurrentDerived && FKind == fkTemplate && !FindProp(props, "Name"))
             props.insert(props.begin(), {"Name", object.Name});
         for (const auto& p : ObjectProperties())
-            if (Applies(p, object) && !p.Same(object, *baseline)) Set(props, p.Name, p.Short, p.Alias, p.Write(object));
+            if (Applies(p, object) && !p.Same(object, *baseline)) Set(props, p.Name, p.Short, p.Alias, p.Alias2, p.Write(object));
         if (object.Kind() == rkPicture) Picture(static_cast<const TReportPicture&>(object), *baseline, props);
         FXml.Start(element);
         Props(props);

@@ -192,6 +192,7 @@ TEST(ReportFormats, Fr3LoaderReadsTheGeneratorsOwnLayout) {
       <TfrxPictureView Name="Picture1" Left="30" Top="0" Width="20" Height="20" Picture.PropData=")" + propData + R"("/>
       <TfrxLineView Name="Line1" Left="0" Top="19" Width="100" Height="0" Color="255" Frame.Typ="4" Frame.Width="2"/>
       <TfrxShapeView Name="Shape1" Left="200" Top="0" Width="40" Height="20" Shape="skTriangle"/>
+      <TfrxShapeView Name="Shape2" Shape="skStar"/>
     </TfrxMasterData>
   </TfrxReportPage>
 </TfrxReport>
@@ -203,8 +204,8 @@ Scale=1
     const TReportPage& page = document.Pages[0];
     EXPECT_EQ(page.Orientation, poLandscape);
     EXPECT_EQ(page.PaperWidth, 297);
-    EXPECT_EQ(page.ObjectCount(), 10);  // two bands and everything in them, the unknown kind too
-    EXPECT_EQ(document.ObjectsInFile, 10);
+    EXPECT_EQ(page.ObjectCount(), 11);  // two bands and everything in them, the unknown kind too
+    EXPECT_EQ(document.ObjectsInFile, 11);
     EXPECT_EQ(document.Tail, "\n[Form4.TfrxDesignerForm]\nScale=1\n");
     ASSERT_EQ(document.Nodes.size(), 2u);  // Datasets and the data page, before the page
     EXPECT_EQ(document.Nodes[1].Name, "TfrxDataPage");
@@ -242,12 +243,15 @@ Scale=1
     EXPECT_EQ(line.Frame.Color, clRed);  // a line's colour written as Color by older versions
     EXPECT_EQ(line.Frame.Width, 2);
     EXPECT_EQ(static_cast<const TReportShape&>(*page.FindObject("Shape1")).Shape, skTriangle);
+    // A later version's kind of shape: drawn as the first kind, kept as written.
+    EXPECT_EQ(static_cast<const TReportShape&>(*page.FindObject("Shape2")).Shape, skRectangle);
 
     // Written back unchanged, then one text changed alone.
     String saved = SaveFr3(document, fkTemplate, "x");
     EXPECT_EQ(SaveFr3(LoadFr3(saved, fkTemplate, "x"), fkTemplate, "x"), saved);
     EXPECT_NE(saved.find(R"(Top="-2,685E-5")"), String::npos);
     EXPECT_NE(saved.find(R"(Power="9000")"), String::npos);
+    EXPECT_NE(saved.find(R"(Shape="skStar")"), String::npos);
     EXPECT_NE(saved.find("\n[Form4.TfrxDesignerForm]\nScale=1\n"), String::npos);
     static_cast<TReportText&>(*document.FindObject("Memo2")).Text = "new";
     String edited = SaveFr3(document, fkTemplate, "x");
@@ -301,14 +305,16 @@ TEST(ReportFormats, Fr3LoaderRejectsDamagedAndForeignFiles) {
         {memo("Font.Height=\"-99999\""), "высота шрифта вне допустимых пределов"},
         {memo("Restrictions=\"-1\""), "вне допустимых пределов"},
         {memo("Tag=\"99999999999\""), "вне допустимых пределов"},
-        {memo("HAlign=\"haMiddle\""), "неизвестное значение «haMiddle» в атрибуте HAlign"},
+        {memo("HAlign=\"ha-middle\""), "неизвестное значение «ha-middle» в атрибуте HAlign"},
         {memo("WordWrap=\"yes\""), "неверное логическое значение"},
-        {head + "<TfrxShapeView Shape=\"skStar\"/>" + tail, "неизвестное значение"},
+        {head + "<TfrxShapeView Shape=\"7\"/>" + tail, "неизвестное значение"},
         {head + "<TfrxPictureView Picture.PropData=\"0954506\"/>" + tail, "нечётное число"},
         {head + "<TfrxPictureView Picture.PropData=\"07544269746D61GG\"/>" + tail, "шестнадцатеричная цифра"},
         {head + "<TfrxPictureView Picture.PropData=\"20544269\"/>" + tail, "повреждённые данные рисунка"},
         {deep, "вложены слишком глубоко"},
         {"<preparedreport/>", "а не шаблон"},
+        {head + "</TfrxReportPage></TfrxReprot>", "закрывающий тег не соответствует открывающему"},
+        {"<TfrxReport/><TfrxReport/>", "второй корневой элемент <TfrxReport>"},
         {R"(<inherited ParentReport="missing.fr3"/>)", "не найден родительский отчёт «missing.fr3»"},
     };
     for (const auto& [data, fragment] : cases)
