@@ -931,12 +931,8 @@ private:
     }
 
     void TemplatePageInto(const pugi::xml_node& element, TReportDocument& into) {
-        std::int64_t counted = FObjects;
-        TReportDocument saved = std::move(FDocument);
-        FDocument = std::move(into);
-        TemplatePage(element, FDocument.AddPage());
-        into = std::move(FDocument);
-        FDocument = std::move(saved);
+        const std::int64_t counted = FObjects;
+        TemplatePage(element, into.AddPage());
         FObjects = counted;  // the design's objects are not the report's
     }
 

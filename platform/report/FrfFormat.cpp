@@ -63,7 +63,7 @@ private:
 
 void WriteObject(ByteWriter& w, const TReportObject& object) {
     if (object.Kind() > rkPicture || !object.Children.empty())
-        throw EReportError("this format has no record for the object \"" + object.Name + "\"");
+        throw EReportError("в этом формате нет записи для объекта «" + object.Name + "»");
     std::size_t record = w.BeginRecord(kObjectTags[object.Kind()]);
     w.Str(object.Name);
     w.F64(object.Bounds.Left);

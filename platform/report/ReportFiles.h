@@ -36,6 +36,6 @@ TReportCodePage GuessCodePage(std::string_view text);
 
 // Checks every value of the document against the limits of ReportModel.h: finite coordinates
 // within range, paper sizes and margins, font heights, frame widths, name, text and picture sizes,
-// page and object counts, UTF-8 texts and known picture formats. Raises EReportError naming the
-// page and object at fault.
+// page and object counts, nesting depth and UTF-8 texts. Raises EReportError naming the page and
+// object at fault, in Russian like the loaders' other errors.
 void CheckReportDocument(const TReportDocument& document, const String& source);
