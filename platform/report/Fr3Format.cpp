@@ -596,12 +596,15 @@ bool IsBlank(std::string_view text) {
     return std::all_of(text.begin(), text.end(), [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; });
 }
 
-// The name of the first element, after the declaration, comments and blanks; "" when none.
-std::string_view FirstElementName(std::string_view text) {
+// The name of the first element, after the declaration, comments and blanks, and where its tag
+// starts; "" when none, or when text stands before it.
+std::string_view FirstElementName(std::string_view text, std::size_t* start = nullptr) {
     std::size_t at = 0;
     while (at < text.size()) {
-        at = text.find('<', at);
-        if (at == std::string_view::npos || at + 1 >= text.size()) return {};
+        std::size_t next = text.find('<', at);
+        if (next == std::string_view::npos || next + 1 >= text.size() || !IsBlank(text.substr(at, next - at))) return {};
+        at = next;
+        if (start) *start = at;
         char c = text[at + 1];
         if (c == '?' || c == '!') {
             std::size_t end = text.find('>', at);
@@ -665,8 +668,9 @@ private:
                 Fail("это не отчёт, а файл настроек (текст INI вместо XML)");
             Fail("это не XML-файл отчёта генератора 4.x");
         }
-        std::string_view root = FirstElementName(FText);
-        if (root.empty()) Fail("в файле нет корневого элемента");
+        std::size_t rootStart = 0;
+        std::string_view root = FirstElementName(FText, &rootStart);
+        if (root.empty()) Fail("в файле нет корневого элемента (или перед ним стоит текст)");
         // The root's own closing tag, not one of a longer name (</TfrxReportPage>).
         const String closing = "</" + String(root);
         std::size_t end = FText.size(), close = String::npos;
@@ -679,11 +683,31 @@ private:
             }
             if (end == 0) break;
         }
+        if (close == String::npos) close = EmptyRootEnd(rootStart);
         if (close == String::npos) return;
+        const std::size_t after = FText.find_first_not_of(" \t\r\n", close + 1);
+        if (after != String::npos && FText[after] == '<')
+            Fail("второй корневой элемент после </" + String(root) + ">");
         if (!IsBlank(std::string_view(FText).substr(close + 1))) {
             FTail = FText.substr(close + 1);
             FText.resize(close + 1);
         }
+    }
+
+    // The '>' of a root written as one empty-element tag (<TfrxReport .../>); npos for any other.
+    std::size_t EmptyRootEnd(std::size_t start) const {
+        char quote = 0;
+        for (std::size_t at = start + 1; at < FText.size(); ++at) {
+            const char c = FText[at];
+            if (quote) {
+                if (c == quote) quote = 0;
+            } else if (c == '"' || c == '\'') {
+                quote = c;
+            } else if (c == '>') {
+                return FText[at - 1] == '/' ? at : String::npos;
+            }
+        }
+        return String::npos;
     }
 
     void ParseXml() {
@@ -893,21 +917,16 @@ private:
         pugi::xml_node pages;
         // The design, the dictionary and the pictures first: the pages refer to them.
         auto base = std::make_shared<TReportDocument>();
-        for (const pugi::xml_node& child : root.children()) {
-            if (child.type() != pugi::node_element) continue;
-            std::string_view name = child.name();
-            if (name == "sourcepages") {
-                for (const pugi::xml_node& page : child.children(kPageClass)) TemplatePageInto(page, *base);
-            } else if (name == "picturecache") {
-                for (const pugi::xml_node& item : child.children("item")) {
-                    try {
-                        FDocument.Pictures.push_back(FromHex(item.attribute("stream").value()));
-                    } catch (const BadValue& bad) {
-                        FailAt(item, String(bad.What) + " в кэше рисунков");
-                    }
+        for (const pugi::xml_node& cache : root.children("picturecache"))
+            for (const pugi::xml_node& item : cache.children("item")) {
+                try {
+                    FDocument.Pictures.push_back(FromHex(item.attribute("stream").value()));
+                } catch (const BadValue& bad) {
+                    FailAt(item, String(bad.What) + " в кэше рисунков");
                 }
             }
-        }
+        for (const pugi::xml_node& sources : root.children("sourcepages"))
+            for (const pugi::xml_node& page : sources.children(kPageClass)) TemplatePageInto(page, *base);
         FDocument.Base = base;
         for (const pugi::xml_node& child : root.children("dictionary")) Dictionary(child, *base);
         int before = 0;
@@ -1215,10 +1234,15 @@ private:
     }
 
     void Object(const TReportObject& object, const TReportFont* font) {
-        FCurrentDerived = object.Source != nullptr;
+        const TReportObject* source = object.Source;
+        if (!source) {
+            auto made = FPrototypes.find(&object);
+            if (made != FPrototypes.end()) source = made->second;
+        }
+        FCurrentDerived = source != nullptr;
         String element;
-        if (object.Source) {
-            element = FKind == fkTemplate ? String(kInheritedRoot) : ShortName(object.Source);
+        if (source) {
+            element = FKind == fkTemplate ? String(kInheritedRoot) : ShortName(source);
         }
         if (element.empty()) {
             element = object.ClassName.empty() ? String(DefaultClass(object.Kind())) : object.ClassName;
@@ -1226,7 +1250,7 @@ private:
         }
         Context context{font, &FDocument->Pictures};
         std::unique_ptr<TReportObject> baseline =
-            StartObject(object.Kind(), object.ClassName, FCurrentDerived ? object.Source : nullptr, context);
+            StartObject(object.Kind(), object.ClassName, FCurrentDerived ? source : nullptr, context);
         baseline->Props = object.Props;
         ApplyProps(*baseline, context, [](const String&, const String&, const char*) {});
         TReportProps props = object.Props;
@@ -1262,12 +1286,18 @@ private:
         FXml.Start(kPreparedRoot);
         Props(document.RootProps);
         Nodes(document.Nodes, 0);
-        FXml.Start("previewpages");
-        std::vector<const TReportPage*> sources;  // the source pages written when none are kept
+        const bool keptSources = std::any_of(document.Nodes.begin(), document.Nodes.end(),
+                                             [](const TReportNode& n) { return n.Name == "sourcepages"; });
+        std::vector<int> pageSources;
         for (const TReportPage& page : document.Pages) {
-            int index = SourceIndex(page, document, sources);
-            String name = "page" + IntToStr(index);
-            Page(page, name.c_str());
+            pageSources.push_back(SourceIndex(page, document));
+            if (!keptSources && !page.Source)
+                for (const auto& object : page.Objects) MakePrototypes(*object, pageSources.back(), nullptr);
+        }
+        FXml.Start("previewpages");
+        for (std::size_t i = 0; i < document.Pages.size(); ++i) {
+            String name = "page" + IntToStr(pageSources[i]);
+            Page(document.Pages[i], name.c_str());
         }
         FXml.End();
         NodesFrom(document.Nodes, 1);
@@ -1292,11 +1322,16 @@ private:
         }
         if (!has("sourcepages")) {
             FXml.Start("sourcepages");
-            for (const TReportPage* source : sources) SourcePage(*source);
+            for (const auto& source : FSourcePages) SourcePage(*source);
             FXml.End();
         }
         if (!has("dictionary")) {
             FXml.Start("dictionary");
+            for (const auto& [prototype, entry] : FDictionary) {
+                FXml.Start(entry.first);
+                FXml.Attribute("name", entry.second);
+                FXml.End();
+            }
             FXml.End();
         }
         const bool cached = std::any_of(document.Nodes.begin(), document.Nodes.end(),
@@ -1305,22 +1340,58 @@ private:
         FXml.End();
     }
 
-    // The index of the page's source page: its own, or the first written one of the same paper.
-    int SourceIndex(const TReportPage& page, const TReportDocument& document,
-                    std::vector<const TReportPage*>& sources) {
+    // The index of the page's source page: its own, or the first made one of the same paper.
+    int SourceIndex(const TReportPage& page, const TReportDocument& document) {
         if (page.Source && document.Base) {
             for (int i = 0; i < document.Base->PageCount(); ++i)
                 if (&document.Base->Pages[static_cast<std::size_t>(i)] == page.Source) return i;
         }
-        for (std::size_t i = 0; i < sources.size(); ++i) {
-            const TReportPage& s = *sources[i];
+        for (std::size_t i = 0; i < FSourcePages.size(); ++i) {
+            const TReportPage& s = *FSourcePages[i];
             if (s.PaperWidth == page.PaperWidth && s.PaperHeight == page.PaperHeight && s.PaperSize == page.PaperSize &&
                 s.LeftMargin == page.LeftMargin && s.TopMargin == page.TopMargin && s.RightMargin == page.RightMargin &&
                 s.BottomMargin == page.BottomMargin && s.Orientation == page.Orientation && s.Font == page.Font)
                 return static_cast<int>(i);
         }
-        sources.push_back(&page);
-        return static_cast<int>(sources.size()) - 1;
+        auto source = std::make_unique<TReportPage>();
+        source->PaperWidth = page.PaperWidth;
+        source->PaperHeight = page.PaperHeight;
+        source->PaperSize = page.PaperSize;
+        source->LeftMargin = page.LeftMargin;
+        source->TopMargin = page.TopMargin;
+        source->RightMargin = page.RightMargin;
+        source->BottomMargin = page.BottomMargin;
+        source->Orientation = page.Orientation;
+        source->Font = page.Font;
+        FSourcePages.push_back(std::move(source));
+        return static_cast<int>(FSourcePages.size()) - 1;
+    }
+
+    // Objects made in code get a source object as the generator's own pages have: the first object
+    // of each name on a source page becomes it, and every object of that name is written as what
+    // differs from it under its dictionary name. Objects without a name, or whose name stands for an
+    // object of another kind, are written whole.
+    void MakePrototypes(const TReportObject& object, int sourceIndex, TReportObject* parent) {
+        TReportPage& page = *FSourcePages[static_cast<std::size_t>(sourceIndex)];
+        TReportObject* prototype = nullptr;
+        if (!object.Name.empty()) {
+            prototype = page.FindObject(object.Name);
+            if (prototype && (prototype->Kind() != object.Kind() || prototype->ClassName != object.ClassName ||
+                              prototype->Name != object.Name))
+                prototype = nullptr;
+            else if (!prototype && (parent || object.Parent() == nullptr)) {
+                std::unique_ptr<TReportObject> made = object.Derive();
+                made->Source = nullptr;
+                prototype = parent ? parent->Add(std::move(made)) : page.Add(std::move(made));
+                static const char letters[] = "mclspbgdrtttxxxoo";  // by kind, as the generator names them
+                const String shortName = String(1, letters[std::min<int>(object.Kind(), sizeof letters - 2)]) +
+                                         IntToStr(static_cast<std::int64_t>(FDictionary.size()) + 1);
+                FShortNames[prototype] = shortName;
+                FDictionary.emplace_back(prototype, std::pair{shortName, "Page" + IntToStr(sourceIndex) + "." + object.Name});
+            }
+            if (prototype) FPrototypes[&object] = prototype;
+        }
+        for (const auto& child : object.Children) MakePrototypes(*child, sourceIndex, prototype);
     }
 
     void SourcePage(const TReportPage& page) {
@@ -1328,6 +1399,7 @@ private:
         TReportPage baseline;
         for (const auto& p : PageProperties())
             if (!p.Same(page, baseline)) FXml.Attribute(p.Name, p.Write(page));
+        Objects(page.Objects, page.Nodes, &page.Font);
         FXml.End();
     }
 
@@ -1388,16 +1460,21 @@ private:
     bool FCurrentDerived = false;
     std::vector<std::vector<std::uint8_t>> FPictures;
     std::map<const TReportObject*, String> FShortNames;
+    // Source pages and objects made for a document made in code, and their dictionary entries.
+    std::vector<std::unique_ptr<TReportPage>> FSourcePages;
+    std::map<const TReportObject*, const TReportObject*> FPrototypes;
+    std::vector<std::pair<const TReportObject*, std::pair<String, String>>> FDictionary;
 };
 
 }  // namespace
 
 String Fr3Text(const String& data) {
     std::string_view text(data);
-    if (text.size() >= 3 && text.substr(0, 3) == "\xEF\xBB\xBF") return String(text.substr(3));
+    // A UTF-8 byte-order mark promises UTF-8; what breaks the promise is read as below all the same.
+    if (text.size() >= 3 && text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
     if (text.size() >= 2 && (text.substr(0, 2) == "\xFF\xFE" || text.substr(0, 2) == "\xFE\xFF"))
         return Utf16ToUtf8(text.substr(2), text[0] == '\xFF');
-    if (IsValidUtf8(text)) return data;
+    if (IsValidUtf8(text)) return String(text);
     // Some writers put UTF-8 texts and code page names of the system (a printer's) in one file:
     // where most high bytes form UTF-8, only the others are in the code page.
     std::vector<bool> utf8(text.size(), false);

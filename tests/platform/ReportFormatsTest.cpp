@@ -271,6 +271,12 @@ TEST(ReportFormats, Fr3TextInAWindowsCodePageIsReadInIt) {
         TReportDocument document = LoadFr3(data, fkTemplate, "src.rep");
         EXPECT_EQ(static_cast<const TReportText&>(*document.FindObject("M")).Text, text);
     }
+    // A UTF-8 byte-order mark before code page text, and designer settings after an empty root.
+    TReportDocument marked = LoadFr3("\xEF\xBB\xBF<TfrxReport Name=\"\xC4\xEE\xED\xE5\xF6\xEA\xE8\xE9\"/>\n[Form4]\nA=1\n",
+                                     fkTemplate, "x");
+    EXPECT_EQ(*FindProp(marked.RootProps, "Name"), "Донецкий");
+    EXPECT_EQ(marked.Tail, "\n[Form4]\nA=1\n");
+    EXPECT_EQ(LoadFr3(SaveFr3(marked, fkTemplate, "x"), fkTemplate, "x").Tail, marked.Tail);
     // UTF-16 with its byte-order mark.
     String utf16 = "\xFF\xFE";
     for (char c : String("<TfrxReport><TfrxReportPage><TfrxMemoView Name=\"M\" Text=\"")) utf16 += {c, '\0'};
@@ -314,7 +320,9 @@ TEST(ReportFormats, Fr3LoaderRejectsDamagedAndForeignFiles) {
         {deep, "вложены слишком глубоко"},
         {"<preparedreport/>", "а не шаблон"},
         {head + "</TfrxReportPage></TfrxReprot>", "закрывающий тег не соответствует открывающему"},
-        {"<TfrxReport/><TfrxReport/>", "второй корневой элемент <TfrxReport>"},
+        {"<TfrxReport/><TfrxReport/>", "второй корневой элемент"},
+        {"<TfrxReport></TfrxReport>\n<!-- x --><TfrxReport/>", "второй корневой элемент"},
+        {"<?xml version=\"1.0\"?>text<TfrxReport/>", "перед ним стоит текст"},
         {R"(<inherited ParentReport="missing.fr3"/>)", "не найден родительский отчёт «missing.fr3»"},
     };
     for (const auto& [data, fragment] : cases)
