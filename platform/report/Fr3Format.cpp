@@ -619,6 +619,26 @@ std::string_view FirstElementName(std::string_view text, std::size_t* start = nu
     return {};
 }
 
+// "Page0.Memo1": the object Memo1 of the source page named Page0 (or, the pages of real files
+// having no names, the first page), else the first object of that name on any source page.
+const TReportObject* ResolveSource(const TReportDocument& base, const String& path) {
+    std::size_t dot = path.find('.');
+    if (dot == String::npos) return nullptr;
+    String pageName = path.substr(0, dot), objectName = path.substr(dot + 1);
+    const TReportPage* page = nullptr;
+    for (const TReportPage& p : base.Pages)
+        if (SameText(p.Name, pageName)) page = &p;
+    if (!page && pageName.size() > 4 && SameText(pageName.substr(0, 4), "Page")) {
+        int index = StrToIntDef(pageName.substr(4), -1);
+        if (index >= 0 && index < base.PageCount()) page = &base.Pages[static_cast<std::size_t>(index)];
+    }
+    if (page)
+        if (TReportObject* found = page->FindObject(objectName)) return found;
+    for (const TReportPage& p : base.Pages)
+        if (TReportObject* found = p.FindObject(objectName)) return found;
+    return nullptr;
+}
+
 class Reader {
 public:
     Reader(const String& source, int parentDepth) : FSource(source), FParentDepth(parentDepth) {}
@@ -960,25 +980,6 @@ private:
             if (entry.type() != pugi::node_element) continue;
             FDictionary[entry.name()] = ResolveSource(base, entry.attribute("name").value());
         }
-    }
-
-    // "Page0.Memo1": the object Memo1 of the source page named Page0, or of the first page.
-    static const TReportObject* ResolveSource(const TReportDocument& base, const String& path) {
-        std::size_t dot = path.find('.');
-        if (dot == String::npos) return nullptr;
-        String pageName = path.substr(0, dot), objectName = path.substr(dot + 1);
-        const TReportPage* page = nullptr;
-        for (const TReportPage& p : base.Pages)
-            if (SameText(p.Name, pageName)) page = &p;
-        if (!page && pageName.size() > 4 && SameText(pageName.substr(0, 4), "Page")) {
-            int index = StrToIntDef(pageName.substr(4), -1);
-            if (index >= 0 && index < base.PageCount()) page = &base.Pages[static_cast<std::size_t>(index)];
-        }
-        if (page)
-            if (TReportObject* found = page->FindObject(objectName)) return found;
-        for (const TReportPage& p : base.Pages)
-            if (TReportObject* found = p.FindObject(objectName)) return found;
-        return nullptr;
     }
 
     void PreviewPages(const pugi::xml_node& element, const TReportDocument& base) {
@@ -1409,23 +1410,7 @@ private:
             if (node.Name != "dictionary") continue;
             for (const TReportNode& entry : node.Children) {
                 const String* path = FindProp(entry.Props, "name");
-                if (!path) continue;
-                std::size_t dot = path->find('.');
-                if (dot == String::npos) continue;
-                String objectName = path->substr(dot + 1);
-                // The same resolution as the reader's.
-                const TReportObject* found = nullptr;
-                String pageName = path->substr(0, dot);
-                for (const TReportPage& p : document.Base->Pages)
-                    if (SameText(p.Name, pageName)) found = p.FindObject(objectName);
-                if (!found && pageName.size() > 4) {
-                    int index = StrToIntDef(pageName.substr(4), -1);
-                    if (index >= 0 && index < document.Base->PageCount())
-                        found = document.Base->Pages[static_cast<std::size_t>(index)].FindObject(objectName);
-                }
-                if (!found)
-                    for (const TReportPage& p : document.Base->Pages)
-                        if (!found) found = p.FindObject(objectName);
+                const TReportObject* found = path ? ResolveSource(*document.Base, *path) : nullptr;
                 if (found && !FShortNames.count(found)) FShortNames[found] = entry.Name;
             }
         }
