@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 void ReportFail(const String& source, const String& what) {
     throw EReportError(source.empty() ? what : source + ": " + what);
@@ -84,6 +85,14 @@ void WriteReportStream(TStream* stream, const String& data) {
 bool IsValidUtf8(std::string_view text) {
     std::size_t i = 0;
     while (i < text.size()) {
+        // Runs of ASCII eight bytes at a time.
+        while (i + 8 <= text.size()) {
+            std::uint64_t word;
+            std::memcpy(&word, text.data() + i, 8);
+            if (word & 0x8080808080808080ull) break;
+            i += 8;
+        }
+        if (i >= text.size()) break;
         auto c = static_cast<unsigned char>(text[i]);
         if (c < 0x80) {
             ++i;
