@@ -5,7 +5,9 @@
 #include "vcl/Controls.h"
 
 // Mouse input at client coordinates of the control; the events go through the toolkit as real
-// input would, so capture, enter and leave behave as with a real mouse.
+// input would, so capture, enter and leave behave as with a real mouse: a control holding the
+// capture gets them, and a window behind a modal one gets none. A press with ssDouble is the
+// second press of a double click.
 void vclMouseMove(TControl* control, int x, int y, TShiftState shift = 0);
 void vclMouseDown(TControl* control, TMouseButton button, int x, int y, TShiftState shift = 0);
 void vclMouseUp(TControl* control, TMouseButton button, int x, int y, TShiftState shift = 0);

@@ -318,6 +318,7 @@ void TCustomForm::SetModalResult(TModalResult value) {
 
 TModalResult TCustomForm::ShowModal() {
     if (Showing() || (FFormState & fsModal)) throw Exception("Cannot make a visible window modal");
+    CancelMouseCapture();
     FFormState |= fsModal;
     FModalResult = mrNone;
     VclEventLoop loop;
@@ -362,6 +363,14 @@ TModalResult TCustomForm::ShowModal() {
     finish();
     if (HasWidget()) vclSetFormModal(Widget(), false);
     return FModalResult;
+}
+
+// A modal window starts with the mouse free: a control that holds it (a drag, or the double click
+// that opened this window) is told to cancel and lets go, or the modal window would never get the
+// mouse.
+void TCustomForm::CancelMouseCapture() {
+    if (TControl* captor = GetCaptureControl()) captor->Perform(WM_CANCELMODE);
+    SetCaptureControl(nullptr);
 }
 
 void TCustomForm::BringToFront() { BringWindowToForeground(); }

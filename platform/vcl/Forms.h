@@ -141,6 +141,7 @@ private:
     void HideWindowNow();
     void ActiveChanged(bool active);
     void CloseFromWindow();
+    static void CancelMouseCapture();
     void ControlFocused(TWinControl* control);
 
     TFormState FFormState = fsCreating;

@@ -1,5 +1,7 @@
 #include "support/Harness.h"
 
+#include <algorithm>
+
 #include "vcl/SysUtils.h"
 #include "win/Windows.h"
 
@@ -10,6 +12,7 @@ class TLogControl : public TCustomControl {
 public:
     using TCustomControl::TCustomControl;
     std::vector<String> Log;
+    int CapturesLost = 0;
     TColor Fill = clRed;
 
 protected:
@@ -28,6 +31,7 @@ protected:
     void Dispatch(TMessage& message) override {
         if (message.Msg == CM_MOUSEENTER) Log.push_back("enter");
         if (message.Msg == CM_MOUSELEAVE) Log.push_back("leave");
+        if (message.Msg == WM_CAPTURECHANGED) ++CapturesLost;
         TCustomControl::Dispatch(message);
     }
     void KeyDown(WORD& key, TShiftState shift) override {
@@ -119,6 +123,45 @@ TEST_F(ControlsTest, EnterAndLeaveFollowTheMouseAlsoWhileItIsCaptured) {
     for (const auto& entry : control->Log)
         if (entry == "enter" || entry == "leave") crossings.push_back(entry);
     EXPECT_EQ(crossings, (std::vector<String>{"enter", "leave", "enter", "leave"}));
+}
+
+TEST_F(ControlsTest, AControlThatLosesTheCaptureEndsItsPressWithoutAClick) {
+    int clicks = 0;
+    control->OnClick = [&](TObject*) { ++clicks; };
+    auto* other = new TLogControl(form);
+    other->SetParent(form);
+    other->SetBounds(100, 30, 50, 40);
+
+    vclMouseDown(control, mbLeft, 5, 5);
+    other->SetMouseCapture(true);
+    EXPECT_EQ(GetCaptureControl(), other);
+    EXPECT_EQ(control->CapturesLost, 1);
+    EXPECT_EQ(control->Log, (std::vector<String>{"down 5,5", "up"})) << "the press ends with the capture";
+    SetCaptureControl(nullptr);
+    EXPECT_EQ(other->CapturesLost, 1);
+    EXPECT_TRUE(other->Log.empty());
+
+    // A press that opens a modal window: the window gets the mouse, the press is over.
+    auto* dialog = Construct<TForm>(Application);
+    auto* button = new TLogControl(dialog);
+    button->SetParent(dialog);
+    button->SetBounds(10, 10, 60, 20);
+    control->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int, int) { dialog->ShowModal(); };
+    AnswerModal([&](TCustomForm*) {
+        EXPECT_EQ(GetCaptureControl(), nullptr);
+        vclMouseUp(button, mbLeft, 5, 5);
+        vclClick(button, 5, 5);
+        dialog->SetModalResult(mrOk);
+    });
+    control->Log.clear();
+    vclMouseDown(control, mbLeft, 5, 5);
+    EXPECT_EQ(control->CapturesLost, 2);
+    EXPECT_EQ(control->Log, (std::vector<String>{"down 5,5", "up"}));
+    EXPECT_NE(std::find(button->Log.begin(), button->Log.end(), "click"), button->Log.end())
+        << "the modal window has the mouse";
+    vclMouseUp(control, mbLeft, 5, 5);
+    EXPECT_EQ(clicks, 0);
+    delete dialog;
 }
 
 TEST_F(ControlsTest, KeyPreviewLetsTheFormSeeAndSwallowKeysFirst) {
