@@ -48,6 +48,10 @@ TRect vclMenuItemRect(TMenuItem* item);
 
 // Whether the control's window is on the screen now.
 bool vclIsShown(TControl* control);
+// The title of the window that holds the control.
+String vclWindowTitle(TControl* control);
+// The control whose window the control's window stays with (a secondary window's owner), or null.
+TControl* vclWindowOwner(TControl* control);
 
 // Paints the control (and its children) into the bitmap, which takes the control's size.
 void vclPaintControl(TControl* control, TBitmap* bitmap);

@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -399,6 +400,17 @@ void vclSetFormGeometry(VclWidget* form, int left, int top, int clientWidth, int
     if (fixed) form->setFixedSize(clientWidth, clientHeight);
     else form->resize(clientWidth, clientHeight);
     form->move(left, top);
+}
+
+void vclSetFormCaption(VclWidget* form, const String& caption) {
+    form->setWindowTitle(QString::fromStdString(caption));
+}
+
+void vclSetFormOwner(VclWidget* form, VclWidget* owner) {
+    // The frame's flags make the toolkit's window anew, so this is said again before each show.
+    form->winId();
+    QWindow* ownerWindow = owner ? owner->window()->windowHandle() : nullptr;
+    if (QWindow* window = form->windowHandle()) window->setTransientParent(ownerWindow);
 }
 
 void vclShowForm(VclWidget* form, TWindowState state) {

@@ -55,6 +55,11 @@ void vclSetWidgetTabStop(VclWidget* widget, bool tabStop);
 void vclApplyFormFrame(VclWidget* form, TBorderStyle style, TBorderIcons icons, bool fixed);
 // The client window's place on the screen and its size; a fixed one cannot be resized by the user.
 void vclSetFormGeometry(VclWidget* form, int left, int top, int clientWidth, int clientHeight, bool fixed);
+// The window's title.
+void vclSetFormCaption(VclWidget* form, const String& caption);
+// A secondary window stays with the window of the form it belongs to (owner null: with none); the
+// window manager keeps it above that window.
+void vclSetFormOwner(VclWidget* form, VclWidget* owner);
 // Shows the form in its window state, above the others, activated.
 void vclShowForm(VclWidget* form, TWindowState state);
 // A shown form goes normal, minimised or maximised.

@@ -1,5 +1,6 @@
 #include "vcl/Dialogs.h"
 
+#include <QApplication>
 #include <QFileDialog>
 #include <QStringList>
 
@@ -23,7 +24,8 @@ bool TOpenDialog::Execute() {
     if (vclFileDialogHook) {
         accepted = vclFileDialogHook(this, chosen);
     } else {
-        QFileDialog dialog(nullptr, QString::fromStdString(FTitle), QString::fromStdString(FInitialDir));
+        QFileDialog dialog(QApplication::activeWindow(), QString::fromStdString(FTitle),
+                           QString::fromStdString(FInitialDir));
         dialog.setOption(QFileDialog::DontUseNativeDialog, true);
         dialog.setAcceptMode(IsSaveDialog() ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
         dialog.setFileMode(IsSaveDialog() ? QFileDialog::AnyFile : QFileDialog::ExistingFile);

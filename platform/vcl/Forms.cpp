@@ -212,6 +212,11 @@ void TCustomForm::SetClientHeight(int value) {
     SetHeight(value + CaptionHeight() + 2 * FrameWidth() + MenuHeight());
 }
 
+void TCustomForm::SetText(const String& value) {
+    TWinControl::SetText(value);
+    if (HasWidget()) vclSetFormCaption(Widget(), Text());
+}
+
 bool TCustomForm::Showing() const { return HasWidget() && vclWidgetVisible(const_cast<TCustomForm*>(this)->Widget()); }
 
 void TCustomForm::SetVisible(bool value) {
@@ -229,7 +234,10 @@ void TCustomForm::ShowWindowNow() {
         DoShow();
         HandleNeeded();
         ApplyWindowFlags();
+        PlaceByPosition();
         SetBounds(Left(), Top(), Width(), Height());
+        TCustomForm* owner = WindowOwnerForm();
+        vclSetFormOwner(Widget(), owner ? owner->Widget() : nullptr);
         vclShowForm(Widget(), FWindowState);
         FFormState |= fsVisible;
     } catch (...) {
@@ -237,6 +245,35 @@ void TCustomForm::ShowWindowNow() {
         throw;
     }
     FFormState &= ~fsShowing;
+}
+
+void TCustomForm::PlaceByPosition() {
+    TCustomForm* centre = nullptr;
+    switch (FPosition) {
+    case poScreenCenter:
+    case poDesktopCenter: break;
+    case poMainFormCenter: centre = Application ? Application->MainForm() : nullptr; break;
+    case poOwnerFormCenter:
+        centre = dynamic_cast<TCustomForm*>(Owner());
+        if (!centre && Application) centre = Application->MainForm();
+        break;
+    default: return;
+    }
+    if (centre == this || (centre && !centre->Showing())) centre = nullptr;
+    const TRect area = Screen ? Screen->WorkAreaRect() : Rect(0, 0, Width(), Height());
+    const TRect around = centre ? centre->BoundsRect() : area;
+    int left = around.left + (around.Width() - Width()) / 2;
+    int top = around.top + (around.Height() - Height()) / 2;
+    left = std::max(area.left, std::min(left, area.right - Width()));
+    top = std::max(area.top, std::min(top, area.bottom - Height()));
+    SetBounds(left, top, Width(), Height());
+}
+
+TCustomForm* TCustomForm::WindowOwnerForm() const {
+    auto* owner = dynamic_cast<TCustomForm*>(Owner());
+    if ((!owner || !owner->Showing()) && Application) owner = Application->MainForm();
+    if (owner == this || !owner || !owner->Showing()) return nullptr;
+    return owner;
 }
 
 void TCustomForm::HideWindowNow() {
