@@ -323,7 +323,10 @@ void vclDestroyWidget(VclWidget* widget) {
     widget->deleteLater();
 }
 
-void vclSetWidgetParent(VclWidget* widget, VclWidget* parent) { widget->setParent(ClientOf(parent)); }
+void vclSetWidgetParent(VclWidget* widget, VclWidget* parent) {
+    if (widget->isWindow()) widget->setParent(ClientOf(parent), widget->windowFlags());
+    else widget->setParent(ClientOf(parent));
+}
 
 void vclPlaceWidget(VclWidget* widget, const TRect& bounds, bool visible, bool hasParent) {
     widget->setGeometry(bounds.left, bounds.top, std::max(0, bounds.Width()), std::max(0, bounds.Height()));
@@ -332,6 +335,8 @@ void vclPlaceWidget(VclWidget* widget, const TRect& bounds, bool visible, bool h
 }
 
 bool vclWidgetVisible(VclWidget* widget) { return widget->isVisible(); }
+
+bool vclWidgetIsWindow(VclWidget* widget) { return widget->isWindow(); }
 
 void vclHideWidget(VclWidget* widget) { widget->hide(); }
 

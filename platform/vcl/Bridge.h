@@ -21,12 +21,15 @@ VclWidget* vclCreateFormWidget(TCustomForm* form, const String& caption);
 // event loop.
 void vclDestroyWidget(VclWidget* widget);
 
-// Moves the window into another parent's client area, or onto the screen (parent null).
+// Moves the window into another parent's client area, or onto the screen (parent null); a window
+// on the screen stays one, now with the new parent.
 void vclSetWidgetParent(VclWidget* widget, VclWidget* parent);
 // Places the window in its parent's client area and shows or hides it; a window that has lost its
 // parent control stays hidden unless it stands on the screen.
 void vclPlaceWidget(VclWidget* widget, const TRect& bounds, bool visible, bool hasParent);
 bool vclWidgetVisible(VclWidget* widget);
+// Whether the widget is a window on the screen (a form, a pop-up) rather than inside its parent.
+bool vclWidgetIsWindow(VclWidget* widget);
 void vclHideWidget(VclWidget* widget);
 void vclEnableWidget(VclWidget* widget, bool enabled);
 void vclSetWidgetCursor(VclWidget* widget, TCursor cursor);

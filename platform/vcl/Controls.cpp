@@ -86,7 +86,8 @@ void TControl::Resize() {
 
 TPoint TControl::ClientOrigin() const {
     TPoint origin = Point(FLeft, FTop);
-    if (FParent) {
+    // A window of its own on the screen (a pop-up) has its bounds in screen coordinates.
+    if (FParent && !(FWidget && vclWidgetIsWindow(FWidget))) {
         TPoint parentOrigin = FParent->ClientOrigin();
         origin.x += parentOrigin.x;
         origin.y += parentOrigin.y;
