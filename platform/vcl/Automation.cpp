@@ -240,6 +240,10 @@ TRect vclMenuItemRect(TMenuItem* item) {
     return {};
 }
 
+String vclToolkitText(const String& context, const String& text) {
+    return QCoreApplication::translate(context.c_str(), text.c_str()).toStdString();
+}
+
 bool vclIsShown(TControl* control) { return control->HasWidget() && vclWidgetOf(control)->isVisible(); }
 
 String vclWindowTitle(TControl* control) { return vclWidgetOf(control)->window()->windowTitle().toStdString(); }
