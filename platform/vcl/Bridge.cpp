@@ -3,6 +3,7 @@
 #include "win/Gdi_p.h"
 #include "win/Windows.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QMenuBar>
@@ -271,7 +272,7 @@ void VclFormWidget::resizeEvent(QResizeEvent* event) {
     if (!form) return;
     int width = this->width() + 2 * form->FrameWidth();
     int height = this->height() + form->CaptionHeight() + 2 * form->FrameWidth();
-    if (width != form->Width() || height != form->Height()) form->SetBounds(form->Left(), form->Top(), width, height);
+    if (width != form->Width() || height != form->Height()) form->WindowBoundsChanged(pos().x(), pos().y(), width, height);
 }
 
 void VclFormWidget::moveEvent(QMoveEvent* event) {
@@ -279,7 +280,7 @@ void VclFormWidget::moveEvent(QMoveEvent* event) {
     auto* form = static_cast<TCustomForm*>(FControl);
     if (!form || !isVisible()) return;
     QPoint p = pos();
-    if (p.x() != form->Left() || p.y() != form->Top()) form->SetBounds(p.x(), p.y(), form->Width(), form->Height());
+    if (p.x() != form->Left() || p.y() != form->Top()) form->WindowBoundsChanged(p.x(), p.y(), form->Width(), form->Height());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -382,8 +383,9 @@ void vclSetWidgetTabStop(VclWidget* widget, bool tabStop) {
 // ---------------------------------------------------------------------------------------------
 // Forms
 
-void vclApplyFormFrame(VclWidget* form, TBorderStyle style, TBorderIcons icons, bool fixed) {
-    Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint;
+void vclApplyFormFrame(VclWidget* form, TBorderStyle style, TBorderIcons icons, bool fixed, VclWidget* owner) {
+    // A secondary window is a dialog to the window manager, which then keeps it with its owner.
+    Qt::WindowFlags flags = (owner ? Qt::Dialog : Qt::Window) | Qt::CustomizeWindowHint;
     if (style == bsNone) flags |= Qt::FramelessWindowHint;
     if (style == bsDialog) flags = Qt::Dialog | Qt::CustomizeWindowHint;
     if (style == bsToolWindow || style == bsSizeToolWin) flags = Qt::Tool | Qt::CustomizeWindowHint;
@@ -398,6 +400,8 @@ void vclApplyFormFrame(VclWidget* form, TBorderStyle style, TBorderIcons icons, 
         form->setMinimumSize(0, 0);
         form->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     }
+    form->winId();
+    if (QWindow* window = form->windowHandle()) window->setTransientParent(owner ? owner->window()->windowHandle() : nullptr);
     if (visible) form->show();
 }
 
@@ -409,13 +413,6 @@ void vclSetFormGeometry(VclWidget* form, int left, int top, int clientWidth, int
 
 void vclSetFormCaption(VclWidget* form, const String& caption) {
     form->setWindowTitle(QString::fromStdString(caption));
-}
-
-void vclSetFormOwner(VclWidget* form, VclWidget* owner) {
-    // The frame's flags make the toolkit's window anew, so this is said again before each show.
-    form->winId();
-    QWindow* ownerWindow = owner ? owner->window()->windowHandle() : nullptr;
-    if (QWindow* window = form->windowHandle()) window->setTransientParent(ownerWindow);
 }
 
 void vclShowForm(VclWidget* form, TWindowState state) {
@@ -443,6 +440,13 @@ void vclBringFormToFront(VclWidget* form) {
 }
 
 void vclSetFormModal(VclWidget* form, bool modal) { form->setWindowModality(modal ? Qt::ApplicationModal : Qt::NonModal); }
+
+void vclStandOverActiveWindow(QWidget* dialog) {
+    QWidget* active = QApplication::activeWindow();
+    if (!active || !active->windowHandle()) return;
+    dialog->winId();
+    if (QWindow* window = dialog->windowHandle()) window->setTransientParent(active->windowHandle());
+}
 
 bool vclRestoredClientRect(VclWidget* form, TRect& rect) {
     QRect geometry = form->normalGeometry();

@@ -54,15 +54,14 @@ void vclSetWidgetTabStop(VclWidget* widget, bool tabStop);
 
 // ---- Forms -----------------------------------------------------------------------------------
 
-// The window's frame and buttons follow the border style and icons; a fixed window keeps its size.
-void vclApplyFormFrame(VclWidget* form, TBorderStyle style, TBorderIcons icons, bool fixed);
+// The window's frame and buttons follow the border style and icons; a fixed window keeps its size. A
+// secondary window stays with the window of the form it belongs to (owner null: a window of its
+// own): the window manager keeps it above that window.
+void vclApplyFormFrame(VclWidget* form, TBorderStyle style, TBorderIcons icons, bool fixed, VclWidget* owner);
 // The client window's place on the screen and its size; a fixed one cannot be resized by the user.
 void vclSetFormGeometry(VclWidget* form, int left, int top, int clientWidth, int clientHeight, bool fixed);
 // The window's title.
 void vclSetFormCaption(VclWidget* form, const String& caption);
-// A secondary window stays with the window of the form it belongs to (owner null: with none); the
-// window manager keeps it above that window.
-void vclSetFormOwner(VclWidget* form, VclWidget* owner);
 // Shows the form in its window state, above the others, activated.
 void vclShowForm(VclWidget* form, TWindowState state);
 // A shown form goes normal, minimised or maximised.

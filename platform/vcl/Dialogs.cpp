@@ -1,6 +1,7 @@
 #include "vcl/Dialogs.h"
 
-#include <QApplication>
+#include "vcl/Bridge_p.h"
+
 #include <QFileDialog>
 #include <QStringList>
 
@@ -39,8 +40,8 @@ bool TOpenDialog::Execute() {
     if (vclFileDialogHook) {
         accepted = vclFileDialogHook(this, chosen);
     } else {
-        QFileDialog dialog(QApplication::activeWindow(), QString::fromStdString(FTitle),
-                           QString::fromStdString(FInitialDir));
+        QFileDialog dialog(nullptr, QString::fromStdString(FTitle), QString::fromStdString(FInitialDir));
+        vclStandOverActiveWindow(&dialog);
         dialog.setOption(QFileDialog::DontUseNativeDialog, true);
         dialog.setAcceptMode(IsSaveDialog() ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
         dialog.setFileMode(IsSaveDialog() ? QFileDialog::AnyFile : QFileDialog::ExistingFile);

@@ -123,7 +123,9 @@ int TCustomForm::MenuHeight() const {
 }
 
 void TCustomForm::ApplyWindowFlags() {
-    if (HasWidget()) vclApplyFormFrame(Widget(), FBorderStyle, FBorderIcons, HasFixedSize());
+    if (!HasWidget()) return;
+    TCustomForm* owner = WindowOwnerForm();
+    vclApplyFormFrame(Widget(), FBorderStyle, FBorderIcons, HasFixedSize(), owner ? owner->Widget() : nullptr);
 }
 
 bool TCustomForm::HasFixedSize() const {
@@ -190,12 +192,26 @@ void TCustomForm::ControlFocused(TWinControl* control) {
 }
 
 void TCustomForm::SetBounds(int left, int top, int width, int height) {
+    const int askedWidth = width, askedHeight = height;
     FConstraints.Clamp(width, height);
     TWinControl::SetBounds(left, top, width, height);
     if (!HasWidget()) return;
+    // Bounds that come from the window stay as they are, unless the constraints changed them.
+    if (FFollowingWindow && width == askedWidth && height == askedHeight) return;
     int w = std::max(1, width - 2 * FrameWidth());
     int h = std::max(1, height - CaptionHeight() - 2 * FrameWidth());
     vclSetFormGeometry(Widget(), left, top, w, h, HasFixedSize());
+}
+
+void TCustomForm::WindowBoundsChanged(int left, int top, int width, int height) {
+    FFollowingWindow = true;
+    try {
+        SetBounds(left, top, width, height);
+    } catch (...) {
+        FFollowingWindow = false;
+        throw;
+    }
+    FFollowingWindow = false;
 }
 
 TRect TCustomForm::ClientRect() const { return Rect(0, 0, ClientWidth(), ClientHeight()); }
@@ -236,8 +252,6 @@ void TCustomForm::ShowWindowNow() {
         ApplyWindowFlags();
         PlaceByPosition();
         SetBounds(Left(), Top(), Width(), Height());
-        TCustomForm* owner = WindowOwnerForm();
-        vclSetFormOwner(Widget(), owner ? owner->Widget() : nullptr);
         vclShowForm(Widget(), FWindowState);
         FFormState |= fsVisible;
     } catch (...) {

@@ -148,6 +148,9 @@ private:
     void HideWindowNow();
     void ActiveChanged(bool active);
     void CloseFromWindow();
+    // The user or the window manager moved or resized the window: the form takes its bounds from it
+    // without placing the window again (a maximised window would otherwise be pulled back).
+    void WindowBoundsChanged(int left, int top, int width, int height);
     static void CancelMouseCapture();
     void ControlFocused(TWinControl* control);
 
@@ -163,6 +166,7 @@ private:
     bool FActive = false;
     TModalResult FModalResult = mrNone;
     VclEventLoop* FModalLoop = nullptr;
+    bool FFollowingWindow = false;
 };
 
 class TForm : public TCustomForm {

@@ -78,9 +78,8 @@ int vclToolkitMessageBox(const String& text, const String& caption, UINT flags) 
     QMessageBox::StandardButtons buttons = QMessageBox::Ok;
     if ((flags & 0xF) == MB_OKCANCEL) buttons = QMessageBox::Ok | QMessageBox::Cancel;
     if ((flags & 0xF) == MB_YESNO) buttons = QMessageBox::Yes | QMessageBox::No;
-    // Over the active window, as the framework's message boxes are.
-    QMessageBox box(icon, QString::fromStdString(caption), QString::fromStdString(text), buttons,
-                    QApplication::activeWindow());
+    QMessageBox box(icon, QString::fromStdString(caption), QString::fromStdString(text), buttons);
+    vclStandOverActiveWindow(&box);
     switch (box.exec()) {
     case QMessageBox::Cancel: return IDCANCEL;
     case QMessageBox::Yes: return IDYES;
