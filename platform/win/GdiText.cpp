@@ -79,11 +79,9 @@ bool drawnGlyphByGlyph(const QString& s) {
 template <class Runner>
 class TextPieces {
 public:
-    TextPieces(const QString& s, const Runner& run, bool additive)
-        : FText(s), FRun(run), FSums(additive ? std::optional<PrefixAdvances>(std::in_place, s, [&run](const QString& t, qsizetype i) {
-                                                    return run.f.advance(t, i);
-                                                })
-                                              : std::nullopt) {}
+    TextPieces(const QString& s, const Runner& run, bool additive) : FText(s), FRun(run) {
+        if (additive) FSums.emplace(s, [&run](const QString& t, qsizetype i) { return run.f.advance(t, i); });
+    }
     double advance(int begin, int end) const {
         return FSums ? FSums->advance(begin, end) : FRun.width(FText.mid(begin, end - begin));
     }
