@@ -400,7 +400,7 @@ void vclApplyFormFrame(VclWidget* form, TBorderStyle style, TBorderIcons icons, 
         form->setMinimumSize(0, 0);
         form->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     }
-    form->winId();
+    if (owner) form->winId();
     if (QWindow* window = form->windowHandle()) window->setTransientParent(owner ? owner->window()->windowHandle() : nullptr);
     if (visible) form->show();
 }
