@@ -383,9 +383,9 @@ void vclSetWidgetTabStop(VclWidget* widget, bool tabStop) {
 // ---------------------------------------------------------------------------------------------
 // Forms
 
-void vclApplyFormFrame(VclWidget* form, TBorderStyle style, TBorderIcons icons, bool fixed, VclWidget* owner) {
+void vclApplyFormFrame(VclWidget* form, TBorderStyle style, TBorderIcons icons, bool fixed, bool secondary) {
     // A secondary window is a dialog to the window manager, which then keeps it with its owner.
-    Qt::WindowFlags flags = (owner ? Qt::Dialog : Qt::Window) | Qt::CustomizeWindowHint;
+    Qt::WindowFlags flags = (secondary ? Qt::Dialog : Qt::Window) | Qt::CustomizeWindowHint;
     if (style == bsNone) flags |= Qt::FramelessWindowHint;
     if (style == bsDialog) flags = Qt::Dialog | Qt::CustomizeWindowHint;
     if (style == bsToolWindow || style == bsSizeToolWin) flags = Qt::Tool | Qt::CustomizeWindowHint;
@@ -400,8 +400,6 @@ void vclApplyFormFrame(VclWidget* form, TBorderStyle style, TBorderIcons icons, 
         form->setMinimumSize(0, 0);
         form->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     }
-    if (owner) form->winId();
-    if (QWindow* window = form->windowHandle()) window->setTransientParent(owner ? owner->window()->windowHandle() : nullptr);
     if (visible) form->show();
 }
 
@@ -415,7 +413,10 @@ void vclSetFormCaption(VclWidget* form, const String& caption) {
     form->setWindowTitle(QString::fromStdString(caption));
 }
 
-void vclShowForm(VclWidget* form, TWindowState state) {
+void vclShowForm(VclWidget* form, TWindowState state, VclWidget* owner) {
+    // The window is made once it stands where it belongs, and names its owner before it shows.
+    if (owner) form->winId();
+    if (QWindow* window = form->windowHandle()) window->setTransientParent(owner ? owner->window()->windowHandle() : nullptr);
     switch (state) {
     case wsNormal: form->show(); break;
     case wsMinimized: form->showMinimized(); break;

@@ -54,16 +54,16 @@ void vclSetWidgetTabStop(VclWidget* widget, bool tabStop);
 
 // ---- Forms -----------------------------------------------------------------------------------
 
-// The window's frame and buttons follow the border style and icons; a fixed window keeps its size. A
-// secondary window stays with the window of the form it belongs to (owner null: a window of its
-// own): the window manager keeps it above that window.
-void vclApplyFormFrame(VclWidget* form, TBorderStyle style, TBorderIcons icons, bool fixed, VclWidget* owner);
+// The window's frame and buttons follow the border style and icons; a fixed window keeps its size; a
+// secondary window (one that belongs to another form's) has a dialog's frame.
+void vclApplyFormFrame(VclWidget* form, TBorderStyle style, TBorderIcons icons, bool fixed, bool secondary);
 // The client window's place on the screen and its size; a fixed one cannot be resized by the user.
 void vclSetFormGeometry(VclWidget* form, int left, int top, int clientWidth, int clientHeight, bool fixed);
 // The window's title.
 void vclSetFormCaption(VclWidget* form, const String& caption);
-// Shows the form in its window state, above the others, activated.
-void vclShowForm(VclWidget* form, TWindowState state);
+// Shows the form in its window state, above the others, activated. A secondary window stays with
+// its owner form's window (owner null: a window of its own): the window manager keeps it above it.
+void vclShowForm(VclWidget* form, TWindowState state, VclWidget* owner);
 // A shown form goes normal, minimised or maximised.
 void vclSetFormWindowState(VclWidget* form, TWindowState state);
 // A minimised form comes back; the form is raised and activated.

@@ -123,9 +123,7 @@ int TCustomForm::MenuHeight() const {
 }
 
 void TCustomForm::ApplyWindowFlags() {
-    if (!HasWidget()) return;
-    TCustomForm* owner = WindowOwnerForm();
-    vclApplyFormFrame(Widget(), FBorderStyle, FBorderIcons, HasFixedSize(), owner ? owner->Widget() : nullptr);
+    if (HasWidget()) vclApplyFormFrame(Widget(), FBorderStyle, FBorderIcons, HasFixedSize(), WindowOwnerForm() != nullptr);
 }
 
 bool TCustomForm::HasFixedSize() const {
@@ -252,7 +250,8 @@ void TCustomForm::ShowWindowNow() {
         ApplyWindowFlags();
         PlaceByPosition();
         SetBounds(Left(), Top(), Width(), Height());
-        vclShowForm(Widget(), FWindowState);
+        TCustomForm* owner = WindowOwnerForm();
+        vclShowForm(Widget(), FWindowState, owner ? owner->Widget() : nullptr);
         FFormState |= fsVisible;
     } catch (...) {
         FFormState &= ~fsShowing;
