@@ -1188,7 +1188,8 @@ void TReportPreviewView::Paint() {
 void TReportPreviewView::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
     TCustomControl::MouseDown(button, shift, x, y);
     FLastMouse = Point(x, y);
-    if (button != mbLeft) return;
+    // A press already ended (a window opened by a double click took the mouse) drags nothing.
+    if (button != mbLeft || !(ControlState() & csLButtonDown)) return;
     if (CanFocus() && !Focused()) SetFocus();
     for (bool vertical : {true, false}) {
         const TRect bar = BarRect(vertical);

@@ -119,6 +119,7 @@ constexpr int SM_CXBORDER = 5;
 constexpr int SM_CYBORDER = 6;
 constexpr int SM_CYMENU = 15;
 constexpr int SM_CXFRAME = 32;
+constexpr int SM_CXMENUCHECK = 71;
 constexpr int SM_CYFRAME = 33;
 constexpr int SM_XVIRTUALSCREEN = 76;
 constexpr int SM_YVIRTUALSCREEN = 77;
