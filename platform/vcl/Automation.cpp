@@ -271,4 +271,21 @@ TRect vclMenuItemRect(TMenuItem* item) {
     return {};
 }
 
+String vclToolkitText(const String& context, const String& text) {
+    return QCoreApplication::translate(context.c_str(), text.c_str()).toStdString();
+}
+
 bool vclIsShown(TControl* control) { return control->HasWidget() && vclWidgetOf(control)->isVisible(); }
+
+String vclWindowTitle(TControl* control) { return vclWidgetOf(control)->window()->windowTitle().toStdString(); }
+
+TControl* vclWindowOwner(TControl* control) {
+    QWindow* window = vclWidgetOf(control)->window()->windowHandle();
+    QWindow* owner = window ? window->transientParent() : nullptr;
+    if (!owner) return nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* vcl = dynamic_cast<VclWidget*>(widget);
+        if (vcl && widget->windowHandle() == owner) return vcl->Control();
+    }
+    return nullptr;
+}

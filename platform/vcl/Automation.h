@@ -55,8 +55,15 @@ void vclPaintMenuBar(TCustomForm* form, TBitmap* bitmap, TMenuItem* hot = nullpt
 // Where an entry stands in the painted menu or menu bar.
 TRect vclMenuItemRect(TMenuItem* item);
 
+// A text of the toolkit's own (a button, a file dialog's label) as the toolkit shows it.
+String vclToolkitText(const String& context, const String& text);
+
 // Whether the control's window is on the screen now.
 bool vclIsShown(TControl* control);
+// The title of the window that holds the control.
+String vclWindowTitle(TControl* control);
+// The control whose window the control's window stays with (a secondary window's owner), or null.
+TControl* vclWindowOwner(TControl* control);
 
 // Paints the control (and its children) into the bitmap, which takes the control's size.
 void vclPaintControl(TControl* control, TBitmap* bitmap);

@@ -89,7 +89,8 @@ TPoint TControl::ClientOrigin() const {
     // manager's frame.
     if (!FParent && FWidget && vclWidgetVisible(FWidget)) return vclClientScreenOrigin(FWidget);
     TPoint origin = Point(FLeft, FTop);
-    if (FParent) {
+    // A window of its own on the screen (a pop-up) has its bounds in screen coordinates.
+    if (FParent && !(FWidget && vclWidgetIsWindow(FWidget))) {
         TPoint parentOrigin = FParent->ClientOrigin();
         origin.x += parentOrigin.x;
         origin.y += parentOrigin.y;

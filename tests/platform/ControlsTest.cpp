@@ -71,6 +71,18 @@ protected:
     }
 };
 
+// A window of its own on the screen that still has a parent control, as drop-down windows do.
+class TPopupControl : public TCustomControl {
+public:
+    using TCustomControl::TCustomControl;
+
+protected:
+    void CreateParams(TCreateParams& params) override {
+        TCustomControl::CreateParams(params);
+        params.Style = WS_POPUP;
+    }
+};
+
 class ControlsTest : public AppTest {
 protected:
     void SetUp() override {
@@ -163,6 +175,26 @@ TEST_F(ControlsTest, AControlThatLosesTheCaptureEndsItsPressWithoutAClick) {
     vclMouseUp(control, mbLeft, 5, 5);
     EXPECT_EQ(clicks, 0);
     delete dialog;
+}
+
+TEST_F(ControlsTest, APopUpsClientOriginIsItsPlaceOnTheScreenWhateverItsParent) {
+    const TPoint inForm = control->ClientToScreen(Point(0, 0));
+    EXPECT_EQ(inForm, Point(form->ClientOrigin().x + 20, form->ClientOrigin().y + 30));
+    auto* popup = new TPopupControl(form);
+    popup->SetParent(form);
+    popup->HandleNeeded();
+    popup->SetBounds(300, 200, 80, 40);
+    auto* inside = new TLogControl(form);
+    inside->SetParent(popup);
+    inside->SetBounds(4, 6, 20, 10);
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass == 0 ? "created with its parent" : "given another parent");
+        EXPECT_EQ(popup->ClientOrigin(), Point(300, 200));
+        EXPECT_EQ(popup->ClientToScreen(Point(5, 5)), Point(305, 205));
+        EXPECT_EQ(popup->ScreenToClient(Point(305, 205)), Point(5, 5));
+        EXPECT_EQ(inside->ClientToScreen(Point(0, 0)), Point(304, 206));
+        popup->SetParent(control);
+    }
 }
 
 TEST_F(ControlsTest, KeyPreviewLetsTheFormSeeAndSwallowKeysFirst) {
