@@ -62,15 +62,9 @@ void TQXCustomSpeedBtn::SetShadowColor(TColor value) { ChangeProperty(FShadowCol
 
 bool TQXCustomSpeedBtn::MouseInControlRect() {
     const TPoint origin = ClientToScreen(Point(0, 0));
-    FScreenRect = Bounds(origin.x, origin.y, Width(), Height());
     POINT cursor;
     GetCursorPos(&cursor);
-    return FScreenRect.Contains(cursor);
-}
-
-void TQXCustomSpeedBtn::Loaded() {
-    TGraphicControl::Loaded();
-    Invalidate();
+    return Bounds(origin.x, origin.y, Width(), Height()).Contains(cursor);
 }
 
 void TQXCustomSpeedBtn::Paint() {
@@ -245,10 +239,7 @@ void TQXCustomGroupBtn::SetDown(bool value) {
         TWinControl* parent = Parent();
         for (int i = 0; i < parent->ControlCount(); ++i) {
             TControl* other = parent->Controls(i);
-            if (other == this || !SameGroup(this, other)) continue;
-            auto* sibling = static_cast<TQXCustomGroupBtn*>(other);
-            sibling->SetDown(false);
-            sibling->Invalidate();
+            if (other != this && SameGroup(this, other)) static_cast<TQXCustomGroupBtn*>(other)->SetDown(false);
         }
     }
     FDown = value;

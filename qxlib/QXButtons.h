@@ -47,12 +47,10 @@ public:
     TColor ShadowColor() const { return FShadowColor; }
     void SetShadowColor(TColor value);
 
-    // Whether the cursor lies on the button now (left and top inclusive); refreshes the button's
-    // screen rectangle.
+    // Whether the cursor lies on the button now (left and top inclusive).
     bool MouseInControlRect();
 
 protected:
-    void Loaded() override;
     void Paint() override;
     void Dispatch(TMessage& message) override;
     // Raises OnClick while enabled.
@@ -102,7 +100,6 @@ private:
     TColor FFillMouseColor = 0xD2BDB5;
     TColor FFillDownColor = 0xDBCABA;
     TColor FShadowColor = 0xC8AFA6;
-    TRect FScreenRect;
 };
 
 // Adds a latched down state, exclusive among the siblings of the same class and GroupIndex, and
