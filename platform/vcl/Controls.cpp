@@ -220,7 +220,18 @@ LRESULT TControl::Perform(UINT msg, WPARAM wParam, LPARAM lParam) {
     return message.Result;
 }
 
-void TControl::WndProc(TMessage& message) { Dispatch(message); }
+void TControl::WndProc(TMessage& message) {
+    // Without csDoubleClicks a double-click message is a second press.
+    if (!(FControlStyle & csDoubleClicks)) {
+        switch (message.Msg) {
+        case WM_LBUTTONDBLCLK:
+        case WM_RBUTTONDBLCLK:
+        case WM_MBUTTONDBLCLK: message.Msg -= WM_LBUTTONDBLCLK - WM_LBUTTONDOWN; break;
+        default: break;
+        }
+    }
+    Dispatch(message);
+}
 
 static TShiftState ShiftFromMouseWParam(WPARAM keys) {
     TShiftState shift = 0;
@@ -241,10 +252,11 @@ void TControl::HandleMouseButton(TMessage& message, TMouseButton button, bool do
         if (doubleClick) shift |= ssDouble;
         if (button == mbLeft) {
             if (FControlStyle & csCaptureMouse) SetMouseCapture(true);
-            if (FControlStyle & csClickEvents) FControlState |= csClicked;
+            // Only a plain press makes the release a click: the release after a double click is none.
+            if ((FControlStyle & csClickEvents) && !doubleClick) FControlState |= csClicked;
             FControlState |= csLButtonDown;
+            if (doubleClick && (FControlStyle & csClickEvents)) DblClick();
         }
-        if (doubleClick && button == mbLeft && (FControlStyle & csDoubleClicks)) DblClick();
         MouseDown(button, shift, x, y);
     } else {
         if (button == mbLeft) {

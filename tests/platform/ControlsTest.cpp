@@ -255,3 +255,37 @@ TEST_F(ControlsTest, KeysWithAltAreSystemKeysBothWhenPressedAndWhenReleased) {
         EXPECT_EQ(keys->Messages, c.messages);
     }
 }
+
+// A double click is down, up, double-click message, up. The double-click message is a double click
+// only with csDoubleClicks (else a second press), DblClick runs only with csClickEvents, and only a
+// plain press marks the control clicked: the last release raises no click.
+TEST_F(ControlsTest, DoubleClicksFollowTheControlStyle) {
+    struct Case {
+        String name;
+        TControlStyle removed;
+        int clicks;
+        int doubleClicks;
+        std::vector<String> downs;
+    };
+    const std::vector<Case> cases = {
+        {"DoubleClicks", 0, 1, 1, {"down", "down double"}},
+        {"NoDoubleClicks", csDoubleClicks, 2, 0, {"down", "down"}},
+        {"NoClickEvents", csClickEvents, 0, 0, {"down", "down double"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        control->SetControlStyle((csCaptureMouse | csClickEvents | csSetCaption | csDoubleClicks) & ~c.removed);
+        int clicks = 0, doubleClicks = 0;
+        std::vector<String> downs;
+        control->OnClick = [&](TObject*) { ++clicks; };
+        control->OnDblClick = [&](TObject*) { ++doubleClicks; };
+        control->OnMouseDown = [&](TObject*, TMouseButton, TShiftState shift, int, int) {
+            downs.push_back((shift & ssDouble) ? "down double" : "down");
+        };
+        vclDoubleClick(control, 5, 5);
+        EXPECT_EQ(clicks, c.clicks);
+        EXPECT_EQ(doubleClicks, c.doubleClicks);
+        EXPECT_EQ(downs, c.downs);
+        EXPECT_FALSE(control->MouseCapture());
+    }
+}
