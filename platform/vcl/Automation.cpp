@@ -43,7 +43,10 @@ QWidget* InputWidget(TControl* control) {
 
 void SendMouse(TControl* control, QEvent::Type type, Qt::MouseButton button, int x, int y, TShiftState shift) {
     QWidget* widget = InputWidget(control);
-    QPointF local(x, y);
+    // Client coordinates lie inside the window's non-client border.
+    const auto* vclWidget = dynamic_cast<const VclWidget*>(widget);
+    const int border = vclWidget ? vclWidget->NonClientWidth() : 0;
+    QPointF local(x + border, y + border);
     QPointF global = widget->mapToGlobal(local.toPoint());
     QMouseEvent event(type, local, local, global, button, HeldButtons, ModifiersOf(shift));
     QApplication::sendEvent(widget, &event);

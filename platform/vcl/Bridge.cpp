@@ -12,6 +12,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -57,6 +58,37 @@ char32_t FirstCodePoint(const QString& text) {
     return points.isEmpty() ? 0 : points.front();
 }
 
+// A DC over a painter for the time of one paint.
+class PainterDC {
+public:
+    explicit PainterDC(QPainter* painter) : FDC(gdiCreatePainterDC(painter)) {}
+    ~PainterDC() { gdiDeleteDC(FDC); }
+    PainterDC(const PainterDC&) = delete;
+    PainterDC& operator=(const PainterDC&) = delete;
+    operator HDC() const { return FDC; }
+
+private:
+    HDC FDC;
+};
+
+// The widgets being painted now, innermost last: GetWindowDC draws on them through their painters.
+struct Painting {
+    VclWidget* widget;
+    QPainter* painter;
+};
+std::vector<Painting>& PaintingWidgets() {
+    static std::vector<Painting> widgets;
+    return widgets;
+}
+
+class PaintingNow {
+public:
+    PaintingNow(VclWidget* widget, QPainter* painter) { PaintingWidgets().push_back({widget, painter}); }
+    ~PaintingNow() { PaintingWidgets().pop_back(); }
+    PaintingNow(const PaintingNow&) = delete;
+    PaintingNow& operator=(const PaintingNow&) = delete;
+};
+
 }  // namespace
 
 VclWidget::VclWidget(TControl* control, QWidget* parent, Qt::WindowFlags flags)
@@ -75,12 +107,27 @@ bool VclWidget::event(QEvent* event) {
     return handled;
 }
 
+void VclWidget::SetNonClientWidth(int width) {
+    if (width == FNonClient) return;
+    FNonClient = width;
+    update();
+}
+
+QRect VclWidget::ClientArea() const { return rect().adjusted(FNonClient, FNonClient, -FNonClient, -FNonClient); }
+
 void VclWidget::paintEvent(QPaintEvent*) {
     if (!FControl) return;
     QPainter painter(this);
-    HDC dc = gdiCreatePainterDC(&painter);
-    FControl->Perform(WM_PAINT, reinterpret_cast<WPARAM>(dc), 0);
-    gdiDeleteDC(dc);
+    PaintingNow painting(this, &painter);
+    if (FNonClient > 0) FControl->Perform(WM_NCPAINT, 1, 0);
+    if (!FControl) return;
+    PainterDC dc(&painter);
+    if (FNonClient > 0) {
+        const QRect client = ClientArea();
+        SetViewportOrgEx(dc, client.left(), client.top(), nullptr);
+        IntersectClipRect(dc, 0, 0, client.width(), client.height());
+    }
+    FControl->Perform(WM_PAINT, reinterpret_cast<WPARAM>(static_cast<HDC>(dc)), 0);
 }
 
 void VclWidget::SendMouse(UINT msg, QMouseEvent* event) {
@@ -89,6 +136,7 @@ void VclWidget::SendMouse(UINT msg, QMouseEvent* event) {
     QPoint p = event->position().toPoint();
     QWidget* client = ClientWidget();
     if (client != this) p = client->mapFrom(this, p);
+    p -= QPoint(FNonClient, FNonClient);
     FControl->Perform(msg, MouseKeys(event->modifiers(), event->buttons()), MAKELPARAM(p.x(), p.y()));
 }
 
@@ -325,7 +373,11 @@ void vclDestroyWidget(VclWidget* widget) {
 void vclSetWidgetParent(VclWidget* widget, VclWidget* parent) { widget->setParent(ClientOf(parent)); }
 
 void vclPlaceWidget(VclWidget* widget, const TRect& bounds, bool visible, bool hasParent) {
-    widget->setGeometry(bounds.left, bounds.top, std::max(0, bounds.Width()), std::max(0, bounds.Height()));
+    // Bounds are in the parent's client coordinates, inside its non-client border.
+    const auto* parent = dynamic_cast<const VclWidget*>(widget->parentWidget());
+    const int border = parent ? parent->NonClientWidth() : 0;
+    widget->setGeometry(bounds.left + border, bounds.top + border, std::max(0, bounds.Width()),
+                        std::max(0, bounds.Height()));
     const bool show = visible && (hasParent || widget->isWindow());
     if (show != widget->isVisible() || widget->isHidden() == show) widget->setVisible(show);
 }
@@ -337,6 +389,18 @@ void vclHideWidget(VclWidget* widget) { widget->hide(); }
 void vclEnableWidget(VclWidget* widget, bool enabled) { widget->setEnabled(enabled); }
 
 void vclSetWidgetCursor(VclWidget* widget, TCursor cursor) { widget->setCursor(CursorShapeOf(cursor)); }
+
+void vclSetNonClientWidth(VclWidget* widget, int width) { widget->SetNonClientWidth(width); }
+
+HDC vclWindowDC(VclWidget* widget) {
+    const auto& painting = PaintingWidgets();
+    for (auto it = painting.rbegin(); it != painting.rend(); ++it)
+        if (it->widget == widget) return gdiCreatePainterDC(it->painter);
+    // Drawing outside the window's painting is lost: the window paints the same again soon. Asked
+    // while another window paints, it waits for its own next painting.
+    if (painting.empty()) widget->update();
+    return nullptr;
+}
 
 void vclInvalidateWidget(VclWidget* widget) { widget->update(); }
 

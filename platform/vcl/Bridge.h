@@ -30,6 +30,13 @@ bool vclWidgetVisible(VclWidget* widget);
 void vclHideWidget(VclWidget* widget);
 void vclEnableWidget(VclWidget* widget, bool enabled);
 void vclSetWidgetCursor(VclWidget* widget, TCursor cursor);
+// The window's non-client border, as wide on every side: the client area lies inside it. Each
+// painting sends WM_NCPAINT (wParam 1: the whole window) and then WM_PAINT with a DC over the
+// client area.
+void vclSetNonClientWidth(VclWidget* widget, int width);
+// A DC over the whole window while the window is being painted; otherwise null, and the window is
+// painted again at the next turn of the event loop.
+HDC vclWindowDC(VclWidget* widget);
 // Paints the window at the next turn of the event loop; Repaint paints a visible one now.
 void vclInvalidateWidget(VclWidget* widget);
 void vclRepaintWidget(VclWidget* widget);

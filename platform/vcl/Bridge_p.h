@@ -27,6 +27,12 @@ public:
     // Whether the mouse is over the control; kept also while the mouse is captured.
     bool MouseInside() const { return FMouseInside; }
 
+    // The non-client border, as wide on every side; the client area lies inside it.
+    int NonClientWidth() const { return FNonClient; }
+    void SetNonClientWidth(int width);
+    // The client area in this widget's coordinates.
+    QRect ClientArea() const;
+
 protected:
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
@@ -51,6 +57,7 @@ private:
     void SendMouse(UINT msg, QMouseEvent* event);
     void SetMouseInside(bool inside);
     bool FMouseInside = false;
+    int FNonClient = 0;
 };
 
 // A form's menu bar.

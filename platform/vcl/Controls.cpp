@@ -51,6 +51,7 @@ VclWidget* TControl::Widget() {
         SyncWidgetGeometry();
         vclEnableWidget(FWidget, FEnabled);
         vclSetWidgetCursor(FWidget, FCursor);
+        WidgetCreated();
         CreateChildWidgets();
     }
     return FWidget;
@@ -423,6 +424,7 @@ void TWinControl::CreateHandle() {
     hooks.destroy = [this] { DestroyHandle(); };
     hooks.visible = [this] { return HasWidget() && vclWidgetVisible(Widget()); };
     hooks.placement = [this](RECT& normal, UINT& showCmd) { return WindowPlacement(normal, showCmd); };
+    hooks.windowDC = [this] { return HasWidget() ? vclWindowDC(Widget()) : nullptr; };
     FHandle = winRegisterWindow(params.WinClassName, params.Caption, params.WndParent, std::move(hooks));
     HandleMap()[FHandle] = this;
 }
@@ -438,6 +440,42 @@ void TWinControl::DestroyHandle() {
 
 void TWinControl::BringWindowToForeground() {
     if (HasWidget()) vclActivateWindowOf(Widget());
+}
+
+void TWinControl::WidgetCreated() {
+    // Forms: the window manager draws the frame.
+    if (PlacesOwnWidget()) return;
+    TCreateParams params;
+    CreateParams(params);
+    FNonClientStyle = params.Style & WS_BORDER;
+    FNonClientExStyle = params.ExStyle & WS_EX_CLIENTEDGE;
+    FNonClientWidth = (FNonClientStyle ? 1 : 0) + (FNonClientExStyle ? 2 : 0);
+    vclSetNonClientWidth(Widget(), FNonClientWidth);
+}
+
+int TWinControl::ClientWidth() const { return std::max(0, Width() - 2 * FNonClientWidth); }
+
+int TWinControl::ClientHeight() const { return std::max(0, Height() - 2 * FNonClientWidth); }
+
+void TWinControl::DefaultHandler(TMessage& message) {
+    if (message.Msg == WM_NCPAINT) {
+        PaintNonClientBorder();
+        return;
+    }
+    TControl::DefaultHandler(message);
+}
+
+// A plain border is a line in the window-frame colour; a client edge lies sunken inside it.
+void TWinControl::PaintNonClientBorder() {
+    if (!FNonClientStyle && !FNonClientExStyle) return;
+    HDC dc = GetWindowDC(Handle());
+    RECT r = Rect(0, 0, Width(), Height());
+    if (FNonClientStyle) {
+        FrameRect(dc, &r, GetSysColorBrush(COLOR_WINDOWFRAME));
+        InflateRect(&r, -1, -1);
+    }
+    if (FNonClientExStyle) DrawEdge(dc, &r, EDGE_SUNKEN, BF_RECT);
+    ReleaseDC(Handle(), dc);
 }
 
 void TWinControl::CreateChildWidgets() {

@@ -247,6 +247,8 @@ protected:
     // A windowed control makes its children's windows once it has its own, and places its aligned
     // children when its size changes; a form places and shows its window itself.
     virtual void CreateChildWidgets() {}
+    // The window has just been made.
+    virtual void WidgetCreated() {}
     virtual void AlignChildren() {}
     virtual bool PlacesOwnWidget() const { return false; }
     void Notification(TComponent* component, TOperation operation) override;
@@ -327,6 +329,9 @@ public:
     void SetText(const String& value) override;
     void SetVisible(bool value) override;
     void Invalidate() override;
+    // The client area lies inside the non-client border the window asked for in CreateParams.
+    int ClientWidth() const override;
+    int ClientHeight() const override;
 
     TKeyEvent OnKeyDown;
     TKeyEvent OnKeyUp;
@@ -339,10 +344,13 @@ protected:
     virtual void CreateParams(TCreateParams& params);
     VclWidget* CreateWidget() override;
     void CreateChildWidgets() override;
+    void WidgetCreated() override;
     void AlignChildren() override { AlignControls(); }
     virtual void CreateHandle();
     virtual void DestroyHandle();
     void Dispatch(TMessage& message) override;
+    // The system's own handling: WM_NCPAINT draws the border the window asked for.
+    void DefaultHandler(TMessage& message) override;
     virtual void KeyDown(WORD& key, TShiftState shift);
     virtual void KeyUp(WORD& key, TShiftState shift);
     virtual void KeyPress(char32_t& key);
@@ -367,7 +375,13 @@ private:
     bool PreviewThenHandle(TMessage& message, bool (TWinControl::*formStep)(TMessage&),
                            const std::function<void(WPARAM&)>& handle);
 
+    void PaintNonClientBorder();
+
     HWND FHandle = nullptr;
+    // The window's border from CreateParams (WS_BORDER, WS_EX_CLIENTEDGE) and its width.
+    DWORD FNonClientStyle = 0;
+    DWORD FNonClientExStyle = 0;
+    int FNonClientWidth = 0;
     std::vector<TControl*> FControls;
     bool FAligning = false;
     bool FTabStop = false;

@@ -422,7 +422,8 @@ TRect THintWindow::CalcHintRect(int maxWidth, const String& hint, void*) {
 
 void THintWindow::ActivateHint(TRect rect, const String& hint) {
     SetCaption(hint);
-    // The window is four pixels taller than asked and stays on the desktop.
+    // The window is four pixels taller than asked and stays on the desktop: it moves up, left or
+    // right into it, never down.
     rect.bottom += 4;
     const int width = rect.right - rect.left, height = rect.bottom - rect.top;
     const int desktopLeft = GetSystemMetrics(SM_XVIRTUALSCREEN), desktopTop = GetSystemMetrics(SM_YVIRTUALSCREEN);
@@ -431,7 +432,6 @@ void THintWindow::ActivateHint(TRect rect, const String& hint) {
     if (rect.top + height > desktopBottom) rect.top = desktopBottom - height;
     if (rect.left + width > desktopRight) rect.left = desktopRight - width;
     if (rect.left < desktopLeft) rect.left = desktopLeft;
-    if (rect.top < desktopTop) rect.top = desktopTop;
     rect.right = rect.left + width;
     rect.bottom = rect.top + height;
     SetBounds(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
@@ -446,12 +446,19 @@ void THintWindow::ReleaseHandle() {
     DestroyHandle();
 }
 
+void THintWindow::Dispatch(TMessage& message) {
+    if (message.Msg != WM_NCPAINT) return TCustomControl::Dispatch(message);
+    HDC dc = GetWindowDC(Handle());
+    RECT r = Rect(0, 0, Width(), Height());
+    DrawEdge(dc, &r, BDR_RAISEDOUTER, BF_RECT);
+    ReleaseDC(Handle(), dc);
+}
+
 void THintWindow::Paint() {
     TRect r = ClientRect();
     Canvas()->Brush()->SetStyle(bsSolid);
     Canvas()->Brush()->SetColor(Color());
-    Canvas()->Pen()->SetColor(clBlack);
-    Canvas()->Rectangle(r.left, r.top, r.right, r.bottom);
+    Canvas()->FillRect(r);
     r.left += 2;
     r.top += 2;
     Canvas()->Font()->SetColor(clInfoText);

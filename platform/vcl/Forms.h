@@ -173,7 +173,10 @@ public:
 
 protected:
     void CreateParams(TCreateParams& params) override;
+    // The window's brush colour under the caption, in the hint text colour two pixels in from the
+    // left and the top; the one-pixel border is a raised outer edge.
     void Paint() override;
+    void Dispatch(TMessage& message) override;
     VclWidget* CreateWidget() override;
 };
 

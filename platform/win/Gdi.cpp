@@ -5,6 +5,7 @@
 
 #include "win/GdiInternals_p.h"
 #include "win/Gdi_p.h"
+#include "win/Windows.h"
 
 #include <QFontDatabase>
 #include <QFontMetrics>
@@ -283,6 +284,11 @@ HDC GetDC(HWND window) {
     HDC dc = gdiCreateImageDC(screen);
     if (!dc) delete screen;
     return dc;
+}
+
+HDC GetWindowDC(HWND window) {
+    if (HDC dc = window ? winWindowDC(window) : nullptr) return dc;
+    return GetDC(nullptr);
 }
 
 int ReleaseDC(HWND, HDC dc) {

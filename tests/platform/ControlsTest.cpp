@@ -289,3 +289,57 @@ TEST_F(ControlsTest, DoubleClicksFollowTheControlStyle) {
         EXPECT_FALSE(control->MouseCapture());
     }
 }
+
+namespace {
+
+// A control with a sunken client edge that draws over its whole window while it paints.
+class TEdgedControl : public TCustomControl {
+public:
+    using TCustomControl::TCustomControl;
+    bool MarkWindowCorner = false;
+
+protected:
+    void CreateParams(TCreateParams& params) override {
+        TCustomControl::CreateParams(params);
+        params.ExStyle |= WS_EX_CLIENTEDGE;
+    }
+    void Paint() override {
+        Canvas()->Brush()->SetColor(clRed);
+        Canvas()->FillRect(ClientRect());
+        if (!MarkWindowCorner) return;
+        HDC dc = GetWindowDC(Handle());
+        RECT corner = Rect(0, 0, 1, 1);
+        FillRect(dc, &corner, GetSysColorBrush(COLOR_HIGHLIGHT));
+        ReleaseDC(Handle(), dc);
+    }
+};
+
+}  // namespace
+
+// A window's border is its non-client area: the client area, its painting and the mouse's client
+// coordinates lie inside it, and GetWindowDC draws over the whole window while it is painted.
+TEST_F(ControlsTest, AClientEdgeIsANonClientBorderAroundTheClientArea) {
+    auto* edged = new TEdgedControl(form);
+    edged->SetParent(form);
+    edged->SetBounds(100, 10, 40, 30);
+    EXPECT_EQ(edged->ClientRect(), Rect(0, 0, 36, 26));
+    TBitmap bitmap;
+    vclPaintControl(edged, &bitmap);
+    EXPECT_EQ(PixelAt(&bitmap, 0, 0), ColorToRGB(clBtnShadow));
+    EXPECT_EQ(PixelAt(&bitmap, 1, 1), ColorToRGB(cl3DDkShadow));
+    EXPECT_EQ(PixelAt(&bitmap, 39, 29), ColorToRGB(clBtnHighlight));
+    EXPECT_EQ(PixelAt(&bitmap, 38, 28), ColorToRGB(cl3DLight));
+    EXPECT_EQ(PixelAt(&bitmap, 2, 2), clRed);
+    EXPECT_EQ(PixelAt(&bitmap, 37, 27), clRed);
+
+    edged->MarkWindowCorner = true;
+    vclPaintControl(edged, &bitmap);
+    EXPECT_EQ(PixelAt(&bitmap, 0, 0), ColorToRGB(clHighlight));
+
+    std::vector<TPoint> downs;
+    edged->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int x, int y) { downs.push_back(Point(x, y)); };
+    vclMouseDown(edged, mbLeft, 0, 0);
+    vclMouseUp(edged, mbLeft, 0, 0);
+    EXPECT_EQ(downs, std::vector<TPoint>{Point(0, 0)});
+    delete edged;
+}

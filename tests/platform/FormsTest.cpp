@@ -121,12 +121,37 @@ TEST_F(FormsTest, AHintPaintsItsBackgroundEveryTime) {
         TBitmap bitmap;
         vclPaintControl(hint, &bitmap);
         EXPECT_EQ(PixelAt(&bitmap, 40, 10), ColorToRGB(clInfoBk)) << "pass " << pass;
-        EXPECT_EQ(PixelAt(&bitmap, 0, 0), clBlack);
     }
     delete hint;
 }
 
-TEST_F(FormsTest, AHintIsFourPixelsTallerThanAskedAndStaysOnTheDesktop) {
+// The hint's one-pixel border is its non-client area, a raised outer edge; the client area inside
+// shows the caption on the window's colour, two pixels in.
+TEST_F(FormsTest, AHintHasARaisedEdgeAroundItsText) {
+    auto* hint = new THintWindow(Application);
+    hint->ActivateHint(Bounds(10, 10, 80, 20), "Hint");
+    ASSERT_EQ(hint->Height(), 24);
+    EXPECT_EQ(hint->ClientRect(), Rect(0, 0, 78, 22));
+    TextRecorder recorder;
+    TBitmap bitmap;
+    vclPaintControl(hint, &bitmap);
+    const TColor light = ColorToRGB(cl3DLight), dark = ColorToRGB(cl3DDkShadow);
+    EXPECT_EQ(PixelAt(&bitmap, 0, 0), light);
+    EXPECT_EQ(PixelAt(&bitmap, 40, 0), light);
+    EXPECT_EQ(PixelAt(&bitmap, 0, 12), light);
+    EXPECT_EQ(PixelAt(&bitmap, 79, 12), dark);
+    EXPECT_EQ(PixelAt(&bitmap, 40, 23), dark);
+    EXPECT_EQ(PixelAt(&bitmap, 1, 1), ColorToRGB(clInfoBk));
+    EXPECT_EQ(PixelAt(&bitmap, 78, 22), ColorToRGB(clInfoBk));
+    const auto text = recorder.Drawn("Hint");
+    ASSERT_EQ(text.size(), 1u);
+    EXPECT_EQ(text[0].rect, Rect(2, 2, 78, 22));
+    EXPECT_EQ(text[0].flags, static_cast<UINT>(DT_LEFT | DT_NOPREFIX | DT_WORDBREAK));
+    EXPECT_EQ(text[0].textColor, static_cast<DWORD>(ColorToRGB(clInfoText)));
+    delete hint;
+}
+
+TEST_F(FormsTest, AHintIsFourPixelsTallerThanAskedAndMovesUpLeftOrRightOntoTheDesktop) {
     winSetFakeMonitors({WinFakeMonitor{RECT{0, 0, 800, 600}, RECT{0, 0, 800, 570}, true}});
     auto* hint = new THintWindow(Application);
     hint->ActivateHint(Bounds(100, 100, 60, 16), "Hint");
@@ -134,6 +159,6 @@ TEST_F(FormsTest, AHintIsFourPixelsTallerThanAskedAndStaysOnTheDesktop) {
     hint->ActivateHint(Bounds(780, 590, 60, 16), "Hint");
     EXPECT_EQ(hint->BoundsRect(), Bounds(740, 580, 60, 20));
     hint->ActivateHint(Bounds(-30, -5, 60, 16), "Hint");
-    EXPECT_EQ(hint->BoundsRect(), Bounds(0, 0, 60, 20));
+    EXPECT_EQ(hint->BoundsRect(), Bounds(0, -5, 60, 20)) << "moved right, never down";
     delete hint;
 }
