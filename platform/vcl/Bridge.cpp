@@ -193,17 +193,25 @@ void VclWidget::keyPressEvent(QKeyEvent* event) {
     NoteInput(event->modifiers(), vk, true);
     const bool system = IsSystemKey(event, vk);
     LPARAM keyData = system ? 0x20000000 : 0;
+    // As the framework's message loop: the dialog may take the key or character first.
     if (vk != 0) {
+        if (control->Perform(system ? CN_SYSKEYDOWN : CN_KEYDOWN, static_cast<WPARAM>(vk), keyData) != 0) return;
+        if (!FControl) return;
         TMessage message{system ? WM_SYSKEYDOWN : WM_KEYDOWN, static_cast<WPARAM>(vk), keyData, 0};
         control->WndProc(message);
         if (message.WParam == 0) return;
     }
     char32_t ch = FirstCodePoint(event->text());
     if (ch != 0 && FControl) {
-        TMessage message{WM_CHAR, static_cast<WPARAM>(ch), keyData, 0};
+        const UINT msg = system ? WM_SYSCHAR : WM_CHAR;
+        if (control->Perform(CN_BASE + msg, static_cast<WPARAM>(ch), keyData) != 0 || !FControl) return;
+        TMessage message{msg, static_cast<WPARAM>(ch), keyData, 0};
         control->WndProc(message);
     }
 }
+
+// Tab goes to the control as a key; the framework's dialog handling moves the focus.
+bool VclWidget::focusNextPrevChild(bool) { return false; }
 
 void VclWidget::keyReleaseEvent(QKeyEvent* event) {
     auto* control = dynamic_cast<TWinControl*>(FControl);
@@ -301,6 +309,7 @@ bool VclFormWidget::event(QEvent* event) {
         switch (event->type()) {
         case QEvent::WindowActivate: vclRunHandler([form] { form->ActiveChanged(true); }); break;
         case QEvent::WindowDeactivate: vclRunHandler([form] { form->ActiveChanged(false); }); break;
+        case QEvent::ApplicationPaletteChange: vclRunHandler([form] { form->Perform(CM_SYSCOLORCHANGE); }); break;
         default: break;
         }
     }

@@ -147,9 +147,19 @@ void TControl::SetEnabled(bool value) {
 
 void TControl::SetText(const String& value) {
     if (value == FText) return;
-    FText = value;
+    // The text goes through WM_SETTEXT, which a control may filter.
+    Perform(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(value.c_str()));
     Perform(CM_TEXTCHANGED);
     Invalidate();
+}
+
+void TControl::DefaultHandler(TMessage& message) {
+    if (message.Msg == WM_SETTEXT) {
+        FText = message.LParam ? reinterpret_cast<const char*>(message.LParam) : "";
+        message.Result = TRUE;
+        return;
+    }
+    TComponent::DefaultHandler(message);
 }
 
 void TControl::SetColor(TColor value) {
@@ -458,11 +468,14 @@ int TWinControl::ClientWidth() const { return std::max(0, Width() - 2 * FNonClie
 int TWinControl::ClientHeight() const { return std::max(0, Height() - 2 * FNonClientWidth); }
 
 void TWinControl::DefaultHandler(TMessage& message) {
-    if (message.Msg == WM_NCPAINT) {
-        PaintNonClientBorder();
+    switch (message.Msg) {
+    case WM_NCPAINT: PaintNonClientBorder(); return;
+    case WM_SETTEXT:
+        TControl::DefaultHandler(message);
+        if (FHandle) winSetWindowCaption(FHandle, Text());
         return;
+    default: TControl::DefaultHandler(message); return;
     }
-    TControl::DefaultHandler(message);
 }
 
 // A plain border is a line in the window-frame colour; a client edge lies sunken inside it.
@@ -487,6 +500,11 @@ void TWinControl::InsertControl(TControl* control) {
     if (ContainsControl(control)) return;
     FControls.push_back(control);
     control->FParent = this;
+    if (auto* windowed = dynamic_cast<TWinControl*>(control)) {
+        FTabList.push_back(windowed);
+        // A tab order set before the control had a parent takes effect now.
+        if (windowed->FTabOrder >= 0) windowed->SetTabOrder(windowed->FTabOrder);
+    }
     if (control->Align() != alNone) AlignControls();
 }
 
@@ -529,6 +547,7 @@ void TWinControl::RemoveControl(TControl* control) {
     auto it = std::find(FControls.begin(), FControls.end(), control);
     if (it == FControls.end()) return;
     FControls.erase(it);
+    FTabList.erase(std::remove(FTabList.begin(), FTabList.end(), control), FTabList.end());
     control->FParent = nullptr;
     if (TCustomForm* form = GetParentForm(this)) {
         if (form->ActiveControl() == control) form->FActiveControl = nullptr;
@@ -562,17 +581,104 @@ void TWinControl::SetTabStop(bool value) {
     if (HasWidget()) vclSetWidgetTabStop(Widget(), value);
 }
 
+int TWinControl::TabOrder() const {
+    if (!Parent()) return FTabOrder;
+    const auto& list = Parent()->FTabList;
+    return static_cast<int>(std::find(list.begin(), list.end(), this) - list.begin());
+}
+
+void TWinControl::SetTabOrder(int value) {
+    FTabOrder = value;
+    if (!Parent() || value < 0) return;
+    auto& list = Parent()->FTabList;
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    const auto at = std::min(static_cast<std::size_t>(value), list.size());
+    list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), this);
+}
+
+void TWinControl::GetTabOrderList(std::vector<TWinControl*>& list) const {
+    for (TWinControl* child : FTabList) {
+        list.push_back(child);
+        child->GetTabOrderList(list);
+    }
+}
+
+TWinControl* TWinControl::FindNextControl(TWinControl* current, bool goForward, bool checkTabStop,
+                                          bool checkParent) const {
+    std::vector<TWinControl*> list;
+    GetTabOrderList(list);
+    if (list.empty()) return nullptr;
+    const int count = static_cast<int>(list.size());
+    int start = static_cast<int>(std::find(list.begin(), list.end(), current) - list.begin());
+    if (start == count) start = goForward ? count - 1 : 0;
+    int i = start;
+    do {
+        i = goForward ? (i + 1) % count : (i + count - 1) % count;
+        TWinControl* candidate = list[static_cast<std::size_t>(i)];
+        if (candidate->CanFocus() && (!checkTabStop || candidate->TabStop()) &&
+            (!checkParent || candidate->Parent() == this))
+            return candidate;
+    } while (i != start);
+    return nullptr;
+}
+
+void TWinControl::SelectNext(TWinControl* current, bool goForward, bool checkTabStop) {
+    if (TWinControl* next = FindNextControl(current, goForward, checkTabStop, !checkTabStop)) next->SetFocus();
+}
+
+void TWinControl::Broadcast(TMessage& message) {
+    for (std::size_t i = 0; i < FControls.size(); ++i) {
+        FControls[i]->WndProc(message);
+        if (message.Result != 0) return;
+    }
+}
+
+void TWinControl::RecreateWnd() {
+    if (!HasWidget()) return;
+    // The toolkit's window stays; the handle is a new one.
+    if (FHandle) {
+        HWND old = FHandle;
+        FHandle = nullptr;
+        HandleMap().erase(old);
+        winUnregisterWindow(old);
+        CreateHandle();
+    }
+    WidgetCreated();
+    Invalidate();
+}
+
+bool TWinControl::IsDialogKey(const TMessage& message) {
+    LRESULT wanted = 0;
+    switch (message.WParam) {
+    case VK_TAB: wanted = DLGC_WANTTAB; break;
+    case VK_LEFT:
+    case VK_RIGHT:
+    case VK_UP:
+    case VK_DOWN: wanted = DLGC_WANTARROWS; break;
+    case VK_RETURN:
+    case VK_ESCAPE: wanted = DLGC_WANTALLKEYS; break;
+    default: return false;
+    }
+    if (HasState(csDesigning) || (Perform(WM_GETDLGCODE) & wanted)) return false;
+    TCustomForm* form = GetParentForm(this);
+    return form && form->Perform(CM_DIALOGKEY, message.WParam, message.LParam) != 0;
+}
+
+// A character with Alt, or one typed into a control that takes no characters, may be a
+// control's accelerator.
+bool TWinControl::IsDialogChar(const TMessage& message) {
+    if (HasState(csDesigning)) return false;
+    if (message.Msg == CN_SYSCHAR ? message.WParam == ' ' : (Perform(WM_GETDLGCODE) & DLGC_WANTCHARS) != 0)
+        return false;
+    TCustomForm* form = GetParentForm(this);
+    return form && form->Perform(CM_DIALOGCHAR, message.WParam, message.LParam) != 0;
+}
+
 void TWinControl::SetCtl3D(bool value) {
     if (value == FCtl3D) return;
     FCtl3D = value;
     FParentCtl3D = false;
     Invalidate();
-}
-
-void TWinControl::SetText(const String& value) {
-    bool changed = value != Text();
-    TControl::SetText(value);
-    if (changed && FHandle) winSetWindowCaption(FHandle, value);
 }
 
 void TWinControl::SetVisible(bool value) {
@@ -597,6 +703,22 @@ void TWinControl::Dispatch(TMessage& message) {
     case WM_CHAR:
         if (!DoKeyPress(message)) TObject::Dispatch(message);
         return;
+    case CN_KEYDOWN:
+    case CN_SYSKEYDOWN: message.Result = IsDialogKey(message) ? 1 : 0; return;
+    case CN_CHAR:
+    case CN_SYSCHAR: message.Result = IsDialogChar(message) ? 1 : 0; return;
+    case CM_DIALOGKEY:
+    case CM_DIALOGCHAR:
+    case CM_SYSCOLORCHANGE: Broadcast(message); return;
+    case WM_ERASEBKGND: {
+        // The window's brush is its colour.
+        TBrush brush;
+        brush.SetColor(Color());
+        RECT client = ClientRect();
+        FillRect(reinterpret_cast<HDC>(message.WParam), &client, brush.Handle());
+        message.Result = 1;
+        return;
+    }
     case WM_SETFOCUS:
         if (TCustomForm* form = GetParentForm(this)) form->ControlFocused(this);
         return;

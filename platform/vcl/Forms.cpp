@@ -261,6 +261,10 @@ void TCustomForm::ActiveChanged(bool active) {
     FActive = active;
     if (active) {
         FFormState |= fsActivated;
+        // A form without an active control gives the focus to its first tab stop.
+        if (!FActiveControl && !HasState(csDesigning)) {
+            if (TWinControl* first = FindNextControl(nullptr, true, true, false)) first->SetFocus();
+        }
         Activate();
     } else {
         Deactivate();
@@ -386,7 +390,34 @@ void TCustomForm::Dispatch(TMessage& message) {
     switch (message.Msg) {
     case WM_CLOSE: Close(); return;
     case CM_RELEASE: delete this; return;
+    case CM_DIALOGKEY:
+        if (DialogKey(static_cast<WORD>(message.WParam))) {
+            message.Result = 1;
+            return;
+        }
+        TWinControl::Dispatch(message);
+        return;
     default: TWinControl::Dispatch(message); return;
+    }
+}
+
+// Tab moves the focus through the tab stops (backwards with Shift), an arrow to the next or
+// previous sibling of the active control; with Alt held neither, with Ctrl no Tab.
+bool TCustomForm::DialogKey(WORD key) {
+    if (GetKeyState(VK_MENU) < 0) return false;
+    switch (key) {
+    case VK_TAB:
+        if (GetKeyState(VK_CONTROL) < 0) return false;
+        SelectNext(FActiveControl, GetKeyState(VK_SHIFT) >= 0, true);
+        return true;
+    case VK_LEFT:
+    case VK_RIGHT:
+    case VK_UP:
+    case VK_DOWN:
+        if (!FActiveControl || !FActiveControl->Parent()) return false;
+        FActiveControl->Parent()->SelectNext(FActiveControl, key == VK_RIGHT || key == VK_DOWN, false);
+        return true;
+    default: return false;
     }
 }
 
@@ -635,6 +666,13 @@ void DoneApplication() {
     Application = nullptr;
     delete Screen;
     Screen = nullptr;
+}
+
+bool IsAccel(WPARAM key, const String& caption) {
+    const String hotkey = GetHotkey(caption);
+    if (hotkey.empty()) return false;
+    const UCS4String character(1, static_cast<char32_t>(key));
+    return AnsiUpperCase(hotkey) == AnsiUpperCase(UCS4StringToUnicodeString(character));
 }
 
 std::function<int(const String& text, const String& caption, UINT flags)> vclMessageBoxHook;

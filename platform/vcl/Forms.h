@@ -140,6 +140,7 @@ private:
     void ShowWindowNow();
     void HideWindowNow();
     void ActiveChanged(bool active);
+    bool DialogKey(WORD key);
     void CloseFromWindow();
     void ControlFocused(TWinControl* control);
 
@@ -277,6 +278,10 @@ constexpr int IDOK = 1;
 constexpr int IDCANCEL = 2;
 constexpr int IDYES = 6;
 constexpr int IDNO = 7;
+
+// Whether the character (as CM_DIALOGCHAR carries it) is the accelerator of the caption, in
+// either case.
+bool IsAccel(WPARAM key, const String& caption);
 
 // Platform: when set, message boxes do not run; the hook answers them. Tests use it.
 extern std::function<int(const String& text, const String& caption, UINT flags)> vclMessageBoxHook;

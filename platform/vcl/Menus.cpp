@@ -64,6 +64,20 @@ String StripHotkey(const String& caption) {
     return result;
 }
 
+String GetHotkey(const String& caption) {
+    String hotkey;
+    for (std::size_t i = 0; i + 1 < caption.size(); ++i) {
+        if (caption[i] != '&') continue;
+        ++i;
+        if (caption[i] == '&') continue;
+        // The whole UTF-8 sequence of the character.
+        std::size_t end = i + 1;
+        while (end < caption.size() && (static_cast<unsigned char>(caption[end]) & 0xC0) == 0x80) ++end;
+        hotkey = caption.substr(i, end - i);
+    }
+    return hotkey;
+}
+
 // ---------------------------------------------------------------------------------------------
 // TMenuItem
 

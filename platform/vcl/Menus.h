@@ -193,6 +193,8 @@ private:
 
 // Removes '&' markers from a caption ("&&" stays one '&').
 String StripHotkey(const String& caption);
+// The character after the caption's last single '&' (its accelerator); empty without one.
+String GetHotkey(const String& caption);
 
 // Platform: when set, a pop-up menu does not run but reports the item list it would show. Tests use it.
 extern std::function<void(TPopupMenu* menu)> vclPopupMenuHook;

@@ -54,6 +54,12 @@ String LowerCase(const String& s);
 String AnsiUpperCase(const String& s);  // every letter of the UTF-8 text
 String AnsiLowerCase(const String& s);
 
+// A text as its characters (code points) and back. A byte that starts no valid UTF-8 sequence
+// becomes a value above the Unicode range that converts back to the same byte.
+using UCS4String = std::u32string;
+UCS4String UnicodeStringToUCS4String(const String& s);
+String UCS4StringToUnicodeString(const UCS4String& s);
+
 // Comparisons answer < 0, 0 or > 0.
 int CompareStr(const String& a, const String& b);   // byte by byte, case-sensitive
 int CompareText(const String& a, const String& b);  // ASCII letters compared as upper case
