@@ -110,6 +110,8 @@ bool VclWidget::event(QEvent* event) {
 void VclWidget::SetNonClientWidth(int width) {
     if (width == FNonClient) return;
     FNonClient = width;
+    // Toolkit widgets laid out in the client area stay inside the border.
+    setContentsMargins(width, width, width, width);
     update();
 }
 
@@ -202,11 +204,49 @@ void VclWidget::keyPressEvent(QKeyEvent* event) {
         if (message.WParam == 0) return;
     }
     char32_t ch = FirstCodePoint(event->text());
-    if (ch != 0 && FControl) {
-        const UINT msg = system ? WM_SYSCHAR : WM_CHAR;
-        if (control->Perform(CN_BASE + msg, static_cast<WPARAM>(ch), keyData) != 0 || !FControl) return;
-        TMessage message{msg, static_cast<WPARAM>(ch), keyData, 0};
-        control->WndProc(message);
+    // Ctrl with a letter types its control character, as the system's key translation does.
+    if (ch == 0 && vk >= 'A' && vk <= 'Z' && (event->modifiers() & Qt::ControlModifier) && !system)
+        ch = static_cast<char32_t>(vk - 'A' + 1);
+    if (ch != 0 && FControl) SendCharacter(control, ch, system, keyData);
+}
+
+void VclWidget::SendCharacter(TWinControl* control, char32_t ch, bool system, LPARAM keyData) {
+    const UINT msg = system ? WM_SYSCHAR : WM_CHAR;
+    if (control->Perform(CN_BASE + msg, static_cast<WPARAM>(ch), keyData) != 0 || !FControl) return;
+    TMessage message{msg, static_cast<WPARAM>(ch), keyData, 0};
+    control->WndProc(message);
+}
+
+void VclWidget::TypeCommittedText(const QString& text) {
+    auto* control = dynamic_cast<TWinControl*>(FControl);
+    for (char32_t ch : text.toUcs4()) {
+        if (!FControl || !control) return;
+        SendCharacter(control, ch, false, 0);
+    }
+}
+
+void VclWidget::ForwardInput(QWidget* from, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::KeyPress: keyPressEvent(static_cast<QKeyEvent*>(event)); return;
+    case QEvent::KeyRelease: keyReleaseEvent(static_cast<QKeyEvent*>(event)); return;
+    case QEvent::FocusIn: focusInEvent(static_cast<QFocusEvent*>(event)); return;
+    case QEvent::FocusOut: focusOutEvent(static_cast<QFocusEvent*>(event)); return;
+    case QEvent::ContextMenu: contextMenuEvent(static_cast<QContextMenuEvent*>(event)); return;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        QMouseEvent mapped(mouse->type(), mapFrom(from, mouse->position()), mouse->scenePosition(),
+                           mouse->globalPosition(), mouse->button(), mouse->buttons(), mouse->modifiers());
+        switch (event->type()) {
+        case QEvent::MouseButtonPress: mousePressEvent(&mapped); return;
+        case QEvent::MouseButtonRelease: mouseReleaseEvent(&mapped); return;
+        case QEvent::MouseButtonDblClick: mouseDoubleClickEvent(&mapped); return;
+        default: mouseMoveEvent(&mapped); return;
+        }
+    }
+    default: return;
     }
 }
 

@@ -56,6 +56,30 @@ bool vclWidgetFocused(VclWidget* widget);
 void vclFocusWidget(VclWidget* widget);
 void vclSetWidgetTabStop(VclWidget* widget, bool tabStop);
 
+// ---- The native edit -------------------------------------------------------------------------
+// A frameless single-line edit of the toolkit fills the control's client area. Its keys, characters,
+// mouse and focus reach the control as the framework's messages; the control's default handling
+// edits through the functions below. Positions count characters.
+
+VclWidget* vclCreateEditWidget(TWinControl* control, VclWidget* parent);
+String vclEditText(VclWidget* widget);
+// Sets the text without a change notice; the caret goes to the start.
+void vclSetEditText(VclWidget* widget, const String& text);
+void vclEditSelection(VclWidget* widget, int& start, int& length);
+void vclSetEditSelection(VclWidget* widget, int start, int length);
+// Replaces the selection with the text, as typing does (it can be undone).
+void vclEditInsert(VclWidget* widget, const String& text);
+// The edit's own handling of a key that moves the caret or deletes (arrows, Home, End, Delete;
+// with Shift selecting, with Ctrl by words).
+void vclEditKey(VclWidget* widget, WORD key, TShiftState shift);
+// Deletes the selection, or the character (word) before the caret.
+void vclEditBackspace(VclWidget* widget, bool word);
+bool vclEditCanUndo(VclWidget* widget);
+void vclEditUndo(VclWidget* widget);
+// Colours and font of the text; with hideSelection the selection shows only while focused.
+void vclSetEditLook(VclWidget* widget, TColor color, TFont* font, bool hideSelection);
+void vclSetEditReadOnly(VclWidget* widget, bool readOnly);
+
 // ---- Forms -----------------------------------------------------------------------------------
 
 // The window's frame and buttons follow the border style and icons; a fixed window keeps its size.

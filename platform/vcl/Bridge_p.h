@@ -33,6 +33,12 @@ public:
     // The client area in this widget's coordinates.
     QRect ClientArea() const;
 
+    // Input that a toolkit widget in the client area received goes on to the control as if this
+    // widget had received it (keys, mouse, focus, context menu).
+    void ForwardInput(QWidget* from, QEvent* event);
+    // Characters an input method committed, typed one by one.
+    void TypeCommittedText(const QString& text);
+
 protected:
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
@@ -56,6 +62,8 @@ protected:
 
 private:
     void SendMouse(UINT msg, QMouseEvent* event);
+    // A character goes to the control unless the dialog takes it.
+    void SendCharacter(TWinControl* control, char32_t ch, bool system, LPARAM keyData);
     void SetMouseInside(bool inside);
     bool FMouseInside = false;
     int FNonClient = 0;

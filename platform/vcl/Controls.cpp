@@ -154,12 +154,25 @@ void TControl::SetText(const String& value) {
 }
 
 void TControl::DefaultHandler(TMessage& message) {
-    if (message.Msg == WM_SETTEXT) {
+    switch (message.Msg) {
+    case WM_SETTEXT:
         FText = message.LParam ? reinterpret_cast<const char*>(message.LParam) : "";
         message.Result = TRUE;
         return;
+    case WM_GETTEXTLENGTH: message.Result = static_cast<LRESULT>(FText.size()); return;
+    case WM_GETTEXT: {
+        // As many bytes as the buffer holds with its NUL, never part of a character.
+        auto* buffer = reinterpret_cast<char*>(message.LParam);
+        if (!buffer || message.WParam == 0) return;
+        std::size_t count = std::min<std::size_t>(FText.size(), message.WParam - 1);
+        while (count > 0 && count < FText.size() && (static_cast<unsigned char>(FText[count]) & 0xC0) == 0x80) --count;
+        FText.copy(buffer, count);
+        buffer[count] = '\0';
+        message.Result = static_cast<LRESULT>(count);
+        return;
     }
-    TComponent::DefaultHandler(message);
+    default: TComponent::DefaultHandler(message); return;
+    }
 }
 
 void TControl::SetColor(TColor value) {

@@ -306,6 +306,12 @@ BOOL DeleteDC(HDC dc) {
     return TRUE;
 }
 
+QFont gdiQFont(HFONT font) {
+    GdiObject* object = objectFrom(font);
+    if (!object || object->kind != Kind::Font || !object->font) return QFont();
+    return object->font->get().font;
+}
+
 QPainter* gdiPainter(HDC dc) {
     dc = validDC(dc);
     return dc ? painterOf(dc) : nullptr;
