@@ -47,6 +47,9 @@ void TControl::FontChanged() {
 
 VclWidget* TControl::Widget() {
     if (!FWidget) {
+        // The parent's window comes first: making it makes its children's windows, maybe this one.
+        if (FParent) FParent->Widget();
+        if (FWidget) return FWidget;
         FWidget = CreateWidget();
         SyncWidgetGeometry();
         vclEnableWidget(FWidget, FEnabled);

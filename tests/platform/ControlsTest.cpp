@@ -343,3 +343,19 @@ TEST_F(ControlsTest, AClientEdgeIsANonClientBorderAroundTheClientArea) {
     EXPECT_EQ(downs, std::vector<TPoint>{Point(0, 0)});
     delete edged;
 }
+
+// A control asked for its window before its form has one gets the one its parent made for it, with
+// its own children in it.
+TEST_F(ControlsTest, AControlsWindowMadeBeforeItsFormsIsTheOneItsChildrenLiveIn) {
+    std::unique_ptr<TForm> other(Construct<TForm>(nullptr));
+    auto* panel = new TLogControl(other.get());
+    panel->SetParent(other.get());
+    panel->SetBounds(0, 0, 40, 40);
+    auto* child = new TLogControl(other.get());
+    child->SetParent(panel);
+    child->SetBounds(10, 10, 20, 20);
+    child->Fill = clLime;
+    TBitmap bitmap;
+    vclPaintControl(panel, &bitmap);
+    EXPECT_EQ(PixelAt(&bitmap, 20, 20), clLime);
+}
