@@ -237,7 +237,7 @@ void VclWidget::ForwardInput(QWidget* from, QEvent* event) {
     case QEvent::MouseButtonDblClick:
     case QEvent::MouseMove: {
         auto* mouse = static_cast<QMouseEvent*>(event);
-        QMouseEvent mapped(mouse->type(), mapFrom(from, mouse->position()), mouse->scenePosition(),
+        QMouseEvent mapped(mouse->type(), from->mapTo(this, mouse->position()), mouse->scenePosition(),
                            mouse->globalPosition(), mouse->button(), mouse->buttons(), mouse->modifiers());
         switch (event->type()) {
         case QEvent::MouseButtonPress: mousePressEvent(&mapped); return;

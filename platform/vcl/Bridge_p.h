@@ -33,8 +33,8 @@ public:
     // The client area in this widget's coordinates.
     QRect ClientArea() const;
 
-    // Input that a toolkit widget in the client area received goes on to the control as if this
-    // widget had received it (keys, mouse, focus, context menu).
+    // Input that a toolkit widget in the client area (a descendant of this one) received goes on to
+    // the control as if this widget had received it (keys, mouse, focus, context menu).
     void ForwardInput(QWidget* from, QEvent* event);
     // Characters an input method committed, typed one by one.
     void TypeCommittedText(const QString& text);

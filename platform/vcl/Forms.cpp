@@ -368,6 +368,11 @@ TModalResult TCustomForm::ShowModal() {
     return FModalResult;
 }
 
+void TCustomForm::PaintWindow(HDC dc) {
+    Perform(WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc));
+    TWinControl::PaintWindow(dc);
+}
+
 void TCustomForm::BringToFront() { BringWindowToForeground(); }
 
 void TCustomForm::BringWindowToForeground() {

@@ -129,6 +129,8 @@ protected:
     void Notification(TComponent* component, TOperation operation) override;
     void BringWindowToForeground() override;
     bool WindowPlacement(RECT& normal, UINT& showCmd) override;
+    // The client area in the form's colour under what the form paints.
+    void PaintWindow(HDC dc) override;
 
 private:
     friend class VclFormWidget;

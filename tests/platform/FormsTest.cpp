@@ -307,6 +307,9 @@ TEST_F(FormsTest, EraseBackgroundFillsTheClientAreaWithTheControlsColour) {
     bitmap.SetSize(20, 20);
     EXPECT_EQ(form->Perform(WM_ERASEBKGND, reinterpret_cast<WPARAM>(bitmap.Canvas()->Handle())), 1);
     EXPECT_EQ(PixelAt(&bitmap, 10, 10), clTeal);
+    form->SetBounds(0, 0, 100, 80);
+    vclPaintControl(form.get(), &bitmap);
+    EXPECT_EQ(PixelAt(&bitmap, 50, 30), clTeal) << "a form's own painting shows its colour";
 }
 
 TEST_F(FormsTest, SystemColourChangesReachEveryControlAndRecreatedWindowsGetANewHandle) {

@@ -1,6 +1,12 @@
 #include "vcl/StdCtrls.h"
 
 #include "support/Harness.h"
+#include "vcl/Bridge_p.h"
+#include "vcl/Clipbrd.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMouseEvent>
 
 #include <memory>
 
@@ -79,7 +85,6 @@ TEST_F(StdCtrlsTest, LabelFillsItsBackgroundUnlessTransparent) {
     EXPECT_NE(PixelAt(&bitmap, 29, 19), clLime);
 }
 
-#include "vcl/Clipbrd.h"
 
 namespace {
 
@@ -255,4 +260,23 @@ TEST(Clipboard, HoldsTextOrAPictureUntilReplaced) {
     EXPECT_EQ(Clipboard()->AsText(), "");
     Clipboard()->Clear();
     EXPECT_FALSE(Clipboard()->HasFormat(CF_BITMAP));
+}
+
+// The mouse over the toolkit's line inside the edit reaches the control at client coordinates.
+TEST_F(EditTest, TheMouseInTheLineReachesTheControl) {
+    std::vector<TPoint> downs;
+    int clicks = 0;
+    edit->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int x, int y) { downs.push_back(Point(x, y)); };
+    edit->OnClick = [&](TObject*) { ++clicks; };
+    auto* line = vclWidgetOf(edit)->findChild<QLineEdit*>();
+    ASSERT_NE(line, nullptr);
+    const QPointF at(5, 6);
+    for (QEvent::Type type : {QEvent::MouseMove, QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+        const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
+        QMouseEvent event(type, at, line->mapToGlobal(at), button, held, Qt::NoModifier);
+        QApplication::sendEvent(line, &event);
+    }
+    EXPECT_EQ(downs, std::vector<TPoint>{Point(5, 6)}) << "the line lies at the client area's origin";
+    EXPECT_EQ(clicks, 1);
 }
