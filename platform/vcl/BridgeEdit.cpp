@@ -64,6 +64,9 @@ public:
 protected:
     bool event(QEvent* event) override {
         bool handled = true;
+        // The toolkit's edit drops the selection of an unfocused edit when its window is activated;
+        // the system's edit keeps it.
+        if (event->type() == QEvent::WindowActivate) return QWidget::event(event);
         vclRunHandler([&] { handled = QLineEdit::event(event); });
         return handled;
     }

@@ -280,3 +280,23 @@ TEST_F(EditTest, TheMouseInTheLineReachesTheControl) {
     EXPECT_EQ(downs, std::vector<TPoint>{Point(5, 6)}) << "the line lies at the client area's origin";
     EXPECT_EQ(clicks, 1);
 }
+
+TEST_F(EditTest, TheSelectionShowsWhileUnfocusedOnlyWithoutHideSelection) {
+    auto* other = new TEdit(form);
+    other->SetParent(form);
+    other->SetBounds(10, 40, 100, 21);
+    edit->SetText("MMMMMMMM");
+    edit->SelectAll();
+    other->SetFocus();
+    Application->ProcessMessages();
+    auto highlighted = [&] {
+        TBitmap bitmap;
+        vclPaintControl(edit, &bitmap);
+        for (int x = 2; x < 60; ++x)
+            if (PixelAt(&bitmap, x, 10) == ColorToRGB(clHighlight)) return true;
+        return false;
+    };
+    EXPECT_FALSE(highlighted());
+    edit->SetHideSelection(false);
+    EXPECT_TRUE(highlighted());
+}
