@@ -24,27 +24,20 @@ TQXCheckControl::TQXCheckControl(TComponent* owner) : TCustomControl(owner), FCa
     SetTabStop(true);
 }
 
-template <typename T>
-void TQXCheckControl::Store(T& field, T value) {
-    if (field == value) return;
-    field = value;
-    Invalidate();
-}
-
-void TQXCheckControl::SetChecked(bool value) { Store(FChecked, value); }
-void TQXCheckControl::SetWordWrap(bool value) { Store(FWordWrap, value); }
-void TQXCheckControl::SetTransparent(bool value) { Store(FTransparent, value); }
-void TQXCheckControl::SetGradient(bool value) { Store(FGradient, value); }
-void TQXCheckControl::SetLayout(TQXCheckBoxLayout value) { Store(FLayout, value); }
-void TQXCheckControl::SetVAlignment(TQXVAlignment value) { Store(FVAlignment, value); }
-void TQXCheckControl::SetSpacing(int value) { Store(FSpacing, value); }
-void TQXCheckControl::SetBackColor(TColor value) { Store(FBackColor, value); }
-void TQXCheckControl::SetBorderActiveColor(TColor value) { Store(FBorderActiveColor, value); }
-void TQXCheckControl::SetBorderInactiveColor(TColor value) { Store(FBorderInactiveColor, value); }
-void TQXCheckControl::SetMarkActiveColor(TColor value) { Store(FMarkActiveColor, value); }
-void TQXCheckControl::SetMarkInactiveColor(TColor value) { Store(FMarkInactiveColor, value); }
-void TQXCheckControl::SetFillActiveColor(TColor value) { Store(FFillActiveColor, value); }
-void TQXCheckControl::SetFillInactiveColor(TColor value) { Store(FFillInactiveColor, value); }
+void TQXCheckControl::SetChecked(bool value) { StoreChanged(FChecked, value); }
+void TQXCheckControl::SetWordWrap(bool value) { StoreChanged(FWordWrap, value); }
+void TQXCheckControl::SetTransparent(bool value) { StoreChanged(FTransparent, value); }
+void TQXCheckControl::SetGradient(bool value) { StoreChanged(FGradient, value); }
+void TQXCheckControl::SetLayout(TQXCheckBoxLayout value) { StoreChanged(FLayout, value); }
+void TQXCheckControl::SetVAlignment(TQXVAlignment value) { StoreChanged(FVAlignment, value); }
+void TQXCheckControl::SetSpacing(int value) { StoreChanged(FSpacing, value); }
+void TQXCheckControl::SetBackColor(TColor value) { StoreChanged(FBackColor, value); }
+void TQXCheckControl::SetBorderActiveColor(TColor value) { StoreChanged(FBorderActiveColor, value); }
+void TQXCheckControl::SetBorderInactiveColor(TColor value) { StoreChanged(FBorderInactiveColor, value); }
+void TQXCheckControl::SetMarkActiveColor(TColor value) { StoreChanged(FMarkActiveColor, value); }
+void TQXCheckControl::SetMarkInactiveColor(TColor value) { StoreChanged(FMarkInactiveColor, value); }
+void TQXCheckControl::SetFillActiveColor(TColor value) { StoreChanged(FFillActiveColor, value); }
+void TQXCheckControl::SetFillInactiveColor(TColor value) { StoreChanged(FFillInactiveColor, value); }
 
 void TQXCheckControl::SetCaption(TStrings* value) {
     if (!FCaption) FCaption = std::make_unique<TStringList>();

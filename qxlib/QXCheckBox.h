@@ -109,8 +109,6 @@ protected:
     bool FChecked = false;
 
 private:
-    template <typename T>
-    void Store(T& field, T value);
     void PaintParentBackground();
     void LayoutCaption(TCanvas* canvas);
 

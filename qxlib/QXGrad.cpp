@@ -4,18 +4,11 @@
 
 TQXGrad::TQXGrad(TComponent* owner) : TGraphicControl(owner) { SetBounds(0, 0, 25, 25); }
 
-template <typename T>
-void TQXGrad::Store(T& field, T value) {
-    if (field == value) return;
-    field = value;
-    Invalidate();
-}
-
-void TQXGrad::SetBorderColor(TColor value) { Store(FBorderColor, value); }
-void TQXGrad::SetGradColor(TColor value) { Store(FGradColor, value); }
-void TQXGrad::SetDirection(TQXGradientDirection value) { Store(FDirection, value); }
-void TQXGrad::SetDisableBorder(bool value) { Store(FDisableBorder, value); }
-void TQXGrad::SetLightToDark(bool value) { Store(FLightToDark, value); }
+void TQXGrad::SetBorderColor(TColor value) { StoreChanged(FBorderColor, value); }
+void TQXGrad::SetGradColor(TColor value) { StoreChanged(FGradColor, value); }
+void TQXGrad::SetDirection(TQXGradientDirection value) { StoreChanged(FDirection, value); }
+void TQXGrad::SetDisableBorder(bool value) { StoreChanged(FDisableBorder, value); }
+void TQXGrad::SetLightToDark(bool value) { StoreChanged(FLightToDark, value); }
 
 void TQXGrad::Loaded() {
     TGraphicControl::Loaded();

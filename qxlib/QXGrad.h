@@ -26,9 +26,6 @@ protected:
     void Paint() override;
 
 private:
-    template <typename T>
-    void Store(T& field, T value);
-
     bool FLightToDark = false;
     bool FDisableBorder = false;
     TColor FBorderColor = clSilver;

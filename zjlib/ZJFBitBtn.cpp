@@ -20,35 +20,28 @@ TZJFBitBtn::TZJFBitBtn(TComponent* owner) : TCustomControl(owner), FGlyph(std::m
 
 TZJFBitBtn::~TZJFBitBtn() = default;
 
-template <typename T>
-void TZJFBitBtn::Store(T& field, T value) {
-    if (field == value) return;
-    field = value;
-    Invalidate();
-}
-
-void TZJFBitBtn::SetLayout(TButtonLayout value) { Store(FLayout, value); }
-void TZJFBitBtn::SetSpacing(int value) { Store(FSpacing, value); }
-void TZJFBitBtn::SetGradient(bool value) { Store(FGradient, value); }
-void TZJFBitBtn::SetBorderActiveColor(TColor value) { Store(FBorderActiveColor, value); }
-void TZJFBitBtn::SetBorderInactiveColor(TColor value) { Store(FBorderInactiveColor, value); }
-void TZJFBitBtn::SetBorderDottedColor(TColor value) { Store(FBorderDottedColor, value); }
-void TZJFBitBtn::SetFillActiveColor(TColor value) { Store(FFillActiveColor, value); }
-void TZJFBitBtn::SetFillInactiveColor(TColor value) { Store(FFillInactiveColor, value); }
-void TZJFBitBtn::SetFillDisableColor(TColor value) { Store(FFillDisableColor, value); }
-void TZJFBitBtn::SetFontActiveColor(TColor value) { Store(FFontActiveColor, value); }
-void TZJFBitBtn::SetFontInactiveColor(TColor value) { Store(FFontInactiveColor, value); }
-void TZJFBitBtn::SetBRShadowColor(TColor value) { Store(FBRShadowColor, value); }
+void TZJFBitBtn::SetLayout(TButtonLayout value) { StoreChanged(FLayout, value); }
+void TZJFBitBtn::SetSpacing(int value) { StoreChanged(FSpacing, value); }
+void TZJFBitBtn::SetGradient(bool value) { StoreChanged(FGradient, value); }
+void TZJFBitBtn::SetBorderActiveColor(TColor value) { StoreChanged(FBorderActiveColor, value); }
+void TZJFBitBtn::SetBorderInactiveColor(TColor value) { StoreChanged(FBorderInactiveColor, value); }
+void TZJFBitBtn::SetBorderDottedColor(TColor value) { StoreChanged(FBorderDottedColor, value); }
+void TZJFBitBtn::SetFillActiveColor(TColor value) { StoreChanged(FFillActiveColor, value); }
+void TZJFBitBtn::SetFillInactiveColor(TColor value) { StoreChanged(FFillInactiveColor, value); }
+void TZJFBitBtn::SetFillDisableColor(TColor value) { StoreChanged(FFillDisableColor, value); }
+void TZJFBitBtn::SetFontActiveColor(TColor value) { StoreChanged(FFontActiveColor, value); }
+void TZJFBitBtn::SetFontInactiveColor(TColor value) { StoreChanged(FFontInactiveColor, value); }
+void TZJFBitBtn::SetBRShadowColor(TColor value) { StoreChanged(FBRShadowColor, value); }
 
 void TZJFBitBtn::SetMargin(int value) {
     if (value < -1) return;
-    Store(FMargin, value);
+    StoreChanged(FMargin, value);
 }
 
 // The drawing divides the glyph's width by the count: fewer than one cell is no count.
 void TZJFBitBtn::SetNumGlyphs(int value) {
     if (value < 1) return;
-    Store(FNumGlyphs, value);
+    StoreChanged(FNumGlyphs, value);
 }
 
 void TZJFBitBtn::SetGlyph(TBitmap* value) {

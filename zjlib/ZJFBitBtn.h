@@ -89,8 +89,6 @@ protected:
     void Click() override;
 
 private:
-    template <typename T>
-    void Store(T& field, T value);
     void SetPressed(bool value);
     void ChooseColours(TColor& frame, TColor& fill) const;
     void PaintBody(TColor frame, TColor fill);

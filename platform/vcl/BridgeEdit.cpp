@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 
 #include <algorithm>
 
@@ -67,7 +68,11 @@ protected:
         // The toolkit's edit drops the selection of an unfocused edit when its window is activated;
         // the system's edit keeps it.
         if (event->type() == QEvent::WindowActivate) return QWidget::event(event);
-        vclRunHandler([&] { handled = QLineEdit::event(event); });
+        vclRunHandler([&] {
+            handled = QLineEdit::event(event);
+            // The edit places the caret and selects first; the control hears of the mouse afterwards.
+            if (dynamic_cast<QMouseEvent*>(event)) Forward(event);
+        });
         return handled;
     }
     // Tab goes to the control as a key.
@@ -75,23 +80,6 @@ protected:
 
     void keyPressEvent(QKeyEvent* event) override { Forward(event); }
     void keyReleaseEvent(QKeyEvent* event) override { Forward(event); }
-    // The edit places the caret and selects first; the control hears of it afterwards.
-    void mousePressEvent(QMouseEvent* event) override {
-        QLineEdit::mousePressEvent(event);
-        Forward(event);
-    }
-    void mouseReleaseEvent(QMouseEvent* event) override {
-        QLineEdit::mouseReleaseEvent(event);
-        Forward(event);
-    }
-    void mouseDoubleClickEvent(QMouseEvent* event) override {
-        QLineEdit::mouseDoubleClickEvent(event);
-        Forward(event);
-    }
-    void mouseMoveEvent(QMouseEvent* event) override {
-        QLineEdit::mouseMoveEvent(event);
-        Forward(event);
-    }
     // The framework decides what the focus selects (AutoSelect), and a selection stays when the
     // focus leaves.
     void focusInEvent(QFocusEvent* event) override {

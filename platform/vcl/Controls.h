@@ -246,6 +246,13 @@ protected:
     void DefaultHandler(TMessage& message) override;
     virtual void Changed() {}
     virtual void FontChanged();
+    // A property setter's work: stores a value that differs from the field and repaints.
+    template <typename T>
+    void StoreChanged(T& field, const T& value) {
+        if (field == value) return;
+        field = value;
+        Invalidate();
+    }
 
     // The control's window on the toolkit (vcl/Bridge_p.h), made on first use; the parent's, or null.
     VclWidget* Widget();
