@@ -242,7 +242,7 @@ protected:
     virtual void MouseMove(TShiftState shift, int x, int y);
     virtual void Resize();
     virtual void Loaded() override;
-    // WM_SETTEXT stores the text.
+    // WM_SETTEXT stores the text, WM_GETTEXT and WM_GETTEXTLENGTH answer it.
     void DefaultHandler(TMessage& message) override;
     virtual void Changed() {}
     virtual void FontChanged();

@@ -483,7 +483,10 @@ void THintWindow::ReleaseHandle() {
 }
 
 void THintWindow::Dispatch(TMessage& message) {
-    if (message.Msg != WM_NCPAINT) return TCustomControl::Dispatch(message);
+    if (message.Msg != WM_NCPAINT) {
+        TCustomControl::Dispatch(message);
+        return;
+    }
     HDC dc = GetWindowDC(Handle());
     RECT r = Rect(0, 0, Width(), Height());
     DrawEdge(dc, &r, BDR_RAISEDOUTER, BF_RECT);
