@@ -74,7 +74,6 @@ void vclEditInsert(VclWidget* widget, const String& text);
 void vclEditKey(VclWidget* widget, WORD key, TShiftState shift);
 // Deletes the selection, or the character (word) before the caret.
 void vclEditBackspace(VclWidget* widget, bool word);
-bool vclEditCanUndo(VclWidget* widget);
 void vclEditUndo(VclWidget* widget);
 // Colours and font of the text; with hideSelection the selection shows only while focused.
 void vclSetEditLook(VclWidget* widget, TColor color, TFont* font, bool hideSelection);

@@ -227,8 +227,6 @@ void vclEditBackspace(VclWidget* widget, bool word) {
     edit->backspace();
 }
 
-bool vclEditCanUndo(VclWidget* widget) { return EditOf(widget)->isUndoAvailable(); }
-
 void vclEditUndo(VclWidget* widget) { EditOf(widget)->undo(); }
 
 void vclSetEditLook(VclWidget* widget, TColor color, TFont* font, bool hideSelection) {

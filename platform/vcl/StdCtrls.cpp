@@ -187,8 +187,6 @@ void TCustomEdit::SelectAll() {
     if (HasWidget()) vclSetEditSelection(Widget(), FSelStart, FSelLength);
 }
 
-bool TCustomEdit::CanUndo() { return HasWidget() && vclEditCanUndo(Widget()); }
-
 void TCustomEdit::DoEnter() {
     // A click places the caret itself.
     if (FAutoSelect && !(FControlState & csLButtonDown)) SelectAll();
@@ -306,7 +304,6 @@ void TCustomEdit::DefaultHandler(TMessage& message) {
         vclEditUndo(Widget());
         TextEdited();
         return;
-    case EM_CANUNDO: message.Result = CanUndo() ? 1 : 0; return;
     case EM_REPLACESEL:
         ReplaceSelection(message.LParam ? reinterpret_cast<const char*>(message.LParam) : "");
         return;

@@ -73,13 +73,9 @@ public:
     // Replaces the selection by the text.
     void SetSelText(const String& value);
     void SelectAll();
-    void ClearSelection() { Perform(WM_CLEAR); }
-    void Clear() { SetText(""); }
     void CopyToClipboard() { Perform(WM_COPY); }
     void CutToClipboard() { Perform(WM_CUT); }
     void PasteFromClipboard() { Perform(WM_PASTE); }
-    bool CanUndo();
-    void Undo() { Perform(WM_UNDO); }
 
     TNotifyEvent OnChange;
 

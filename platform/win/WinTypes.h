@@ -108,7 +108,6 @@ constexpr UINT WM_USER = 0x0400;
 constexpr UINT EM_GETSEL = 0x00B0;
 constexpr UINT EM_SETSEL = 0x00B1;
 constexpr UINT EM_REPLACESEL = 0x00C2;
-constexpr UINT EM_CANUNDO = 0x00C6;
 
 // WM_GETDLGCODE answers: the keys a control handles itself instead of the dialog.
 constexpr LRESULT DLGC_WANTARROWS = 0x0001;
