@@ -15,6 +15,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QWheelEvent>
+#include <QWindow>
 
 namespace {
 
@@ -41,13 +42,30 @@ QWidget* InputWidget(TControl* control) {
     return vclWidgetOf(control)->ClientWidget();
 }
 
+// Whether a modal window keeps input from the widget's window, as the toolkit decides for real
+// input: pop-ups and tool tips are never blocked, nor the modal window and the windows it holds.
+bool BlockedByModal(QWidget* widget) {
+    QWidget* modal = QApplication::activeModalWidget();
+    QWidget* window = widget->window();
+    if (!modal || window->windowType() == Qt::Popup || window->windowType() == Qt::ToolTip) return false;
+    for (QWidget* w = window; w; w = w->parentWidget())
+        if (w == modal) return false;
+    for (QWindow* w = window->windowHandle(); w; w = w->transientParent())
+        if (w == modal->windowHandle()) return false;
+    return true;
+}
+
+// Mouse input at a point of the control goes where real input would: to the widget that grabbed
+// the mouse, if any, and nowhere when a modal window blocks the receiver's window.
 void SendMouse(TControl* control, QEvent::Type type, Qt::MouseButton button, int x, int y, TShiftState shift) {
     QWidget* widget = InputWidget(control);
     // Client coordinates lie inside the window's non-client border.
     const auto* vclWidget = dynamic_cast<const VclWidget*>(widget);
     const int border = vclWidget ? vclWidget->NonClientWidth() : 0;
-    QPointF local(x + border, y + border);
-    QPointF global = widget->mapToGlobal(local.toPoint());
+    QPointF global = widget->mapToGlobal(QPointF(x + border, y + border));
+    if (QWidget* grabber = QWidget::mouseGrabber()) widget = grabber;
+    if (BlockedByModal(widget)) return;
+    QPointF local = widget->mapFromGlobal(global);
     QMouseEvent event(type, local, local, global, button, HeldButtons, ModifiersOf(shift));
     QApplication::sendEvent(widget, &event);
 }
@@ -60,7 +78,8 @@ void vclMouseMove(TControl* control, int x, int y, TShiftState shift) {
 
 void vclMouseDown(TControl* control, TMouseButton button, int x, int y, TShiftState shift) {
     HeldButtons |= ButtonOf(button);
-    SendMouse(control, QEvent::MouseButtonPress, ButtonOf(button), x, y, shift);
+    const QEvent::Type type = (shift & ssDouble) ? QEvent::MouseButtonDblClick : QEvent::MouseButtonPress;
+    SendMouse(control, type, ButtonOf(button), x, y, shift & ~ssDouble);
 }
 
 void vclMouseUp(TControl* control, TMouseButton button, int x, int y, TShiftState shift) {
@@ -75,8 +94,7 @@ void vclClick(TControl* control, int x, int y, TShiftState shift) {
 
 void vclDoubleClick(TControl* control, int x, int y, TShiftState shift) {
     vclClick(control, x, y, shift);
-    HeldButtons |= Qt::LeftButton;
-    SendMouse(control, QEvent::MouseButtonDblClick, Qt::LeftButton, x, y, shift);
+    vclMouseDown(control, mbLeft, x, y, shift | ssDouble);
     vclMouseUp(control, mbLeft, x, y, shift);
 }
 
@@ -225,4 +243,21 @@ TRect vclMenuItemRect(TMenuItem* item) {
     return {};
 }
 
+String vclToolkitText(const String& context, const String& text) {
+    return QCoreApplication::translate(context.c_str(), text.c_str()).toStdString();
+}
+
 bool vclIsShown(TControl* control) { return control->HasWidget() && vclWidgetOf(control)->isVisible(); }
+
+String vclWindowTitle(TControl* control) { return vclWidgetOf(control)->window()->windowTitle().toStdString(); }
+
+TControl* vclWindowOwner(TControl* control) {
+    QWindow* window = vclWidgetOf(control)->window()->windowHandle();
+    QWindow* owner = window ? window->transientParent() : nullptr;
+    if (!owner) return nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* vcl = dynamic_cast<VclWidget*>(widget);
+        if (vcl && widget->windowHandle() == owner) return vcl->Control();
+    }
+    return nullptr;
+}

@@ -5,7 +5,9 @@
 #include "vcl/Controls.h"
 
 // Mouse input at client coordinates of the control; the events go through the toolkit as real
-// input would, so capture, enter and leave behave as with a real mouse.
+// input would, so capture, enter and leave behave as with a real mouse: a control holding the
+// capture gets them, and a window behind a modal one gets none. A press with ssDouble is the
+// second press of a double click.
 void vclMouseMove(TControl* control, int x, int y, TShiftState shift = 0);
 void vclMouseDown(TControl* control, TMouseButton button, int x, int y, TShiftState shift = 0);
 void vclMouseUp(TControl* control, TMouseButton button, int x, int y, TShiftState shift = 0);
@@ -44,8 +46,15 @@ void vclPaintMenuBar(TCustomForm* form, TBitmap* bitmap, TMenuItem* hot = nullpt
 // Where an entry stands in the painted menu or menu bar.
 TRect vclMenuItemRect(TMenuItem* item);
 
+// A text of the toolkit's own (a button, a file dialog's label) as the toolkit shows it.
+String vclToolkitText(const String& context, const String& text);
+
 // Whether the control's window is on the screen now.
 bool vclIsShown(TControl* control);
+// The title of the window that holds the control.
+String vclWindowTitle(TControl* control);
+// The control whose window the control's window stays with (a secondary window's owner), or null.
+TControl* vclWindowOwner(TControl* control);
 
 // Paints the control (and its children) into the bitmap, which takes the control's size.
 void vclPaintControl(TControl* control, TBitmap* bitmap);

@@ -3,6 +3,7 @@
 #include "win/Gdi_p.h"
 #include "win/Windows.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QMenuBar>
@@ -10,6 +11,7 @@
 #include <QPainter>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+#include <QWindow>
 
 #include <algorithm>
 #include <vector>
@@ -367,7 +369,7 @@ void VclFormWidget::resizeEvent(QResizeEvent* event) {
     if (!form) return;
     int width = this->width() + 2 * form->FrameWidth();
     int height = this->height() + form->CaptionHeight() + 2 * form->FrameWidth();
-    if (width != form->Width() || height != form->Height()) form->SetBounds(form->Left(), form->Top(), width, height);
+    if (width != form->Width() || height != form->Height()) form->WindowBoundsChanged(pos().x(), pos().y(), width, height);
 }
 
 void VclFormWidget::moveEvent(QMoveEvent* event) {
@@ -375,7 +377,7 @@ void VclFormWidget::moveEvent(QMoveEvent* event) {
     auto* form = static_cast<TCustomForm*>(FControl);
     if (!form || !isVisible()) return;
     QPoint p = pos();
-    if (p.x() != form->Left() || p.y() != form->Top()) form->SetBounds(p.x(), p.y(), form->Width(), form->Height());
+    if (p.x() != form->Left() || p.y() != form->Top()) form->WindowBoundsChanged(p.x(), p.y(), form->Width(), form->Height());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -419,7 +421,10 @@ void vclDestroyWidget(VclWidget* widget) {
     widget->deleteLater();
 }
 
-void vclSetWidgetParent(VclWidget* widget, VclWidget* parent) { widget->setParent(ClientOf(parent)); }
+void vclSetWidgetParent(VclWidget* widget, VclWidget* parent) {
+    if (widget->isWindow()) widget->setParent(ClientOf(parent), widget->windowFlags());
+    else widget->setParent(ClientOf(parent));
+}
 
 void vclPlaceWidget(VclWidget* widget, const TRect& bounds, bool visible, bool hasParent) {
     // Bounds are in the parent's client coordinates, inside its non-client border.
@@ -432,6 +437,8 @@ void vclPlaceWidget(VclWidget* widget, const TRect& bounds, bool visible, bool h
 }
 
 bool vclWidgetVisible(VclWidget* widget) { return widget->isVisible(); }
+
+bool vclWidgetIsWindow(VclWidget* widget) { return widget->isWindow(); }
 
 void vclHideWidget(VclWidget* widget) { widget->hide(); }
 
@@ -489,8 +496,9 @@ void vclSetWidgetTabStop(VclWidget* widget, bool tabStop) {
 // ---------------------------------------------------------------------------------------------
 // Forms
 
-void vclApplyFormFrame(VclWidget* form, TBorderStyle style, TBorderIcons icons, bool fixed) {
-    Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint;
+void vclApplyFormFrame(VclWidget* form, TBorderStyle style, TBorderIcons icons, bool fixed, bool secondary) {
+    // A secondary window is a dialog to the window manager, which then keeps it with its owner.
+    Qt::WindowFlags flags = (secondary ? Qt::Dialog : Qt::Window) | Qt::CustomizeWindowHint;
     if (style == bsNone) flags |= Qt::FramelessWindowHint;
     if (style == bsDialog) flags = Qt::Dialog | Qt::CustomizeWindowHint;
     if (style == bsToolWindow || style == bsSizeToolWin) flags = Qt::Tool | Qt::CustomizeWindowHint;
@@ -514,7 +522,14 @@ void vclSetFormGeometry(VclWidget* form, int left, int top, int clientWidth, int
     form->move(left, top);
 }
 
-void vclShowForm(VclWidget* form, TWindowState state) {
+void vclSetFormCaption(VclWidget* form, const String& caption) {
+    form->setWindowTitle(QString::fromStdString(caption));
+}
+
+void vclShowForm(VclWidget* form, TWindowState state, VclWidget* owner) {
+    // The window is made once it stands where it belongs, and names its owner before it shows.
+    if (owner) form->winId();
+    if (QWindow* window = form->windowHandle()) window->setTransientParent(owner ? owner->window()->windowHandle() : nullptr);
     switch (state) {
     case wsNormal: form->show(); break;
     case wsMinimized: form->showMinimized(); break;
@@ -539,6 +554,13 @@ void vclBringFormToFront(VclWidget* form) {
 }
 
 void vclSetFormModal(VclWidget* form, bool modal) { form->setWindowModality(modal ? Qt::ApplicationModal : Qt::NonModal); }
+
+void vclStandOverActiveWindow(QWidget* dialog) {
+    QWidget* active = QApplication::activeWindow();
+    if (!active || !active->windowHandle()) return;
+    dialog->winId();
+    if (QWindow* window = dialog->windowHandle()) window->setTransientParent(active->windowHandle());
+}
 
 bool vclRestoredClientRect(VclWidget* form, TRect& rect) {
     QRect geometry = form->normalGeometry();

@@ -111,6 +111,9 @@ public:
                 int width = 0, height = 0;
                 item->MeasureItem(scratch.Canvas(), width, height);
                 if (item->OnMeasureItem) item->OnMeasureItem(item, scratch.Canvas(), width, height);
+                // As on the original platform, the system widens every entry of a menu by the width
+                // of a check mark less one; menu-bar entries keep their measure.
+                if (type == CT_MenuItem && !item->IsLine()) width += GetSystemMetrics(SM_CXMENUCHECK) - 1;
                 // The toolkit leaves out entries of no width; the menu is as wide as its widest entry anyway.
                 return QSize(std::max(width, 1), height);
             }

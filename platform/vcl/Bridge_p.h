@@ -134,5 +134,9 @@ int QtKeyFromVirtualKey(int vk);
 // The toolkit's shape for a cursor of the framework.
 Qt::CursorShape CursorShapeOf(TCursor cursor);
 
+// A dialog of the toolkit's own (a message box, a file dialog) stands over the active window and
+// stays with it, as the framework's do; the window does not own it.
+void vclStandOverActiveWindow(QWidget* dialog);
+
 // A screen rectangle of a widget in the framework's terms.
 TRect FromQRect(const QRect& rect);

@@ -90,7 +90,8 @@ void TControl::Resize() {
 
 TPoint TControl::ClientOrigin() const {
     TPoint origin = Point(FLeft, FTop);
-    if (FParent) {
+    // A window of its own on the screen (a pop-up) has its bounds in screen coordinates.
+    if (FParent && !(FWidget && vclWidgetIsWindow(FWidget))) {
         TPoint parentOrigin = FParent->ClientOrigin();
         origin.x += parentOrigin.x;
         origin.y += parentOrigin.y;
@@ -233,12 +234,21 @@ bool TControl::MouseCapture() const { return CapturedControl == this; }
 
 void TControl::SetMouseCapture(bool value) {
     if (value) {
+        TControl* previous = CapturedControl;
         CapturedControl = this;
         vclCaptureMouse(Widget());
+        if (previous && previous != this) previous->Perform(WM_CAPTURECHANGED);
     } else if (CapturedControl == this) {
         CapturedControl = nullptr;
         if (FWidget) vclReleaseMouse(FWidget);
+        Perform(WM_CAPTURECHANGED);
     }
+}
+
+// The capture went elsewhere while the left button was held here: the press ends as a release
+// outside the control would end it, so drags stop and no click follows.
+void TControl::CaptureChanged() {
+    if (FControlState & csLButtonDown) Perform(WM_LBUTTONUP, 0, MAKELPARAM(-1, -1));
 }
 
 LRESULT TControl::Perform(UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -312,6 +322,11 @@ void TControl::Dispatch(TMessage& message) {
                   static_cast<std::int16_t>(LOWORD(static_cast<std::uintptr_t>(message.LParam))),
                   static_cast<std::int16_t>(HIWORD(static_cast<std::uintptr_t>(message.LParam))));
         break;
+    case WM_CANCELMODE:
+        if (MouseCapture()) SetMouseCapture(false);
+        else FControlState &= ~static_cast<unsigned>(csLButtonDown);
+        break;
+    case WM_CAPTURECHANGED: CaptureChanged(); break;
     case CM_MOUSEENTER:
         if (OnMouseEnter) OnMouseEnter(this);
         break;
@@ -872,5 +887,12 @@ TCustomForm* GetParentForm(TControl* control) {
 TWinControl* FindControl(HWND handle) {
     auto it = HandleMap().find(handle);
     return it == HandleMap().end() ? nullptr : it->second;
+}
+
+TControl* GetCaptureControl() { return CapturedControl; }
+
+void SetCaptureControl(TControl* control) {
+    if (control) control->SetMouseCapture(true);
+    else if (CapturedControl) CapturedControl->SetMouseCapture(false);
 }
 

@@ -276,6 +276,7 @@ private:
     friend class TWinControl;
     friend VclWidget* vclWidgetOf(TControl* control);
     void HandleMouseButton(TMessage& message, TMouseButton button, bool down, bool doubleClick);
+    void CaptureChanged();
     void SyncWidgetGeometry();
 
     TWinControl* FParent = nullptr;
@@ -443,3 +444,8 @@ TCustomForm* GetParentForm(TControl* control);
 
 // The windowed control a handle belongs to, or null.
 TWinControl* FindControl(HWND handle);
+
+// The control that holds the mouse capture, or null; setting another one (or null) takes the
+// capture from the holder, which gets WM_CAPTURECHANGED.
+TControl* GetCaptureControl();
+void SetCaptureControl(TControl* control);

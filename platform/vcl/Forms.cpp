@@ -123,7 +123,7 @@ int TCustomForm::MenuHeight() const {
 }
 
 void TCustomForm::ApplyWindowFlags() {
-    if (HasWidget()) vclApplyFormFrame(Widget(), FBorderStyle, FBorderIcons, HasFixedSize());
+    if (HasWidget()) vclApplyFormFrame(Widget(), FBorderStyle, FBorderIcons, HasFixedSize(), WindowOwnerForm() != nullptr);
 }
 
 bool TCustomForm::HasFixedSize() const {
@@ -190,12 +190,26 @@ void TCustomForm::ControlFocused(TWinControl* control) {
 }
 
 void TCustomForm::SetBounds(int left, int top, int width, int height) {
+    const int askedWidth = width, askedHeight = height;
     FConstraints.Clamp(width, height);
     TWinControl::SetBounds(left, top, width, height);
     if (!HasWidget()) return;
+    // Bounds that come from the window stay as they are, unless the constraints changed them.
+    if (FFollowingWindow && width == askedWidth && height == askedHeight) return;
     int w = std::max(1, width - 2 * FrameWidth());
     int h = std::max(1, height - CaptionHeight() - 2 * FrameWidth());
     vclSetFormGeometry(Widget(), left, top, w, h, HasFixedSize());
+}
+
+void TCustomForm::WindowBoundsChanged(int left, int top, int width, int height) {
+    FFollowingWindow = true;
+    try {
+        SetBounds(left, top, width, height);
+    } catch (...) {
+        FFollowingWindow = false;
+        throw;
+    }
+    FFollowingWindow = false;
 }
 
 TRect TCustomForm::ClientRect() const { return Rect(0, 0, ClientWidth(), ClientHeight()); }
@@ -210,6 +224,11 @@ void TCustomForm::SetClientWidth(int value) { SetWidth(value + 2 * FrameWidth())
 
 void TCustomForm::SetClientHeight(int value) {
     SetHeight(value + CaptionHeight() + 2 * FrameWidth() + MenuHeight());
+}
+
+void TCustomForm::SetText(const String& value) {
+    TWinControl::SetText(value);
+    if (HasWidget()) vclSetFormCaption(Widget(), Text());
 }
 
 bool TCustomForm::Showing() const { return HasWidget() && vclWidgetVisible(const_cast<TCustomForm*>(this)->Widget()); }
@@ -229,14 +248,45 @@ void TCustomForm::ShowWindowNow() {
         DoShow();
         HandleNeeded();
         ApplyWindowFlags();
+        PlaceByPosition();
         SetBounds(Left(), Top(), Width(), Height());
-        vclShowForm(Widget(), FWindowState);
+        TCustomForm* owner = WindowOwnerForm();
+        vclShowForm(Widget(), FWindowState, owner ? owner->Widget() : nullptr);
         FFormState |= fsVisible;
     } catch (...) {
         FFormState &= ~fsShowing;
         throw;
     }
     FFormState &= ~fsShowing;
+}
+
+void TCustomForm::PlaceByPosition() {
+    TCustomForm* centre = nullptr;
+    switch (FPosition) {
+    case poScreenCenter:
+    case poDesktopCenter: break;
+    case poMainFormCenter: centre = Application ? Application->MainForm() : nullptr; break;
+    case poOwnerFormCenter:
+        centre = dynamic_cast<TCustomForm*>(Owner());
+        if (!centre && Application) centre = Application->MainForm();
+        break;
+    default: return;
+    }
+    if (centre == this || (centre && !centre->Showing())) centre = nullptr;
+    const TRect area = Screen ? Screen->WorkAreaRect() : Rect(0, 0, Width(), Height());
+    const TRect around = centre ? centre->BoundsRect() : area;
+    int left = around.left + (around.Width() - Width()) / 2;
+    int top = around.top + (around.Height() - Height()) / 2;
+    left = std::max(area.left, std::min(left, area.right - Width()));
+    top = std::max(area.top, std::min(top, area.bottom - Height()));
+    SetBounds(left, top, Width(), Height());
+}
+
+TCustomForm* TCustomForm::WindowOwnerForm() const {
+    auto* owner = dynamic_cast<TCustomForm*>(Owner());
+    if ((!owner || !owner->Showing()) && Application) owner = Application->MainForm();
+    if (owner == this || !owner || !owner->Showing()) return nullptr;
+    return owner;
 }
 
 void TCustomForm::HideWindowNow() {
@@ -322,6 +372,7 @@ void TCustomForm::SetModalResult(TModalResult value) {
 
 TModalResult TCustomForm::ShowModal() {
     if (Showing() || (FFormState & fsModal)) throw Exception("Cannot make a visible window modal");
+    CancelMouseCapture();
     FFormState |= fsModal;
     FModalResult = mrNone;
     VclEventLoop loop;
@@ -371,6 +422,14 @@ TModalResult TCustomForm::ShowModal() {
 void TCustomForm::PaintWindow(HDC dc) {
     Perform(WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc));
     TWinControl::PaintWindow(dc);
+}
+
+// A modal window starts with the mouse free: a control that holds it (a drag, or the double click
+// that opened this window) is told to cancel and lets go, or the modal window would never get the
+// mouse.
+void TCustomForm::CancelMouseCapture() {
+    if (TControl* captor = GetCaptureControl()) captor->Perform(WM_CANCELMODE);
+    SetCaptureControl(nullptr);
 }
 
 void TCustomForm::BringToFront() { BringWindowToForeground(); }
@@ -563,7 +622,8 @@ void TApplication::InstallTerminationHandler() {
     action.sa_handler = OnTerminationSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    sigaction(SIGTERM, &action, nullptr);
+    // An interrupt from the terminal and a hang-up of the session end the program as SIGTERM does.
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) sigaction(signal, &action, nullptr);
 }
 
 void TApplication::Run() {

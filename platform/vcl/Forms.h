@@ -93,6 +93,8 @@ public:
     void SetClientHeight(int value) override;
     bool Showing() const override;
     void SetVisible(bool value) override;
+    // The caption is the window's title.
+    void SetText(const String& value) override;
 
     virtual TModalResult ShowModal();
     void Close();
@@ -140,10 +142,19 @@ private:
     // The user cannot resize the window (single, dialog and tool-window borders).
     bool HasFixedSize() const;
     void ShowWindowNow();
+    // Where Position puts the window when it is shown: centred on the work area, the main form or
+    // the owner form, and kept on the work area.
+    void PlaceByPosition();
+    // The form a secondary window belongs to: its owner form, else the main form; null for none.
+    TCustomForm* WindowOwnerForm() const;
     void HideWindowNow();
     void ActiveChanged(bool active);
     bool DialogKey(WORD key);
     void CloseFromWindow();
+    // The user or the window manager moved or resized the window: the form takes its bounds from it
+    // without placing the window again (a maximised window would otherwise be pulled back).
+    void WindowBoundsChanged(int left, int top, int width, int height);
+    static void CancelMouseCapture();
     void ControlFocused(TWinControl* control);
 
     TFormState FFormState = fsCreating;
@@ -158,6 +169,7 @@ private:
     bool FActive = false;
     TModalResult FModalResult = mrNone;
     VclEventLoop* FModalLoop = nullptr;
+    bool FFollowingWindow = false;
 };
 
 class TForm : public TCustomForm {

@@ -118,7 +118,11 @@ void TMenuItem::MeasureItem(TCanvas* canvas, int& width, int& height) {
         height = 9;
         return;
     }
+    // The caption is measured in the font it is drawn in: bold for the default item.
+    const TFontStyles style = canvas->Font()->Style();
+    if (FDefault) canvas->Font()->SetStyle(style + fsBold);
     int textWidth = canvas->TextWidth(StripHotkey(FCaption));
+    canvas->Font()->SetStyle(style);
     int textHeight = canvas->TextHeight("Wg");
     if (IsTopLevelOfMainMenu()) {
         width = textWidth + 14;

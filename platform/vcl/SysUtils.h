@@ -10,6 +10,7 @@
 #include <concepts>
 #include <cstdint>
 #include <initializer_list>
+#include <string_view>
 #include <type_traits>
 
 // ---- Exceptions ----------------------------------------------------------------------------------
@@ -39,7 +40,7 @@ public:
 // Raises the silent exception that ends an operation without a message.
 [[noreturn]] void Abort();
 
-// The system's text for an errno value.
+// The system's text for an errno value, winOpenRegularFile's WIN_ENOTREG included.
 String SysErrorMessage(int errorCode);
 
 // ---- Strings -------------------------------------------------------------------------------------
@@ -59,6 +60,12 @@ String AnsiLowerCase(const String& s);
 using UCS4String = std::u32string;
 UCS4String UnicodeStringToUCS4String(const String& s);
 String UCS4StringToUnicodeString(const UCS4String& s);
+
+// UTF-8 of one code point; a lone surrogate becomes U+FFFD.
+void AppendUtf8(String& out, char32_t code);
+// The character that starts at byte i of valid UTF-8 text, and its length in bytes (1 to 4); a
+// byte that starts no valid sequence answers -1 and length 1.
+char32_t Utf8CharAt(std::string_view text, std::size_t i, std::size_t& length);
 
 // Comparisons answer < 0, 0 or > 0.
 int CompareStr(const String& a, const String& b);   // byte by byte, case-sensitive

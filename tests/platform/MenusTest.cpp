@@ -127,6 +127,34 @@ TEST_F(MenusTest, OwnerDrawnItemsAreMeasuredAndDrawnByTheirHandlers) {
     EXPECT_TRUE(states[1] & odSelected) << "the entry under the mouse is drawn selected";
 }
 
+TEST_F(MenusTest, OwnerDrawnEntriesAreMeasuredInTheirFontAndWidenedByACheckMark) {
+    menu->SetOwnerDraw(true);
+    TMenuItem* other = Item("FastReport 2.x");
+    TMenuItem* item = Item("FastReport 4.x");
+    top->Add(other);
+    top->Add(item);
+    TBitmap scratch;
+    scratch.SetSize(1, 1);
+    TCanvas* canvas = scratch.Canvas();
+    const int plainText = canvas->TextWidth("FastReport 4.x");
+    canvas->Font()->SetStyle(fsBold);
+    const int boldText = canvas->TextWidth("FastReport 4.x");
+    canvas->Font()->SetStyle(TFontStyles());
+    ASSERT_GT(boldText, plainText);
+
+    int plainWidth = 0, boldWidth = 0, height = 0;
+    item->MeasureItem(canvas, plainWidth, height);
+    item->SetDefault(true);
+    item->MeasureItem(canvas, boldWidth, height);
+    EXPECT_EQ(boldWidth - plainWidth, boldText - plainText) << "the default item is measured bold";
+    EXPECT_EQ(canvas->Font()->Style(), TFontStyles()) << "the canvas keeps its font";
+
+    TBitmap bitmap;
+    vclPaintSubMenu(top, &bitmap);
+    EXPECT_EQ(vclMenuItemRect(item).Width(), boldWidth + GetSystemMetrics(SM_CXMENUCHECK) - 1)
+        << "the system adds a check mark's width to every entry";
+}
+
 TEST_F(MenusTest, OwnerDrawnSeparatorsKeepTheirMeasuredHeight) {
     menu->SetOwnerDraw(true);
     for (const char* caption : {"One", "-", "Two"}) top->Add(Item(caption));
