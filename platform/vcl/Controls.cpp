@@ -89,7 +89,8 @@ void TControl::Resize() {
 }
 
 TPoint TControl::ClientOrigin() const {
-    TPoint origin = Point(FLeft, FTop);
+    // The client area lies inside the window's non-client border.
+    TPoint origin = Point(FLeft + NonClientWidth(), FTop + NonClientWidth());
     // A window of its own on the screen (a pop-up) has its bounds in screen coordinates.
     if (FParent && !(FWidget && vclWidgetIsWindow(FWidget))) {
         TPoint parentOrigin = FParent->ClientOrigin();
@@ -300,7 +301,7 @@ void TControl::HandleMouseButton(TMessage& message, TMouseButton button, bool do
             bool clicked = (FControlState & csClicked) != 0;
             FControlState &= ~(static_cast<unsigned>(csClicked) | csLButtonDown);
             if (MouseCapture()) SetMouseCapture(false);
-            if (clicked && x >= 0 && y >= 0 && x < FWidth && y < FHeight) Click();
+            if (clicked && x >= 0 && y >= 0 && x < ClientWidth() && y < ClientHeight()) Click();
         }
         MouseUp(button, shift, x, y);
     }

@@ -264,6 +264,8 @@ protected:
     virtual void CreateChildWidgets() {}
     // The window has just been made.
     virtual void WidgetCreated() {}
+    // The width of the window's non-client border on every side.
+    virtual int NonClientWidth() const { return 0; }
     virtual void AlignChildren() {}
     virtual bool PlacesOwnWidget() const { return false; }
     void Notification(TComponent* component, TOperation operation) override;
@@ -373,6 +375,7 @@ protected:
     VclWidget* CreateWidget() override;
     void CreateChildWidgets() override;
     void WidgetCreated() override;
+    int NonClientWidth() const override { return FNonClientWidth; }
     void AlignChildren() override { AlignControls(); }
     virtual void CreateHandle();
     virtual void DestroyHandle();

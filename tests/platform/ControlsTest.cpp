@@ -416,6 +416,8 @@ TEST_F(ControlsTest, AClientEdgeIsANonClientBorderAroundTheClientArea) {
     vclMouseDown(edged, mbLeft, 0, 0);
     vclMouseUp(edged, mbLeft, 0, 0);
     EXPECT_EQ(downs, std::vector<TPoint>{Point(0, 0)});
+    const TPoint formOrigin = form->ClientOrigin();
+    EXPECT_EQ(edged->ClientToScreen(Point(0, 0)), Point(formOrigin.x + 102, formOrigin.y + 12));
     delete edged;
 }
 
