@@ -60,7 +60,10 @@ bool BlockedByModal(QWidget* widget) {
 // the mouse, if any, and nowhere when a modal window blocks the receiver's window.
 void SendMouse(TControl* control, QEvent::Type type, Qt::MouseButton button, int x, int y, TShiftState shift) {
     QWidget* widget = InputWidget(control);
-    QPointF global = widget->mapToGlobal(QPointF(x, y));
+    // Client coordinates lie inside the window's non-client border.
+    const auto* vclWidget = dynamic_cast<const VclWidget*>(widget);
+    const int border = vclWidget ? vclWidget->NonClientWidth() : 0;
+    QPointF global = widget->mapToGlobal(QPointF(x + border, y + border));
     if (QWidget* grabber = QWidget::mouseGrabber()) widget = grabber;
     if (BlockedByModal(widget)) return;
     QPointF local = widget->mapFromGlobal(global);

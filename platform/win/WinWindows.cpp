@@ -1077,3 +1077,10 @@ int GetClassNameA(HWND window, char* buffer, int maxCount) {
     }
     return copyText(*name, buffer, maxCount);
 }
+
+HDC winWindowDC(HWND window) {
+    Window* w = ownWindow(window);
+    if (!w || !w->hooks.windowDC) return nullptr;
+    auto hook = w->hooks.windowDC;
+    return hook();
+}

@@ -20,6 +20,7 @@ struct WindowHooks {
     std::function<void()> destroy;      // DestroyWindow: the owner hides and releases its window
     std::function<bool()> visible;      // IsWindowVisible
     std::function<bool(RECT& normal, UINT& showCmd)> placement;  // GetWindowPlacement
+    std::function<HDC()> windowDC;      // GetWindowDC: a DC over the whole window, or null
 };
 
 // Registers a window of this process; a null parent makes it a top-level window, which other
@@ -69,6 +70,8 @@ BOOL SetForegroundWindow(HWND window);
 BOOL DestroyWindow(HWND window);
 int GetWindowTextA(HWND window, char* buffer, int maxCount);
 int GetClassNameA(HWND window, char* buffer, int maxCount);
+// The window's own DC over the whole window (its windowDC hook); null for other windows.
+HDC winWindowDC(HWND window);
 
 // ---------------------------------------------------------------------------------------------
 // Errors and handles

@@ -317,7 +317,7 @@ TEST_F(Designer, SaveAsMakesTheNewFileTheReportsFileNameAndLeavesTheOldOne) {
     AnswerFileDialogs({"", Scratch.File("copy")});
     InDesigner([&](TReportDesigner* d) {
         d->Select(0, d->Document()->Pages[0].FindObject("mSeller"));
-        vclKey(d, VK_RIGHT);
+        vclKey(d->PageView(), VK_RIGHT);
         EXPECT_TRUE(d->Modified());
         EXPECT_FALSE(d->SaveAs()) << "a cancelled dialog saves nothing";
         EXPECT_TRUE(d->Modified());
