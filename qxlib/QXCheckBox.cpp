@@ -24,20 +24,20 @@ TQXCheckControl::TQXCheckControl(TComponent* owner) : TCustomControl(owner), FCa
     SetTabStop(true);
 }
 
-void TQXCheckControl::SetChecked(bool value) { StoreChanged(FChecked, value); }
-void TQXCheckControl::SetWordWrap(bool value) { StoreChanged(FWordWrap, value); }
-void TQXCheckControl::SetTransparent(bool value) { StoreChanged(FTransparent, value); }
-void TQXCheckControl::SetGradient(bool value) { StoreChanged(FGradient, value); }
-void TQXCheckControl::SetLayout(TQXCheckBoxLayout value) { StoreChanged(FLayout, value); }
-void TQXCheckControl::SetVAlignment(TQXVAlignment value) { StoreChanged(FVAlignment, value); }
-void TQXCheckControl::SetSpacing(int value) { StoreChanged(FSpacing, value); }
-void TQXCheckControl::SetBackColor(TColor value) { StoreChanged(FBackColor, value); }
-void TQXCheckControl::SetBorderActiveColor(TColor value) { StoreChanged(FBorderActiveColor, value); }
-void TQXCheckControl::SetBorderInactiveColor(TColor value) { StoreChanged(FBorderInactiveColor, value); }
-void TQXCheckControl::SetMarkActiveColor(TColor value) { StoreChanged(FMarkActiveColor, value); }
-void TQXCheckControl::SetMarkInactiveColor(TColor value) { StoreChanged(FMarkInactiveColor, value); }
-void TQXCheckControl::SetFillActiveColor(TColor value) { StoreChanged(FFillActiveColor, value); }
-void TQXCheckControl::SetFillInactiveColor(TColor value) { StoreChanged(FFillInactiveColor, value); }
+void TQXCheckControl::SetChecked(bool value) { ChangeProperty(FChecked, value); }
+void TQXCheckControl::SetWordWrap(bool value) { ChangeProperty(FWordWrap, value); }
+void TQXCheckControl::SetTransparent(bool value) { ChangeProperty(FTransparent, value); }
+void TQXCheckControl::SetGradient(bool value) { ChangeProperty(FGradient, value); }
+void TQXCheckControl::SetLayout(TQXCheckBoxLayout value) { ChangeProperty(FLayout, value); }
+void TQXCheckControl::SetVAlignment(TQXVAlignment value) { ChangeProperty(FVAlignment, value); }
+void TQXCheckControl::SetSpacing(int value) { ChangeProperty(FSpacing, value); }
+void TQXCheckControl::SetBackColor(TColor value) { ChangeProperty(FBackColor, value); }
+void TQXCheckControl::SetBorderActiveColor(TColor value) { ChangeProperty(FBorderActiveColor, value); }
+void TQXCheckControl::SetBorderInactiveColor(TColor value) { ChangeProperty(FBorderInactiveColor, value); }
+void TQXCheckControl::SetMarkActiveColor(TColor value) { ChangeProperty(FMarkActiveColor, value); }
+void TQXCheckControl::SetMarkInactiveColor(TColor value) { ChangeProperty(FMarkInactiveColor, value); }
+void TQXCheckControl::SetFillActiveColor(TColor value) { ChangeProperty(FFillActiveColor, value); }
+void TQXCheckControl::SetFillInactiveColor(TColor value) { ChangeProperty(FFillInactiveColor, value); }
 
 void TQXCheckControl::SetCaption(TStrings* value) {
     if (!FCaption) FCaption = std::make_unique<TStringList>();

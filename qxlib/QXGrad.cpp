@@ -4,11 +4,11 @@
 
 TQXGrad::TQXGrad(TComponent* owner) : TGraphicControl(owner) { SetBounds(0, 0, 25, 25); }
 
-void TQXGrad::SetBorderColor(TColor value) { StoreChanged(FBorderColor, value); }
-void TQXGrad::SetGradColor(TColor value) { StoreChanged(FGradColor, value); }
-void TQXGrad::SetDirection(TQXGradientDirection value) { StoreChanged(FDirection, value); }
-void TQXGrad::SetDisableBorder(bool value) { StoreChanged(FDisableBorder, value); }
-void TQXGrad::SetLightToDark(bool value) { StoreChanged(FLightToDark, value); }
+void TQXGrad::SetBorderColor(TColor value) { ChangeProperty(FBorderColor, value); }
+void TQXGrad::SetGradColor(TColor value) { ChangeProperty(FGradColor, value); }
+void TQXGrad::SetDirection(TQXGradientDirection value) { ChangeProperty(FDirection, value); }
+void TQXGrad::SetDisableBorder(bool value) { ChangeProperty(FDisableBorder, value); }
+void TQXGrad::SetLightToDark(bool value) { ChangeProperty(FLightToDark, value); }
 
 void TQXGrad::Loaded() {
     TGraphicControl::Loaded();

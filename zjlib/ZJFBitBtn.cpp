@@ -20,28 +20,28 @@ TZJFBitBtn::TZJFBitBtn(TComponent* owner) : TCustomControl(owner), FGlyph(std::m
 
 TZJFBitBtn::~TZJFBitBtn() = default;
 
-void TZJFBitBtn::SetLayout(TButtonLayout value) { StoreChanged(FLayout, value); }
-void TZJFBitBtn::SetSpacing(int value) { StoreChanged(FSpacing, value); }
-void TZJFBitBtn::SetGradient(bool value) { StoreChanged(FGradient, value); }
-void TZJFBitBtn::SetBorderActiveColor(TColor value) { StoreChanged(FBorderActiveColor, value); }
-void TZJFBitBtn::SetBorderInactiveColor(TColor value) { StoreChanged(FBorderInactiveColor, value); }
-void TZJFBitBtn::SetBorderDottedColor(TColor value) { StoreChanged(FBorderDottedColor, value); }
-void TZJFBitBtn::SetFillActiveColor(TColor value) { StoreChanged(FFillActiveColor, value); }
-void TZJFBitBtn::SetFillInactiveColor(TColor value) { StoreChanged(FFillInactiveColor, value); }
-void TZJFBitBtn::SetFillDisableColor(TColor value) { StoreChanged(FFillDisableColor, value); }
-void TZJFBitBtn::SetFontActiveColor(TColor value) { StoreChanged(FFontActiveColor, value); }
-void TZJFBitBtn::SetFontInactiveColor(TColor value) { StoreChanged(FFontInactiveColor, value); }
-void TZJFBitBtn::SetBRShadowColor(TColor value) { StoreChanged(FBRShadowColor, value); }
+void TZJFBitBtn::SetLayout(TButtonLayout value) { ChangeProperty(FLayout, value); }
+void TZJFBitBtn::SetSpacing(int value) { ChangeProperty(FSpacing, value); }
+void TZJFBitBtn::SetGradient(bool value) { ChangeProperty(FGradient, value); }
+void TZJFBitBtn::SetBorderActiveColor(TColor value) { ChangeProperty(FBorderActiveColor, value); }
+void TZJFBitBtn::SetBorderInactiveColor(TColor value) { ChangeProperty(FBorderInactiveColor, value); }
+void TZJFBitBtn::SetBorderDottedColor(TColor value) { ChangeProperty(FBorderDottedColor, value); }
+void TZJFBitBtn::SetFillActiveColor(TColor value) { ChangeProperty(FFillActiveColor, value); }
+void TZJFBitBtn::SetFillInactiveColor(TColor value) { ChangeProperty(FFillInactiveColor, value); }
+void TZJFBitBtn::SetFillDisableColor(TColor value) { ChangeProperty(FFillDisableColor, value); }
+void TZJFBitBtn::SetFontActiveColor(TColor value) { ChangeProperty(FFontActiveColor, value); }
+void TZJFBitBtn::SetFontInactiveColor(TColor value) { ChangeProperty(FFontInactiveColor, value); }
+void TZJFBitBtn::SetBRShadowColor(TColor value) { ChangeProperty(FBRShadowColor, value); }
 
 void TZJFBitBtn::SetMargin(int value) {
     if (value < -1) return;
-    StoreChanged(FMargin, value);
+    ChangeProperty(FMargin, value);
 }
 
 // The drawing divides the glyph's width by the count: fewer than one cell is no count.
 void TZJFBitBtn::SetNumGlyphs(int value) {
     if (value < 1) return;
-    StoreChanged(FNumGlyphs, value);
+    ChangeProperty(FNumGlyphs, value);
 }
 
 void TZJFBitBtn::SetGlyph(TBitmap* value) {

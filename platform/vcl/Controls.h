@@ -270,13 +270,6 @@ protected:
     // Tells the active control of every form up the parent chain to cancel modes such as an open
     // drop-down (CM_CANCELMODE with sender as its LParam).
     void SendCancelMode(TControl* sender);
-    // A property setter's work: stores a value that differs from the field and repaints.
-    template <typename T>
-    void StoreChanged(T& field, const T& value) {
-        if (field == value) return;
-        field = value;
-        Invalidate();
-    }
 
     // The control's window on the toolkit (vcl/Bridge_p.h), made on first use; the parent's, or null.
     VclWidget* Widget();
