@@ -3,6 +3,7 @@
 #include "win/Gdi_p.h"
 #include "win/Windows.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QMenuBar>
@@ -356,6 +357,13 @@ void vclShowPopupWidget(VclWidget* widget, const TRect& screenRect) {
     widget->setGeometry(screenRect.left, screenRect.top, screenRect.Width(), screenRect.Height());
     widget->show();
     widget->raise();
+}
+
+TControl* vclControlAt(TPoint screenPos) {
+    for (QWidget* w = QApplication::widgetAt(screenPos.x, screenPos.y); w; w = w->parentWidget()) {
+        if (auto* widget = dynamic_cast<VclWidget*>(w); widget && widget->Control()) return widget->Control();
+    }
+    return nullptr;
 }
 
 void vclCaptureMouse(VclWidget* widget) { widget->grabMouse(); }

@@ -40,6 +40,9 @@ void vclActivateWindowOf(VclWidget* widget);
 // Shows a pop-up window at a screen rectangle above the others, without activating it.
 void vclShowPopupWidget(VclWidget* widget, const TRect& screenRect);
 
+// The control whose window is under a screen point (the deepest one), or null.
+TControl* vclControlAt(TPoint screenPos);
+
 // Mouse capture: the window gets every mouse event until released.
 void vclCaptureMouse(VclWidget* widget);
 void vclReleaseMouse(VclWidget* widget);

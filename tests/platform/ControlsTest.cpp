@@ -255,3 +255,16 @@ TEST_F(ControlsTest, KeysWithAltAreSystemKeysBothWhenPressedAndWhenReleased) {
         EXPECT_EQ(keys->Messages, c.messages);
     }
 }
+
+TEST_F(ControlsTest, ACustomControlsCanvasMeasuresOutsidePaintingInTheControlsFont) {
+    std::unique_ptr<TForm> form(Construct<TForm>(nullptr));
+    auto* control = new TCustomControl(form.get());
+    control->SetParent(form.get());
+    control->Font()->SetName("DejaVu Sans");
+    control->Font()->SetHeight(-10);
+    const int small = control->Canvas()->TextHeight("Pp");
+    control->Font()->SetHeight(-20);
+    EXPECT_EQ(control->Canvas()->Font()->Height(), -20);
+    EXPECT_GT(control->Canvas()->TextHeight("Pp"), small);
+    EXPECT_GT(small, 0);
+}
