@@ -41,15 +41,20 @@ QWidget* InputWidget(TControl* control) {
     return vclWidgetOf(control)->ClientWidget();
 }
 
-void SendMouse(TControl* control, QEvent::Type type, Qt::MouseButton button, int x, int y, TShiftState shift) {
-    QWidget* widget = InputWidget(control);
+void SendMouseTo(QWidget* widget, QEvent::Type type, Qt::MouseButton button, int x, int y, TShiftState shift) {
     QPointF local(x, y);
     QPointF global = widget->mapToGlobal(local.toPoint());
     QMouseEvent event(type, local, local, global, button, HeldButtons, ModifiersOf(shift));
     QApplication::sendEvent(widget, &event);
 }
 
+void SendMouse(TControl* control, QEvent::Type type, Qt::MouseButton button, int x, int y, TShiftState shift) {
+    SendMouseTo(InputWidget(control), type, button, x, y, shift);
+}
+
 }  // namespace
+
+std::function<void(TControl* control, TBitmap* bitmap)> vclControlPaintedHook;
 
 void vclMouseMove(TControl* control, int x, int y, TShiftState shift) {
     SendMouse(control, QEvent::MouseMove, Qt::NoButton, x, y, shift);
@@ -96,6 +101,20 @@ void vclWheel(TControl* control, int delta, TShiftState shift) {
     QApplication::sendEvent(widget, &event);
 }
 
+void vclWindowMouseMove(TControl* control, int x, int y) {
+    SendMouseTo(vclWidgetOf(control), QEvent::MouseMove, Qt::NoButton, x, y, 0);
+}
+
+void vclWindowMouseDown(TControl* control, TMouseButton button, int x, int y) {
+    HeldButtons |= ButtonOf(button);
+    SendMouseTo(vclWidgetOf(control), QEvent::MouseButtonPress, ButtonOf(button), x, y, 0);
+}
+
+void vclWindowMouseUp(TControl* control, TMouseButton button, int x, int y) {
+    HeldButtons &= ~ButtonOf(button);
+    SendMouseTo(vclWidgetOf(control), QEvent::MouseButtonRelease, ButtonOf(button), x, y, 0);
+}
+
 void vclKey(TWinControl* control, int vk, TShiftState shift, char32_t character) {
     QWidget* widget = InputWidget(control);
     QString text = character ? QString::fromUcs4(&character, 1) : QString();
@@ -124,6 +143,11 @@ void vclPaintControl(TControl* control, TBitmap* bitmap) {
     bitmap->Canvas()->FillRect(Rect(0, 0, bitmap->Width(), bitmap->Height()));
     QImage& image = bitmap->Image();
     widget->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    if (vclControlPaintedHook) vclControlPaintedHook(control, bitmap);
+}
+
+bool vclSaveBitmapPng(TBitmap* bitmap, const String& fileName) {
+    return bitmap->Image().save(QString::fromStdString(fileName), "PNG");
 }
 
 void vclProcessEvents(int milliseconds) {
