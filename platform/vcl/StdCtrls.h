@@ -1,9 +1,10 @@
-// StdCtrls: the label.
+// StdCtrls: the label, and the scroll-bar choice of controls that scroll.
 #pragma once
 
 #include "vcl/Controls.h"
 
 enum TAlignment { taLeftJustify, taRightJustify, taCenter };
+enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
 enum TTextLayout { tlTop, tlCenter, tlBottom };
 
 // A graphic control that shows its caption. Setters store a changed value and repaint.
