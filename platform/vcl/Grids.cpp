@@ -195,14 +195,23 @@ void TCustomGrid::SetFixedCols(int value) {
     if (value == FFixedCols) return;
     if (value < 0 || value >= FColCount) throw EInvalidGridOperation("Fixed column count must be less than column count");
     FFixedCols = value;
-    ChangeSize(FColCount, FRowCount);
+    Initialize();
 }
 
 void TCustomGrid::SetFixedRows(int value) {
     if (value == FFixedRows) return;
     if (value < 0 || value >= FRowCount) throw EInvalidGridOperation("Fixed row count must be less than row count");
     FFixedRows = value;
-    ChangeSize(FColCount, FRowCount);
+    Initialize();
+}
+
+// New fixed cells: the view and the current cell start again at the first scrolled cell.
+void TCustomGrid::Initialize() {
+    FTopLeft = TGridCoord{FFixedCols, FFixedRows};
+    FCurrent = FTopLeft;
+    FAnchor = FCurrent;
+    InvalidateGrid();
+    UpdateScrollRange();
 }
 
 void TCustomGrid::SetDefaultColWidth(int value) {
@@ -515,9 +524,9 @@ void TCustomGrid::ScrollMessage(Axis axis, int code, int pos) {
     case SB_PAGEDOWN: target = first + PageSize(axis); break;
     case SB_THUMBTRACK:
         if (!(FOptions & goThumbTracking)) return;
-        target = Fixed(axis) + pos;
+        target = Fixed(axis) + ThumbPosition(axis, pos);
         break;
-    case SB_THUMBPOSITION: target = Fixed(axis) + pos; break;
+    case SB_THUMBPOSITION: target = Fixed(axis) + ThumbPosition(axis, pos); break;
     case SB_TOP: target = Fixed(axis); break;
     case SB_BOTTOM: target = maxFirst; break;
     default: return;
@@ -525,6 +534,18 @@ void TCustomGrid::ScrollMessage(Axis axis, int code, int pos) {
     // Scrolling back from a first cell beyond the last full page is allowed; forward it stops there.
     if (target > first) target = std::min(target, std::max(first, maxFirst));
     SetFirst(axis, target);
+}
+
+// The message carries 16 bits of the thumb's position; the bar keeps all of it while the thumb is
+// tracked, so grids of more than 65,535 rows scroll to the row dropped on.
+int TCustomGrid::ThumbPosition(Axis axis, int messagePos) const {
+    if (!HandleAllocated()) return messagePos;
+    SCROLLINFO info;
+    info.fMask = SIF_TRACKPOS;
+    HWND handle = const_cast<TCustomGrid*>(this)->Handle();
+    if (GetScrollInfo(handle, axis == kRows ? SB_VERT : SB_HORZ, &info) && (info.nTrackPos & 0xFFFF) == messagePos)
+        return info.nTrackPos;
+    return messagePos;
 }
 
 TRect TCustomGrid::Margins() const {
@@ -836,8 +857,7 @@ void TCustomGrid::Dispatch(TMessage& message) {
     }
     case WM_VSCROLL:
     case WM_HSCROLL:
-        ScrollMessage(message.Msg == WM_VSCROLL ? kRows : kCols, LOWORD(message.WParam),
-                      static_cast<std::int16_t>(HIWORD(message.WParam)));
+        ScrollMessage(message.Msg == WM_VSCROLL ? kRows : kCols, LOWORD(message.WParam), HIWORD(message.WParam));
         return;
     case WM_SIZE: UpdateScrollRange(); break;
     case WM_SETFOCUS:

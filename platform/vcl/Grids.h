@@ -166,9 +166,11 @@ private:
     void SetFirst(Axis axis, int value);
 
     void ChangeSize(int colCount, int rowCount);
+    void Initialize();
     void FocusCell(int aCol, int aRow, bool moveAnchor);
     void ClampInView();
     void ScrollMessage(Axis axis, int code, int pos);
+    int ThumbPosition(Axis axis, int messagePos) const;
     void UpdateScrollRange();
     void UpdateScrollInfo(Axis axis);
     TRect Margins() const;

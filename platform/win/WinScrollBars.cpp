@@ -34,12 +34,13 @@ std::map<HWND, Bars>& windows() {
     return map;
 }
 
-// The window's bars, made on first use; windows that are gone lose theirs then.
+// The window's bars, made on first use; windows that are gone lose theirs then. (Handles are never
+// used again, so a window found here is the one that made its bars.)
 Bars* barsOf(HWND window) {
-    if (!IsWindow(window)) return nullptr;
     auto& map = windows();
     auto it = map.find(window);
     if (it != map.end()) return &it->second;
+    if (!IsWindow(window)) return nullptr;
     std::erase_if(map, [](const auto& entry) { return !IsWindow(entry.first); });
     return &map[window];
 }

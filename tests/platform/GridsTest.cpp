@@ -116,6 +116,13 @@ TEST_F(GridsTest, CountsKeepTheFixedCellsTheCurrentCellAndTheTopRowInside) {
     EXPECT_EQ(grid->RowHeights(2), 20);  // new rows take the default height
     grid->SetDefaultRowHeight(18);
     EXPECT_EQ(grid->RowHeights(0), 18);  // and a new default applies to every row
+    grid->SetRow(2);
+    grid->SetFixedRows(2);  // new fixed rows: the view and the current cell start after them
+    EXPECT_EQ(grid->Row(), 2);
+    EXPECT_EQ(grid->TopRow(), 2);
+    grid->SetFixedRows(0);
+    EXPECT_EQ(grid->Row(), 0);
+    EXPECT_EQ(grid->TopRow(), 0);
 }
 
 TEST_F(GridsTest, TopRowTakesAnyRowUpToTheLastAndTellsOfEachChange) {
@@ -274,6 +281,15 @@ TEST_F(GridsTest, PressesOnTheScrollBarScrollThroughItsMessages) {
     vclWindowMouseUp(grid, mbLeft, barX, 2 + kClientHeight - 25);
     EXPECT_EQ(grid->TopRow(), 7);
     EXPECT_EQ(grid->Row(), 1);
+}
+
+TEST_F(GridsTest, TheThumbReachesRowsBeyondWhatAScrollMessageCarries) {
+    grid->SetRowCount(100000);
+    const int barX = 2 + kClientWidth + 8;
+    vclWindowMouseDown(grid, mbLeft, barX, 2 + 16 + 3);  // on the thumb at the top of the track
+    vclWindowMouseMove(grid, barX, 2 + kClientHeight + 50);
+    vclWindowMouseUp(grid, mbLeft, barX, 2 + kClientHeight + 50);
+    EXPECT_EQ(grid->TopRow(), 99995);  // the last full page
 }
 
 TEST_F(GridsTest, PaintsFixedAndScrolledCellsWithTheirLinesInsideASunkenEdge) {
