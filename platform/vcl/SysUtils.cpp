@@ -364,6 +364,12 @@ String UTF8Copy(const String& s, int index, int count) {
     return LeftChars(s.substr(start), static_cast<std::size_t>(count));
 }
 
+String UnicodeToUTF8(char32_t codePoint) {
+    String out;
+    if (codePoint < kRawByte) Encode(codePoint, out);
+    return out;
+}
+
 String IntToStr(std::int64_t value) { return std::to_string(value); }
 
 String IntToHexBits(std::uint64_t bits, int digits) {

@@ -73,6 +73,8 @@ int UTF8Length(const String& s);
 int UTF8CharLength(const String& s, std::size_t byteIndex);
 // Up to count characters from the 1-based character index on, as Copy counts characters.
 String UTF8Copy(const String& s, int index, int count);
+// The character as UTF-8 (a typed key, for instance).
+String UnicodeToUTF8(char32_t codePoint);
 
 String IntToStr(std::int64_t value);
 

@@ -102,6 +102,7 @@ TEST(SysUtilsStrings, UTF8HelpersCountCharactersNotBytes) {
         const char* expected;
     } copies[] = {{1, 2, "Ив"}, {3, 2, "ан"}, {4, 3, "н\xFFo"}, {0, 1, "И"}, {7, 5, "k"}, {8, 1, ""}, {2, 0, ""}};
     for (const auto& c : copies) EXPECT_EQ(UTF8Copy(name, c.index, c.count), c.expected) << c.index << "," << c.count;
+    EXPECT_EQ(UnicodeToUTF8(U'Ж') + UnicodeToUTF8(U'a') + UnicodeToUTF8(U'\U0001F600'), "Жa\U0001F600");
 }
 
 TEST(SysUtilsStrings, StrToIntAcceptsTheFrameworksSyntax) {
