@@ -311,6 +311,13 @@ VclWidget* vclCreatePopupWidget(TControl* control) {
     return widget;
 }
 
+VclWidget* vclCreateHintWidget(TControl* control) {
+    VclWidget* widget = vclCreatePopupWidget(control);
+    widget->setWindowFlag(Qt::WindowTransparentForInput);
+    widget->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return widget;
+}
+
 VclWidget* vclCreateFormWidget(TCustomForm* form, const String& caption) {
     auto* widget = new VclFormWidget(form);
     widget->setWindowTitle(QString::fromStdString(caption));
@@ -366,9 +373,11 @@ TControl* vclControlAt(TPoint screenPos) {
     return nullptr;
 }
 
-void vclCaptureMouse(VclWidget* widget) { widget->grabMouse(); }
+// The window whose coordinates are the client's takes the mouse: a frame around it (a form's menu
+// bar, a grid's scroll bars) would see the captured moves and the release as its own.
+void vclCaptureMouse(VclWidget* widget) { widget->ClientWidget()->grabMouse(); }
 
-void vclReleaseMouse(VclWidget* widget) { widget->releaseMouse(); }
+void vclReleaseMouse(VclWidget* widget) { widget->ClientWidget()->releaseMouse(); }
 
 bool vclWidgetFocused(VclWidget* widget) { return widget->hasFocus(); }
 

@@ -1,6 +1,7 @@
 #include "vcl/Grids.h"
 
 #include "support/Harness.h"
+#include "vcl/Bridge_p.h"
 #include "win/Windows.h"
 
 #include <memory>
@@ -208,6 +209,15 @@ TEST_F(GridsTest, APressSelectsTheCellAndTheReleaseClicks) {
     grid->Log.clear();
     vclClick(grid, 10, 10);  // fixed cells are not selected
     EXPECT_TRUE(grid->Log.empty());
+}
+
+TEST_F(GridsTest, APressCapturesTheMouseInTheClientWindowNotInTheFrame) {
+    form->Show();
+    Application->ProcessMessages();
+    vclMouseDown(grid, mbLeft, 60, 30);
+    EXPECT_EQ(QWidget::mouseGrabber(), vclWidgetOf(grid)->ClientWidget());
+    vclMouseUp(grid, mbLeft, 60, 30);
+    EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
 }
 
 TEST_F(GridsTest, TheWheelMovesTheCurrentRowByANotchUnlessAHandlerTakesIt) {
