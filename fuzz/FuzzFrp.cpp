@@ -1,53 +1,70 @@
-// The 2.x prepared-report loader on arbitrary bytes: it either loads pages that save and load back
-// equal, or raises EReportError and keeps the pages it had.
+// The 2.x loaders on arbitrary bytes, each input tried as a template (.frf) and as a prepared report
+// (.frp): a file either loads, its records write back as bytes that read and write again the same,
+// and its pages save and load back equal; or it raises EReportError and the report keeps what it
+// had.
 #include "fuzz/FuzzSupport.h"
 #include "report/FrfFormat.h"
 #include "report2/FR_Class.h"
 
-#include <vector>
-
 namespace {
 
-void LoadOne(const std::uint8_t* data, std::size_t size) {
-    static TfrReport* report = new TfrReport(nullptr);
+const TReportDocument& Kept() {
     static const TReportDocument kept = [] {
         TReportDocument document;
         document.Pages.emplace_back();
         document.Pages.back().Name = "Kept";
         return document;
     }();
-    report->EMFPages()->Document() = kept;
+    return kept;
+}
 
-    String file = FuzzWriteScratch(data, size, "input.frp");
+void CheckRecords(const String& data, TReportFileKind kind) {
+    TFrfReport records;
     try {
-        report->LoadPreparedReport(file);
+        records = ReadFrfRecords(data, kind, "in");
     } catch (const EReportError&) {
-        FUZZ_CHECK(report->EMFPages()->Document() == kept);
         return;
     }
+    try {
+        const String written = WriteFrfRecords(records, kind, "out");
+        FUZZ_CHECK(WriteFrfRecords(ReadFrfRecords(written, kind, "again"), kind, "out") == written);
+    } catch (const EReportError& e) {
+        FuzzFail(("records read do not write back: " + String(e.what())).c_str());
+    }
+}
 
-    String saved = FuzzScratchName("saved.frp");
-    report->SavePreparedReport(saved);
+TReportDocument& Template(TfrReport& report) { return report.Pages(); }
+TReportDocument& Prepared(TfrReport& report) { return report.EMFPages()->Document(); }
+
+// One kind of file through the report: load, save and load again.
+void LoadSaveLoad(TfrReport& report, const String& file, void (TfrReport::*load)(const String&),
+                  void (TfrReport::*save)(const String&), TReportDocument& (*pages)(TfrReport&)) {
+    pages(report) = Kept();
+    try {
+        (report.*load)(file);
+    } catch (const EReportError&) {
+        FUZZ_CHECK(pages(report) == Kept());
+        return;
+    }
+    const String saved = FuzzScratchName("saved");
+    (report.*save)(saved);
     TfrReport other(nullptr);
     try {
-        other.LoadPreparedReport(saved);
+        (other.*load)(saved);
     } catch (const EReportError& e) {
-        FuzzFail(("saved pages do not load: " + String(e.what())).c_str());
+        FuzzFail(("what was saved does not load: " + String(e.what())).c_str());
     }
-    FUZZ_CHECK(other.EMFPages()->Document() == report->EMFPages()->Document());
+    FUZZ_CHECK(pages(other) == pages(report));
 }
 
 }  // namespace
 
-// Each input is tried as it is and, since a mutated file rarely keeps a matching CRC, once more
-// with the CRC its bytes call for, so that the records behind the check are reached too.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    LoadOne(data, size);
-    if (size >= 16) {
-        std::vector<std::uint8_t> fixed(data, data + size);
-        std::uint32_t crc = FrfChecksum(fixed.data(), size - 4);
-        for (int i = 0; i < 4; ++i) fixed[size - 4 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(crc >> (8 * i));
-        LoadOne(fixed.data(), size);
-    }
+    static TfrReport* report = new TfrReport(nullptr);
+    const String bytes(reinterpret_cast<const char*>(data), size);
+    for (TReportFileKind kind : {fkTemplate, fkPrepared}) CheckRecords(bytes, kind);
+    const String file = FuzzWriteScratch(data, size, "input");
+    LoadSaveLoad(*report, file, &TfrReport::LoadFromFile, &TfrReport::SaveToFile, Template);
+    LoadSaveLoad(*report, file, &TfrReport::LoadPreparedReport, &TfrReport::SavePreparedReport, Prepared);
     return 0;
 }

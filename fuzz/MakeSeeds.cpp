@@ -1,5 +1,6 @@
 // Seed corpora for the fuzz targets: make_fuzz_seeds <folder> writes corpus-fp3, corpus-frp,
-// corpus-f3z and corpus-ini in it, made from the sample reports and a few settings files.
+// corpus-f3z and corpus-ini in it, made from the sample reports and a few settings files; the 2.x
+// corpus takes the real templates of ../shared/real-reports/frf beside the project too.
 #include "report/Fr3Format.h"
 #include "report/FrfFormat.h"
 #include "report/ReportSamples.h"
@@ -9,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
 #include <utility>
 #include <vector>
 
@@ -43,6 +45,14 @@ const char* const kSettings[][2] = {
      "LEFT=2\n[]\n=no name\n[unclosed\nx=y"},
 };
 
+void CopyRealTemplates(const String& corpus) {
+    const std::filesystem::path folder = ExtractFileDir(ExtractFileDir(__FILE__)) + "/../shared/real-reports/frf";
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+        if (entry.path().extension() == ".frf")
+            WriteReportFile(corpus + "real-" + entry.path().filename().string(), ReadReportFile(entry.path().string()));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -65,10 +75,12 @@ int main(int argc, char** argv) {
         for (const auto& [name, document] : Documents()) {
             WriteReportFile(fp3 + name + ".fp3", SaveFr3(document, fkPrepared, name));
             WriteReportFile(frp + name + ".frp", SaveFrf(document, fkPrepared, name));
+            WriteReportFile(frp + name + ".frf", SaveFrf(document, fkTemplate, name));
             report->PreviewPages()->Document() = document;
             if (!holder->SaveCompressedReport(f3z + name + ".f3z", preview))
                 throw Exception("cannot write " + f3z + name + ".f3z");
         }
+        CopyRealTemplates(frp);
         for (const auto& [name, text] : kSettings) {
             String content = text;
             SaveFileAtomically(ini + name, content.data(), content.size());

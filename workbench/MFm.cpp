@@ -14,6 +14,7 @@
 #include "workbench/SayMsgFm.h"
 #include "workbench/Wmcd.h"
 
+#include <cstdio>
 #include <memory>
 
 TfmM* fmM = nullptr;
@@ -257,6 +258,13 @@ void TfmM::SaveSettings() {
     ini->WriteBool("fmM", "GFullPath", GFullPath);
     WriteRecentList(ini.get(), "FRS", RecentTemplates);
     WriteRecentList(ini.get(), "FPS", RecentRazaved);
+    // Closing goes on when the file cannot be replaced (a full disk, a read-only folder): the old
+    // file stays whole, and the loss is told where a box cannot hold the program up.
+    try {
+        ini->UpdateFile();
+    } catch (const EIniFileException& e) {
+        std::fprintf(stderr, "Orbelin: настройки не сохранены (%s)\n", e.what());
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -517,14 +525,26 @@ void TfmM::WMCopyData(TMessage& message) {
 // ---------------------------------------------------------------------------------------------
 // Entry point
 
+namespace {
+
+// A later start whose running instance does not answer (stopped or hung) ends instead of waiting.
+int RunningInstanceSilent() {
+    std::fprintf(stderr, "Orbelin: запущенная копия программы не отвечает\n");
+    return 1;
+}
+
+}  // namespace
+
 int WinMain() {
     HANDLE mutex = CreateMutexA(nullptr, FALSE, "GMQ_Orbelin");
     if (GetLastError() == ERROR_ALREADY_EXISTS) {
         if (mutex) CloseHandle(mutex);
         Application->SetTitle("");
-        if (HWND running = FindWindowA(nullptr, "Orbelin")) SetForegroundWindow(running);
+        if (HWND running = FindWindowA(nullptr, "Orbelin")) {
+            if (!SetForegroundWindow(running) && GetLastError() == ERROR_TIMEOUT) return RunningInstanceSilent();
+        }
         String fileName = Trim(ParamStr(1));
-        if (!fileName.empty()) WmcdSendOpenFile(fileName);
+        if (!fileName.empty() && !WmcdSendOpenFile(fileName)) return RunningInstanceSilent();
         return 0;
     }
     try {

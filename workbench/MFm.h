@@ -111,4 +111,5 @@ extern TCustomForm* fmSayMsg;
 extern TCustomForm* fmParams;
 
 // The program's entry: one instance runs the main window, a later start hands its file over.
+// Answers 0, or 1 when a later start gave up on a running instance that does not answer.
 int WinMain();

@@ -15,9 +15,9 @@ std::size_t WmcdCharCount(const String& text) {
     return count;
 }
 
-void WmcdSendOpenFile(const String& fileName) {
-    if (WmcdCharCount(fileName) >= WmcdMaxNameChars) return;
-    if (!FileExists(fileName)) return;
+bool WmcdSendOpenFile(const String& fileName) {
+    if (WmcdCharCount(fileName) >= WmcdMaxNameChars) return true;
+    if (!FileExists(fileName)) return true;
     auto record = std::make_unique<_TGMQWmcdMsgOrbelinOpenfile>();
     std::size_t length = std::min(fileName.size(), sizeof(record->Name) - 1);
     std::memcpy(record->Name, fileName.data(), length);
@@ -29,8 +29,14 @@ void WmcdSendOpenFile(const String& fileName) {
 
     WPARAM sender = reinterpret_cast<WPARAM>(Application->Handle());
     HWND window = nullptr;
-    while ((window = FindWindowExA(nullptr, window, "TfmM", nullptr)) != nullptr)
-        SendMessageA(window, WM_COPYDATA, sender, reinterpret_cast<LPARAM>(&data));
+    bool answered = true;
+    while ((window = FindWindowExA(nullptr, window, "TfmM", nullptr)) != nullptr) {
+        SetLastError(ERROR_SUCCESS);
+        if (SendMessageA(window, WM_COPYDATA, sender, reinterpret_cast<LPARAM>(&data)) == 0 &&
+            GetLastError() == ERROR_TIMEOUT)
+            answered = false;
+    }
+    return answered;
 }
 
 bool WmcdIsOpenfileId(ULONG_PTR dwData) {

@@ -16,8 +16,9 @@ struct _TGMQWmcdMsgOrbelinOpenfile {
     char Name[WmcdMaxNameChars * 4] = {};
 };
 
-// Sends the name to every top-level window of class "TfmM", one after another.
-void WmcdSendOpenFile(const String& fileName);
+// Sends the name to every top-level window of class "TfmM", one after another. False when one of
+// them did not answer in time (its program is stopped or hung).
+bool WmcdSendOpenFile(const String& fileName);
 
 // Whether a WM_COPYDATA identifier is the hand-over's: low 12 bits 0xFE6, high 16 bits 0x50FA.
 bool WmcdIsOpenfileId(ULONG_PTR dwData);

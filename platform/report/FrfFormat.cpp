@@ -2,170 +2,142 @@
 
 #include "vcl/SysUtils.h"
 
-#include <zlib.h>
-
+#include <algorithm>
+#include <cctype>
+#include <cmath>
 #include <cstring>
+#include <map>
+#include <string_view>
 
 namespace {
 
-constexpr char kMagic[4] = {'F', 'R', '2', 0x1A};
-constexpr std::uint8_t kVersion = 1;
-constexpr std::size_t kHeaderSize = 12;
-constexpr std::size_t kChecksumSize = 4;
-constexpr std::size_t kRecordHeaderSize = 5;
-// The smallest payloads: a page with an empty name, an object with an empty name and no extras.
-constexpr std::size_t kMinPagePayload = 4 + 8 * 2 + 4 + 8 * 4 + 1 + 4;
-constexpr std::size_t kMinObjectPayload = 4 + 8 * 4 + 4 + 1 + 8 + 4 + 1 + 4 + 1;
+// ---- Windows-1251 ------------------------------------------------------------------------------------
 
-constexpr char kPageTag = 'G';
-constexpr char kObjectTags[] = {'T', 'C', 'L', 'S', 'I'};  // by TReportObjectKind
-
-char KindByte(TReportFileKind kind) { return kind == fkTemplate ? 'T' : 'P'; }
-
-class ByteWriter {
-public:
-    void U8(std::uint8_t v) { FOut += static_cast<char>(v); }
-    void U32(std::uint32_t v) {
-        for (int i = 0; i < 4; ++i) FOut += static_cast<char>((v >> (8 * i)) & 0xFF);
-    }
-    void I32(std::int32_t v) { U32(static_cast<std::uint32_t>(v)); }
-    void F64(double v) {
-        std::uint64_t bits;
-        std::memcpy(&bits, &v, sizeof bits);
-        for (int i = 0; i < 8; ++i) FOut += static_cast<char>((bits >> (8 * i)) & 0xFF);
-    }
-    void Bool(bool v) { U8(v ? 1 : 0); }
-    void Str(const String& s) {
-        U32(static_cast<std::uint32_t>(s.size()));
-        FOut += s;
-    }
-    void Bytes(const std::vector<std::uint8_t>& b) {
-        U32(static_cast<std::uint32_t>(b.size()));
-        FOut.append(reinterpret_cast<const char*>(b.data()), b.size());
-    }
-    void Raw(const char* data, std::size_t size) { FOut.append(data, size); }
-    // A record: the tag, then the payload's length, written once the payload is complete.
-    std::size_t BeginRecord(char tag) {
-        U8(static_cast<std::uint8_t>(tag));
-        std::size_t at = FOut.size();
-        U32(0);
-        return at;
-    }
-    void EndRecord(std::size_t at) {
-        auto length = static_cast<std::uint32_t>(FOut.size() - at - 4);
-        for (int i = 0; i < 4; ++i) FOut[at + static_cast<std::size_t>(i)] = static_cast<char>((length >> (8 * i)) & 0xFF);
-    }
-    String& Out() { return FOut; }
-
-private:
-    String FOut;
+// The characters of the bytes $80 .. $FF; $98, which the code page leaves out, stands for U+0098
+// so that every byte reads and writes back as it was.
+constexpr char16_t kHighHalf[128] = {
+    0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021, 0x20AC, 0x2030, 0x0409, 0x2039, 0x040A,
+    0x040C, 0x040B, 0x040F, 0x0452, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x0098, 0x2122,
+    0x0459, 0x203A, 0x045A, 0x045C, 0x045B, 0x045F, 0x00A0, 0x040E, 0x045E, 0x0408, 0x00A4, 0x0490, 0x00A6,
+    0x00A7, 0x0401, 0x00A9, 0x0404, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x0407, 0x00B0, 0x00B1, 0x0406, 0x0456,
+    0x0491, 0x00B5, 0x00B6, 0x00B7, 0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457,
 };
 
-void WriteObject(ByteWriter& w, const TReportObject& object) {
-    std::size_t record = w.BeginRecord(kObjectTags[object.Kind()]);
-    w.Str(object.Name);
-    w.F64(object.Bounds.Left);
-    w.F64(object.Bounds.Top);
-    w.F64(object.Bounds.Width);
-    w.F64(object.Bounds.Height);
-    w.I32(object.Color);
-    w.U8(static_cast<std::uint8_t>(object.Frame.Sides.Bits()));
-    w.F64(object.Frame.Width);
-    w.I32(object.Frame.Color);
-    w.U8(static_cast<std::uint8_t>(object.Restrictions.Bits()));
-    w.I32(object.Tag);
-    switch (object.Kind()) {
-        case rkText: {
-            const auto& text = static_cast<const TReportText&>(object);
-            w.Str(text.Text);
-            w.Str(text.Font.Name);
-            w.I32(text.Font.Height);
-            w.U8(static_cast<std::uint8_t>(text.Font.Style.Bits()));
-            w.I32(text.Font.Color);
-            w.U8(static_cast<std::uint8_t>(text.HAlign));
-            w.U8(static_cast<std::uint8_t>(text.VAlign));
-            w.Bool(text.WordWrap);
-            break;
-        }
-        case rkCheckBox: {
-            const auto& box = static_cast<const TReportCheckBox&>(object);
-            w.Bool(box.Checked);
-            w.I32(box.CheckColor);
-            break;
-        }
-        case rkLine:
-            w.Bool(static_cast<const TReportLine&>(object).Diagonal);
-            break;
-        case rkShape:
-            w.U8(static_cast<std::uint8_t>(static_cast<const TReportShape&>(object).Shape));
-            break;
-        case rkPicture: {
-            const auto& picture = static_cast<const TReportPicture&>(object);
-            w.Bool(picture.Stretched);
-            w.Bool(picture.KeepAspectRatio);
-            w.Bytes(picture.Image);
-            break;
-        }
+void AppendUtf8(String& out, std::uint32_t code) {
+    if (code < 0x80) {
+        out += static_cast<char>(code);
+    } else if (code < 0x800) {
+        out += static_cast<char>(0xC0 | (code >> 6));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+        out += static_cast<char>(0xE0 | (code >> 12));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
     }
-    w.EndRecord(record);
 }
 
-// Reads within [FPos, FEnd); running past the end or meeting a bad value raises EReportError.
-class ByteReader {
+String Cp1251ToUtf8(std::string_view bytes) {
+    String out;
+    out.reserve(bytes.size() * 2);
+    for (char c : bytes) {
+        const auto b = static_cast<std::uint8_t>(c);
+        if (b < 0x80) out += c;
+        else if (b >= 0xC0) AppendUtf8(out, 0x0410u + (b - 0xC0u));  // А .. я
+        else AppendUtf8(out, kHighHalf[b - 0x80]);
+    }
+    return out;
+}
+
+// The Windows-1251 byte of a character; -1 when the code page has none.
+int Cp1251Byte(std::uint32_t code) {
+    if (code < 0x80) return static_cast<int>(code);
+    if (code >= 0x0410 && code <= 0x044F) return static_cast<int>(0xC0 + code - 0x0410);
+    for (int i = 0; i < 64; ++i)
+        if (kHighHalf[i] == code) return 0x80 + i;
+    return -1;
+}
+
+// ---- Reading -------------------------------------------------------------------------------------------
+
+// Reads within [begin, end) of the data; running past the end or meeting a bad value raises
+// EReportError with the source, where the reader is (Context) and the byte.
+class Reader {
 public:
-    ByteReader(const String& data, std::size_t begin, std::size_t end, const String& source)
-        : FData(data), FPos(begin), FEnd(end), FSource(source) {}
+    Reader(const String& data, std::size_t begin, std::size_t end, const String& source, const char* endWhat)
+        : FData(data), FPos(begin), FEnd(end), FSource(source), FEndWhat(endWhat) {}
 
     std::size_t Position() const { return FPos; }
+    void Restore(std::size_t position) { FPos = position; }
     std::size_t Left() const { return FEnd - FPos; }
-    void SetWhat(const String& what) { FWhat = what; }
+    String Context;
 
     [[noreturn]] void Fail(const String& what) const {
-        ReportFail(FSource, (FWhat.empty() ? String() : FWhat + ": ") + what + " (at byte " + IntToStr(FPos) + ")");
+        ReportFail(FSource, (Context.empty() ? String() : Context + ": ") + what + " (байт " + IntToStr(FPos) + ")");
     }
 
     const char* Take(std::size_t n) {
-        if (n > Left()) Fail("the data ends early");
+        if (n > Left()) Fail(FEndWhat);
         const char* p = FData.data() + FPos;
         FPos += n;
         return p;
     }
     std::uint8_t U8() { return static_cast<std::uint8_t>(*Take(1)); }
+    std::uint16_t U16() {
+        const auto* p = reinterpret_cast<const std::uint8_t*>(Take(2));
+        return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+    }
     std::uint32_t U32() {
-        const char* p = Take(4);
-        std::uint32_t v = 0;
-        for (int i = 0; i < 4; ++i) v |= static_cast<std::uint32_t>(static_cast<std::uint8_t>(p[i])) << (8 * i);
-        return v;
+        const auto* p = reinterpret_cast<const std::uint8_t*>(Take(4));
+        return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+               (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
     }
     std::int32_t I32() { return static_cast<std::int32_t>(U32()); }
     double F64() {
-        const char* p = Take(8);
-        std::uint64_t bits = 0;
-        for (int i = 0; i < 8; ++i) bits |= static_cast<std::uint64_t>(static_cast<std::uint8_t>(p[i])) << (8 * i);
+        const std::uint64_t bits = U32() | (static_cast<std::uint64_t>(U32()) << 32);
         double v;
         std::memcpy(&v, &bits, sizeof v);
         return v;
     }
-    bool Bool() {
-        std::uint8_t v = U8();
-        if (v > 1) Fail("bad boolean " + IntToStr(v));
-        return v == 1;
+    template <std::size_t N>
+    std::array<std::uint8_t, N> Bytes() {
+        std::array<std::uint8_t, N> out;
+        std::memcpy(out.data(), Take(N), N);
+        return out;
     }
-    std::uint8_t Enum(std::uint8_t last, const char* name) {
-        std::uint8_t v = U8();
-        if (v > last) Fail(String("unknown ") + name + " " + IntToStr(v));
-        return v;
+    std::string Rest() {
+        const std::size_t n = Left();
+        return std::string(Take(n), n);
     }
-    std::uint8_t Bits(unsigned mask, const char* name) {
-        std::uint8_t v = U8();
-        if (v & ~mask) Fail(String("unknown ") + name + " " + IntToStr(v));
-        return v;
+    // A string: the byte count, the bytes, the free byte.
+    String Str() {
+        const std::uint16_t n = U16();
+        if (n >= Left()) Fail(FEndWhat);
+        String text = Cp1251ToUtf8(std::string_view(Take(n), n));
+        U8();
+        return text;
     }
-    String Str(std::size_t limit, const char* name) {
-        std::uint32_t n = U32();
-        if (n > limit) Fail(String(name) + " longer than " + IntToStr(limit) + " bytes");
-        if (n > Left()) Fail(String(name) + " runs past the end of its record");
-        return String(Take(n), n);
+    // The fields of a record, read by PageFields and the like.
+    void operator()(std::uint8_t& v) { v = U8(); }
+    void operator()(std::uint16_t& v) { v = U16(); }
+    void operator()(std::uint32_t& v) { v = U32(); }
+    void operator()(std::int32_t& v) { v = I32(); }
+    void operator()(String& v) { v = Str(); }
+    void operator()(std::vector<String>& v) { v = Lines(); }
+    template <std::size_t N>
+    void operator()(std::array<std::uint8_t, N>& v) { v = Bytes<N>(); }
+
+    std::vector<String> Lines() {
+        const std::uint16_t count = U16();
+        std::vector<String> lines;
+        if (count == 0) {
+            U8();
+            return lines;
+        }
+        // A line takes three bytes at least.
+        if (count > Left() / 3) Fail(FEndWhat);
+        lines.reserve(count);
+        for (std::uint16_t i = 0; i < count; ++i) lines.push_back(Str());
+        return lines;
     }
 
 private:
@@ -173,220 +145,896 @@ private:
     std::size_t FPos;
     std::size_t FEnd;
     const String& FSource;
-    String FWhat;
+    const char* FEndWhat;
 };
 
-class Loader {
+constexpr const char* kFileEnds = "файл обрывается";
+constexpr const char* kRecordEnds = "поля выходят за конец записи";
+constexpr std::uint8_t kPageMark = 0xFF;
+constexpr std::uint8_t kEndMark = 0xFE;
+constexpr std::uint8_t kPreparedMark = 0xFD;
+constexpr std::size_t kMaxTemplatePages = 256;
+// Points, so that the model's font height stays within its limit.
+constexpr std::int32_t kMaxFontSize = kReportMaxFontHeight * 72 / 96;
+// The smallest page record after its mark: fixed fields and two empty strings.
+constexpr std::size_t kMinPageRecord = 4 + 3 * 4 + 4 * 4 + 1 + 17 + 3 + 1 + 3 + 6 * 4;
+
+// Kinds whose records real files showed: their common part must read whole.
+bool IsKnownLayout(std::uint8_t type) { return type == frMemo || type == frBand || type == frLine; }
+
+String ObjectContext(const TFrfObject& object, std::size_t index) {
+    return object.Name.empty() ? "объект " + IntToStr(static_cast<int>(index) + 1) : "объект «" + object.Name + "»";
+}
+
+// The fields of the records in file order, for reading (a Reader) and writing (a Writer) alike.
+template <class Io, class Page>
+void PageFields(Io& io, Page& p) {
+    io(p.Lead);
+    io(p.PaperSize);
+    io(p.PaperWidth);
+    io(p.PaperHeight);
+    io(p.LeftMargin);
+    io(p.TopMargin);
+    io(p.RightMargin);
+    io(p.BottomMargin);
+    io(p.Orientation);
+    io(p.Settings);
+    io(p.Name);
+    io(p.FormBorderStyle);
+    io(p.FormCaption);
+    io(p.FormColor);
+    io(p.FormLeft);
+    io(p.FormTop);
+    io(p.FormWidth);
+    io(p.FormHeight);
+    io(p.FormPosition);
+}
+
+template <class Io, class View>
+void ViewFields(Io& io, View& v) {
+    io(v.Lead);
+    io(v.Left);
+    io(v.Top);
+    io(v.Width);
+    io(v.Height);
+    io(v.Flags);
+    io(v.FrameSides);
+    io(v.FrameWidth);
+    io(v.FrameColor);
+    io(v.FrameStyle);
+    io(v.FillColor);
+    io(v.Format);
+    io(v.FormatText);
+    io(v.Memo);
+    io(v.Script);
+    io(v.Visible);
+    io(v.Reserved);
+}
+
+template <class Io, class Text>
+void TextFields(Io& io, Text& t) {
+    io(t.FontName);
+    io(t.FontSize);
+    io(t.FontStyle);
+    io(t.FontColor);
+    io(t.Alignment);
+    io(t.FontCharset);
+    io(t.Rest);
+}
+
+// A string the model keeps as a name must stay within its limit.
+void CheckName(const Reader& r, const String& name, const char* what) {
+    if (name.size() > kReportMaxNameLength)
+        r.Fail(String(what) + " длиннее " + IntToStr(kReportMaxNameLength) + " байт");
+}
+
+String ReadName(Reader& r, const char* what) {
+    String text = r.Str();
+    CheckName(r, text, what);
+    return text;
+}
+
+bool WithinCoordinates(std::int64_t value) {
+    return value >= -static_cast<std::int64_t>(kReportMaxCoordinate) &&
+           value <= static_cast<std::int64_t>(kReportMaxCoordinate);
+}
+
+// What the page model shows of a view must lie within its limits.
+String ViewFault(const TFrfView& v) {
+    for (std::int64_t value :
+         {std::int64_t{v.Left}, std::int64_t{v.Top}, std::int64_t{v.Width}, std::int64_t{v.Height}})
+        if (!WithinCoordinates(value)) return "положение или размер вне страницы (" + IntToStr(value) + ")";
+    std::size_t text = 0;
+    for (const String& line : v.Memo) text += line.size() + 2;
+    if (text > kReportMaxTextLength) return "текст длиннее " + IntToStr(kReportMaxTextLength) + " байт";
+    return "";
+}
+
+class RecordReader {
 public:
-    Loader(const String& data, const String& source) : FData(data), FSource(source) {}
+    RecordReader(const String& data, const String& source) : FData(data), FSource(source) {}
 
-    TReportDocument Load(TReportFileKind kind) {
-        if (FData.empty()) ReportFail(FSource, "the file is empty");
-        if (FData.size() < kHeaderSize + kChecksumSize) ReportFail(FSource, "the file is too short to be a 2.x report");
-        if (std::memcmp(FData.data(), kMagic, sizeof kMagic) != 0)
-            ReportFail(FSource, "not a report file of the 2.x generator (wrong magic)");
-        char kindByte = FData[4];
-        if (kindByte != 'T' && kindByte != 'P') ReportFail(FSource, "unknown file kind " + IntToStr(kindByte));
-        if (kindByte != KindByte(kind))
-            ReportFail(FSource, kind == fkTemplate ? "this is a prepared report, not a template"
-                                                   : "this is a report template, not a prepared report");
-        auto version = static_cast<std::uint8_t>(FData[5]);
-        if (version != kVersion) ReportFail(FSource, "unsupported version " + IntToStr(version));
-        std::size_t bodyEnd = FData.size() - kChecksumSize;
-        ByteReader checksum(FData, bodyEnd, FData.size(), FSource);
-        if (checksum.U32() != FrfChecksum(FData.data(), bodyEnd))
-            ReportFail(FSource, "checksum mismatch: the file is damaged or truncated");
-
-        ByteReader r(FData, 6, bodyEnd, FSource);
-        if (r.U8() != 0 || r.U8() != 0) r.Fail("reserved header bytes are not zero");
-        std::uint32_t pageCount = r.U32();
-        if (pageCount > static_cast<std::uint32_t>(kReportMaxPages))
-            r.Fail("page count " + IntToStr(pageCount) + " exceeds " + IntToStr(kReportMaxPages));
-        if (pageCount > r.Left() / (kRecordHeaderSize + kMinPagePayload))
-            r.Fail("page count " + IntToStr(pageCount) + " does not fit in the file");
-        TReportDocument document;
-        document.Pages.reserve(pageCount);
-        std::int64_t objects = 0;
-        for (std::uint32_t p = 0; p < pageCount; ++p) {
-            r.SetWhat("page " + IntToStr(p + 1));
-            TReportPage& page = document.AddPage();
-            std::uint32_t objectCount = ReadPage(r, page);
-            if (objectCount > static_cast<std::uint32_t>(kReportMaxObjectsPerPage))
-                r.Fail("object count " + IntToStr(objectCount) + " exceeds " + IntToStr(kReportMaxObjectsPerPage));
-            if (objectCount > r.Left() / (kRecordHeaderSize + kMinObjectPayload))
-                r.Fail("object count " + IntToStr(objectCount) + " does not fit in the file");
-            objects += objectCount;
-            if (objects > kReportMaxObjects) r.Fail("more than " + IntToStr(kReportMaxObjects) + " objects");
-            page.Objects.reserve(objectCount);
-            for (std::uint32_t o = 0; o < objectCount; ++o) {
-                r.SetWhat("page " + IntToStr(p + 1) + ", object " + IntToStr(o + 1));
-                page.Objects.push_back(ReadObject(r));
-            }
+    TFrfReport Read(TReportFileKind kind) {
+        if (FData.empty()) ReportFail(FSource, "файл пуст");
+        const auto version = static_cast<std::uint8_t>(FData[0]);
+        if (version != kFrfVersion) ForeignFile(version);
+        TFrfReport report;
+        Reader r(FData, 1, FData.size(), FSource, kFileEnds);
+        report.Version = version;
+        report.Options = r.U16();
+        report.DoublePass = r.U16();
+        report.PrinterName = ReadName(r, "имя принтера");
+        const std::uint8_t mark = r.U8();
+        if (kind == fkTemplate) {
+            if (mark == kPreparedMark) r.Fail("это подготовленный отчёт, а не шаблон");
+            ReadTemplateBody(r, report, mark);
+        } else {
+            if (mark == kPageMark || mark == kEndMark) r.Fail("это шаблон, а не подготовленный отчёт");
+            if (mark != kPreparedMark) r.Fail("неизвестная запись $" + IntToHex(mark, 2) + " после имени принтера");
+            ReadPreparedBody(r, report);
         }
-        r.SetWhat("");
-        if (r.Left() != 0) r.Fail(IntToStr(r.Left()) + " stray bytes after the last page");
-        CheckReportDocument(document, FSource);
-        return document;
+        if (r.Left() != 0) r.Fail("после конца отчёта ещё " + IntToStr(r.Left()) + " байт");
+        return report;
     }
 
 private:
-    // The record's payload as a reader of its own; the outer reader moves past it.
-    ByteReader Record(ByteReader& r, char& tag) {
-        tag = static_cast<char>(r.U8());
-        std::uint32_t length = r.U32();
-        if (length > r.Left()) r.Fail("record length " + IntToStr(length) + " runs past the end of the file");
-        std::size_t begin = r.Position();
-        r.Take(length);
-        return ByteReader(FData, begin, begin + length, FSource);
+    [[noreturn]] void ForeignFile(std::uint8_t first) const {
+        std::size_t i = 0;
+        if (FData.compare(0, 3, "\xEF\xBB\xBF") == 0) i = 3;
+        while (i < FData.size() && std::isspace(static_cast<unsigned char>(FData[i]))) ++i;
+        if (i < FData.size() && FData[i] == '<')
+            ReportFail(FSource, "это XML (отчёт FastReport 4.x?), а не файл FastReport 2.x");
+        ReportFail(FSource, "не файл FastReport 2.x: первый байт " + IntToStr(first) +
+                                ", а файлы FastReport 2.x начинаются с версии формата " + IntToStr(kFrfVersion));
     }
 
-    static void EndRecord(ByteReader& payload) {
-        if (payload.Left() != 0) payload.Fail("the record has " + IntToStr(payload.Left()) + " bytes more than its fields");
+    [[noreturn]] void TooManyOnPage(std::uint32_t page) const {
+        ReportFail(FSource, "страница " + IntToStr(page + 1) + ": больше " + IntToStr(kReportMaxObjectsPerPage) +
+                                " объектов");
     }
 
-    std::uint32_t ReadPage(ByteReader& r, TReportPage& page) {
-        char tag;
-        ByteReader p = Record(r, tag);
-        p.SetWhat("page record");
-        if (tag != kPageTag) r.Fail("expected a page record, found tag " + IntToStr(static_cast<std::uint8_t>(tag)));
-        page.Name = p.Str(kReportMaxNameLength, "page name");
-        page.PaperWidth = p.F64();
-        page.PaperHeight = p.F64();
-        page.PaperSize = p.I32();
-        page.LeftMargin = p.F64();
-        page.TopMargin = p.F64();
-        page.RightMargin = p.F64();
-        page.BottomMargin = p.F64();
-        page.Orientation = static_cast<TPrinterOrientation>(p.Enum(poLandscape, "orientation"));
-        std::uint32_t count = p.U32();
-        EndRecord(p);
-        return count;
-    }
-
-    std::unique_ptr<TReportObject> ReadObject(ByteReader& r) {
-        char tag;
-        ByteReader p = Record(r, tag);
-        std::unique_ptr<TReportObject> object;
-        switch (tag) {
-            case 'T':
-                object = std::make_unique<TReportText>();
-                break;
-            case 'C':
-                object = std::make_unique<TReportCheckBox>();
-                break;
-            case 'L':
-                object = std::make_unique<TReportLine>();
-                break;
-            case 'S':
-                object = std::make_unique<TReportShape>();
-                break;
-            case 'I':
-                object = std::make_unique<TReportPicture>();
-                break;
-            default:
-                r.Fail("unknown object tag " + IntToStr(static_cast<std::uint8_t>(tag)));
+    void ReadTemplateBody(Reader& r, TFrfReport& report, std::uint8_t mark) {
+        for (;; mark = r.U8()) {
+            if (mark == kEndMark) break;
+            if (mark == kPageMark) {
+                if (report.Pages.size() == kMaxTemplatePages)
+                    r.Fail("больше " + IntToStr(static_cast<int>(kMaxTemplatePages)) + " страниц");
+                r.Context = "страница " + IntToStr(static_cast<int>(report.Pages.size()) + 1);
+                report.Pages.push_back(ReadPage(r));
+            } else {
+                AddObject(report, ReadObject(r, mark, report.Objects.size()), r);
+            }
+            r.Context.clear();
         }
-        object->Name = p.Str(kReportMaxNameLength, "name");
-        object->Bounds.Left = p.F64();
-        object->Bounds.Top = p.F64();
-        object->Bounds.Width = p.F64();
-        object->Bounds.Height = p.F64();
-        object->Color = p.I32();
-        object->Frame.Sides = TFrameSides::FromBits(p.Bits(ftAllSides.Bits(), "frame sides"));
-        object->Frame.Width = p.F64();
-        object->Frame.Color = p.I32();
-        object->Restrictions = TObjectRestrictions::FromBits(p.Bits((1u << (rfDontEdit + 1)) - 1, "restrictions"));
-        object->Tag = p.I32();
-        switch (object->Kind()) {
-            case rkText: {
-                auto& text = static_cast<TReportText&>(*object);
-                text.Text = p.Str(kReportMaxTextLength, "text");
-                text.Font.Name = p.Str(kReportMaxNameLength, "font name");
-                text.Font.Height = p.I32();
-                std::uint8_t style = p.Bits(15, "font style");
-                for (TFontStyle s : {fsBold, fsItalic, fsUnderline, fsStrikeOut})
-                    if (style & (1u << s)) text.Font.Style += s;
-                text.Font.Color = p.I32();
-                text.HAlign = static_cast<THAlign>(p.Enum(haBlock, "horizontal alignment"));
-                text.VAlign = static_cast<TVAlign>(p.Enum(vaCenter, "vertical alignment"));
-                text.WordWrap = p.Bool();
-                break;
-            }
-            case rkCheckBox: {
-                auto& box = static_cast<TReportCheckBox&>(*object);
-                box.Checked = p.Bool();
-                box.CheckColor = p.I32();
-                break;
-            }
-            case rkLine:
-                static_cast<TReportLine&>(*object).Diagonal = p.Bool();
-                break;
-            case rkShape:
-                static_cast<TReportShape&>(*object).Shape = static_cast<TShapeKind>(p.Enum(skEllipse, "shape kind"));
-                break;
-            case rkPicture: {
-                auto& picture = static_cast<TReportPicture&>(*object);
-                picture.Stretched = p.Bool();
-                picture.KeepAspectRatio = p.Bool();
-                std::uint32_t size = p.U32();
-                if (size > kReportMaxPictureBytes)
-                    p.Fail("picture larger than " + IntToStr(kReportMaxPictureBytes) + " bytes");
-                const char* bytes = p.Take(size);
-                picture.Image.assign(reinterpret_cast<const std::uint8_t*>(bytes),
-                                     reinterpret_cast<const std::uint8_t*>(bytes) + size);
-                break;
+        std::vector<int> perPage(report.Pages.size());
+        for (std::size_t i = 0; i < report.Objects.size(); ++i) {
+            const std::uint32_t page = report.Objects[i].Page;
+            if (page >= report.Pages.size())
+                ReportFail(FSource, ObjectContext(report.Objects[i], i) + ": объект на странице " +
+                                        IntToStr(page + 1) + ", а в шаблоне страниц " +
+                                        IntToStr(static_cast<int>(report.Pages.size())));
+            if (++perPage[page] > kReportMaxObjectsPerPage) TooManyOnPage(page);
+        }
+        ReadTrailer(r, report);
+    }
+
+    void ReadPreparedBody(Reader& r, TFrfReport& report) {
+        const std::uint32_t count = r.U32();
+        if (count > static_cast<std::uint32_t>(kReportMaxPages))
+            r.Fail("страниц " + IntToStr(count) + ", больше " + IntToStr(kReportMaxPages));
+        if (count > r.Left() / (kMinPageRecord + 2)) r.Fail("страниц " + IntToStr(count) + ", а файл короче");
+        report.Pages.reserve(count);
+        for (std::uint32_t p = 0; p < count; ++p) {
+            r.Context = "страница " + IntToStr(p + 1);
+            if (r.U8() != kPageMark) r.Fail("нет записи страницы");
+            report.Pages.push_back(ReadPage(r));
+            int onPage = 0;
+            for (std::uint8_t mark = r.U8(); mark != kEndMark; mark = r.U8()) {
+                if (mark == kPageMark) r.Fail("страница не закрыта");
+                if (++onPage > kReportMaxObjectsPerPage) TooManyOnPage(p);
+                TFrfObject object = ReadObject(r, mark, report.Objects.size());
+                object.Page = p;
+                AddObject(report, std::move(object), r);
             }
         }
-        EndRecord(p);
+    }
+
+    void AddObject(TFrfReport& report, TFrfObject object, const Reader& r) {
+        if (static_cast<std::int64_t>(report.Objects.size()) >= kReportMaxObjects)
+            r.Fail("больше " + IntToStr(kReportMaxObjects) + " объектов");
+        report.Objects.push_back(std::move(object));
+    }
+
+    TFrfPage ReadPage(Reader& r) {
+        TFrfPage page;
+        PageFields(r, page);
+        CheckName(r, page.Name, "имя страницы");
+        CheckName(r, page.FormCaption, "заголовок формы страницы");
+        CheckPage(page, r);
+        return page;
+    }
+
+    static void CheckPage(const TFrfPage& page, const Reader& r) {
+        const std::int32_t maxPaper = static_cast<std::int32_t>(kReportMaxPaperSize) * 10;
+        if (page.PaperWidth < 10 || page.PaperWidth > maxPaper || page.PaperHeight < 10 || page.PaperHeight > maxPaper)
+            r.Fail("размер бумаги " + IntToStr(page.PaperWidth) + " x " + IntToStr(page.PaperHeight) +
+                   " (десятые доли мм) вне допустимого");
+        if (page.PaperSize < 0 || page.PaperSize > 0xFFFF)
+            r.Fail("код бумаги " + IntToStr(page.PaperSize) + " вне допустимого");
+        if (page.Orientation > 1) r.Fail("неизвестная ориентация " + IntToStr(page.Orientation));
+        // Margins in pixels (96 per inch) against the paper in tenths of a millimetre (254 per inch).
+        for (auto [margin, paper] :
+             {std::pair{page.LeftMargin, page.PaperWidth}, std::pair{page.RightMargin, page.PaperWidth},
+              std::pair{page.TopMargin, page.PaperHeight}, std::pair{page.BottomMargin, page.PaperHeight}})
+            if (margin < 0 || std::int64_t{margin} * 254 > std::int64_t{paper} * 96)
+                r.Fail("поле страницы " + IntToStr(margin) + " вне бумаги");
+    }
+
+    TFrfObject ReadObject(Reader& r, std::uint8_t type, std::size_t index) {
+        TFrfObject object;
+        object.Type = type;
+        r.Context = ObjectContext(object, index);
+        if (type == kPreparedMark) r.Fail("неизвестный вид объекта $" + IntToHex(type, 2));
+        object.Page = r.U8();
+        const std::size_t bodyBegin = r.Position() + 4;
+        const std::uint32_t end = r.U32();
+        if (end < bodyBegin + 3 || end > FData.size()) r.Fail("конец записи " + IntToStr(end) + " вне файла");
+        r.Take(end - bodyBegin);
+        Reader body(FData, bodyBegin, end, FSource, kRecordEnds);
+        body.Context = r.Context;
+        object.Name = ReadName(body, "имя объекта");
+        body.Context = ObjectContext(object, index);
+        if (type == frAddIn) object.ClassName = ReadName(body, "имя класса");
+        if (IsKnownLayout(type)) {
+            ReadKnownKind(body, object);
+        } else {
+            ReadOtherKind(body, object);
+        }
         return object;
+    }
+
+    static void ReadKnownKind(Reader& body, TFrfObject& object) {
+        ViewFields(body, object.View);
+        if (object.Type == frMemo) {
+            TextFields(body, object.Text);
+            CheckName(body, object.Text.FontName, "имя шрифта");
+        }
+        const String fault = ViewFault(object.View);
+        if (!fault.empty()) body.Fail(fault);
+        if (object.Type == frMemo && (object.Text.FontSize < 0 || object.Text.FontSize > kMaxFontSize))
+            body.Fail("размер шрифта " + IntToStr(object.Text.FontSize) + " вне допустимого");
+        object.Extra = body.Rest();
+    }
+
+    // A kind real files did not show: its common part is read when it is there as in the other
+    // kinds; otherwise the record is kept whole and not shown.
+    static void ReadOtherKind(Reader& body, TFrfObject& object) {
+        const std::size_t start = body.Position();
+        try {
+            ViewFields(body, object.View);
+            if (!ViewFault(object.View).empty()) throw EReportError("");
+        } catch (const EReportError&) {
+            body.Restore(start);
+            object.HasView = false;
+            object.View = TFrfView();
+        }
+        object.Extra = body.Rest();
+    }
+
+    void ReadTrailer(Reader& r, TFrfReport& report) {
+        r.Context = "после страниц";
+        report.TrailerLead = r.Bytes<2>();
+        const std::uint32_t count = r.U32();
+        if (count > r.Left() / 6) r.Fail("переменных " + IntToStr(count) + ", а файл короче");
+        report.Variables.reserve(count);
+        for (std::uint32_t i = 0; i < count; ++i) {
+            TFrfVariable variable;
+            variable.Name = ReadName(r, "имя переменной");
+            variable.Value = r.Str();
+            report.Variables.push_back(std::move(variable));
+        }
+        report.Info = r.Bytes<27>();
+        report.Created = r.F64();
+        report.Modified = r.F64();
     }
 
     const String& FData;
     const String& FSource;
 };
 
+// ---- Writing -------------------------------------------------------------------------------------------
+
+class Writer {
+public:
+    explicit Writer(const String& target) : FTarget(target) {}
+
+    String Context;
+
+    [[noreturn]] void Fail(const String& what) const {
+        ReportFail(FTarget, (Context.empty() ? String() : Context + ": ") + what);
+    }
+
+    void U8(std::uint8_t v) { FOut += static_cast<char>(v); }
+    void U16(std::uint16_t v) {
+        U8(static_cast<std::uint8_t>(v & 0xFF));
+        U8(static_cast<std::uint8_t>(v >> 8));
+    }
+    void U32(std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) U8(static_cast<std::uint8_t>((v >> (8 * i)) & 0xFF));
+    }
+    void I32(std::int32_t v) { U32(static_cast<std::uint32_t>(v)); }
+    void F64(double v) {
+        std::uint64_t bits;
+        std::memcpy(&bits, &v, sizeof bits);
+        U32(static_cast<std::uint32_t>(bits));
+        U32(static_cast<std::uint32_t>(bits >> 32));
+    }
+    template <std::size_t N>
+    void Bytes(const std::array<std::uint8_t, N>& bytes) {
+        FOut.append(reinterpret_cast<const char*>(bytes.data()), N);
+    }
+    void Raw(const std::string& bytes) { FOut += bytes; }
+    // The fields of a record, written by PageFields and the like.
+    void operator()(std::uint8_t v) { U8(v); }
+    void operator()(std::uint16_t v) { U16(v); }
+    void operator()(std::uint32_t v) { U32(v); }
+    void operator()(std::int32_t v) { I32(v); }
+    void operator()(const String& v) { Str(v); }
+    void operator()(const std::vector<String>& v) { Lines(v); }
+    template <std::size_t N>
+    void operator()(const std::array<std::uint8_t, N>& v) { Bytes(v); }
+    void Str(const String& text, std::uint8_t after = 0) {
+        const std::string bytes = Encode(text);
+        if (bytes.size() > 0xFFFF) Fail("строка длиннее 65535 байт");
+        U16(static_cast<std::uint16_t>(bytes.size()));
+        FOut += bytes;
+        U8(after);
+    }
+    void Lines(const std::vector<String>& lines) {
+        if (lines.size() > 0xFFFF) Fail("больше 65535 строк");
+        U16(static_cast<std::uint16_t>(lines.size()));
+        if (lines.empty()) U8(0);
+        for (std::size_t i = 0; i < lines.size(); ++i) Str(lines[i], i + 1 < lines.size() ? '\r' : 0);
+    }
+    std::size_t Size() const { return FOut.size(); }
+    void PatchU32(std::size_t at, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) FOut[at + static_cast<std::size_t>(i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
+    }
+    String& Out() { return FOut; }
+
+private:
+    std::string Encode(const String& text) const {
+        if (!IsValidUtf8(text)) Fail("текст не в UTF-8");
+        std::string out;
+        out.reserve(text.size());
+        for (std::size_t i = 0; i < text.size();) {
+            const auto c = static_cast<unsigned char>(text[i]);
+            std::uint32_t code;
+            std::size_t length;
+            if (c < 0x80) {
+                code = c;
+                length = 1;
+            } else if (c < 0xE0) {
+                code = ((c & 0x1Fu) << 6) | (static_cast<unsigned char>(text[i + 1]) & 0x3Fu);
+                length = 2;
+            } else if (c < 0xF0) {
+                code = ((c & 0x0Fu) << 12) | ((static_cast<unsigned char>(text[i + 1]) & 0x3Fu) << 6) |
+                       (static_cast<unsigned char>(text[i + 2]) & 0x3Fu);
+                length = 3;
+            } else {
+                code = 0x10000;  // beyond the code page in any case
+                length = 4;
+            }
+            const int byte = Cp1251Byte(code);
+            if (byte < 0)
+                Fail("символ «" + text.substr(i, length) + "» (U+" + IntToHex(static_cast<int>(code), 4) +
+                     ") нельзя записать в кодировке Windows-1251");
+            out += static_cast<char>(byte);
+            i += length;
+        }
+        return out;
+    }
+
+    const String& FTarget;
+    String FOut;
+};
+
+void WritePage(Writer& w, const TFrfPage& page) {
+    w.U8(kPageMark);
+    PageFields(w, page);
+}
+
+void WriteObject(Writer& w, const TFrfObject& object, std::uint8_t page) {
+    if (object.Type >= kPreparedMark) w.Fail("неизвестный вид объекта $" + IntToHex(object.Type, 2));
+    const std::size_t start = w.Size();
+    w.U8(object.Type);
+    w.U8(page);
+    w.U32(0);
+    w.Str(object.Name);
+    if (object.Type == frAddIn) w.Str(object.ClassName);
+    if (object.HasView) {
+        ViewFields(w, object.View);
+        if (object.Type == frMemo) TextFields(w, object.Text);
+    }
+    w.Raw(object.Extra);
+    if (w.Size() > 0x7FFFFFFF) w.Fail("файл больше 2 ГБ");
+    w.PatchU32(start + 2, static_cast<std::uint32_t>(w.Size()));
+}
+
+String WriteRecords(const TFrfReport& report, TReportFileKind kind, const String& target) {
+    Writer w(target);
+    w.U8(report.Version);
+    w.U16(report.Options);
+    w.U16(report.DoublePass);
+    w.Str(report.PrinterName);
+    for (std::size_t i = 0; i < report.Objects.size(); ++i) {
+        if (report.Objects[i].Page >= report.Pages.size()) {
+            w.Context = ObjectContext(report.Objects[i], i);
+            w.Fail("объект на странице " + IntToStr(report.Objects[i].Page + 1) + ", а страниц " +
+                   IntToStr(static_cast<int>(report.Pages.size())));
+        }
+    }
+    if (kind == fkTemplate) {
+        if (report.Pages.size() > kMaxTemplatePages)
+            w.Fail("в шаблоне больше " + IntToStr(static_cast<int>(kMaxTemplatePages)) + " страниц");
+        for (std::size_t i = 0; i < report.Pages.size(); ++i) {
+            w.Context = "страница " + IntToStr(static_cast<int>(i) + 1);
+            WritePage(w, report.Pages[i]);
+        }
+        for (std::size_t i = 0; i < report.Objects.size(); ++i) {
+            w.Context = ObjectContext(report.Objects[i], i);
+            WriteObject(w, report.Objects[i], report.Objects[i].Page);
+        }
+        w.Context = "после страниц";
+        w.U8(kEndMark);
+        w.Bytes(report.TrailerLead);
+        w.U32(static_cast<std::uint32_t>(report.Variables.size()));
+        for (const TFrfVariable& variable : report.Variables) {
+            w.Str(variable.Name);
+            w.Str(variable.Value);
+        }
+        w.Bytes(report.Info);
+        w.F64(report.Created);
+        w.F64(report.Modified);
+    } else {
+        w.U8(kPreparedMark);
+        w.U32(static_cast<std::uint32_t>(report.Pages.size()));
+        for (std::size_t p = 0; p < report.Pages.size(); ++p) {
+            w.Context = "страница " + IntToStr(static_cast<int>(p) + 1);
+            WritePage(w, report.Pages[p]);
+            for (std::size_t i = 0; i < report.Objects.size(); ++i) {
+                if (report.Objects[i].Page != p) continue;
+                w.Context = ObjectContext(report.Objects[i], i);
+                WriteObject(w, report.Objects[i], 0);
+            }
+            w.U8(kEndMark);
+        }
+    }
+    return std::move(w.Out());
+}
+
+// ---- The page model ----------------------------------------------------------------------------------
+
+constexpr double kPixelsPerMM = 96.0 / 25.4;
+// A frame wider than this is shown one pixel wide (a real template has a line 1500 pixels wide
+// that its users never saw as such); the record keeps its width.
+constexpr std::int32_t kMaxShownFrameWidth = 100;
+
+std::int32_t Round(double value) { return static_cast<std::int32_t>(std::lround(value)); }
+
+TFrameSides SidesOf(unsigned bits) {
+    TFrameSides sides;
+    if (bits & 1) sides += ftRight;
+    if (bits & 2) sides += ftBottom;
+    if (bits & 4) sides += ftLeft;
+    if (bits & 8) sides += ftTop;
+    return sides;
+}
+
+std::uint16_t SideBits(TFrameSides sides) {
+    return static_cast<std::uint16_t>((sides.contains(ftRight) ? 1 : 0) | (sides.contains(ftBottom) ? 2 : 0) |
+                                      (sides.contains(ftLeft) ? 4 : 0) | (sides.contains(ftTop) ? 8 : 0));
+}
+
+TFontStyles StyleOf(unsigned bits) {
+    TFontStyles style;
+    if (bits & 1) style = style | fsItalic;
+    if (bits & 2) style = style | fsBold;
+    if (bits & 4) style = style | fsUnderline;
+    if (bits & 8) style = style | fsStrikeOut;
+    return style;
+}
+
+std::uint16_t StyleBits(TFontStyles style) {
+    return static_cast<std::uint16_t>((style.contains(fsItalic) ? 1 : 0) | (style.contains(fsBold) ? 2 : 0) |
+           (style.contains(fsUnderline) ? 4 : 0) | (style.contains(fsStrikeOut) ? 8 : 0));
+}
+
+constexpr std::int32_t kHAlignBits = 3;
+constexpr std::int32_t kVCenterBit = 8;
+constexpr std::int32_t kBottomBit = 16;
+
+TVAlign VAlignOf(std::int32_t alignment) {
+    if (alignment & kBottomBit) return vaBottom;
+    if (alignment & kVCenterBit) return vaCenter;
+    return vaTop;
+}
+
+std::int32_t AlignmentBits(THAlign h, TVAlign v) {
+    return static_cast<std::int32_t>(h) | (v == vaCenter ? kVCenterBit : v == vaBottom ? kBottomBit : 0);
+}
+
+constexpr std::uint16_t kWordWrapFlag = 2;
+// Set in nearly every text and in every line of the real files; its meaning was not worked out.
+constexpr std::uint16_t kUsualFlag = 1;
+
+String JoinLines(const std::vector<String>& lines) {
+    String text;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i > 0) text += "\r\n";
+        text += lines[i];
+    }
+    return text;
+}
+
+std::vector<String> SplitLines(const String& text) {
+    std::vector<String> lines;
+    if (text.empty()) return lines;
+    std::size_t start = 0;
+    for (std::size_t at; (at = text.find("\r\n", start)) != String::npos; start = at + 2)
+        lines.push_back(text.substr(start, at - start));
+    lines.push_back(text.substr(start));
+    return lines;
+}
+
+// ---- Our own parts of the kinds real files did not show
+
+constexpr std::uint8_t kPictureStretched = 1;
+constexpr std::uint8_t kPictureKeepRatio = 2;
+
+std::string PicturePart(const TReportPicture& picture) {
+    Writer w("");
+    w.U8(static_cast<std::uint8_t>((picture.Stretched ? kPictureStretched : 0) |
+                                   (picture.KeepAspectRatio ? kPictureKeepRatio : 0)));
+    w.U32(static_cast<std::uint32_t>(picture.Image.size()));
+    String out = std::move(w.Out());
+    out.append(reinterpret_cast<const char*>(picture.Image.data()), picture.Image.size());
+    return out;
+}
+
+bool ReadPicturePart(const std::string& part, TReportPicture& picture) {
+    if (part.size() < 5) return false;
+    const auto options = static_cast<std::uint8_t>(part[0]);
+    std::uint32_t size = 0;
+    for (int i = 0; i < 4; ++i) size |= static_cast<std::uint32_t>(static_cast<std::uint8_t>(part[1 + i])) << (8 * i);
+    if (options > (kPictureStretched | kPictureKeepRatio) || size != part.size() - 5 || size > kReportMaxPictureBytes)
+        return false;
+    picture.Image.assign(part.begin() + 5, part.end());
+    if (!picture.Image.empty() && picture.Format() == ifNone) return false;
+    picture.Stretched = (options & kPictureStretched) != 0;
+    picture.KeepAspectRatio = (options & kPictureKeepRatio) != 0;
+    return true;
+}
+
+std::string CheckBoxPart(const TReportCheckBox& box) {
+    Writer w("");
+    w.U8(box.Checked ? 1 : 0);
+    w.I32(box.CheckColor);
+    return std::move(w.Out());
+}
+
+bool ReadCheckBoxPart(const std::string& part, TReportCheckBox& box) {
+    if (part.size() != 5 || static_cast<std::uint8_t>(part[0]) > 1) return false;
+    box.Checked = part[0] == 1;
+    std::uint32_t color = 0;
+    for (int i = 0; i < 4; ++i) color |= static_cast<std::uint32_t>(static_cast<std::uint8_t>(part[1 + i])) << (8 * i);
+    box.CheckColor = static_cast<TColor>(color);
+    return true;
+}
+
+std::string ShapePart(const TReportShape& shape) { return std::string(1, static_cast<char>(shape.Shape)); }
+
+bool ReadShapePart(const std::string& part, TReportShape& shape) {
+    if (part.size() != 1 || static_cast<std::uint8_t>(part[0]) > skEllipse) return false;
+    shape.Shape = static_cast<TShapeKind>(part[0]);
+    return true;
+}
+
+// ---- Records to the model
+
+void ShowView(const TFrfView& view, const TFrfPage& page, TReportObject& object) {
+    object.Bounds = {static_cast<double>(view.Left - page.LeftMargin), static_cast<double>(view.Top - page.TopMargin),
+                     static_cast<double>(view.Width), static_cast<double>(view.Height)};
+    object.Color = view.FillColor;
+    object.Frame.Sides = SidesOf(view.FrameSides);
+    object.Frame.Width = view.FrameWidth < 0 || view.FrameWidth > kMaxShownFrameWidth ? 1 : view.FrameWidth;
+    object.Frame.Color = view.FrameColor;
+}
+
+std::unique_ptr<TReportObject> ShownText(const TFrfObject& record) {
+    auto text = std::make_unique<TReportText>();
+    text->Text = JoinLines(record.View.Memo);
+    const TFrfText& t = record.Text;
+    text->Font.Name = t.FontName;
+    text->Font.Height = -Round(t.FontSize * 96.0 / 72.0);
+    text->Font.Style = StyleOf(t.FontStyle);
+    text->Font.Color = t.FontColor;
+    text->HAlign = static_cast<THAlign>(t.Alignment & kHAlignBits);
+    text->VAlign = VAlignOf(t.Alignment);
+    text->WordWrap = (record.View.Flags & kWordWrapFlag) != 0;
+    return text;
+}
+
+// The object the page model shows for a record; null for bands (not in the model yet) and for
+// records whose common part could not be read. asFrame: shown as its frame only, its kind's own
+// part not being understood.
+std::unique_ptr<TReportObject> Shown(const TFrfObject& record, const TFrfPage& page, bool& asFrame) {
+    asFrame = false;
+    if (!record.HasView || record.Type == frBand) return nullptr;
+    std::unique_ptr<TReportObject> object;
+    if (record.Type == frMemo) {
+        object = ShownText(record);
+    } else if (record.Type == frLine) {
+        object = std::make_unique<TReportLine>();
+    } else if (record.Type == frPicture) {
+        auto picture = std::make_unique<TReportPicture>();
+        if (ReadPicturePart(record.Extra, *picture)) object = std::move(picture);
+    } else if (record.Type == frAddIn && record.ClassName == kFrfCheckBoxClass) {
+        auto box = std::make_unique<TReportCheckBox>();
+        if (ReadCheckBoxPart(record.Extra, *box)) object = std::move(box);
+    } else if (record.Type == frAddIn && record.ClassName == kFrfShapeClass) {
+        auto shape = std::make_unique<TReportShape>();
+        if (ReadShapePart(record.Extra, *shape)) object = std::move(shape);
+    }
+    asFrame = !object;
+    if (asFrame) object = std::make_unique<TReportShape>();
+    object->Name = record.Name;
+    ShowView(record.View, page, *object);
+    if (asFrame) {
+        // A rectangle of the frame's colour around the object.
+        if (object->Frame.Color == clNone) object->Frame.Color = clBlack;
+        object->Frame.Width = 1;
+    }
+    return object;
+}
+
+TReportPage ShownPage(const TFrfPage& record) {
+    TReportPage page;
+    page.Name = record.Name;
+    page.PaperSize = record.PaperSize;
+    page.PaperWidth = record.PaperWidth / 10.0;
+    page.PaperHeight = record.PaperHeight / 10.0;
+    page.Orientation = record.Orientation == 1 ? poLandscape : poPortrait;
+    page.LeftMargin = record.LeftMargin / kPixelsPerMM;
+    page.TopMargin = record.TopMargin / kPixelsPerMM;
+    page.RightMargin = record.RightMargin / kPixelsPerMM;
+    page.BottomMargin = record.BottomMargin / kPixelsPerMM;
+    return page;
+}
+
+TReportDocument ToDocument(const TFrfReport& report) {
+    TReportDocument document;
+    document.Pages.reserve(report.Pages.size());
+    for (const TFrfPage& page : report.Pages) document.Pages.push_back(ShownPage(page));
+    for (const TFrfObject& record : report.Objects) {
+        bool asFrame;
+        if (auto object = Shown(record, report.Pages[record.Page], asFrame))
+            document.Pages[record.Page].Objects.push_back(std::move(object));
+    }
+    return document;
+}
+
+// ---- The model to records
+
+void UpdatePage(TFrfPage& record, const TReportPage& page) {
+    record.Name = page.Name;
+    record.PaperSize = page.PaperSize;
+    record.PaperWidth = Round(page.PaperWidth * 10);
+    record.PaperHeight = Round(page.PaperHeight * 10);
+    record.Orientation = page.Orientation == poLandscape ? 1 : 0;
+    record.LeftMargin = Round(page.LeftMargin * kPixelsPerMM);
+    record.TopMargin = Round(page.TopMargin * kPixelsPerMM);
+    record.RightMargin = Round(page.RightMargin * kPixelsPerMM);
+    record.BottomMargin = Round(page.BottomMargin * kPixelsPerMM);
+}
+
+void PlaceView(TFrfView& view, const TReportObject& object, const TFrfPage& page) {
+    view.Left = Round(object.Bounds.Left) + page.LeftMargin;
+    view.Top = Round(object.Bounds.Top) + page.TopMargin;
+    view.Width = Round(object.Bounds.Width);
+    view.Height = Round(object.Bounds.Height);
+}
+
+void UpdateText(TFrfObject& record, const TReportText& was, const TReportText& now) {
+    if (now.Text != was.Text) record.View.Memo = SplitLines(now.Text);
+    TFrfText& t = record.Text;
+    if (now.Font.Name != was.Font.Name) t.FontName = now.Font.Name;
+    if (now.Font.Height != was.Font.Height) t.FontSize = Round(std::abs(now.Font.Height) * 72.0 / 96.0);
+    if (now.Font.Style != was.Font.Style)
+        t.FontStyle = static_cast<std::uint16_t>((t.FontStyle & ~0xFu) | StyleBits(now.Font.Style));
+    if (now.Font.Color != was.Font.Color) t.FontColor = now.Font.Color;
+    if (now.HAlign != was.HAlign || now.VAlign != was.VAlign)
+        t.Alignment = (t.Alignment & ~(kHAlignBits | kVCenterBit | kBottomBit)) | AlignmentBits(now.HAlign, now.VAlign);
+    if (now.WordWrap != was.WordWrap)
+        record.View.Flags = static_cast<std::uint16_t>(now.WordWrap ? record.View.Flags | kWordWrapFlag
+                                                                   : record.View.Flags & ~kWordWrapFlag);
+}
+
+// Writes into the record what the user changed in the object shown for it (was: as loaded).
+void Update(TFrfObject& record, const TReportObject& was, const TReportObject& now, bool asFrame,
+            const TFrfPage& page) {
+    PlaceView(record.View, now, page);
+    TFrfView& view = record.View;
+    if (now.Color != was.Color) view.FillColor = now.Color;
+    if (asFrame) return;
+    if (now.Frame.Sides != was.Frame.Sides)
+        view.FrameSides = static_cast<std::uint16_t>((view.FrameSides & ~0xF) | SideBits(now.Frame.Sides));
+    if (now.Frame.Width != was.Frame.Width) view.FrameWidth = std::max(0, Round(now.Frame.Width));
+    if (now.Frame.Color != was.Frame.Color) view.FrameColor = now.Frame.Color;
+    switch (now.Kind()) {
+    case rkText:
+        UpdateText(record, static_cast<const TReportText&>(was), static_cast<const TReportText&>(now));
+        break;
+    case rkPicture: {
+        const auto& a = static_cast<const TReportPicture&>(was);
+        const auto& b = static_cast<const TReportPicture&>(now);
+        if (a.Image != b.Image || a.Stretched != b.Stretched || a.KeepAspectRatio != b.KeepAspectRatio)
+            record.Extra = PicturePart(b);
+        break;
+    }
+    case rkCheckBox: {
+        const auto& a = static_cast<const TReportCheckBox&>(was);
+        const auto& b = static_cast<const TReportCheckBox&>(now);
+        if (a.Checked != b.Checked || a.CheckColor != b.CheckColor) record.Extra = CheckBoxPart(b);
+        break;
+    }
+    case rkShape:
+        if (static_cast<const TReportShape&>(was).Shape != static_cast<const TReportShape&>(now).Shape)
+            record.Extra = ShapePart(static_cast<const TReportShape&>(now));
+        break;
+    case rkLine: break;
+    }
+}
+
+// A record for an object the user added (or a document of other origin holds).
+TFrfObject NewRecord(const TReportObject& object, std::uint32_t pageIndex, const TFrfPage& page) {
+    TFrfObject record;
+    record.Page = pageIndex;
+    record.Name = object.Name;
+    TFrfView& view = record.View;
+    PlaceView(view, object, page);
+    view.Flags = kUsualFlag;
+    view.FrameSides = SideBits(object.Frame.Sides);
+    view.FrameWidth = std::max(0, Round(object.Frame.Width));
+    view.FrameColor = object.Frame.Color;
+    view.FillColor = object.Color;
+    switch (object.Kind()) {
+    case rkText: {
+        const auto& text = static_cast<const TReportText&>(object);
+        record.Type = frMemo;
+        if (text.WordWrap) view.Flags |= kWordWrapFlag;
+        view.Memo = SplitLines(text.Text);
+        record.Text.FontName = text.Font.Name;
+        record.Text.FontSize = Round(std::abs(text.Font.Height) * 72.0 / 96.0);
+        record.Text.FontStyle = StyleBits(text.Font.Style);
+        record.Text.FontColor = text.Font.Color;
+        record.Text.Alignment = AlignmentBits(text.HAlign, text.VAlign);
+        break;
+    }
+    case rkLine:
+        record.Type = frLine;
+        // The generator's lines are the top side of a flat frame or the left side of a narrow one.
+        if (view.FrameSides == 0) view.FrameSides = object.Bounds.Width >= object.Bounds.Height ? 8 : 4;
+        break;
+    case rkPicture:
+        record.Type = frPicture;
+        record.Extra = PicturePart(static_cast<const TReportPicture&>(object));
+        break;
+    case rkCheckBox:
+        record.Type = frAddIn;
+        record.ClassName = kFrfCheckBoxClass;
+        record.Extra = CheckBoxPart(static_cast<const TReportCheckBox&>(object));
+        break;
+    case rkShape:
+        record.Type = frAddIn;
+        record.ClassName = kFrfShapeClass;
+        record.Extra = ShapePart(static_cast<const TReportShape&>(object));
+        break;
+    }
+    return record;
+}
+
+// The objects of one page not yet matched with a record, by name in page order.
+class Unmatched {
+public:
+    explicit Unmatched(const TReportPage& page) : FUsed(page.Objects.size(), false), FPage(page) {
+        for (std::size_t i = 0; i < page.Objects.size(); ++i) FByName[page.Objects[i]->Name].Indexes.push_back(i);
+    }
+
+    // The first object not yet taken with the name and kind; null when none.
+    const TReportObject* Take(const String& name, TReportObjectKind kind) {
+        const auto found = FByName.find(name);
+        if (found == FByName.end()) return nullptr;
+        Named& named = found->second;
+        // Records come in page order: the objects before the first one left are all taken.
+        while (named.Next < named.Indexes.size() && FUsed[named.Indexes[named.Next]]) ++named.Next;
+        for (std::size_t k = named.Next; k < named.Indexes.size(); ++k) {
+            const std::size_t i = named.Indexes[k];
+            if (FUsed[i] || FPage.Objects[i]->Kind() != kind) continue;
+            FUsed[i] = true;
+            return FPage.Objects[i].get();
+        }
+        return nullptr;
+    }
+    template <class F>
+    void ForEachLeft(F f) const {
+        for (std::size_t i = 0; i < FPage.Objects.size(); ++i)
+            if (!FUsed[i]) f(*FPage.Objects[i]);
+    }
+
+private:
+    struct Named {
+        std::vector<std::size_t> Indexes;
+        std::size_t Next = 0;
+    };
+    std::vector<bool> FUsed;
+    const TReportPage& FPage;
+    std::map<String, Named> FByName;
+};
+
+TFrfReport ToRecords(const TReportDocument& document) {
+    TFrfReport report = document.Frf ? *document.Frf : TFrfReport();
+    const std::size_t pageCount = document.Pages.size();
+    report.Pages.resize(pageCount);
+    for (std::size_t p = 0; p < pageCount; ++p) UpdatePage(report.Pages[p], document.Pages[p]);
+
+    std::vector<Unmatched> unmatched;
+    unmatched.reserve(pageCount);
+    for (const TReportPage& page : document.Pages) unmatched.emplace_back(page);
+    std::vector<TFrfObject> objects;
+    objects.reserve(report.Objects.size());
+    for (TFrfObject& record : report.Objects) {
+        if (record.Page >= pageCount) continue;
+        const TFrfPage& page = report.Pages[record.Page];
+        bool asFrame;
+        const std::unique_ptr<TReportObject> was = Shown(record, page, asFrame);
+        if (!was) {
+            objects.push_back(std::move(record));
+            continue;
+        }
+        // Not in the pages any more: deleted.
+        const TReportObject* now = unmatched[record.Page].Take(record.Name, was->Kind());
+        if (!now) continue;
+        Update(record, *was, *now, asFrame, page);
+        objects.push_back(std::move(record));
+    }
+    for (std::size_t p = 0; p < pageCount; ++p)
+        unmatched[p].ForEachLeft([&](const TReportObject& object) {
+            objects.push_back(NewRecord(object, static_cast<std::uint32_t>(p), report.Pages[p]));
+        });
+    report.Objects = std::move(objects);
+    return report;
+}
+
 }  // namespace
 
-std::uint32_t FrfChecksum(const void* data, std::size_t size) {
-    uLong crc = crc32(0L, Z_NULL, 0);
-    const auto* bytes = static_cast<const Bytef*>(data);
-    while (size > 0) {
-        auto chunk = static_cast<uInt>(std::min<std::size_t>(size, 1u << 30));
-        crc = crc32(crc, bytes, chunk);
-        bytes += chunk;
-        size -= chunk;
-    }
-    return static_cast<std::uint32_t>(crc);
+TFrfReport ReadFrfRecords(const String& data, TReportFileKind kind, const String& source) {
+    return RecordReader(data, source).Read(kind);
+}
+
+String WriteFrfRecords(const TFrfReport& report, TReportFileKind kind, const String& target) {
+    return WriteRecords(report, kind, target);
+}
+
+TReportDocument LoadFrf(const String& data, TReportFileKind kind, const String& source) {
+    auto report = std::make_shared<TFrfReport>(ReadFrfRecords(data, kind, source));
+    TReportDocument document = ToDocument(*report);
+    document.Frf = std::move(report);
+    CheckReportDocument(document, source);
+    return document;
 }
 
 String SaveFrf(const TReportDocument& document, TReportFileKind kind, const String& target) {
     CheckReportDocument(document, target);
-    ByteWriter w;
-    w.Raw(kMagic, sizeof kMagic);
-    w.U8(static_cast<std::uint8_t>(KindByte(kind)));
-    w.U8(kVersion);
-    w.U8(0);
-    w.U8(0);
-    w.U32(static_cast<std::uint32_t>(document.Pages.size()));
-    for (const auto& page : document.Pages) {
-        std::size_t record = w.BeginRecord(kPageTag);
-        w.Str(page.Name);
-        w.F64(page.PaperWidth);
-        w.F64(page.PaperHeight);
-        w.I32(page.PaperSize);
-        w.F64(page.LeftMargin);
-        w.F64(page.TopMargin);
-        w.F64(page.RightMargin);
-        w.F64(page.BottomMargin);
-        w.U8(static_cast<std::uint8_t>(page.Orientation));
-        w.U32(static_cast<std::uint32_t>(page.Objects.size()));
-        w.EndRecord(record);
-        for (const auto& object : page.Objects) WriteObject(w, *object);
-    }
-    w.U32(FrfChecksum(w.Out().data(), w.Out().size()));
-    return std::move(w.Out());
-}
-
-TReportDocument LoadFrf(const String& data, TReportFileKind kind, const String& source) {
-    return Loader(data, source).Load(kind);
+    return WriteRecords(ToRecords(document), kind, target);
 }

@@ -1,42 +1,227 @@
-// The 2.x generator's files: templates (.frf) and prepared reports (.frp), one binary layout.
+// The 2.x generator's files: templates (.frf) and prepared reports (.frp).
 //
-// All numbers are little-endian; a double is an IEEE-754 binary64; a string is a u32 byte count
-// and that many UTF-8 bytes; a boolean is one byte, 0 or 1.
+// Templates are the generator's own binary stream, worked out from real templates (all of format
+// version 25). Numbers are little-endian; a colour is a TColor ($00BBGGRR, clNone $1FFFFFFF,
+// system colours $800000nn); positions and sizes are pixels at 96 dpi from the top left corner of
+// the paper.
 //
-//   offset  size  content
-//   0       4     magic "FR2" 0x1A
-//   4       1     kind: 'T' template, 'P' prepared report
-//   5       1     version: 1
-//   6       2     reserved, 0
-//   8       4     page count
-//   12      ...   per page: a page record, then its object records
-//   end-4   4     CRC-32 (the zlib polynomial) of every byte before it
+// A string is a u16 byte count, the bytes in Windows-1251 and one byte more, the 0 that ends the
+// text in the generator's memory. A list of lines (an object's text, its script) is a u16 line
+// count, then each line as a u16 byte count and its bytes followed by the character after it in
+// the text: 13 (CR) after each line but the last, 0 after the last; a list without lines is the
+// count 0 and that one 0 byte. These bytes after strings and lines are free: they are read
+// without a check and written as just described (which is what every real file holds).
 //
-// A record is a u8 tag, a u32 payload length and the payload:
-//   'G' page: name, paper width, paper height (double, mm), paper size code (i32), left, top,
-//       right, bottom margins (double, mm), orientation (u8: 0 portrait, 1 landscape), object count
-//       (u32)
-//   every object starts with: name, left, top, width, height (double, pixels), colour (i32),
-//       frame sides (u8: left 1, right 2, top 4, bottom 8), frame width (double), frame colour
-//       (i32), restrictions (u8: rfDontModify 1 ... rfDontEdit 16), tag (i32); then by its tag
-//   'T' text: text, font name, font height (i32), font style (u8: bold 1, italic 2, underline 4,
-//       strike-out 8), font colour (i32), horizontal alignment (u8), vertical alignment (u8),
-//       word wrap (boolean)
-//   'C' check box: checked (boolean), check colour (i32)
-//   'L' line: diagonal (boolean)
-//   'S' shape: kind (u8: 0 rectangle, 1 round rectangle, 2 ellipse)
-//   'I' picture: stretched, keep aspect ratio (booleans), byte count (u32), the PNG, JPEG or BMP
-//       file bytes
+// Template:
+//   u8      format version: 25
+//   u16     report option, 0 or $FFFF (not worked out, kept)
+//   u16     two-pass report, 0 or $FFFF (set in the one file that prints [TOTALPAGES])
+//   string  printer; a single character 1 where no printer was chosen
+//   pages:  each a u8 $FF and a page record
+//   objects of all pages: each an object record (its first byte, the kind, is below $FD)
+//   u8      $FE: the end of pages and objects
+//   trailer
 //
-// The loader checks the size, the CRC, the magic, kind and version, every count against the bytes
-// left and the limits, every record's length against what its fields take, every enumeration and
-// boolean, and then every value (CheckReportDocument); anything wrong raises EReportError.
+// Page record:
+//   4 bytes   $FF each (kept)
+//   i32       the printer's paper code (9 A4, 1 Letter ...); i32 paper width, i32 paper height in
+//             tenths of a millimetre, as the orientation turns the paper
+//   i32 x 4   margins: left, top, right, bottom, in pixels (all four are equal in the files seen)
+//   u8        orientation: 0 portrait, 1 landscape
+//   17 bytes  page settings not worked out (kept)
+//   string    page name
+//   the page as a dialog form: u8 border style (3), string caption ("Form"), i32 colour, i32 left,
+//   top, width and height, i32 position (4); kept for pages that are no dialogs too
+//
+// Object record:
+//   u8      kind: 0 text, 2 band, 4 line (the kinds real files hold); 1 picture, 3 sub-report and
+//           10 add-in objects are the generator's other kinds (not seen)
+//   u8      the page the object is on, from 0 (so a template holds at most 256 pages)
+//   i32     end: the stream position just after the record
+//   string  name
+//   add-in objects only: string class name (TfrCheckBoxView, TfrShapeView ...; where real add-in
+//   records hold it was not seen, this is where ours do)
+//   the part every kind writes (seen whole in texts, bands and lines):
+//     2 bytes   2, then 1 in bands and 0 in the other kinds (kept)
+//     i32 x 4   left, top, width, height; bands span the page (left 0)
+//     u16       flags; in texts bit 1 (2) is word wrap, the other bits are kept
+//     u16       frame sides: 1 right, 2 bottom, 4 left, 8 top; in bands the band type instead
+//     i32       frame width in pixels; i32 frame colour; u16 frame style (0 solid); i32 fill colour
+//     u32       display format (kept)
+//     string    format text; in bands the data set (data bands) or the condition (group headers)
+//     lines     the text: a text object's lines with their [expressions]
+//     lines     the script run before printing
+//     u16       visible: 0 hidden, otherwise shown ($FFFF)
+//     14 bytes  kept (the same in every record seen)
+//   then the kind's own part:
+//     text     string font name; i32 size in points; u16 style (bit 0 italic, 1 bold, 2 underline,
+//              3 strike-out); i32 font colour; i32 alignment (bits 0-1: 0 left, 1 right, 2 centre,
+//              3 justified; bit 3 (8) centred vertically, bit 4 (16) at the bottom; other bits
+//              kept); u16 font charset (204 Cyrillic, 1 default); 21 bytes kept (highlight, line
+//              spacing)
+//     band     22 bytes kept
+//     line     nothing
+//   Our own layout for the kinds real files did not show (whatever else such a record holds is
+//   kept and the object is drawn as its frame):
+//     picture (1)                    u8 options (1 stretched, 2 keep aspect ratio), u32 byte
+//                                    count, the PNG, JPEG or BMP file
+//     add-in "TfrCheckBoxView" (10)  u8 checked (0 or 1), i32 check colour
+//     add-in "TfrShapeView" (10)     u8 shape (0 rectangle, 1 rounded rectangle, 2 ellipse)
+//   Bytes between the last field read and the record's end are kept.
+//
+// Trailer:
+//   2 bytes   $FE $FF (kept)
+//   i32       variable count, then for each a string name and a string value (a name beginning
+//             with a blank is a category)
+//   27 bytes  report information not worked out (kept)
+//   double    created, double last changed: TDateTime (days since 1899-12-30)
+//
+// Prepared report (our own layout, no real one being known; the template's records page by page):
+//   u8 version, u16 option, u16 two-pass, string printer: as in templates
+//   u8      $FD: prepared pages follow
+//   u32     page count
+//   pages:  each a u8 $FF, the page record, the page's object records (their page byte 0, read
+//           without a check) and a u8 $FE
+//
+// The reader checks every count and position against the bytes there are, every record's end
+// against what its fields take, and every value the page model shows against the model's limits;
+// a damaged or foreign file raises EReportError naming the file and what is wrong.
 #pragma once
 
 #include "report/ReportFiles.h"
 
-String SaveFrf(const TReportDocument& document, TReportFileKind kind, const String& target);
-TReportDocument LoadFrf(const String& data, TReportFileKind kind, const String& source);
+#include <array>
+#include <vector>
 
-// The CRC-32 the file ends with, over the given bytes.
-std::uint32_t FrfChecksum(const void* data, std::size_t size);
+// ---- Records of a 2.x file ------------------------------------------------------------------------
+
+enum TFrfObjectType : std::uint8_t {
+    frMemo = 0, frPicture = 1, frBand = 2, frSubReport = 3, frLine = 4, frAddIn = 10
+};
+
+// A band's type, kept in the frame sides' place of its record (the types real templates hold).
+enum TFrfBandType : std::uint16_t {
+    frbReportTitle = 0, frbReportSummary = 1, frbPageHeader = 2, frbPageFooter = 3, frbMasterHeader = 4,
+    frbMasterData = 5, frbMasterFooter = 6, frbDetailData = 8, frbGroupHeader = 16, frbGroupFooter = 17
+};
+
+inline constexpr std::uint8_t kFrfVersion = 25;
+inline constexpr const char* kFrfCheckBoxClass = "TfrCheckBoxView";
+inline constexpr const char* kFrfShapeClass = "TfrShapeView";
+
+struct TFrfPage {
+    std::array<std::uint8_t, 4> Lead{0xFF, 0xFF, 0xFF, 0xFF};
+    std::int32_t PaperSize = 9;
+    std::int32_t PaperWidth = 2100;   // tenths of a millimetre
+    std::int32_t PaperHeight = 2970;
+    std::int32_t LeftMargin = 0;      // pixels
+    std::int32_t TopMargin = 0;
+    std::int32_t RightMargin = 0;
+    std::int32_t BottomMargin = 0;
+    std::uint8_t Orientation = 0;
+    std::array<std::uint8_t, 17> Settings{0xFF, 0xFF, 0, 0, 0, 0, 0xFF, 0xFF};
+    String Name;
+    std::uint8_t FormBorderStyle = 3;
+    String FormCaption = "Form";
+    TColor FormColor = clBtnFace;
+    std::int32_t FormLeft = 220;
+    std::int32_t FormTop = 120;
+    std::int32_t FormWidth = 380;
+    std::int32_t FormHeight = 300;
+    std::int32_t FormPosition = 4;
+    bool operator==(const TFrfPage&) const = default;
+};
+
+// The part of an object record that every kind writes.
+struct TFrfView {
+    std::array<std::uint8_t, 2> Lead{2, 0};
+    std::int32_t Left = 0;
+    std::int32_t Top = 0;
+    std::int32_t Width = 0;
+    std::int32_t Height = 0;
+    std::uint16_t Flags = 0;
+    std::uint16_t FrameSides = 0;  // a band's TFrfBandType
+    std::int32_t FrameWidth = 1;
+    TColor FrameColor = clBlack;
+    std::uint16_t FrameStyle = 0;
+    TColor FillColor = clNone;
+    std::uint32_t Format = 0x22C;
+    String FormatText;
+    std::vector<String> Memo;
+    std::vector<String> Script;
+    std::uint16_t Visible = 0xFFFF;
+    std::array<std::uint8_t, 14> Reserved{0, 0, 0, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0, 0};
+    bool operator==(const TFrfView&) const = default;
+};
+
+// A text object's own part.
+struct TFrfText {
+    String FontName = "Arial";
+    std::int32_t FontSize = 10;  // points
+    std::uint16_t FontStyle = 0;
+    TColor FontColor = clBlack;
+    std::int32_t Alignment = 0;
+    std::uint16_t FontCharset = 204;
+    std::array<std::uint8_t, 21> Rest{2, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0};
+    bool operator==(const TFrfText&) const = default;
+};
+
+struct TFrfObject {
+    std::uint8_t Type = frMemo;
+    // From 0: a template's record holds it in a byte; a prepared report's record follows its page.
+    std::uint32_t Page = 0;
+    String Name;
+    String ClassName;       // add-in objects
+    // False for a record of a kind not seen in real files whose common part could not be read:
+    // Extra then holds all of it after the name (and class name).
+    bool HasView = true;
+    TFrfView View;
+    TFrfText Text;          // text objects
+    // The kind's own part where it is not read into fields (bands, and the kinds of our own
+    // layout), followed by whatever the record holds after the fields read.
+    std::string Extra;
+    bool operator==(const TFrfObject&) const = default;
+};
+
+struct TFrfVariable {
+    String Name;
+    String Value;
+    bool operator==(const TFrfVariable&) const = default;
+};
+
+struct TFrfReport {
+    std::uint8_t Version = kFrfVersion;
+    std::uint16_t Options = 0;
+    std::uint16_t DoublePass = 0;
+    String PrinterName = "\x01";
+    std::vector<TFrfPage> Pages;
+    // Objects of all pages in file order; in a prepared report each page's objects together.
+    std::vector<TFrfObject> Objects;
+    // The trailer (templates only).
+    std::array<std::uint8_t, 2> TrailerLead{0xFE, 0xFF};
+    std::vector<TFrfVariable> Variables;
+    std::array<std::uint8_t, 27> Info{0, 0, 0, 0, 0, 0, 0, 0, 0xFC, 0, 0, 0, 0, 0,
+                                      0, 0, 0, 0, 0, 0, 0, 0, 0,    0, 0, 0x58, 0};
+    double Created = 0;
+    double Modified = 0;
+    bool operator==(const TFrfReport&) const = default;
+};
+
+// The records of a file, texts as UTF-8. Raises EReportError for a damaged or foreign file and for
+// a template given as a prepared report and the other way round.
+TFrfReport ReadFrfRecords(const String& data, TReportFileKind kind, const String& source);
+// The file of the records. Raises EReportError for what the layout cannot hold (a text with a
+// character Windows-1251 lacks, a template of more than 256 pages, too long a string).
+String WriteFrfRecords(const TFrfReport& report, TReportFileKind kind, const String& target);
+
+// ---- The page model ----------------------------------------------------------------------------------
+
+// The pages as the page model shows them: texts with their font, frame, colours and alignment,
+// lines, pictures, check boxes and shapes; objects of other kinds as their frame; bands are left
+// out. Margins become millimetres and positions relative to them; a frame wider than 100 pixels
+// is shown one pixel wide. The document keeps the records (TReportDocument::Frf) for SaveFrf.
+TReportDocument LoadFrf(const String& data, TReportFileKind kind, const String& source);
+// The document as a file: its kept records with what the pages changed (objects matched by page
+// and name; an object the pages no longer hold is dropped unless the model does not show its
+// kind), or new records for a document of other origin.
+String SaveFrf(const TReportDocument& document, TReportFileKind kind, const String& target);

@@ -1,6 +1,7 @@
 #include "report/ReportFiles.h"
 
 #include "vcl/SysUtils.h"
+#include "win/Windows.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -13,16 +14,18 @@
 void ReportFail(const String& source, const String& what) { throw EReportError(source + ": " + what); }
 
 String ReadReportFile(const String& fileName) {
-    int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    int fd = winOpenRegularFile(fileName.c_str(), O_RDONLY);
     if (fd < 0) {
         int error = errno;
         if (error == ENOENT || error == ENOTDIR) ReportFail(fileName, "the file does not exist");
+        if (error == WIN_ENOTREG || error == EISDIR) ReportFail(fileName, "not a regular file");
         ReportFail(fileName, "cannot open the file (" + SysErrorMessage(error) + ")");
     }
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    if (::fstat(fd, &info) != 0) {
+        int error = errno;
         ::close(fd);
-        ReportFail(fileName, "not a regular file");
+        ReportFail(fileName, "cannot open the file (" + SysErrorMessage(error) + ")");
     }
     if (info.st_size > kReportMaxFileSize) {
         ::close(fd);

@@ -240,9 +240,12 @@ public:
     std::vector<std::unique_ptr<TReportObject>> Objects;
 };
 
+struct TFrfReport;
+
 class TReportDocument {
 public:
-    bool operator==(const TReportDocument&) const = default;
+    // Documents are equal when their pages are; the records kept for a writer do not count.
+    bool operator==(const TReportDocument& other) const { return Pages == other.Pages; }
 
     int PageCount() const { return static_cast<int>(Pages.size()); }
     TReportPage& AddPage();
@@ -252,4 +255,7 @@ public:
     TReportObject* FindObject(const String& name, int* pageIndex = nullptr) const;
 
     std::vector<TReportPage> Pages;
+    // The records of the 2.x file the document was read from; the 2.x writer takes from them what
+    // the pages do not hold. Null for documents of other origins.
+    std::shared_ptr<const TFrfReport> Frf;
 };

@@ -297,13 +297,15 @@ std::vector<String> ReportSamples::WriteAll(const String& folder) {
         WriteReportFile(fileName, data);
         written.push_back(fileName);
     };
-    const std::pair<const char*, TReportDocument> samples[] = {{"invoice", Invoice()}, {"long", LongReport()}};
-    for (const auto& [base, document] : samples) {
-        String b = base;
-        write(b + ".fr3", SaveFr3(document, fkTemplate, b + ".fr3"));
-        write(b + ".fp3", SaveFr3(document, fkPrepared, b + ".fp3"));
-        write(b + ".frf", SaveFrf(document, fkTemplate, b + ".frf"));
-        write(b + ".frp", SaveFrf(document, fkPrepared, b + ".frp"));
-    }
+    const TReportDocument invoice = Invoice();
+    const TReportDocument register1000 = LongReport();
+    write("invoice.fr3", SaveFr3(invoice, fkTemplate, "invoice.fr3"));
+    write("invoice.fp3", SaveFr3(invoice, fkPrepared, "invoice.fp3"));
+    write("invoice.frf", SaveFrf(invoice, fkTemplate, "invoice.frf"));
+    write("invoice.frp", SaveFrf(invoice, fkPrepared, "invoice.frp"));
+    write("long.fr3", SaveFr3(register1000, fkTemplate, "long.fr3"));
+    write("long.fp3", SaveFr3(register1000, fkPrepared, "long.fp3"));
+    write("long.frf", SaveFrf(LongReport(1), fkTemplate, "long.frf"));
+    write("long.frp", SaveFrf(register1000, fkPrepared, "long.frp"));
     return written;
 }

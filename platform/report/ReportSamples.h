@@ -14,6 +14,7 @@ struct ReportSamples {
     static std::vector<std::uint8_t> Logo();
 
     // Writes invoice.fr3, invoice.fp3, invoice.frf, invoice.frp, long.fr3, long.fp3, long.frf and
-    // long.frp into the folder (which must exist) and answers their full names.
+    // long.frp into the folder (which must exist) and answers their full names. A 2.x template holds
+    // at most 256 pages: long.frf is the register's first page.
     static std::vector<String> WriteAll(const String& folder);
 };

@@ -10,7 +10,7 @@ TfrReportDesigner* frDesigner = nullptr;
 namespace {
 
 TReportDocument Load(const String& fileName, TReportFileKind kind) {
-    if (!FileExists(fileName)) throw EReportError(fileName + ": the file does not exist");
+    if (!FileExists(fileName)) ReportFail(fileName, "файл не найден");
     return LoadFrf(ReadReportFile(fileName), kind, fileName);
 }
 

@@ -1,8 +1,11 @@
 #include "vcl/Classes.h"
 
 #include "vcl/SysUtils.h"
+#include "win/Windows.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -139,6 +142,80 @@ bool WriteAll(int fd, const void* data, std::size_t size) {
     return true;
 }
 
+constexpr int kTempAttempts = 100;
+
+// Temporary files are named ".<name>.tmp<pid>-<serial>" beside their target.
+String TempStem(const String& target) { return "." + ExtractFileName(target) + ".tmp"; }
+
+String TempName(const String& target) {
+    static unsigned serial = 0;
+    return ExtractFilePath(target) + TempStem(target) + std::to_string(::getpid()) + "-" + std::to_string(++serial);
+}
+
+// Removes the temporary files of this target that processes killed while replacing it left.
+void RemoveStaleTemporaries(const String& folder, const String& target) {
+    const String stem = TempStem(target);
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return;
+    std::vector<String> stale;
+    while (dirent* entry = ::readdir(dir)) {
+        const char* name = entry->d_name;
+        if (std::strncmp(name, stem.c_str(), stem.size()) != 0) continue;
+        char* end = nullptr;
+        long pid = std::strtol(name + stem.size(), &end, 10);
+        if (end == name + stem.size() || *end != '-' || pid <= 0 || pid == ::getpid()) continue;
+        if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) stale.push_back(name);
+    }
+    ::closedir(dir);
+    for (const String& name : stale) ::unlink((folder + "/" + name).c_str());
+}
+
+// Writes the data, gives the file the old file's permission bits and flushes it to the disk.
+int Fill(int fd, const void* data, std::size_t size, const struct stat* old) {
+    if (!WriteAll(fd, data, size)) return errno;
+    if (old && ::fchmod(fd, old->st_mode & 07777) != 0) return errno;
+    if (::fsync(fd) != 0) return errno;
+    return 0;
+}
+
+// Gives an unnamed file a temporary name beside the target; EOPNOTSUPP when it cannot be linked.
+int LinkTemporary(int fd, const String& target, String& temp) {
+    const String self = "/proc/self/fd/" + std::to_string(fd);
+    for (int attempt = 0; attempt < kTempAttempts; ++attempt) {
+        temp = TempName(target);
+        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
+        if (errno != EEXIST) return EOPNOTSUPP;
+    }
+    return EEXIST;
+}
+
+// The data in a file that has no name until it is complete (O_TMPFILE), then linked under a
+// temporary name: a process killed while writing leaves nothing behind. EOPNOTSUPP when the
+// system or the file system cannot do it.
+int WriteUnnamed(const String& folder, const String& target, const void* data, std::size_t size,
+                 const struct stat* old, String& temp) {
+    int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (fd < 0) return EOPNOTSUPP;
+    int error = Fill(fd, data, size, old);
+    if (!error) error = LinkTemporary(fd, target, temp);
+    ::close(fd);
+    return error;
+}
+
+int WriteNamed(const String& target, const void* data, std::size_t size, const struct stat* old, String& temp) {
+    int fd = -1;
+    for (int attempt = 0; attempt < kTempAttempts && fd < 0; ++attempt) {
+        temp = TempName(target);
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST) return errno;
+    }
+    if (fd < 0) return EEXIST;
+    int error = Fill(fd, data, size, old);
+    if (::close(fd) != 0 && !error) error = errno;
+    if (error) ::unlink(temp.c_str());
+    return error;
+}
+
 }  // namespace
 
 void SaveFileAtomically(const String& fileName, const void* data, std::size_t size) {
@@ -153,7 +230,7 @@ void SaveFileAtomically(const String& fileName, const void* data, std::size_t si
         }
     }
     bool exists = ::stat(target.c_str(), &st) == 0;
-    if (exists && S_ISDIR(st.st_mode)) CreateError(fileName, EISDIR);
+    if (exists && !S_ISREG(st.st_mode)) CreateError(fileName, S_ISDIR(st.st_mode) ? EISDIR : WIN_ENOTREG);
     if (exists && !(st.st_mode & S_IWUSR)) CreateError(fileName, EACCES);
     String folder = ExtractFileDir(target);
     if (folder.empty()) folder = ".";
@@ -162,28 +239,17 @@ void SaveFileAtomically(const String& fileName, const void* data, std::size_t si
     if (!S_ISDIR(folderStat.st_mode)) CreateError(fileName, ENOTDIR);
     if (!(folderStat.st_mode & S_IWUSR)) CreateError(fileName, EACCES);
 
-    // A fresh name beside the target; created with the default permissions (umask applies).
-    static unsigned serial = 0;
-    const String prefix = ExtractFilePath(target) + "." + ExtractFileName(target) + ".tmp" + std::to_string(::getpid());
+    RemoveStaleTemporaries(folder, target);
+    // A new file is created with the default permissions (umask applies).
+    const struct stat* old = exists ? &st : nullptr;
     String temp;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temp = prefix + "-" + std::to_string(++serial);
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST) CreateError(fileName, errno);
-    }
-    if (fd < 0) CreateError(fileName, EEXIST);
-
-    int error = 0;
-    if (!WriteAll(fd, data, size)) error = errno;
-    if (!error && exists && ::fchmod(fd, st.st_mode & 07777) != 0) error = errno;
-    if (!error && ::fsync(fd) != 0) error = errno;
-    if (::close(fd) != 0 && !error) error = errno;
-    if (!error && ::rename(temp.c_str(), target.c_str()) != 0) error = errno;
-    if (error) {
+    int error = WriteUnnamed(folder, target, data, size, old, temp);
+    if (error == EOPNOTSUPP) error = WriteNamed(target, data, size, old, temp);
+    if (!error && ::rename(temp.c_str(), target.c_str()) != 0) {
+        error = errno;
         ::unlink(temp.c_str());
-        CreateError(fileName, error);
     }
+    if (error) CreateError(fileName, error);
     // The rename is only durable once the folder is on the disk too.
     int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd >= 0) {
@@ -227,7 +293,7 @@ std::int64_t TStream::CopyFrom(TStream* source, std::int64_t count) {
 
 TFileStream::TFileStream(const String& fileName, WORD mode) : FFileName(fileName) {
     const bool create = (mode & fmCreate) == fmCreate;
-    int flags = O_CLOEXEC;
+    int flags = 0;
     if (create) {
         flags |= O_RDWR | O_CREAT | O_TRUNC;
     } else {
@@ -241,15 +307,8 @@ TFileStream::TFileStream(const String& fileName, WORD mode) : FFileName(fileName
         if (create) throw EFCreateError("Cannot create file \"" + fileName + "\". " + SysErrorMessage(error));
         throw EFOpenError("Cannot open file \"" + fileName + "\". " + SysErrorMessage(error));
     };
-    if (fileName.empty()) fail(ENOENT);
-    FHandle = ::open(fileName.c_str(), flags, 0666);
+    FHandle = winOpenRegularFile(fileName.c_str(), flags);
     if (FHandle < 0) fail(errno);
-    struct stat st;
-    if (::fstat(FHandle, &st) == 0 && S_ISDIR(st.st_mode)) {
-        ::close(FHandle);
-        FHandle = -1;
-        fail(EISDIR);
-    }
 }
 
 TFileStream::~TFileStream() {
@@ -294,26 +353,49 @@ void TFileStream::SetSize(std::int64_t size) {
     if (position > size) Seek(0, soFromEnd);
 }
 
+TMemoryStream::~TMemoryStream() { std::free(FMemory); }
+
+void TMemoryStream::Reserve(std::size_t size) {
+    if (size <= FCapacity) return;
+    std::size_t capacity = std::max(size, FCapacity + FCapacity / 2);
+    auto* memory = static_cast<unsigned char*>(std::realloc(FMemory, capacity));
+    if (!memory) throw EStreamError("Out of memory while expanding memory stream");
+    FMemory = memory;
+    FCapacity = capacity;
+}
+
+void TMemoryStream::Resize(std::size_t size) {
+    Reserve(size);
+    if (size > FSize) std::memset(FMemory + FSize, 0, size - FSize);
+    FSize = size;
+}
+
 void TMemoryStream::Clear() {
-    FData.clear();
-    FData.shrink_to_fit();
+    std::free(FMemory);
+    FMemory = nullptr;
+    FSize = FCapacity = 0;
     FPosition = 0;
 }
 
 int TMemoryStream::Read(void* buffer, int count) {
     if (count <= 0 || FPosition < 0 || FPosition >= Size()) return 0;
     auto n = static_cast<int>(std::min<std::int64_t>(count, Size() - FPosition));
-    std::memcpy(buffer, FData.data() + FPosition, static_cast<std::size_t>(n));
+    std::memcpy(buffer, FMemory + FPosition, static_cast<std::size_t>(n));
     FPosition += n;
     return n;
 }
 
 int TMemoryStream::Write(const void* buffer, int count) {
     if (count <= 0 || FPosition < 0) return 0;
-    std::int64_t end = FPosition + count;
-    if (end > Size()) FData.resize(static_cast<std::size_t>(end), 0);
-    std::memcpy(FData.data() + FPosition, buffer, static_cast<std::size_t>(count));
-    FPosition = end;
+    const auto position = static_cast<std::size_t>(FPosition);
+    const std::size_t end = position + static_cast<std::size_t>(count);
+    if (end > FSize) {
+        if (position > FSize) Resize(position);  // the gap left by seeking past the end
+        Reserve(end);
+        FSize = end;
+    }
+    std::memcpy(FMemory + position, buffer, static_cast<std::size_t>(count));
+    FPosition = static_cast<std::int64_t>(end);
     return count;
 }
 
@@ -327,7 +409,7 @@ std::int64_t TMemoryStream::Seek(std::int64_t offset, WORD origin) {
 }
 
 void TMemoryStream::SetSize(std::int64_t size) {
-    FData.resize(static_cast<std::size_t>(std::max<std::int64_t>(size, 0)), 0);
+    Resize(static_cast<std::size_t>(std::max<std::int64_t>(size, 0)));
     if (FPosition > Size()) FPosition = Size();
 }
 
@@ -335,7 +417,7 @@ void TMemoryStream::LoadFromStream(TStream* stream) {
     stream->SetPosition(0);
     std::int64_t count = stream->Size();
     SetSize(count);
-    if (count != 0) stream->ReadBuffer(FData.data(), static_cast<int>(count));
+    if (count != 0) stream->ReadBuffer(FMemory, static_cast<int>(count));
 }
 
 void TMemoryStream::LoadFromFile(const String& fileName) {
@@ -344,10 +426,10 @@ void TMemoryStream::LoadFromFile(const String& fileName) {
 }
 
 void TMemoryStream::SaveToStream(TStream* stream) {
-    if (!FData.empty()) stream->WriteBuffer(FData.data(), static_cast<int>(FData.size()));
+    if (FSize != 0) stream->WriteBuffer(FMemory, static_cast<int>(FSize));
 }
 
-void TMemoryStream::SaveToFile(const String& fileName) { SaveFileAtomically(fileName, FData.data(), FData.size()); }
+void TMemoryStream::SaveToFile(const String& fileName) { SaveFileAtomically(fileName, FMemory, FSize); }
 
 int TStringStream::Read(void* buffer, int count) {
     std::int64_t available = Size() - FPosition;

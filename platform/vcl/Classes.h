@@ -116,9 +116,12 @@ public:
 // ---- Atomic file replacement ---------------------------------------------------------------------
 
 // Replaces the whole file: writes a temporary file beside it, flushes it to the disk, gives it the
-// old file's permission bits, renames it over the target and flushes the folder. A file or folder
-// without its owner's write permission counts as read-only. On any failure the old file stays as it
-// was, the temporary file is removed and EFCreateError is raised.
+// old file's permission bits, renames it over the target and flushes the folder. The temporary file
+// has no name until it is complete, so a process killed on the way leaves at most the old file;
+// temporary files that killed processes left all the same are removed by the next replacement. A
+// file or folder without its owner's write permission counts as read-only, and only a regular file
+// is replaced. On any failure the old file stays as it was, the temporary file is removed and
+// EFCreateError is raised.
 void SaveFileAtomically(const String& fileName, const void* data, std::size_t size);
 
 // ---- Streams -------------------------------------------------------------------------------------
@@ -162,7 +165,8 @@ constexpr WORD fmShareDenyNone = 0x0040;
 class TFileStream : public TStream {
 public:
     // fmCreate makes a new file or empties an existing one and opens it for reading and writing.
-    // Raises EFCreateError or EFOpenError with the system's reason.
+    // Only regular files open: a FIFO or a device is refused at once, never waited on. Raises
+    // EFCreateError or EFOpenError with the system's reason.
     TFileStream(const String& fileName, WORD mode);
     ~TFileStream() override;
 
@@ -179,16 +183,24 @@ private:
     int FHandle = -1;
 };
 
+// Grows its memory geometrically and leaves what a write fills unwritten before: writing a large
+// stream block by block costs little more than copying the blocks.
 class TMemoryStream : public TStream {
 public:
-    void* Memory() { return FData.empty() ? nullptr : FData.data(); }
+    TMemoryStream() = default;
+    TMemoryStream(const TMemoryStream&) = delete;
+    TMemoryStream& operator=(const TMemoryStream&) = delete;
+    ~TMemoryStream() override;
+
+    void* Memory() { return FSize == 0 ? nullptr : FMemory; }
     void Clear();
 
     int Read(void* buffer, int count) override;
     // Writing past the end grows the stream; a gap left by seeking past the end reads as zeros.
     int Write(const void* buffer, int count) override;
     std::int64_t Seek(std::int64_t offset, WORD origin) override;
-    std::int64_t Size() override { return static_cast<std::int64_t>(FData.size()); }
+    std::int64_t Size() override { return static_cast<std::int64_t>(FSize); }
+    // New bytes read as zeros; shrinking keeps the memory for later growth.
     void SetSize(std::int64_t size) override;
 
     // Replaces the contents with the whole of the source; the position stays (within the new size).
@@ -198,7 +210,14 @@ public:
     void SaveToFile(const String& fileName);
 
 private:
-    std::vector<unsigned char> FData;
+    // Makes room for size bytes; what lies past the old size is undefined.
+    void Reserve(std::size_t size);
+    // Sets the size, new bytes zeroed.
+    void Resize(std::size_t size);
+
+    unsigned char* FMemory = nullptr;  // malloc'ed, so that growing can move pages instead of bytes
+    std::size_t FSize = 0;
+    std::size_t FCapacity = 0;
     std::int64_t FPosition = 0;
 };
 

@@ -517,7 +517,8 @@ void TApplication::InstallTerminationHandler() {
     action.sa_handler = OnTerminationSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    sigaction(SIGTERM, &action, nullptr);
+    // An interrupt from the terminal and a hang-up of the session end the program as SIGTERM does.
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) sigaction(signal, &action, nullptr);
 }
 
 void TApplication::Run() {

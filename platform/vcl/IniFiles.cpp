@@ -1,24 +1,31 @@
 #include "vcl/IniFiles.h"
 
 #include "vcl/SysUtils.h"
+#include "win/Windows.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <set>
 #include <vector>
 
 namespace {
 
 const String kBom = "\xEF\xBB\xBF";
 
+// Names are compared in this form: trimmed and upper-cased.
+String Fold(const String& name) { return AnsiUpperCase(Trim(name)); }
+
 struct Line {
     enum LineKind { kOther, kSection, kKey };
     String Text;  // as in the file, without its line break
     LineKind Kind = kOther;
-    String Name;   // section or key name, trimmed
-    String Value;  // trimmed, quotes kept
+    String Name;    // section or key name, trimmed
+    String Folded;  // Name folded for comparisons
+    String Value;   // trimmed, quotes kept
 };
 
 Line Parse(const String& text) {
@@ -30,6 +37,7 @@ Line Parse(const String& text) {
         std::size_t close = trimmed.find(']');
         line.Kind = Line::kSection;
         line.Name = Trim(trimmed.substr(1, close == String::npos ? String::npos : close - 1));
+        line.Folded = AnsiUpperCase(line.Name);
         return line;
     }
     std::size_t eq = trimmed.find('=');
@@ -37,6 +45,7 @@ Line Parse(const String& text) {
     line.Name = Trim(trimmed.substr(0, eq));
     if (line.Name.empty()) return line;
     line.Kind = Line::kKey;
+    line.Folded = AnsiUpperCase(line.Name);
     line.Value = Trim(trimmed.substr(eq + 1));
     return line;
 }
@@ -47,71 +56,140 @@ String Unquote(const String& value) {
     return value;
 }
 
-class Document {
+void Fill(TStrings* strings, const std::vector<String>& items) {
+    strings->BeginUpdate();
+    try {
+        strings->Clear();
+        for (const String& item : items) strings->Add(item);
+    } catch (...) {
+        strings->EndUpdate();
+        throw;
+    }
+    strings->EndUpdate();
+}
+
+}  // namespace
+
+// The file's lines grouped by section: the lines before the first header, then every section
+// with its header, in file order.
+class TIniDocument {
 public:
-    explicit Document(const String& fileName) : FFileName(fileName) { Load(); }
+    struct Section {
+        Line Header;
+        std::vector<Line> Body;
+    };
 
-    // The first section of that name: [header, end) with end at the next section or the file's end.
-    bool FindSection(const String& name, std::size_t& header, std::size_t& end) const {
-        String wanted = Trim(name);
-        for (std::size_t i = 0; i < FLines.size(); ++i) {
-            if (FLines[i].Kind != Line::kSection || !AnsiSameText(FLines[i].Name, wanted)) continue;
-            header = i;
-            end = i + 1;
-            while (end < FLines.size() && FLines[end].Kind != Line::kSection) ++end;
-            return true;
+    explicit TIniDocument(const String& fileName) { Load(fileName); }
+
+    bool LoadFailed() const { return FLoadFailed; }
+    bool Changed() const { return FChanged; }
+    bool FailureRaised() const { return FFailureRaised; }
+
+    // The first section of that name; never the lines before the first header.
+    Section* Find(const String& name) {
+        String wanted = Fold(name);
+        for (std::size_t i = 1; i < FSections.size(); ++i)
+            if (FSections[i].Header.Folded == wanted) return &FSections[i];
+        return nullptr;
+    }
+    const Section* Find(const String& name) const { return const_cast<TIniDocument*>(this)->Find(name); }
+
+    const Line* FindKey(const String& section, const String& ident) const {
+        const Section* s = Find(section);
+        if (!s) return nullptr;
+        String wanted = Fold(ident);
+        for (const Line& line : s->Body)
+            if (line.Kind == Line::kKey && line.Folded == wanted) return &line;
+        return nullptr;
+    }
+
+    std::vector<String> SectionNames() const {
+        std::vector<String> names;
+        std::set<String> seen;
+        for (std::size_t i = 1; i < FSections.size(); ++i)
+            if (seen.insert(FSections[i].Header.Folded).second) names.push_back(FSections[i].Header.Name);
+        return names;
+    }
+
+    void Write(const String& section, const String& ident, const String& value) {
+        Section* s = Find(section);
+        if (!s) {
+            AddSection(section, Parse(Trim(ident) + "=" + value));
+            return;
         }
-        return false;
+        String wanted = Fold(ident);
+        for (Line& line : s->Body) {
+            if (line.Kind != Line::kKey || line.Folded != wanted) continue;
+            Line rewritten = Parse(line.Name + "=" + value);
+            if (rewritten.Text == line.Text) return;
+            line = std::move(rewritten);
+            MarkChanged();
+            return;
+        }
+        // After the section's last non-blank line, before the blank lines that part it from the next.
+        std::size_t place = s->Body.size();
+        while (place > 0 && Trim(s->Body[place - 1].Text).empty()) --place;
+        s->Body.insert(s->Body.begin() + static_cast<long>(place), Parse(Trim(ident) + "=" + value));
+        MarkChanged();
     }
 
-    // Index of the first line of the key in the section, or -1.
-    long FindKey(const String& section, const String& ident) const {
-        std::size_t header, end;
-        if (!FindSection(section, header, end)) return -1;
-        String wanted = Trim(ident);
-        for (std::size_t i = header + 1; i < end; ++i)
-            if (FLines[i].Kind == Line::kKey && AnsiSameText(FLines[i].Name, wanted)) return static_cast<long>(i);
-        return -1;
+    void Erase(const String& section) {
+        String wanted = Fold(section);
+        auto first = FSections.begin() + 1;
+        auto kept = std::remove_if(first, FSections.end(), [&](const Section& s) { return s.Header.Folded == wanted; });
+        if (kept == FSections.end()) return;
+        FSections.erase(kept, FSections.end());
+        MarkChanged();
     }
 
-    std::vector<String> Keys(const String& section) const {
-        std::vector<String> keys;
-        std::size_t header, end;
-        if (FindSection(section, header, end))
-            for (std::size_t i = header + 1; i < end; ++i)
-                if (FLines[i].Kind == Line::kKey) keys.push_back(FLines[i].Name);
-        return keys;
+    void DeleteKey(const String& section, const String& ident) {
+        Section* s = Find(section);
+        if (!s) return;
+        String wanted = Fold(ident);
+        auto kept = std::remove_if(s->Body.begin(), s->Body.end(),
+                                   [&](const Line& line) { return line.Kind == Line::kKey && line.Folded == wanted; });
+        if (kept == s->Body.end()) return;
+        s->Body.erase(kept, s->Body.end());
+        MarkChanged();
     }
 
-    std::vector<Line>& Lines() { return FLines; }
-
-    void Save() const {
+    String Text() const {
         String text = FBom ? kBom : String();
-        for (const Line& line : FLines) text += line.Text + "\n";
-        try {
-            SaveFileAtomically(FFileName, text.data(), text.size());
-        } catch (const Exception&) {
-            throw EIniFileException("Unable to write to " + FFileName);
+        for (std::size_t i = 0; i < FSections.size(); ++i) {
+            if (i > 0) text += FSections[i].Header.Text + "\n";
+            for (const Line& line : FSections[i].Body) text += line.Text + "\n";
         }
+        return text;
     }
+    const String& TextOnDisk() const { return FTextOnDisk; }
+
+    void Written(String text) {
+        FTextOnDisk = std::move(text);
+        FChanged = false;
+        FFailureRaised = false;
+    }
+    void WriteFailed() { FFailureRaised = true; }
 
 private:
-    void Load() {
+    void MarkChanged() {
+        FChanged = true;
+        FFailureRaised = false;
+    }
+
+    // A new section at the end of the file, parted from what stands before it by a blank line.
+    void AddSection(const String& name, Line first) {
+        Section& last = FSections.back();
+        const Line* lastLine = !last.Body.empty() ? &last.Body.back() : FSections.size() > 1 ? &last.Header : nullptr;
+        if (lastLine && !Trim(lastLine->Text).empty()) last.Body.push_back(Parse(String()));
+        FSections.push_back(Section{Parse("[" + Trim(name) + "]"), {std::move(first)}});
+        MarkChanged();
+    }
+
+    void Load(const String& fileName) {
+        FSections.emplace_back();
         String text;
-        int fd = FFileName.empty() ? -1 : ::open(FFileName.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd >= 0) {
-            struct stat st;
-            if (::fstat(fd, &st) == 0 && !S_ISDIR(st.st_mode)) {
-                char buffer[65536];
-                for (;;) {
-                    ssize_t n = ::read(fd, buffer, sizeof buffer);
-                    if (n < 0 && errno == EINTR) continue;
-                    if (n <= 0) break;
-                    text.append(buffer, static_cast<std::size_t>(n));
-                }
-            }
-            ::close(fd);
-        }
+        if (!ReadFile(fileName, text)) return;
+        FTextOnDisk = text;
         if (text.compare(0, kBom.size(), kBom) == 0) {
             FBom = true;
             text.erase(0, kBom.size());
@@ -120,47 +198,89 @@ private:
         while (i < text.size()) {
             std::size_t end = text.find('\n', i);
             if (end == String::npos) end = text.size();
-            String line = text.substr(i, end - i);
-            if (!line.empty() && line.back() == '\r') line.pop_back();
-            FLines.push_back(Parse(line));
+            String lineText = text.substr(i, end - i);
+            if (!lineText.empty() && lineText.back() == '\r') lineText.pop_back();
+            Line line = Parse(lineText);
+            if (line.Kind == Line::kSection) FSections.push_back(Section{std::move(line), {}});
+            else FSections.back().Body.push_back(std::move(line));
             i = end + 1;
         }
     }
 
-    String FFileName;
+    // False when there is nothing to read; a file that exists but cannot be read is reported.
+    bool ReadFile(const String& fileName, String& text) {
+        if (fileName.empty()) return false;
+        int fd = winOpenRegularFile(fileName.c_str(), O_RDONLY);
+        int error = fd < 0 ? errno : 0;
+        if (fd >= 0) {
+            char buffer[65536];
+            for (;;) {
+                ssize_t n = ::read(fd, buffer, sizeof buffer);
+                if (n < 0 && errno == EINTR) continue;
+                if (n < 0) error = errno;
+                if (n <= 0) break;
+                text.append(buffer, static_cast<std::size_t>(n));
+            }
+            ::close(fd);
+        }
+        if (error == ENOENT || error == ENOTDIR) return false;
+        if (error) {
+            // Writing over a file that could not be read would lose what it holds.
+            FLoadFailed = true;
+            text.clear();
+            std::fprintf(stderr, "Cannot read the settings file %s: %s\n", fileName.c_str(),
+                         SysErrorMessage(error).c_str());
+            return false;
+        }
+        return true;
+    }
+
+    std::vector<Section> FSections;
     bool FBom = false;
-    std::vector<Line> FLines;
+    String FTextOnDisk;
+    bool FLoadFailed = false;
+    bool FChanged = false;
+    bool FFailureRaised = false;
 };
 
-}  // namespace
+TIniFile::TIniFile(const String& fileName) : FFileName(fileName), FDocument(std::make_unique<TIniDocument>(fileName)) {}
+
+TIniFile::~TIniFile() {
+    if (!FDocument->Changed() || FDocument->FailureRaised()) return;
+    try {
+        UpdateFile();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+    }
+}
+
+void TIniFile::UpdateFile() {
+    if (!FDocument->Changed()) return;
+    String text = FDocument->Text();
+    if (text != FDocument->TextOnDisk()) {
+        bool written = false;
+        if (!FDocument->LoadFailed()) {
+            try {
+                SaveFileAtomically(FFileName, text.data(), text.size());
+                written = true;
+            } catch (const Exception&) {
+            }
+        }
+        if (!written) {
+            FDocument->WriteFailed();
+            throw EIniFileException("Unable to write to " + FFileName);
+        }
+    }
+    FDocument->Written(std::move(text));
+}
 
 String TIniFile::ReadString(const String& section, const String& ident, const String& defaultValue) const {
-    Document doc(FFileName);
-    long at = doc.FindKey(section, ident);
-    return at < 0 ? defaultValue : Unquote(doc.Lines()[static_cast<std::size_t>(at)].Value);
+    const Line* line = FDocument->FindKey(section, ident);
+    return line ? Unquote(line->Value) : defaultValue;
 }
 
 void TIniFile::WriteString(const String& section, const String& ident, const String& value) {
-    Document doc(FFileName);
-    std::vector<Line>& lines = doc.Lines();
-    long at = doc.FindKey(section, ident);
-    if (at >= 0) {
-        Line& line = lines[static_cast<std::size_t>(at)];
-        line = Parse(line.Name + "=" + value);
-    } else {
-        std::size_t header, end;
-        if (doc.FindSection(section, header, end)) {
-            // After the section's last non-blank line, before the blank lines that part it from the next.
-            std::size_t place = end;
-            while (place > header + 1 && Trim(lines[place - 1].Text).empty()) --place;
-            lines.insert(lines.begin() + static_cast<long>(place), Parse(Trim(ident) + "=" + value));
-        } else {
-            if (!lines.empty() && !Trim(lines.back().Text).empty()) lines.push_back(Parse(String()));
-            lines.push_back(Parse("[" + Trim(section) + "]"));
-            lines.push_back(Parse(Trim(ident) + "=" + value));
-        }
-    }
-    doc.Save();
+    FDocument->Write(section, ident, value);
 }
 
 int TIniFile::ReadInteger(const String& section, const String& ident, int defaultValue) const {
@@ -180,76 +300,35 @@ void TIniFile::WriteBool(const String& section, const String& ident, bool value)
 }
 
 void TIniFile::ReadSection(const String& section, TStrings* strings) const {
-    std::vector<String> keys = Document(FFileName).Keys(section);
-    strings->BeginUpdate();
-    try {
-        strings->Clear();
-        for (const String& key : keys) strings->Add(key);
-    } catch (...) {
-        strings->EndUpdate();
-        throw;
-    }
-    strings->EndUpdate();
+    std::vector<String> keys;
+    if (const TIniDocument::Section* s = FDocument->Find(section))
+        for (const Line& line : s->Body)
+            if (line.Kind == Line::kKey) keys.push_back(line.Name);
+    Fill(strings, keys);
 }
 
-void TIniFile::ReadSections(TStrings* strings) const {
-    Document doc(FFileName);
-    std::vector<String> names;
-    for (const Line& line : doc.Lines()) {
-        if (line.Kind != Line::kSection) continue;
-        bool known = false;
-        for (const String& name : names) known = known || AnsiSameText(name, line.Name);
-        if (!known) names.push_back(line.Name);
-    }
-    strings->BeginUpdate();
-    try {
-        strings->Clear();
-        for (const String& name : names) strings->Add(name);
-    } catch (...) {
-        strings->EndUpdate();
-        throw;
-    }
-    strings->EndUpdate();
-}
+void TIniFile::ReadSections(TStrings* strings) const { Fill(strings, FDocument->SectionNames()); }
 
 void TIniFile::ReadSectionValues(const String& section, TStrings* strings) const {
-    Document doc(FFileName);
     std::vector<String> pairs;
-    for (const String& key : doc.Keys(section))
-        pairs.push_back(key + "=" + Unquote(doc.Lines()[static_cast<std::size_t>(doc.FindKey(section, key))].Value));
-    strings->BeginUpdate();
-    try {
-        strings->Clear();
-        for (const String& pair : pairs) strings->Add(pair);
-    } catch (...) {
-        strings->EndUpdate();
-        throw;
-    }
-    strings->EndUpdate();
+    if (const TIniDocument::Section* s = FDocument->Find(section))
+        for (const Line& line : s->Body)
+            if (line.Kind == Line::kKey) pairs.push_back(line.Name + "=" + Unquote(line.Value));
+    Fill(strings, pairs);
 }
 
-void TIniFile::EraseSection(const String& section) {
-    Document doc(FFileName);
-    std::vector<Line>& lines = doc.Lines();
-    bool changed = false;
-    std::size_t header, end;
-    while (doc.FindSection(section, header, end)) {
-        lines.erase(lines.begin() + static_cast<long>(header), lines.begin() + static_cast<long>(end));
-        changed = true;
-    }
-    if (changed) doc.Save();
-}
+void TIniFile::EraseSection(const String& section) { FDocument->Erase(section); }
 
-void TIniFile::DeleteKey(const String& section, const String& ident) {
-    Document doc(FFileName);
-    bool changed = false;
-    for (long at; (at = doc.FindKey(section, ident)) >= 0; changed = true)
-        doc.Lines().erase(doc.Lines().begin() + at);
-    if (changed) doc.Save();
-}
+void TIniFile::DeleteKey(const String& section, const String& ident) { FDocument->DeleteKey(section, ident); }
 
-bool TIniFile::SectionExists(const String& section) const { return !Document(FFileName).Keys(section).empty(); }
+bool TIniFile::SectionExists(const String& section) const {
+    const TIniDocument::Section* s = FDocument->Find(section);
+    if (!s) return false;
+    for (const Line& line : s->Body)
+        if (line.Kind == Line::kKey) return true;
+    return false;
+}
 
 bool TIniFile::ValueExists(const String& section, const String& ident) const {
-    return Document(FFileName).FindKey(section, ident) >= 0;
+    return FDocument->FindKey(section, ident) != nullptr;
 }

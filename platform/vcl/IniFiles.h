@@ -3,21 +3,31 @@
 
 #include "vcl/Classes.h"
 
+#include <memory>
+
 class EIniFileException : public Exception {
 public:
     using Exception::Exception;
 };
 
-// Every call reads the file anew (another program may change it in between) and every write goes
-// to the disk at once, replacing the file atomically. Section and key names are compared without
-// regard to case, blanks around names and values do not count, and a value in matching double or
-// single quotes loses them. Lines that are not key=value pairs, comments (';') and sections nobody
-// asks for stay as they are. A missing or unreadable file reads as empty; a write that cannot
-// reach the disk raises EIniFileException "Unable to write to <file name>" and leaves the file as
-// it was. The text is UTF-8; a byte-order mark at the start is skipped and kept.
+class TIniDocument;
+
+// The file is read once, when the object is made; reads and writes then work on that copy, and
+// the changes reach the disk in one atomic replace of the whole file when UpdateFile is called or
+// the object is freed, so the file on disk is always the old one or the new one, whole.
+//
+// Section and key names are compared without regard to case, blanks around names and values do
+// not count, and a value in matching double or single quotes loses them. Lines that are not
+// key=value pairs, comments (';') and sections nobody asks for stay as they are. A missing file
+// reads as empty; one that exists but cannot be read (not a regular file, no permission) reads as
+// empty too and is reported on standard error. The text is UTF-8; a byte-order mark at the start
+// is skipped and kept.
 class TIniFile : public TObject {
 public:
-    explicit TIniFile(const String& fileName) : FFileName(fileName) {}
+    explicit TIniFile(const String& fileName);
+    // Writes what UpdateFile has not written yet; a failure is reported on standard error, unless
+    // UpdateFile already raised it for the same changes.
+    ~TIniFile() override;
 
     const String& FileName() const { return FFileName; }
 
@@ -35,7 +45,7 @@ public:
     void ReadSection(const String& section, TStrings* strings) const;
     // Section names, in file order.
     void ReadSections(TStrings* strings) const;
-    // "key=value" for every key of the section, in file order.
+    // "key=value" for every key line of the section, in file order, each with its own value.
     void ReadSectionValues(const String& section, TStrings* strings) const;
 
     void EraseSection(const String& section);
@@ -43,9 +53,12 @@ public:
     // As the framework answers it: true when the section holds at least one key.
     bool SectionExists(const String& section) const;
     bool ValueExists(const String& section, const String& ident) const;
-    // Writes are never held back, so there is nothing to flush.
-    void UpdateFile() {}
+    // Replaces the file with the changed text when anything changed. Raises EIniFileException
+    // "Unable to write to <file name>" when that fails; the file then stays as it was and the
+    // changes stay pending.
+    void UpdateFile();
 
 private:
     String FFileName;
+    std::unique_ptr<TIniDocument> FDocument;
 };

@@ -1,5 +1,7 @@
 #include "vcl/SysUtils.h"
 
+#include "win/Windows.h"
+
 #include <fcntl.h>
 #include <locale.h>
 #include <sys/stat.h>
@@ -263,6 +265,7 @@ std::vector<String>& CommandLine() {
 void Abort() { throw EAbort("Operation aborted"); }
 
 String SysErrorMessage(int errorCode) {
+    if (errorCode == WIN_ENOTREG) return "Not a regular file";
     char buffer[256];
     // The GNU strerror_r answers a pointer to the text, which need not be the buffer.
     return strerror_r(errorCode, buffer, sizeof buffer);

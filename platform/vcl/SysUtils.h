@@ -39,7 +39,7 @@ public:
 // Raises the silent exception that ends an operation without a message.
 [[noreturn]] void Abort();
 
-// The system's text for an errno value.
+// The system's text for an errno value, winOpenRegularFile's WIN_ENOTREG included.
 String SysErrorMessage(int errorCode);
 
 // ---- Strings -------------------------------------------------------------------------------------

@@ -173,7 +173,7 @@ HANDLE CreateMutexA(void* securityAttributes, BOOL initialOwner, const char* nam
     int fd = -1;
     std::string dir = winRuntimeDir();
     if (!dir.empty()) {
-        fd = open((dir + "/" + key).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        fd = winOpenRegularFile((dir + "/" + key).c_str(), O_RDWR | O_CREAT | O_NOFOLLOW, 0600);
         if (fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) != 0) {
             bool heldElsewhere = errno == EWOULDBLOCK;
             close(fd);
@@ -249,6 +249,38 @@ BOOL SetFileAttributesA(const char* fileName, DWORD attributes) {
     return TRUE;
 }
 
+int winOpenRegularFile(const char* path, int flags, unsigned mode) {
+    if (!path || !*path) {
+        errno = ENOENT;
+        return -1;
+    }
+    // Judged before opening, as opening a device may already do something; judged again on the
+    // descriptor, as the name may have changed hands in between.
+    auto refusal = [](const struct stat& st) { return S_ISDIR(st.st_mode) ? EISDIR : WIN_ENOTREG; };
+    struct stat st;
+    if (stat(path, &st) == 0 && !S_ISREG(st.st_mode)) {
+        errno = refusal(st);
+        return -1;
+    }
+    int fd;
+    do {
+        fd = open(path, flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, static_cast<mode_t>(mode));
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        // A FIFO that appeared meanwhile refuses a writer without a reader with ENXIO.
+        if (errno == ENXIO && stat(path, &st) == 0 && !S_ISREG(st.st_mode)) errno = refusal(st);
+        return -1;
+    }
+    int error = fstat(fd, &st) != 0 ? errno : S_ISREG(st.st_mode) ? 0 : refusal(st);
+    if (error) {
+        close(fd);
+        errno = error;
+        return -1;
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
 HANDLE CreateFileA(const char* fileName, DWORD access, DWORD shareMode, void* securityAttributes,
                    DWORD creationDisposition, DWORD flagsAndAttributes, HANDLE templateFile) {
     if (!fileName || !*fileName) {
@@ -256,8 +288,7 @@ HANDLE CreateFileA(const char* fileName, DWORD access, DWORD shareMode, void* se
         return INVALID_HANDLE_VALUE;
     }
     bool write = (access & GENERIC_WRITE) != 0;
-    int flags = O_CLOEXEC | O_NOCTTY;
-    flags |= write ? ((access & GENERIC_READ) ? O_RDWR : O_WRONLY) : O_RDONLY;
+    int flags = write ? ((access & GENERIC_READ) ? O_RDWR : O_WRONLY) : O_RDONLY;
     switch (creationDisposition) {
     case CREATE_NEW: flags |= O_CREAT | O_EXCL; break;
     case CREATE_ALWAYS: flags |= O_CREAT | O_TRUNC; break;
@@ -278,19 +309,12 @@ HANDLE CreateFileA(const char* fileName, DWORD access, DWORD shareMode, void* se
         SetLastError(ERROR_FILE_EXISTS);
         return INVALID_HANDLE_VALUE;
     }
-    if (existed && S_ISDIR(st.st_mode)) {
-        SetLastError(ERROR_ACCESS_DENIED);
-        return INVALID_HANDLE_VALUE;
-    }
     bool truncates = creationDisposition == CREATE_ALWAYS || creationDisposition == TRUNCATE_EXISTING;
     if (existed && !(st.st_mode & S_IWUSR) && (write || truncates)) {
         SetLastError(ERROR_ACCESS_DENIED);  // read-only, even for the super-user
         return INVALID_HANDLE_VALUE;
     }
-    int fd;
-    do {
-        fd = open(fileName, flags, 0666);
-    } while (fd < 0 && errno == EINTR);
+    int fd = winOpenRegularFile(fileName, flags);
     if (fd < 0) {
         SetLastError(errorForPath(fileName, errno));
         return INVALID_HANDLE_VALUE;

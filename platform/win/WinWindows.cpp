@@ -2,20 +2,29 @@
 //
 // Every process that has top-level windows publishes them in <runtime>/<pid>.windows and answers on
 // the Unix-domain socket <runtime>/<pid>.sock. A sender connects, writes one request frame and
-// waits for the reply frame; the receiver serves the socket from its Qt event loop (a socket
-// notifier, so modal loops serve it too) and from any SendMessage it is waiting in itself, as a
-// Windows thread blocked in SendMessage still handles the messages sent to it.
+// waits for the reply frame; the receiver serves the socket from its Qt event loop (socket
+// notifiers and a timer, so modal loops serve it too) and from any SendMessage it is waiting in
+// itself, as a Windows thread blocked in SendMessage still handles the messages sent to it.
+//
+// The receiver never waits for a client: each connection is read as its bytes arrive and dropped
+// when its frame is not whole within its own deadline. While a request is being handled (which
+// lasts as long as a viewer opened for a handed-over file stays open), the receiver tells the
+// sender every second that it is busy; a sender that hears nothing for a few seconds gives up
+// with ERROR_TIMEOUT, as the receiver is then stopped or hung. A request whose sender has given
+// up is not handled.
 //
 // Request frame (56 bytes, little-endian), then cbData bytes of WM_COPYDATA data:
 //   0 magic "ORBW"   4 version u16   6 kind u16   8 hwnd u64   16 msg u32   20 flags u32
 //   24 wParam u64    32 lParam u64   40 dwData u64   48 cbData u32   52 reserved u32 (0)
-// Reply frame (16 bytes): magic, version, kind | 0x8000, result u64.
+// Reply frame (16 bytes): magic, version, kind | 0x8000, result u64. Busy frames have the same
+// form with the kind 3 | 0x8000 and result 0.
 #include "win/Windows.h"
 
 #include <QCoreApplication>
 #include <QPointer>
 #include <QSocketNotifier>
 #include <QThread>
+#include <QTimer>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -33,6 +42,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -43,12 +53,17 @@ constexpr std::uint32_t kMagic = 0x5742524F;  // "ORBW" in file order
 constexpr std::uint16_t kVersion = 1;
 constexpr std::uint16_t kKindMessage = 1;
 constexpr std::uint16_t kKindForeground = 2;
+constexpr std::uint16_t kKindBusy = 3;  // receiver to sender only
 constexpr std::uint16_t kReplyBit = 0x8000;
 constexpr std::uint32_t kFlagCopyData = 1;
 constexpr std::size_t kHeaderSize = 56;
 constexpr std::size_t kReplySize = 16;
 constexpr std::uint32_t kMaxCopyData = 1u << 20;
-constexpr auto kFrameTimeout = std::chrono::milliseconds(2000);
+constexpr auto kFrameTimeout = std::chrono::milliseconds(2000);   // for a client to send its frame
+constexpr auto kAnswerTimeout = std::chrono::milliseconds(5000);  // for a receiver to say anything
+constexpr auto kBusyInterval = std::chrono::milliseconds(1000);
+constexpr auto kTick = std::chrono::milliseconds(200);  // how often deadlines are looked at
+constexpr std::size_t kMaxConnections = 64;
 constexpr std::size_t kMaxWindowsFile = 1u << 20;
 constexpr const char* kWindowsFileTag = "orbelin-windows";
 
@@ -59,6 +74,34 @@ struct Window {
     WindowHooks hooks;
 };
 
+void dropNotifier(QPointer<QSocketNotifier>& notifier) {
+    if (notifier) {
+        // May run inside the notifier's own signal: disable now, delete later.
+        notifier->setEnabled(false);
+        notifier->deleteLater();
+    }
+    notifier.clear();
+}
+
+// A client's connection while its request frame arrives.
+struct Connection {
+    int fd = -1;
+    Clock::time_point deadline;
+    std::vector<unsigned char> bytes;  // the frame so far
+    QPointer<QSocketNotifier> notifier;
+
+    ~Connection() {
+        dropNotifier(notifier);
+        if (fd >= 0) close(fd);
+    }
+};
+
+// A connection whose request is being handled, and when its sender is next told so.
+struct BusyConnection {
+    int fd;
+    Clock::time_point nextNotice;
+};
+
 struct Registry {
     pid_t pid = 0;
     std::uint32_t nextSerial = 1;
@@ -66,19 +109,13 @@ struct Registry {
     int listenFd = -1;
     std::string publishedDir;  // the folder holding our files while we publish
     QPointer<QSocketNotifier> notifier;
+    std::vector<std::unique_ptr<Connection>> connections;
+    std::vector<BusyConnection> busy;
+    QPointer<QTimer> timer;
 };
 
 // Never destroyed: hooks may still be called while other static objects go away.
 Registry* gRegistry = nullptr;
-
-void dropNotifier(Registry& r) {
-    if (r.notifier) {
-        // May run inside the notifier's own signal: disable now, delete later.
-        r.notifier->setEnabled(false);
-        r.notifier->deleteLater();
-    }
-    r.notifier.clear();
-}
 
 Registry& registry() {
     if (!gRegistry) gRegistry = new Registry;
@@ -88,6 +125,13 @@ Registry& registry() {
         if (r.pid != 0) {
             if (r.notifier) r.notifier->setEnabled(false);
             r.notifier.clear();
+            for (auto& connection : r.connections) {
+                if (connection->notifier) connection->notifier->setEnabled(false);
+                connection->notifier.clear();
+            }
+            r.connections.clear();
+            r.busy.clear();
+            r.timer.clear();
             if (r.listenFd >= 0) close(r.listenFd);
             r.listenFd = -1;
             r.publishedDir.clear();
@@ -251,7 +295,7 @@ std::optional<ProcessWindows> parseWindowsFile(const std::string& text, pid_t pi
 }
 
 std::optional<std::string> readSmallFile(const std::string& path) {
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    int fd = winOpenRegularFile(path.c_str(), O_RDONLY | O_NOFOLLOW);
     if (fd < 0) return std::nullopt;
     std::string text;
     char buffer[4096];
@@ -328,56 +372,6 @@ std::optional<Published> remoteWindow(HWND h) {
 
 // ---------------------------------------------------------------------------------------------
 // Socket input and output
-
-bool waitFd(int fd, short events, Clock::time_point deadline) {
-    for (;;) {
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-        if (left <= 0) return false;
-        pollfd p{fd, events, 0};
-        int rc = poll(&p, 1, static_cast<int>(left));
-        if (rc < 0 && errno == EINTR) continue;
-        return rc > 0;
-    }
-}
-
-// Reads exactly size bytes before the deadline; false on end of stream, error or timeout.
-bool readFull(int fd, void* buffer, std::size_t size, Clock::time_point deadline) {
-    auto* p = static_cast<unsigned char*>(buffer);
-    std::size_t got = 0;
-    while (got < size) {
-        ssize_t n = recv(fd, p + got, size - got, 0);
-        if (n > 0) {
-            got += static_cast<std::size_t>(n);
-        } else if (n == 0) {
-            return false;
-        } else if (errno == EINTR) {
-            continue;
-        } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
-            if (!waitFd(fd, POLLIN, deadline)) return false;
-        } else {
-            return false;
-        }
-    }
-    return true;
-}
-
-bool writeFull(int fd, const void* buffer, std::size_t size, Clock::time_point deadline) {
-    const auto* p = static_cast<const unsigned char*>(buffer);
-    std::size_t sent = 0;
-    while (sent < size) {
-        ssize_t n = send(fd, p + sent, size - sent, MSG_NOSIGNAL);
-        if (n > 0) {
-            sent += static_cast<std::size_t>(n);
-        } else if (n < 0 && errno == EINTR) {
-            continue;
-        } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            if (!waitFd(fd, POLLOUT, deadline)) return false;
-        } else {
-            return false;
-        }
-    }
-    return true;
-}
 
 void put16(unsigned char* p, std::uint16_t v) {
     for (int i = 0; i < 2; ++i) p[i] = static_cast<unsigned char>(v >> (8 * i));
@@ -482,34 +476,141 @@ LRESULT dispatchRequest(const Request& request, std::vector<char>& data) {
     }
 }
 
-void serveConnection(int fd) {
-    auto deadline = Clock::now() + kFrameTimeout;
-    unsigned char header[kHeaderSize];
-    Request request;
-    std::vector<char> data;
-    bool valid = readFull(fd, header, kHeaderSize, deadline) && decodeRequest(header, request);
-    if (valid && (request.flags & kFlagCopyData)) {
-        data.assign(request.cbData + 1u, 0);  // one zero byte beyond the data as a guard
-        valid = readFull(fd, data.data(), request.cbData, deadline);
-    }
-    LRESULT result = valid ? dispatchRequest(request, data) : 0;
-    unsigned char reply[kReplySize];
-    encodeReply(reply, valid ? request.kind : 0, result);
-    writeFull(fd, reply, sizeof reply, Clock::now() + kFrameTimeout);
-    close(fd);
+bool onToolkitThread() {
+    QCoreApplication* app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
 }
 
-void serveWaitingConnections() {
-    for (;;) {
-        int listenFd = registry().listenFd;
-        if (listenFd < 0) return;
-        int fd = accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+// Writes a 16-byte frame if the socket takes it now; a client that reads nothing misses it.
+void sendFrame(int fd, std::uint16_t kind, LRESULT result) {
+    unsigned char frame[kReplySize];
+    encodeReply(frame, kind, result);
+    ssize_t ignored = send(fd, frame, sizeof frame, MSG_NOSIGNAL | MSG_DONTWAIT);
+    (void)ignored;
+}
+
+void serviceConnections();
+
+// The timer runs while connections wait for their frames or requests are being handled.
+void updateTimer() {
+    Registry& r = registry();
+    if (r.connections.empty() && r.busy.empty()) {
+        if (r.timer) r.timer->stop();
+        return;
+    }
+    if (!r.timer) {
+        if (!onToolkitThread()) return;
+        auto* timer = new QTimer(QCoreApplication::instance());
+        timer->setInterval(kTick);
+        QObject::connect(timer, &QTimer::timeout, timer, [] { serviceConnections(); });
+        r.timer = timer;
+    }
+    if (!r.timer->isActive()) r.timer->start();
+}
+
+void acceptConnections() {
+    Registry& r = registry();
+    while (r.listenFd >= 0) {
+        int fd = accept4(r.listenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
         if (fd < 0) {
             if (errno == EINTR) continue;
             return;
         }
-        serveConnection(fd);
+        if (r.connections.size() >= kMaxConnections) {
+            close(fd);
+            continue;
+        }
+        auto connection = std::make_unique<Connection>();
+        connection->fd = fd;
+        connection->deadline = Clock::now() + kFrameTimeout;
+        if (onToolkitThread()) {
+            auto* notifier = new QSocketNotifier(static_cast<qintptr>(fd), QSocketNotifier::Read, QCoreApplication::instance());
+            QObject::connect(notifier, &QSocketNotifier::activated, notifier, [] { serviceConnections(); });
+            connection->notifier = notifier;
+        }
+        r.connections.push_back(std::move(connection));
     }
+}
+
+enum class FrameState { Incomplete, Complete, Broken };
+
+// Takes what the client has sent so far, never waiting for more.
+FrameState readFrame(Connection& c, Request& request) {
+    for (;;) {
+        std::size_t wanted = kHeaderSize;
+        if (c.bytes.size() >= kHeaderSize) {
+            if (!decodeRequest(c.bytes.data(), request)) return FrameState::Broken;
+            if (request.flags & kFlagCopyData) wanted += request.cbData;
+            if (c.bytes.size() == wanted) return FrameState::Complete;
+        }
+        unsigned char buffer[4096];
+        ssize_t n = recv(c.fd, buffer, std::min(sizeof buffer, wanted - c.bytes.size()), 0);
+        if (n > 0) c.bytes.insert(c.bytes.end(), buffer, buffer + n);
+        else if (n < 0 && errno == EINTR) continue;
+        else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return FrameState::Incomplete;
+        else return FrameState::Broken;  // closed before the frame was whole, or failed
+    }
+}
+
+// The sender closed its end: it has given up waiting.
+bool senderGone(int fd) {
+    pollfd p{fd, POLLOUT, 0};
+    return poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR));
+}
+
+// Handles a whole request and answers it; anything else is answered 0. Runs the window's handler,
+// which may serve further connections in loops of its own.
+void answer(std::unique_ptr<Connection> c, FrameState state, const Request& request) {
+    dropNotifier(c->notifier);
+    const bool valid = state == FrameState::Complete;
+    if (valid && senderGone(c->fd)) return;
+    LRESULT result = 0;
+    if (valid) {
+        std::vector<char> data(c->bytes.begin() + kHeaderSize, c->bytes.end());
+        data.push_back(0);  // one zero byte beyond the data as a guard
+        registry().busy.push_back({c->fd, Clock::now() + kBusyInterval});
+        updateTimer();
+        result = dispatchRequest(request, data);
+        std::erase_if(registry().busy, [&](const BusyConnection& b) { return b.fd == c->fd; });
+    }
+    sendFrame(c->fd, valid ? request.kind : 0, result);
+}
+
+void tellBusySenders() {
+    auto now = Clock::now();
+    for (BusyConnection& b : registry().busy) {
+        if (now < b.nextNotice) continue;
+        sendFrame(b.fd, kKindBusy, 0);
+        b.nextNotice = now + kBusyInterval;
+    }
+}
+
+// Accepts new clients, reads what they sent, answers whole requests and drops clients past their
+// deadline. Safe to re-enter from a handler's own loop.
+void serviceConnections() {
+    Registry& r = registry();
+    acceptConnections();
+    for (std::size_t i = 0; i < r.connections.size();) {
+        Request request;
+        FrameState state = readFrame(*r.connections[i], request);
+        if (state == FrameState::Incomplete && Clock::now() < r.connections[i]->deadline) {
+            ++i;
+            continue;
+        }
+        std::unique_ptr<Connection> done = std::move(r.connections[i]);
+        r.connections.erase(r.connections.begin() + static_cast<long>(i));
+        answer(std::move(done), state, request);
+        i = 0;  // the handler may have changed the list
+    }
+    tellBusySenders();
+    updateTimer();
+}
+
+// The sockets serviceConnections reads, for a loop that waits on them.
+void addServedSockets(std::vector<pollfd>& fds) {
+    Registry& r = registry();
+    if (r.listenFd >= 0) fds.push_back({r.listenFd, POLLIN, 0});
+    for (auto& connection : r.connections) fds.push_back({connection->fd, POLLIN, 0});
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -517,18 +618,16 @@ void serveWaitingConnections() {
 
 void ensureNotifier() {
     Registry& r = registry();
-    if (r.listenFd < 0 || r.notifier) return;
-    QCoreApplication* app = QCoreApplication::instance();
-    if (!app || QThread::currentThread() != app->thread()) return;
-    auto* notifier = new QSocketNotifier(static_cast<qintptr>(r.listenFd), QSocketNotifier::Read, app);
-    QObject::connect(notifier, &QSocketNotifier::activated, notifier, [] { serveWaitingConnections(); });
+    if (r.listenFd < 0 || r.notifier || !onToolkitThread()) return;
+    auto* notifier = new QSocketNotifier(static_cast<qintptr>(r.listenFd), QSocketNotifier::Read, QCoreApplication::instance());
+    QObject::connect(notifier, &QSocketNotifier::activated, notifier, [] { serviceConnections(); });
     r.notifier = notifier;
 }
 
 void unpublish() {
     Registry& r = registry();
     if (!r.publishedDir.empty()) unlink(processFile(r.publishedDir, r.pid, ".windows").c_str());
-    dropNotifier(r);
+    dropNotifier(r.notifier);
     if (r.listenFd >= 0) close(r.listenFd);
     r.listenFd = -1;
     if (!r.publishedDir.empty()) unlink(processFile(r.publishedDir, r.pid, ".sock").c_str());
@@ -575,7 +674,7 @@ bool writeWindowsFile(const std::string& dir) {
                 escapeField(window.caption) + "\n";
     }
     std::string temp = processFile(dir, r.pid, ".windows.tmp");
-    int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+    int fd = winOpenRegularFile(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, 0600);
     if (fd < 0) return false;
     bool ok = true;
     for (std::size_t done = 0; ok && done < text.size();) {
@@ -619,71 +718,111 @@ struct ExitCleanup {
 // ---------------------------------------------------------------------------------------------
 // Sending to another process
 
+// Waits up to the given time for a socket this process serves, then serves them.
+void serveFor(std::chrono::milliseconds wait) {
+    std::vector<pollfd> fds;
+    addServedSockets(fds);
+    poll(fds.data(), fds.size(), static_cast<int>(wait.count()));
+    serviceConnections();
+}
+
+// Connects to a receiver's socket. A receiver that accepts nothing (stopped or hung) fills its
+// backlog, and the connection is then refused with EAGAIN until the deadline.
+int connectTo(const std::string& dir, pid_t pid, Clock::time_point deadline) {
+    std::string path = processFile(dir, pid, ".sock");
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof address.sun_path) return -1;
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0) return -1;
+    while (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        if (errno == EINTR) continue;
+        if (errno == EAGAIN && Clock::now() < deadline) {
+            serveFor(std::chrono::milliseconds(20));
+            continue;
+        }
+        if (errno == EAGAIN) SetLastError(ERROR_TIMEOUT);
+        if (errno == ECONNREFUSED) removeProcessFiles(dir, pid);  // nobody listens
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// The frames a receiver sends back: busy notices, then the reply.
+struct ReplyReader {
+    std::uint16_t kind = 0;
+    Clock::time_point deadline;  // moved on by every busy notice
+    LRESULT result = 0;
+    unsigned char frame[kReplySize] = {};
+    std::size_t got = 0;
+
+    enum State { Waiting, Answered, Dropped };
+
+    State Read(int fd) {
+        for (;;) {
+            ssize_t n = recv(fd, frame + got, kReplySize - got, 0);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return Waiting;
+            if (n <= 0) return Dropped;
+            got += static_cast<std::size_t>(n);
+            if (got < kReplySize) continue;
+            got = 0;
+            if (get32(frame) != kMagic || get16(frame + 4) != kVersion) return Dropped;
+            const std::uint16_t answered = get16(frame + 6);
+            if (answered == (kKindBusy | kReplyBit)) {
+                deadline = Clock::now() + kAnswerTimeout;
+                continue;
+            }
+            if (answered == (kind | kReplyBit)) result = static_cast<LRESULT>(get64(frame + 8));
+            return Answered;
+        }
+    }
+};
+
 // Sends one request to the process that owns target and waits for its reply, serving the
-// requests that reach us meanwhile. 0 when the owner is gone or drops the connection.
+// requests that reach us meanwhile. 0 when the owner is gone or drops the connection; 0 with
+// ERROR_TIMEOUT when it says nothing for kAnswerTimeout.
 LRESULT remoteCall(HWND target, const Request& request, const void* payload) {
+    SetLastError(ERROR_SUCCESS);
     std::uint32_t pid = handlePid(target);
     if (pid == 0 || pid > 0x7FFFFFFF) return 0;
     std::string dir = winRuntimeDir();
     if (dir.empty()) return 0;
-    std::string path = processFile(dir, static_cast<pid_t>(pid), ".sock");
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    if (path.size() >= sizeof address.sun_path) return 0;
-    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ReplyReader reader;
+    reader.kind = request.kind;
+    reader.deadline = Clock::now() + kAnswerTimeout;
+    int fd = connectTo(dir, static_cast<pid_t>(pid), reader.deadline);
     if (fd < 0) return 0;
-    int rc;
-    do {
-        rc = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    } while (rc != 0 && errno == EINTR);
-    if (rc != 0) {
-        if (errno == ECONNREFUSED) removeProcessFiles(dir, static_cast<pid_t>(pid));  // nobody listens
-        close(fd);
-        return 0;
-    }
-    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
 
     std::vector<unsigned char> out(kHeaderSize + request.cbData);
     encodeRequest(request, out.data());
     if (request.cbData) std::memcpy(out.data() + kHeaderSize, payload, request.cbData);
     std::size_t sent = 0;
-    unsigned char reply[kReplySize];
-    std::size_t got = 0;
-    LRESULT result = 0;
     for (;;) {
-        pollfd fds[2];
-        fds[0] = {fd, static_cast<short>(POLLIN | (sent < out.size() ? POLLOUT : 0)), 0};
-        nfds_t count = 1;
-        int listenFd = registry().listenFd;
-        if (listenFd >= 0) fds[count++] = {listenFd, POLLIN, 0};
-        if (poll(fds, count, -1) < 0) {
-            if (errno == EINTR) continue;
+        std::vector<pollfd> fds{{fd, static_cast<short>(POLLIN | (sent < out.size() ? POLLOUT : 0)), 0}};
+        addServedSockets(fds);
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(reader.deadline - Clock::now());
+        if (poll(fds.data(), fds.size(), static_cast<int>(std::clamp(left, std::chrono::milliseconds(0), kTick).count())) < 0 &&
+            errno != EINTR)
             break;
-        }
-        if (count == 2 && (fds[1].revents & POLLIN)) serveWaitingConnections();
-        if ((fds[0].revents & POLLOUT) && sent < out.size()) {
+        serviceConnections();
+        if (sent < out.size()) {
             ssize_t n = send(fd, out.data() + sent, out.size() - sent, MSG_NOSIGNAL);
             if (n > 0) sent += static_cast<std::size_t>(n);
             else if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) break;
         }
-        if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
-            ssize_t n = recv(fd, reply + got, sizeof reply - got, 0);
-            if (n > 0) {
-                got += static_cast<std::size_t>(n);
-                if (got == sizeof reply) {
-                    if (get32(reply) == kMagic && get16(reply + 4) == kVersion &&
-                        get16(reply + 6) == (request.kind | kReplyBit))
-                        result = static_cast<LRESULT>(get64(reply + 8));
-                    break;
-                }
-            } else if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
-                break;
-            }
+        // Read before looking at the clock: notices may have waited while we served others.
+        ReplyReader::State state = reader.Read(fd);
+        if (state != ReplyReader::Waiting) break;
+        if (Clock::now() >= reader.deadline) {
+            SetLastError(ERROR_TIMEOUT);
+            break;
         }
     }
     close(fd);
-    return result;
+    return reader.result;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -733,16 +872,38 @@ std::optional<std::string> windowClassName(HWND h) {
 
 // ---------------------------------------------------------------------------------------------
 
+namespace {
+
+std::string octal(unsigned mode) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%04o", mode);
+    return text;
+}
+
+}  // namespace
+
 std::string winRuntimeDir() {
     std::string dir;
     const char* xdg = std::getenv("XDG_RUNTIME_DIR");
     if (xdg && xdg[0] == '/') dir = std::string(xdg) + "/orbelin";
     else dir = "/tmp/orbelin-" + std::to_string(geteuid());
-    if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) return {};
+    std::string refusal;
     struct stat st;
-    if (lstat(dir.c_str(), &st) != 0) return {};
-    if (!S_ISDIR(st.st_mode) || st.st_uid != geteuid() || (st.st_mode & 077) != 0) return {};
-    return dir;
+    if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) refusal = std::string("it cannot be made: ") + std::strerror(errno);
+    else if (lstat(dir.c_str(), &st) != 0) refusal = std::string("it cannot be examined: ") + std::strerror(errno);
+    else if (S_ISLNK(st.st_mode)) refusal = "it is a symbolic link";
+    else if (!S_ISDIR(st.st_mode)) refusal = "it is not a folder";
+    else if (st.st_uid != geteuid()) refusal = "it belongs to user " + std::to_string(st.st_uid);
+    else if ((st.st_mode & 077) != 0) refusal = "its mode " + octal(st.st_mode & 0777) + " lets others in";
+    if (refusal.empty()) return dir;
+    // Without the folder every start is a first instance: say so, once for each folder and reason.
+    static std::string told;
+    if (told != dir + refusal) {
+        told = dir + refusal;
+        std::fprintf(stderr, "Refused the runtime folder %s (%s): running instances cannot find each other\n",
+                     dir.c_str(), refusal.c_str());
+    }
+    return {};
 }
 
 HWND winRegisterWindow(const std::string& className, const std::string& caption, HWND parent, WindowHooks hooks) {

@@ -34,7 +34,8 @@ void winInvalidateWindow(HWND window);
 
 // The folder that holds the published windows, sockets and mutex lock files of this user:
 // $XDG_RUNTIME_DIR/orbelin, else /tmp/orbelin-<uid>. Empty when it cannot be created or is not a
-// directory owned by this user with no group or other permissions.
+// directory owned by this user with no group or other permissions; a refusal is told on standard
+// error.
 std::string winRuntimeDir();
 
 HWND FindWindowA(const char* className, const char* windowName);
@@ -55,10 +56,13 @@ struct WINDOWPLACEMENT {
 BOOL GetWindowPlacement(HWND window, WINDOWPLACEMENT* placement);
 HWND FindWindowExA(HWND parent, HWND childAfter, const char* className, const char* windowName);
 // To another process only WM_NULL, WM_CLOSE and WM_COPYDATA (with its data) are delivered: the
-// receiver answers 0 to anything else, whose parameters could be pointers into the sender.
+// receiver answers 0 to anything else, whose parameters could be pointers into the sender. The
+// sender waits as long as the receiver handles the message, but answers 0 with ERROR_TIMEOUT when
+// the receiving process says nothing for 5 seconds (it is stopped or hung).
 LRESULT SendMessageA(HWND window, UINT msg, WPARAM wParam, LPARAM lParam);
 BOOL IsWindow(HWND window);
 BOOL IsWindowVisible(HWND window);
+// Another process's window: FALSE with ERROR_TIMEOUT as SendMessageA.
 BOOL SetForegroundWindow(HWND window);
 BOOL DestroyWindow(HWND window);
 int GetWindowTextA(HWND window, char* buffer, int maxCount);
@@ -79,6 +83,7 @@ constexpr DWORD ERROR_INSUFFICIENT_BUFFER = 122;
 constexpr DWORD ERROR_ALREADY_EXISTS = 183;
 constexpr DWORD ERROR_NOT_OWNER = 288;
 constexpr DWORD ERROR_INVALID_WINDOW_HANDLE = 1400;
+constexpr DWORD ERROR_TIMEOUT = 1460;
 
 DWORD GetLastError();
 void SetLastError(DWORD error);
@@ -250,10 +255,20 @@ constexpr DWORD MAX_PATH = 260;
 DWORD GetFileAttributesA(const char* fileName);
 BOOL SetFileAttributesA(const char* fileName, DWORD attributes);
 // Sharing modes are not enforced. A read-only file refuses GENERIC_WRITE and deletion, as on
-// Windows, whatever the user's privileges.
+// Windows, whatever the user's privileges. Only regular files open (winOpenRegularFile); anything
+// else answers ERROR_ACCESS_DENIED.
 HANDLE CreateFileA(const char* fileName, DWORD access, DWORD shareMode, void* securityAttributes,
                    DWORD creationDisposition, DWORD flagsAndAttributes, HANDLE templateFile);
 BOOL DeleteFileA(const char* fileName);
+
+// errno value of winOpenRegularFile for a path that names a FIFO, a socket or a device.
+constexpr int WIN_ENOTREG = 0x2000;
+
+// open(2) for files the program reads or writes as documents: only a regular file is opened (or
+// created with O_CREAT), and nothing ever waits for the other end of a FIFO or for a device. A
+// folder fails with EISDIR, anything else that is not a regular file with WIN_ENOTREG. O_CLOEXEC
+// is added. Answers a blocking descriptor, or -1 with errno set.
+int winOpenRegularFile(const char* path, int flags, unsigned mode = 0666);
 
 DWORD GetTempPathA(DWORD bufferLength, char* buffer);
 // TRUE when the file system holding rootPath answers (null: the current directory's).

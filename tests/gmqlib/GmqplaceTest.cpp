@@ -250,6 +250,7 @@ TEST_F(Placement, MaximisedWindowKeepsItsNormalRectangle) {
     viewer->SetWindowState(wsMaximized);
     gmqSaveFormPlacement(viewer, ini.get());
     EXPECT_EQ(ini->ReadInteger("fmFrvm4", "FFState", -1), 2);
+    ini->UpdateFile();
 
     TForm* reopened = NewForm("fmFrvm4", Bounds(0, 0, 320, 240));
     gmqRestoreFormPlacement(reopened, ini.get(), true, true);
@@ -272,6 +273,7 @@ TEST_F(Placement, WindowStateRestoresOnlyMaximisedForSizingOrSingleBorders) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.border << " " << c.state);
         ini->WriteString("fmFred4", "FFState", c.state);
+        ini->UpdateFile();
         TForm* form = NewForm("fmFred4", Bounds(0, 0, 320, 240));
         form->SetBorderStyle(c.border);
         gmqRestoreWindowState(form, ini->FileName());

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -339,6 +340,12 @@ TEST(MemoryStream, ReadWriteSeekAndSize) {
     EXPECT_EQ(s.Position(), 2);
     EXPECT_EQ(s.Seek(1, soFromCurrent), 3);
     EXPECT_EQ(s.Read(buffer, 1), 0);
+    // Growing again shows zeros, never what stood there before the stream shrank.
+    s.SetSize(5);
+    EXPECT_EQ(String(static_cast<char*>(s.Memory()), 5), String("he\0\0\0", 5));
+    s.SetPosition(7);
+    s.WriteBuffer("?", 1);
+    EXPECT_EQ(String(static_cast<char*>(s.Memory()), 8), String("he\0\0\0\0\0?", 8));
     s.Clear();
     EXPECT_EQ(s.Size(), 0);
     EXPECT_EQ(s.Position(), 0);
@@ -426,6 +433,18 @@ TEST_F(ClassesFiles, FileStreamErrorsNameTheFileAndTheReason) {
     }
     EXPECT_THROW(TFileStream(Dir, fmOpenRead), EFOpenError);
     EXPECT_THROW(TFileStream(Dir, fmCreate), EFCreateError);
+    // A FIFO without a writer, or a reader, would hold the thread for good.
+    ASSERT_EQ(mkfifo(Path("fifo").c_str(), 0600), 0);
+    for (WORD mode : {fmOpenRead, fmOpenWrite, fmCreate}) {
+        try {
+            TFileStream s(Path("fifo"), mode);
+            ADD_FAILURE() << "a FIFO was opened, mode " << mode;
+        } catch (const EFOpenError& e) {
+            EXPECT_EQ(String(e.what()), "Cannot open file \"" + Path("fifo") + "\". Not a regular file");
+        } catch (const EFCreateError& e) {
+            EXPECT_EQ(String(e.what()), "Cannot create file \"" + Path("fifo") + "\". Not a regular file");
+        }
+    }
 }
 
 TEST_F(ClassesFiles, MemoryStreamFiles) {
@@ -477,11 +496,13 @@ TEST_F(ClassesFiles, FailedAtomicSaveLeavesTheOldFile) {
     WriteAll(Path("readonly.ini"), "old");
     ASSERT_EQ(chmod(Path("readonly.ini").c_str(), 0444), 0);
     std::filesystem::create_directory(Path("folder.ini"));
+    ASSERT_EQ(mkfifo(Path("fifo.ini").c_str(), 0600), 0);
 
     const String targets[] = {
         Path("ro/f.ini"),       // in a read-only folder
         Path("readonly.ini"),   // a read-only file
         Path("folder.ini"),     // a folder in the way
+        Path("fifo.ini"),       // a FIFO in the way
         Path("missing/f.ini"),  // no such folder
     };
     std::vector<String> before = Entries(Dir);
@@ -499,4 +520,21 @@ TEST_F(ClassesFiles, FailedAtomicSaveLeavesTheOldFile) {
     } catch (const EFCreateError& e) {
         EXPECT_EQ(String(e.what()), "Cannot create file \"" + Path("readonly.ini") + "\". Permission denied");
     }
+}
+
+// A process killed between naming its temporary file and renaming it leaves that file; the next
+// replacement of the same target removes it, and only it.
+TEST_F(ClassesFiles, AtomicSaveRemovesWhatKilledProcessesLeft) {
+    pid_t dead = fork();
+    if (dead == 0) _exit(0);
+    ASSERT_EQ(waitpid(dead, nullptr, 0), dead);
+    const String stale = ".a.ini.tmp" + std::to_string(dead) + "-7";
+    const String alive = ".a.ini.tmp" + std::to_string(getppid()) + "-1";
+    for (const String& name : {stale, alive, String(".a.ini.tmpX-1"), String(".b.ini.tmp") + std::to_string(dead) + "-1"})
+        WriteAll(Path(name), "left");
+    SaveFileAtomically(Path("a.ini"), "new", 3);
+    EXPECT_EQ(ReadAll(Path("a.ini")), "new");
+    std::vector<String> kept{alive, ".a.ini.tmpX-1", ".b.ini.tmp" + std::to_string(dead) + "-1", "a.ini"};
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(Entries(Dir), kept);
 }

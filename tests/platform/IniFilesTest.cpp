@@ -1,4 +1,5 @@
 #include "vcl/IniFiles.h"
+#include "vcl/SysUtils.h"
 
 #include <gtest/gtest.h>
 
@@ -6,6 +7,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <vector>
 
@@ -149,6 +151,7 @@ TEST_F(IniFiles, WritesKeepEverythingElseInPlace) {
     ini.WriteString("fmm", "GFULLPATH", "0");       // existing key written with blanks: line rewritten
     ini.WriteString("fmM", "GFRLastRep", "/r.frp");  // new key: end of its section
     ini.WriteString("Новый", "Ключ", "Да");         // new section: end of the file
+    ini.UpdateFile();
     EXPECT_EQ(Read(),
               "; settings of the workbench\n"
               "[fmM]\n"
@@ -192,26 +195,61 @@ TEST_F(IniFiles, EraseSectionDeleteKeyAndRewrite) {
     ini.DeleteKey("fmM", "GMAXITEMS");
     EXPECT_FALSE(ini.ValueExists("fmM", "GMaxItems"));
     EXPECT_EQ(ini.ReadString("fmM", "GFROpenDir", ""), "/home/u/reports");
+    ini.UpdateFile();
     String before = Read();
     ini.DeleteKey("fmM", "Missing");
     ini.EraseSection("Missing");
+    ini.UpdateFile();
     EXPECT_EQ(Read(), before);
 }
 
-TEST_F(IniFiles, EveryCallSeesTheFileAsItIsNow) {
+TEST_F(IniFiles, TheFileIsReadOnceAndWrittenWhenFlushedOrFreed) {
     TIniFile ini(Name);
     EXPECT_EQ(ini.ReadString("s", "k", "missing file"), "missing file");
-    TStringList list;
-    ini.ReadSections(&list);
-    EXPECT_EQ(list.Count(), 0);
     ini.WriteString("s", "k", "1");
+    EXPECT_EQ(ini.ReadString("S", "K", ""), "1");
+    EXPECT_FALSE(std::filesystem::exists(Name)) << "changes wait in memory";
+    ini.UpdateFile();
     EXPECT_EQ(Read(), "[s]\nk=1\n");
-    TIniFile other(Name);
-    EXPECT_EQ(other.ReadString("S", "K", ""), "1");
+
+    // Another program's change after the object read the file is not seen; a new object sees it.
     Write("[s]\nk=changed outside\n");
-    EXPECT_EQ(ini.ReadString("s", "k", ""), "changed outside");
-    other.WriteString("s", "k2", "2");
-    EXPECT_EQ(ini.ReadString("s", "k2", ""), "2");
+    EXPECT_EQ(ini.ReadString("s", "k", ""), "1");
+    {
+        TIniFile other(Name);
+        EXPECT_EQ(other.ReadString("s", "k", ""), "changed outside");
+        other.WriteString("s", "k2", "2");
+    }
+    EXPECT_EQ(Read(), "[s]\nk=changed outside\nk2=2\n") << "written when freed";
+
+    // Changes that end where they began leave the file alone.
+    struct stat before {};
+    ASSERT_EQ(stat(Name.c_str(), &before), 0);
+    {
+        TIniFile same(Name);
+        same.EraseSection("s");
+        same.WriteString("s", "k", "changed outside");
+        same.WriteString("s", "k2", "2");
+        same.WriteString("s", "k2", "2");
+    }
+    struct stat after {};
+    ASSERT_EQ(stat(Name.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+}
+
+TEST_F(IniFiles, ASectionOfTenThousandKeysReadsEveryLineWithItsOwnValue) {
+    String text = "[fmM]\nGMaxItems=7\n[FPS]\n";
+    for (int i = 0; i < 10000; ++i) text += IntToStr(i % 100) + "=/r/" + IntToStr(i) + ".fp3\n";
+    Write(text);
+    TIniFile ini(Name);
+    TStringList values;
+    ini.ReadSectionValues("fps", &values);
+    ASSERT_EQ(values.Count(), 10000);
+    // Keys repeat every hundred lines; each line keeps its own value, in file order.
+    EXPECT_EQ(values[0], "0=/r/0.fp3");
+    EXPECT_EQ(values[100], "0=/r/100.fp3");
+    EXPECT_EQ(values[9999], "99=/r/9999.fp3");
+    EXPECT_EQ(ini.ReadInteger("fmM", "GMaxItems", 0), 7);
 }
 
 TEST_F(IniFiles, ByteOrderMarkAndWindowsLineBreaks) {
@@ -222,39 +260,82 @@ TEST_F(IniFiles, ByteOrderMarkAndWindowsLineBreaks) {
     ini.ReadSections(&list);
     EXPECT_EQ(Lines(list), std::vector<String>{"fmM"});
     ini.WriteInteger("fmM", "GMaxItems", 8);
+    ini.UpdateFile();
     EXPECT_EQ(Read(), "\xEF\xBB\xBF[fmM]\nGMaxItems=8\n; note\n");
 }
 
 TEST_F(IniFiles, FailedWritesRaiseAndLeaveTheFile) {
     Write(kSample);
     ASSERT_EQ(chmod(Name.c_str(), 0444), 0);
-    TIniFile ini(Name);
-    std::vector<std::function<void()>> writes = {
-        [&] { ini.WriteString("fmM", "GMaxItems", "9"); },
-        [&] { ini.WriteInteger("New", "k", 1); },
-        [&] { ini.EraseSection("FRS"); },
-        [&] { ini.DeleteKey("fmM", "GMaxItems"); },
-    };
-    for (auto& write : writes) {
+    {
+        TIniFile ini(Name);
+        ini.WriteString("fmM", "GMaxItems", "9");
+        ini.WriteInteger("New", "k", 1);
+        ini.EraseSection("FRS");
+        ini.DeleteKey("fmM", "GFROpenDir");
         try {
-            write();
+            ini.UpdateFile();
             ADD_FAILURE() << "a read-only file was written";
         } catch (const EIniFileException& e) {
             EXPECT_EQ(String(e.what()), "Unable to write to " + Name);
         }
         EXPECT_EQ(Read(), kSample);
+        EXPECT_EQ(ini.ReadInteger("fmM", "GMaxItems", 0), 9) << "the changes stay pending";
+        testing::internal::CaptureStderr();
     }
-    EXPECT_EQ(ini.ReadInteger("fmM", "GMaxItems", 0), 7);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "a failure already raised is not told twice";
+    EXPECT_EQ(Read(), kSample);
 
-    TIniFile nowhere(Dir + "/missing/Orbelin.ini");
-    EXPECT_THROW(nowhere.WriteString("s", "k", "v"), EIniFileException);
+    {
+        TIniFile nowhere(Dir + "/missing/Orbelin.ini");
+        nowhere.WriteString("s", "k", "v");
+        EXPECT_THROW(nowhere.UpdateFile(), EIniFileException);
+    }
     EXPECT_FALSE(std::filesystem::exists(Dir + "/missing"));
 
     ASSERT_EQ(chmod(Name.c_str(), 0644), 0);
     ASSERT_EQ(chmod(Dir.c_str(), 0555), 0);
-    TIniFile inReadOnlyFolder(Dir + "/new.ini");
-    EXPECT_THROW(inReadOnlyFolder.WriteString("s", "k", "v"), EIniFileException);
-    EXPECT_THROW(ini.WriteString("fmM", "GMaxItems", "9"), EIniFileException);
+    {
+        TIniFile inReadOnlyFolder(Dir + "/new.ini");
+        inReadOnlyFolder.WriteString("s", "k", "v");
+        TIniFile ini(Name);
+        ini.WriteString("fmM", "GMaxItems", "9");
+        EXPECT_THROW(ini.UpdateFile(), EIniFileException);
+        testing::internal::CaptureStderr();
+    }
+    // Freed with changes nobody flushed: the failure is told on standard error.
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Unable to write to " + Dir + "/new.ini\n");
     EXPECT_EQ(Read(), kSample);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Dir), {}), 1);
+}
+
+// A FIFO or an unreadable file in place of the settings: read at once as empty, told on standard
+// error, and never written over, so nothing it holds is lost.
+TEST_F(IniFiles, AFileThatCannotBeReadIsReportedAndNeverWrittenOver) {
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"a FIFO", [&] { mkfifo(Name.c_str(), 0600); }, "Not a regular file"},
+        {"a folder", [&] { mkdir(Name.c_str(), 0700); }, "Is a directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(Name);
+        c.make();
+        testing::internal::CaptureStderr();
+        {
+            TIniFile ini(Name);
+            EXPECT_EQ(ini.ReadString("fmM", "GMaxItems", "default"), "default");
+            ini.WriteString("fmM", "GMaxItems", "9");
+            EXPECT_THROW(ini.UpdateFile(), EIniFileException);
+        }
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "Cannot read the settings file " + Name + ": " + c.reason + "\n");
+        struct stat st {};
+        ASSERT_EQ(lstat(Name.c_str(), &st), 0);
+        EXPECT_FALSE(S_ISREG(st.st_mode));
+    }
 }

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 TEST(Report2, ReportStartsWithTheGeneratorsDefaultsAndFollowsItsDataset) {
     TfrReport report(nullptr);
     EXPECT_EQ(report.InitialZoom(), pzDefault);
@@ -29,13 +31,20 @@ TEST(Report2, TemplatesAndPreparedReportsRoundTripThroughTheirFiles) {
     TfrReport loaded(nullptr);
     loaded.LoadFromFile(dir.File("invoice.frf"));
     EXPECT_EQ(loaded.FileName(), dir.File("invoice.frf"));
-    EXPECT_EQ(loaded.Pages(), ReportSamples::Invoice());
+    ASSERT_EQ(loaded.Pages().PageCount(), 3);
+    EXPECT_EQ(loaded.Pages().ObjectCount(), ReportSamples::Invoice().ObjectCount());
+    EXPECT_EQ(static_cast<TReportText*>(loaded.Pages().FindObject("mTitle"))->Text,
+              "СЧЕТ-ФАКТУРА № 1047 от 14 марта 2024 г.");
     loaded.LoadPreparedReport(dir.File("long.frp"));
     EXPECT_EQ(loaded.FileName(), dir.File("invoice.frf"));
     ASSERT_EQ(loaded.EMFPages()->Count(), 4);
-    EXPECT_EQ(loaded.EMFPages()->Document(), ReportSamples::LongReport(4));
-    EXPECT_NE(loaded.EMFPages()->Page(3), nullptr);
+    EXPECT_EQ(static_cast<TReportText*>(loaded.EMFPages()->Page(3)->FindObject("mPage"))->Text, "Страница 4 из 4");
     EXPECT_EQ(loaded.EMFPages()->Page(4), nullptr);
+    // What was loaded saves as the same bytes.
+    loaded.SaveToFile(dir.File("again.frf"));
+    loaded.SavePreparedReport(dir.File("again.frp"));
+    EXPECT_TRUE(dir.Read("again.frf") == dir.Read("invoice.frf"));
+    EXPECT_TRUE(dir.Read("again.frp") == dir.Read("long.frp"));
 
     loaded.Clear();
     EXPECT_EQ(loaded.Pages().PageCount(), 0);
@@ -53,13 +62,13 @@ TEST(Report2, FilesThatCannotBeReadRaiseAndChangeNothing) {
     const String prepared = SaveFrf(ReportSamples::LongReport(3), fkPrepared, "x");
     // Damaged copies of a good file of the kind the loader expects.
     auto damagedFiles = [](const String& good) {
-        String flipped = good;
-        flipped[flipped.size() / 2] ^= 0x55;
+        String foreign = good;
+        foreign[0] = 'P';
         return std::vector<std::pair<String, String>>{
-            {"", "empty"},
-            {good.substr(0, good.size() - 9), "checksum mismatch"},
-            {flipped, "checksum mismatch"},
-            {"<?xml version=\"1.0\"?><TfrxReport/>", "wrong magic"},
+            {"", "файл пуст"},
+            {good.substr(0, good.size() - 1), "файл обрывается"},
+            {foreign, "первый байт 80"},
+            {"<?xml version=\"1.0\"?><TfrxReport/>", "это XML"},
         };
     };
     auto expectRefused = [&](const std::function<void()>& load, const String& fragment) {
@@ -81,10 +90,10 @@ TEST(Report2, FilesThatCannotBeReadRaiseAndChangeNothing) {
         String name = dir.Write("bad.frp", data);
         expectRefused([&] { report.LoadPreparedReport(name); }, fragment);
     }
-    expectRefused([&] { report.LoadFromFile(dir.Write("p.frf", prepared)); }, "not a template");
-    expectRefused([&] { report.LoadPreparedReport(dir.Write("t.frp", templ)); }, "not a prepared report");
-    expectRefused([&] { report.LoadFromFile(dir.File("missing.frf")); }, "does not exist");
-    expectRefused([&] { report.LoadPreparedReport(dir.File("missing.frp")); }, "does not exist");
+    expectRefused([&] { report.LoadFromFile(dir.Write("p.frf", prepared)); }, "а не шаблон");
+    expectRefused([&] { report.LoadPreparedReport(dir.Write("t.frp", templ)); }, "а не подготовленный отчёт");
+    expectRefused([&] { report.LoadFromFile(dir.File("missing.frf")); }, "missing.frf: файл не найден");
+    expectRefused([&] { report.LoadPreparedReport(dir.File("missing.frp")); }, "missing.frp: файл не найден");
 }
 
 class Report2Designer : public AppTest {};

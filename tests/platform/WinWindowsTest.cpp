@@ -10,8 +10,10 @@
 #include <sys/stat.h>
 #include <sys/un.h>
 
+#include <chrono>
 #include <cstring>
 #include <map>
+#include <thread>
 
 // ---------------------------------------------------------------------------------------------
 // Helper-process roles (run before main when ORBELIN_WIN_TEST_ROLE is set)
@@ -341,7 +343,11 @@ TEST_F(WinRegistryTest, RefusesARuntimeFolderOthersCouldUse) {
     for (const Case& c : cases) {
         std::filesystem::remove_all(dir);
         c.make();
+        testing::internal::CaptureStderr();
         EXPECT_EQ(winRuntimeDir(), "") << c.what;
+        EXPECT_NE(testing::internal::GetCapturedStderr().find("Refused the runtime folder " + dir + " ("),
+                  std::string::npos)
+            << c.what;
         HWND window = Register("TfmM", "Orbelin");
         EXPECT_EQ(FindWindowA("TfmM", nullptr), window) << c.what;  // own windows are still found
         EXPECT_FALSE(exists(target + "/" + std::to_string(getpid()) + ".sock")) << c.what;
@@ -406,6 +412,8 @@ struct RawFrame {
         return out;
     }
 };
+
+constexpr std::size_t kHalfFrame = 28;
 
 int connectTo(const std::string& path) {
     int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -585,6 +593,52 @@ TEST_F(WinCrossProcessTest, MalformedFramesAreDroppedAndTheReceiverCarriesOn) {
     good.cbData = 3;
     EXPECT_EQ(exchangeRaw(socketPath, good.Bytes() + "xyz"), std::optional<std::int64_t>(7));
     EXPECT_EQ(Server->ReadLine(), "copydata 8 78797a guard zero sender none");
+}
+
+TEST_F(WinCrossProcessTest, SlowClientsNeverHoldUpTheReceiver) {
+    // Twenty clients that send half a frame and wait.
+    std::vector<int> slow;
+    RawFrame half;
+    half.hwnd = reinterpret_cast<std::uintptr_t>(ServerWindow);
+    const std::string bytes = half.Bytes().substr(0, kHalfFrame);
+    for (int i = 0; i < 20; ++i) {
+        int fd = connectTo(RuntimeFile(ServerPid, ".sock"));
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL), static_cast<ssize_t>(bytes.size()));
+        slow.push_back(fd);
+    }
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(SendMessageA(ServerWindow, WM_NULL, 0, 0), 100);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    EXPECT_EQ(Server->ReadLine(), "message 0");
+    // Each slow client is let go when its own time is up.
+    for (int fd : slow) {
+        pollfd p{fd, POLLIN, 0};
+        EXPECT_EQ(poll(&p, 1, 10000), 1);
+        close(fd);
+    }
+}
+
+TEST_F(WinCrossProcessTest, ASenderWaitsForABusyReceiverAndGivesUpOnAStoppedOne) {
+    // A receiver busy with a message for longer than a sender waits for a silent one.
+    WinHelperProcess sender("send", "1");
+    EXPECT_EQ(Server->ReadLine(), "copydata 1 - guard zero sender none");
+    EXPECT_EQ(Server->ReadLine(), "modal");
+    std::this_thread::sleep_for(std::chrono::seconds(7));
+    EXPECT_EQ(SendData(2, ""), 7);
+    EXPECT_EQ(Server->ReadLine(), "copydata 2 - guard zero sender none");
+    EXPECT_EQ(sender.ReadLine(), "7");
+
+    kill(ServerPid, SIGSTOP);
+    SetLastError(ERROR_SUCCESS);
+    EXPECT_EQ(SendData(11, ""), 0);
+    EXPECT_EQ(GetLastError(), ERROR_TIMEOUT);
+    EXPECT_FALSE(SetForegroundWindow(ServerWindow));
+    EXPECT_EQ(GetLastError(), ERROR_TIMEOUT);
+    kill(ServerPid, SIGCONT);
+    // What the sender gave up on is never handled.
+    EXPECT_EQ(SendData(12, ""), 7);
+    EXPECT_EQ(Server->ReadLine(), "copydata 12 - guard zero sender none");
 }
 
 TEST_F(WinCrossProcessTest, ANestedLoopOfTheReceiverServesFurtherSenders) {

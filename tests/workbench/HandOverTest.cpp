@@ -1,54 +1,16 @@
 // Two processes: the built program started a second time hands its file to a running instance.
 #include "workbench/MFm.h"
 
+#include "Program.h"
 #include "support/Harness.h"
-#include "vcl/IniFiles.h"
 #include "vcl/SysUtils.h"
 #include "win/Windows.h"
 
-#include <csignal>
-#include <filesystem>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <gmock/gmock.h>
 
-extern char** environ;
+#include <filesystem>
 
 namespace {
-
-// The built program, started with arguments; its exit is waited for while this process keeps
-// handling its own messages (a hand-over blocks the sender until the receiver has answered).
-class Program {
-public:
-    explicit Program(const std::vector<String>& args, const String& executable = ORBELIN_PROGRAM) {
-        std::vector<char*> argv;
-        std::vector<String> all{executable};
-        all.insert(all.end(), args.begin(), args.end());
-        for (auto& a : all) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        if (posix_spawn(&FPid, executable.c_str(), nullptr, nullptr, argv.data(), environ) != 0) FPid = -1;
-    }
-    ~Program() {
-        if (FPid > 0 && !FExited) {
-            kill(FPid, SIGKILL);
-            waitpid(FPid, nullptr, 0);
-        }
-    }
-    // The exit code, or -1 when it did not end in time.
-    int Wait(int timeoutMs = 20000) {
-        if (FPid <= 0) return -1;
-        int status = 0;
-        bool ended = vclWaitFor([&] { return waitpid(FPid, &status, WNOHANG) == FPid; }, timeoutMs);
-        if (!ended) return -1;
-        FExited = true;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    pid_t Pid() const { return FPid; }
-
-private:
-    pid_t FPid = -1;
-    bool FExited = false;
-};
 
 class RecordingMain : public TfmM {
 public:
@@ -126,26 +88,19 @@ TEST_F(RunningInstance, NamesTooLongOrMissingAreNotSent) {
     EXPECT_EQ(main->Viewed, std::vector<String>{fits});
 }
 
-// The real program as the running instance: it ends on SIGTERM as on its close box, writing its
-// settings beside the program.
-TEST(Program, TerminationClosesTheMainWindowAndWritesTheSettings) {
+// The real program as the running instance, stopped: a later start gives up after a few seconds
+// and says why, instead of waiting for good.
+TEST(Program, ASecondStartGivesUpOnAStoppedFirstInstance) {
     ScratchDir scratch;
-    String copy = scratch.File("Orbelin");
-    std::filesystem::copy_file(ORBELIN_PROGRAM, copy);
-    std::filesystem::permissions(copy, std::filesystem::perms::owner_all);
-    String report = scratch.Write("r.fp3", "x"), templ = scratch.Write("t.fr3", "x");
-    scratch.Write("Orbelin.ini", "[FPS]\n0=" + report + "\n[FRS]\n0=" + templ + "\n");
+    String copy = CopyProgram(scratch);
+    String report = scratch.Write("r.fp3", "x");
     Program first({}, copy);
-    ASSERT_GT(first.Pid(), 0);
-    bool up = vclWaitFor([] { return FindWindowA("TfmM", "Orbelin") != nullptr; }, 20000);
-    ASSERT_TRUE(up);
-    // A second start finds it and ends at once.
-    EXPECT_EQ(Program({}, copy).Wait(), 0);
-    kill(first.Pid(), SIGTERM);
+    ASSERT_TRUE(MainWindowUp());
+    first.Signal(SIGSTOP);
+    Program second({report}, copy);
+    EXPECT_EQ(second.Wait(), 1);
+    EXPECT_THAT(second.Errors(), testing::HasSubstr("Orbelin: запущенная копия программы не отвечает\n"));
+    first.Signal(SIGCONT);
+    first.Signal(SIGTERM);
     EXPECT_EQ(first.Wait(), 0);
-    TIniFile ini(scratch.File("Orbelin.ini"));
-    EXPECT_EQ(ini.ReadInteger("fmM", "GMaxItems", 0), 7);
-    EXPECT_EQ(ini.ReadString("FPS", "0", ""), report);
-    EXPECT_EQ(ini.ReadString("FRS", "0", ""), templ);
-    EXPECT_TRUE(std::filesystem::is_directory(scratch.File("DSP")));
 }

@@ -107,6 +107,7 @@ TEST_F(MainWindow, RecentListsKeepFileOrderTrimAndCutToTheLimit) {
     ini.WriteString("FPS", "0", "  " + files[1] + "  ");
     ini.WriteString("FPS", "1", Scratch.File("gone.fp3"));
     for (int i = 2; i < 9; ++i) ini.WriteString("FPS", IntToStr(10 + i), files[static_cast<std::size_t>(i)]);
+    ini.UpdateFile();
     main->LoadSettings();
     ASSERT_EQ(main->RecentRazaved->Count(), 6) << "cut to 7, then the missing file dropped";
     EXPECT_EQ(main->RecentRazaved->Strings(0), files[0]);

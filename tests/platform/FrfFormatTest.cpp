@@ -1,0 +1,493 @@
+#include "report/FrfFormat.h"
+#include "report/ReportRenderer.h"
+#include "report/ReportSamples.h"
+#include "support/Harness.h"
+#include "vcl/SysUtils.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+namespace {
+
+// The real templates of ../shared/real-reports/frf beside the worktree.
+String RealFile(const String& name) {
+    const String root = ExtractFileDir(ExtractFileDir(ExtractFileDir(__FILE__)));
+    return ReadReportFile(root + "/../shared/real-reports/frf/" + name);
+}
+
+void PutU32(String& data, std::size_t at, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i) data[at + static_cast<std::size_t>(i)] = static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+
+void ExpectReportError(const std::function<void()>& action, const String& fragment, const String& what) {
+    try {
+        action();
+        ADD_FAILURE() << what << ": no error";
+    } catch (const EReportError& e) {
+        EXPECT_NE(String(e.what()).find(fragment), String::npos) << what << ": " << e.what();
+        EXPECT_EQ(String(e.what()).rfind("src.frf: ", 0), 0u) << what << ": the file is not named: " << e.what();
+    } catch (const std::exception& e) {
+        ADD_FAILURE() << what << ": wrong exception: " << e.what();
+    }
+}
+
+const TFrfObject* FindRecord(const TFrfReport& report, const String& name) {
+    for (const TFrfObject& object : report.Objects)
+        if (object.Name == name) return &object;
+    return nullptr;
+}
+
+const TReportText& TextOf(const TReportDocument& document, const String& name) {
+    const TReportObject* object = document.FindObject(name);
+    if (!object || object->Kind() != rkText) throw std::runtime_error("no text object " + name);
+    return static_cast<const TReportText&>(*object);
+}
+
+struct RealTemplate {
+    const char* File;
+    int Pages;
+    int Records;
+    int Bands;
+    // A title and a column name as the file has them, and the page of the column (from 0).
+    const char* Title;
+    const char* TitleText;
+    const char* Column;
+    const char* ColumnText;
+    int ColumnPage;
+};
+
+const RealTemplate kRealTemplates[] = {
+    {"ua_Akt_mbp_donguet.frf", 1, 70, 5, "Memo4", "АКТ СПИСАННЯ ІНМА № [pFIBDataSetShapka.\"NUM_DOC\"]", "Memo110",
+     "Найменування ТМЦ", 0},
+    {"ua_Akt_mbp_hai_ikar.frf", 1, 79, 5, "Memo4", "АКТ СПИСАННЯ МШП № [pFIBDataSetShapka.\"NUM_DOC\"]", "Memo109",
+     "Сума\r\nгрн.", 0},
+    {"ua_Akt_mbp_with_drag_met_hai.frf", 1, 91, 5, "Memo119",
+     "Акт списання МШП № [pFIBDataSetShapka.\"NUM_DOC\"] від [pFIBDataSetShapka.\"DATE_DOC\"]", "Memo111",
+     "Од.\r\nвиміру", 0},
+    {"ua_Akt_na_spisanie_os_avt_OZ-4.frf", 1, 259, 3, "Memo12", " Акт \r\nпро списання автотранспортних засобів",
+     "Memo34", "Виявлені дефекти", 0},
+    {"ua_Akt_na_spisanie_os_hai_ikar.frf", 1, 126, 3, "Memo12", "АКТ НА СПИСАННЯ ОСНОВНИХ ЗАСОБІВ", "Memo21",
+     "Найменування об'єкту", 0},
+    {"ua_Avance_40002_ukr.frf", 1, 34, 4, "Memo5", "Рахунок та найменування", "Memo6", "Вхідне сальдо", 0},
+    {"ua_NomnGroup.frf", 1, 8, 3, "Memo1", "Номенклатурні групи ТМЦ", "Memo2", "[PrintDataSet.\"NAME\"]", 0},
+    {"ua_PCardReport.frf", 2, 197, 6, "Memo15", "ОСОБОВА КАРТКА №", "Memo92", "Назва структурного підрозділу", 1},
+    {"ua_ShtatReport.frf", 1, 28, 5, "Memo10", "Код КП", "Memo11", "Найменування підрозділу та посади", 0},
+    {"ua_akt_peredachi_os_oz1.frf", 1, 95, 4, "Memo68", "АКТ\r\nприйняття-передачі основних засобів", "Memo4",
+     "Номер документа", 0},
+    {"ua_mat_inv_all_amort.frf", 1, 24, 4, "Memo8", "ЗВIТ\r\nпо нарахуванню зносу основних засобiв", "Memo42",
+     "Рахунок", 0},
+    {"ua_mat_inv_ved_nal_os.frf", 1, 32, 7, "Memo1", "ВЕДОМОСТЬ", "Memo14", "Износ", 0},
+    {"ua_nakl_otpusk.frf", 1, 64, 4, "Memo3", "Типова форма № М-20", "Memo46", "Матеріальні цінності", 0},
+    {"ua_pcard_page2.frf", 1, 19, 3, "Memo1", "III. Призначення і переведення", "Memo4",
+     "Назва структурного підрозділу", 0},
+    {"ua_prihod.frf", 1, 55, 5, "Memo12", "Найменування ТМЦ", "Memo22", "Од.\r\nвиміру", 0},
+    {"ua_prihod_akt.frf", 1, 50, 4, "Memo3", "Типова форма № М-4", "Memo48", "Кількість", 0},
+    {"ua_rep_oper_db1.frf", 1, 35, 8, "Memo15", "№ п/п", "Memo13", "Сумма", 0},
+};
+
+}  // namespace
+
+// ---- Real templates ------------------------------------------------------------------------------
+
+TEST(FrfFormat, EveryRealTemplateOpensWithItsPagesObjectsAndTexts) {
+    for (const RealTemplate& real : kRealTemplates) {
+        SCOPED_TRACE(real.File);
+        const String data = RealFile(real.File);
+        const TFrfReport records = ReadFrfRecords(data, fkTemplate, real.File);
+        EXPECT_EQ(static_cast<int>(records.Pages.size()), real.Pages);
+        EXPECT_EQ(static_cast<int>(records.Objects.size()), real.Records);
+        int bands = 0;
+        for (const TFrfObject& object : records.Objects) bands += object.Type == frBand;
+        EXPECT_EQ(bands, real.Bands);
+
+        const TReportDocument document = LoadFrf(data, fkTemplate, real.File);
+        ASSERT_EQ(document.PageCount(), real.Pages);
+        // Everything but the bands is shown.
+        EXPECT_EQ(document.ObjectCount(), real.Records - real.Bands);
+        EXPECT_EQ(TextOf(document, real.Title).Text, real.TitleText);
+        int page = -1;
+        ASSERT_NE(document.FindObject(real.Column, &page), nullptr);
+        EXPECT_EQ(TextOf(document, real.Column).Text, real.ColumnText);
+        EXPECT_EQ(page, real.ColumnPage);
+        ASSERT_NE(document.Frf, nullptr);
+    }
+}
+
+TEST(FrfFormat, RealTemplatesSavedAgainAreTheSameBytes) {
+    for (const RealTemplate& real : kRealTemplates) {
+        SCOPED_TRACE(real.File);
+        const String data = RealFile(real.File);
+        EXPECT_TRUE(WriteFrfRecords(ReadFrfRecords(data, fkTemplate, "x"), fkTemplate, "x") == data);
+        EXPECT_TRUE(SaveFrf(LoadFrf(data, fkTemplate, "x"), fkTemplate, "x") == data);
+    }
+}
+
+// What the records hold and the model shows, checked against the bytes of two small templates.
+TEST(FrfFormat, RecordsDecodeTheGeneratorsFields) {
+    const TFrfReport nomn = ReadFrfRecords(RealFile("ua_NomnGroup.frf"), fkTemplate, "x");
+    EXPECT_EQ(nomn.PrinterName, "hp LaserJet 1320 PCL 6");
+    EXPECT_EQ(nomn.DoublePass, 0);
+    ASSERT_EQ(nomn.Pages.size(), 1u);
+    EXPECT_EQ(nomn.Pages[0].PaperSize, 9);
+    EXPECT_EQ(nomn.Pages[0].PaperWidth, 2100);
+    EXPECT_EQ(nomn.Pages[0].PaperHeight, 2970);
+    EXPECT_EQ(nomn.Pages[0].Name, "");
+    EXPECT_EQ(nomn.Pages[0].FormCaption, "Form");
+    const TFrfObject* data = FindRecord(nomn, "MasterData1");
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->Type, frBand);
+    EXPECT_EQ(data->View.FrameSides, frbMasterData);
+    EXPECT_EQ(data->View.FormatText, "frDBDataSet1");
+    EXPECT_EQ(data->Extra.size(), 22u);
+    EXPECT_EQ(FindRecord(nomn, "PageHeader1")->View.FrameSides, frbPageHeader);
+    const TFrfObject* title = FindRecord(nomn, "Memo1");
+    EXPECT_EQ(title->View.Left, 16);
+    EXPECT_EQ(title->View.Top, 56);
+    EXPECT_EQ(title->Text.FontName, "Arial");
+    EXPECT_EQ(title->Text.FontSize, 10);
+    EXPECT_EQ(title->Text.FontStyle, 2);
+    EXPECT_EQ(title->Text.Alignment, 2);
+    EXPECT_TRUE(title->Extra.empty());
+
+    const TReportDocument shown = LoadFrf(RealFile("ua_NomnGroup.frf"), fkTemplate, "x");
+    const TReportPage& page = shown.Pages[0];
+    EXPECT_EQ(page.PaperWidth, 210);
+    EXPECT_EQ(page.PaperHeight, 297);
+    EXPECT_EQ(page.LeftMargin, 0);
+    const TReportText& memo1 = TextOf(shown, "Memo1");
+    EXPECT_EQ(memo1.Bounds, (TReportBounds{16, 56, 720, 20}));
+    EXPECT_EQ(memo1.Font.Height, -13);
+    EXPECT_EQ(memo1.Font.Style, TFontStyles(fsBold));
+    EXPECT_EQ(memo1.HAlign, haCenter);
+    EXPECT_EQ(memo1.VAlign, vaTop);
+    EXPECT_TRUE(memo1.WordWrap);
+    EXPECT_TRUE(memo1.Frame.Sides.empty());
+    EXPECT_EQ(memo1.Color, clNone);
+    const TReportText& memo2 = TextOf(shown, "Memo2");
+    EXPECT_EQ(memo2.Frame.Sides, ftAllSides);
+    EXPECT_EQ(memo2.HAlign, haBlock);
+    EXPECT_EQ(memo2.Font.Height, -11);
+
+    // Margins, a two-pass report, Cyrillic charset, the frame sides one by one and a line.
+    const TReportDocument shtat = LoadFrf(RealFile("ua_ShtatReport.frf"), fkTemplate, "x");
+    EXPECT_EQ(shtat.Frf->DoublePass, 0xFFFF);
+    EXPECT_EQ(shtat.Frf->PrinterName, "\\\\WS1212_4\\HP LaserJet 2100 Series PCL 6");
+    const TReportText& code = TextOf(shtat, "Memo10");
+    EXPECT_EQ(code.Frame.Sides, (TFrameSides{ftTop, ftLeft, ftBottom}));  // 14
+    EXPECT_EQ(code.HAlign, haCenter);
+    EXPECT_EQ(code.Font.Height, -12);
+    EXPECT_EQ(FindRecord(*shtat.Frf, "Memo10")->Text.FontCharset, 204);
+    EXPECT_EQ(TextOf(shtat, "Memo16").HAlign, haBlock);
+    EXPECT_EQ(TextOf(shtat, "Memo1").Text, "[Dept_Name]\r\n[Firm_Name]");
+    const TReportObject* line = shtat.FindObject("Line4");
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->Kind(), rkLine);
+    const TReportDocument donguet = LoadFrf(RealFile("ua_Akt_mbp_donguet.frf"), fkTemplate, "x");
+    EXPECT_NEAR(donguet.Pages[0].LeftMargin, 36 * 25.4 / 96, 1e-9);
+    // Objects stand where the generator puts them on the paper: 36 pixels in, at the margin.
+    EXPECT_EQ(TextOf(donguet, "Memo1").Bounds.Left, 0);
+    EXPECT_EQ(TextOf(donguet, "Memo46").Text, "Усього :");
+    EXPECT_EQ(TextOf(donguet, "Memo46").HAlign, haRight);
+}
+
+// A template edited in the model: only what changed is written, the rest stays as it was.
+TEST(FrfFormat, AnEditedTemplateKeepsWhatTheModelDoesNotShow) {
+    const String original = RealFile("ua_NomnGroup.frf");
+    TReportDocument document = LoadFrf(original, fkTemplate, "src.frf");
+    TReportPage& page = document.Pages[0];
+    static_cast<TReportText*>(page.FindObject("Memo1"))->Text = "Групи ТМЦ\r\nза 2024 рік";
+    page.FindObject("Memo2")->Bounds.Left += 10;
+    auto* memo4 = static_cast<TReportText*>(page.FindObject("Memo4"));
+    memo4->Font.Style = TFontStyles{fsBold, fsUnderline};
+    memo4->HAlign = haRight;
+    memo4->VAlign = vaBottom;
+    auto& objects = page.Objects;
+    objects.erase(std::find_if(objects.begin(), objects.end(), [](const auto& o) { return o->Name == "Memo3"; }));
+    auto added = std::make_unique<TReportText>();
+    added->Name = "Memo6";
+    added->Bounds = {100, 300, 200, 20};
+    added->Text = "Підпис";
+    added->Frame.Sides = TFrameSides(ftBottom);
+    page.Add(std::move(added));
+
+    const String saved = SaveFrf(document, fkTemplate, "out.frf");
+    const TFrfReport before = ReadFrfRecords(original, fkTemplate, "a");
+    const TFrfReport after = ReadFrfRecords(saved, fkTemplate, "b");
+    ASSERT_EQ(after.Objects.size(), before.Objects.size());  // one gone, one new
+    EXPECT_EQ(after.Pages, before.Pages);
+    EXPECT_EQ(after.Modified, before.Modified);
+    // The bands and the untouched text are the same records.
+    for (const char* name : {"ReportTitle1", "MasterData1", "PageHeader1", "Memo5"})
+        EXPECT_EQ(*FindRecord(after, name), *FindRecord(before, name)) << name;
+    EXPECT_EQ(FindRecord(after, "Memo3"), nullptr);
+
+    TFrfObject want = *FindRecord(before, "Memo1");
+    want.View.Memo = {"Групи ТМЦ", "за 2024 рік"};
+    EXPECT_EQ(*FindRecord(after, "Memo1"), want);
+    want = *FindRecord(before, "Memo2");
+    want.View.Left += 10;
+    EXPECT_EQ(*FindRecord(after, "Memo2"), want);
+    want = *FindRecord(before, "Memo4");
+    want.Text.FontStyle = 2 | 4;
+    want.Text.Alignment = 1 | 16;
+    EXPECT_EQ(*FindRecord(after, "Memo4"), want);
+
+    const TFrfObject& fresh = after.Objects.back();
+    EXPECT_EQ(fresh.Name, "Memo6");
+    EXPECT_EQ(fresh.Type, frMemo);
+    EXPECT_EQ(fresh.Page, 0u);
+    EXPECT_EQ(fresh.View.Memo, std::vector<String>{"Підпис"});
+    EXPECT_EQ(fresh.View.FrameSides, 2);
+    EXPECT_EQ(fresh.View.Left, 100);  // the page has no margins
+    EXPECT_EQ(fresh.Text.FontSize, 10);
+    EXPECT_EQ(LoadFrf(saved, fkTemplate, "b"), document);
+}
+
+// Kinds the model cannot draw are shown as their frame and written back as they were; a record whose
+// common part cannot be read is not shown and kept whole.
+TEST(FrfFormat, OtherKindsAreFramesAndKeptWhole) {
+    TFrfReport report;
+    report.Pages.emplace_back();
+    report.Pages[0].LeftMargin = 10;
+    TFrfObject sub;
+    sub.Type = frSubReport;
+    sub.Name = "SubReport1";
+    sub.View.Left = 110;
+    sub.View.Top = 20;
+    sub.View.Width = 300;
+    sub.View.Height = 40;
+    sub.View.FrameColor = clNone;
+    sub.Extra = String("\x01\x00\x00\x00", 4);
+    TFrfObject barcode = sub;
+    barcode.Type = frAddIn;
+    barcode.ClassName = "TfrBarCodeView";
+    barcode.Name = "BarCode1";
+    barcode.View.FrameColor = clRed;
+    barcode.Extra = "code 128";
+    TFrfObject picture = sub;
+    picture.Type = frPicture;
+    picture.Name = "Picture1";
+    picture.Extra = String("\x04\x05\x00\x00\x00BMxyz", 10);  // a kind byte this layout has not
+    TFrfObject odd;
+    odd.Type = 7;
+    odd.Name = "Odd1";
+    odd.HasView = false;
+    odd.Extra = "\x02";
+    report.Objects = {sub, barcode, picture, odd};
+    const String file = WriteFrfRecords(report, fkTemplate, "x");
+    EXPECT_EQ(ReadFrfRecords(file, fkTemplate, "x"), report);
+
+    TReportDocument document = LoadFrf(file, fkTemplate, "x");
+    ASSERT_EQ(document.Pages[0].ObjectCount(), 3);  // Odd1 has no bounds to show
+    for (const char* name : {"SubReport1", "BarCode1", "Picture1"}) {
+        const TReportObject* frame = document.FindObject(name);
+        ASSERT_NE(frame, nullptr) << name;
+        EXPECT_EQ(frame->Kind(), rkShape) << name;
+        EXPECT_EQ(frame->Bounds, (TReportBounds{100, 20, 300, 40})) << name;
+    }
+    EXPECT_EQ(document.FindObject("SubReport1")->Frame.Color, clBlack);
+    EXPECT_EQ(document.FindObject("BarCode1")->Frame.Color, clRed);
+
+    // Moved in the designer: only the position changes; deleted: gone; the rest as it was.
+    document.FindObject("SubReport1")->Bounds.Top = 50;
+    static_cast<TReportShape*>(document.FindObject("BarCode1"))->Shape = skEllipse;
+    auto& objects = document.Pages[0].Objects;
+    objects.erase(std::find_if(objects.begin(), objects.end(), [](const auto& o) { return o->Name == "Picture1"; }));
+    const TFrfReport saved = ReadFrfRecords(SaveFrf(document, fkTemplate, "x"), fkTemplate, "x");
+    sub.View.Top = 50;
+    EXPECT_EQ(saved.Objects, (std::vector<TFrfObject>{sub, barcode, odd}));
+}
+
+// ---- Damaged and foreign files -------------------------------------------------------------------
+
+TEST(FrfFormat, DamagedAndForeignFilesRaiseTheirFault) {
+    const String good = RealFile("ua_NomnGroup.frf");
+    // NomnGroup: the printer name ends at 0x1E, the page at 0x74, Memo1's record starts at 0x1C2.
+    constexpr std::size_t kPage = 0x1E;
+    constexpr std::size_t kMemo1 = 0x1C2;
+    auto patched = [&](std::function<void(String&)> patch) {
+        String data = good;
+        patch(data);
+        return data;
+    };
+    const std::vector<std::pair<String, String>> cases = {
+        {"", "файл пуст"},
+        {"<?xml version=\"1.0\"?><TfrxReport/>", "это XML"},
+        {"\xEF\xBB\xBF  <TfrxReport/>", "это XML"},
+        {"PK\x03\x04", "первый байт 80"},
+        {patched([](String& d) { d[0] = 24; }), "первый байт 24"},
+        {good.substr(0, 20), "файл обрывается"},
+        {good.substr(0, good.size() - 1), "файл обрывается"},
+        {good + "x", "после конца отчёта ещё 1 байт"},
+        {patched([&](String& d) { d[kPage] = '\x05'; }), "объект 1: конец записи"},
+        {patched([&](String& d) { PutU32(d, kPage + 9, 0); }), "размер бумаги 0 x 2970"},
+        {patched([&](String& d) { PutU32(d, kPage + 21, 5000); }), "поле страницы 5000 вне бумаги"},
+        {patched([&](String& d) { d[kPage + 33] = 7; }), "неизвестная ориентация 7"},
+        {patched([&](String& d) { PutU32(d, kMemo1 + 2, 0x7FFFFFFF); }), "объект 4: конец записи 2147483647 вне файла"},
+        {patched([&](String& d) { PutU32(d, kMemo1 + 2, kMemo1 + 40); }),
+         "объект «Memo1»: поля выходят за конец записи"},
+        {patched([&](String& d) { PutU32(d, kMemo1 + 2, kMemo1 + 0x96); }), "объект 5: конец записи"},
+        {patched([&](String& d) { d[kMemo1] = '\xFD'; }), "объект 4: неизвестный вид объекта $FD"},
+        {patched([&](String& d) { d[kMemo1 + 1] = 3; }), "объект «Memo1»: объект на странице 4, а в шаблоне страниц 1"},
+        {patched([&](String& d) { PutU32(d, kMemo1 + 16, 0x40000000); }), "«Memo1»: положение или размер вне страницы"},
+        {patched([&](String& d) { PutU32(d, kMemo1 + 112, 100000); }), "«Memo1»: размер шрифта 100000"},
+        {patched([&](String& d) { d[kMemo1 + 6] = '\xFF'; }), "объект 4: поля выходят за конец записи"},
+    };
+    for (const auto& [data, fragment] : cases)
+        ExpectReportError([&] { LoadFrf(data, fkTemplate, "src.frf"); }, fragment, "case " + fragment);
+}
+
+// Cut short anywhere, a template raises an error: the reader never runs past the end.
+TEST(FrfFormat, ATemplateCutShortAnywhereRaisesAnError) {
+    const String good = RealFile("ua_NomnGroup.frf");
+    for (std::size_t size = 0; size < good.size(); ++size)
+        EXPECT_THROW(LoadFrf(good.substr(0, size), fkTemplate, "src.frf"), EReportError) << size;
+}
+
+TEST(FrfFormat, TemplatesAndPreparedReportsAreNotMixedUp) {
+    const TReportDocument invoice = ReportSamples::Invoice();
+    const String prepared = SaveFrf(invoice, fkPrepared, "x");
+    const String templ = SaveFrf(invoice, fkTemplate, "x");
+    ExpectReportError([&] { LoadFrf(prepared, fkTemplate, "src.frf"); }, "это подготовленный отчёт, а не шаблон",
+                      "frp");
+    ExpectReportError([&] { LoadFrf(templ, fkPrepared, "src.frf"); }, "это шаблон, а не подготовленный отчёт", "frf");
+    ExpectReportError([&] { LoadFrf(RealFile("ua_NomnGroup.frf"), fkPrepared, "src.frf"); }, "это шаблон", "real");
+}
+
+// ---- Texts ---------------------------------------------------------------------------------------
+
+TEST(FrfFormat, TextsAreWindows1251InTheFile) {
+    TFrfReport report;
+    report.Pages.emplace_back();
+    TFrfObject memo;
+    memo.Name = "Memo1";
+    memo.View.Memo = {"Q"};
+    report.Objects.push_back(memo);
+    const String file = WriteFrfRecords(report, fkTemplate, "x");
+    // The line: count 1, length 1, the byte, the 0 after the text.
+    const std::size_t at = file.find(String("\x01\x00\x01\x00Q\x00", 6)) + 4;
+    ASSERT_NE(at, String::npos + 4);
+    std::vector<String> decoded(0x100);
+    for (int b = 0; b < 0x100; ++b) {
+        String bytes = file;
+        bytes[at] = static_cast<char>(b);
+        const TFrfReport read = ReadFrfRecords(bytes, fkTemplate, "x");
+        decoded[static_cast<std::size_t>(b)] = read.Objects[0].View.Memo[0];
+        EXPECT_TRUE(IsValidUtf8(decoded[static_cast<std::size_t>(b)])) << b;
+        EXPECT_TRUE(WriteFrfRecords(read, fkTemplate, "x") == bytes) << "byte " << b << " does not write back";
+    }
+    const std::pair<int, const char*> letters[] = {
+        {'Q', "Q"},  {0x80, "Ђ"}, {0x88, "€"}, {0x96, "–"}, {0x98, "\xC2\x98"}, {0xA5, "Ґ"}, {0xA8, "Ё"}, {0xAA, "Є"},
+        {0xAF, "Ї"}, {0xB2, "І"}, {0xB3, "і"}, {0xB4, "ґ"}, {0xB9, "№"},         {0xC0, "А"}, {0xDF, "Я"}, {0xFF, "я"},
+    };
+    for (const auto& [byte, letter] : letters) EXPECT_EQ(decoded[static_cast<std::size_t>(byte)], letter) << byte;
+
+    // A character the code page lacks is refused, naming the object.
+    TReportDocument document = LoadFrf(RealFile("ua_NomnGroup.frf"), fkTemplate, "x");
+    static_cast<TReportText*>(document.FindObject("Memo1"))->Text = "Группа 漢";
+    ExpectReportError([&] { SaveFrf(document, fkTemplate, "src.frf"); }, "объект «Memo1»: символ «漢» (U+6F22)",
+                      "unknown character");
+}
+
+// ---- Our own samples -----------------------------------------------------------------------------
+
+// The kinds real files did not show go through our own layout; both file kinds carry them.
+TEST(FrfFormat, SamplesKeepEveryKindTheModelShows) {
+    const TReportDocument invoice = ReportSamples::Invoice();
+    for (TReportFileKind kind : {fkTemplate, fkPrepared}) {
+        SCOPED_TRACE(kind == fkTemplate ? "template" : "prepared");
+        const String bytes = SaveFrf(invoice, kind, "x");
+        const TReportDocument loaded = LoadFrf(bytes, kind, "x");
+        EXPECT_TRUE(SaveFrf(loaded, kind, "x") == bytes);
+        ASSERT_EQ(loaded.PageCount(), invoice.PageCount());
+        for (int p = 0; p < invoice.PageCount(); ++p) {
+            const TReportPage& want = invoice.Pages[static_cast<std::size_t>(p)];
+            const TReportPage& got = loaded.Pages[static_cast<std::size_t>(p)];
+            EXPECT_EQ(got.PaperWidth, want.PaperWidth);
+            EXPECT_NEAR(got.LeftMargin, want.LeftMargin, 0.15);  // whole pixels
+            ASSERT_EQ(got.ObjectCount(), want.ObjectCount());
+            for (int i = 0; i < want.ObjectCount(); ++i) {
+                const TReportObject& w = *want.Objects[static_cast<std::size_t>(i)];
+                const TReportObject& g = *got.Objects[static_cast<std::size_t>(i)];
+                SCOPED_TRACE(w.Name);
+                EXPECT_EQ(g.Name, w.Name);
+                ASSERT_EQ(g.Kind(), w.Kind());
+                EXPECT_NEAR(g.Bounds.Left, w.Bounds.Left, 0.5);
+                EXPECT_NEAR(g.Bounds.Width, w.Bounds.Width, 0.5);
+                EXPECT_EQ(g.Color, w.Color);
+                EXPECT_EQ(g.Frame.Sides, w.Frame.Sides);
+                EXPECT_EQ(g.Frame.Color, w.Frame.Color);
+                EXPECT_EQ(g.Frame.Width, std::max(1.0, std::round(w.Frame.Width)));
+                if (w.Kind() == rkText) {
+                    const auto& wt = static_cast<const TReportText&>(w);
+                    const auto& gt = static_cast<const TReportText&>(g);
+                    EXPECT_EQ(gt.Text, wt.Text);
+                    EXPECT_EQ(gt.Font, wt.Font);
+                    EXPECT_EQ(gt.HAlign, wt.HAlign);
+                    EXPECT_EQ(gt.VAlign, wt.VAlign);
+                    EXPECT_EQ(gt.WordWrap, wt.WordWrap);
+                }
+            }
+        }
+        const auto& logo = static_cast<const TReportPicture&>(*loaded.FindObject("Logo"));
+        EXPECT_EQ(logo.Image, ReportSamples::Logo());
+        EXPECT_TRUE(logo.Stretched);
+        EXPECT_TRUE(logo.KeepAspectRatio);
+        const auto& box = static_cast<const TReportCheckBox&>(*loaded.FindObject("cbState2"));
+        EXPECT_FALSE(box.Checked);
+        EXPECT_EQ(box.CheckColor, clNavy);
+        EXPECT_EQ(static_cast<const TReportShape&>(*loaded.FindObject("shStamp")).Shape, skEllipse);
+        EXPECT_EQ(static_cast<const TReportShape&>(*loaded.FindObject("shNote")).Shape, skRoundRectangle);
+    }
+}
+
+// A prepared report holds its pages one after the other; a thousand pages are more than a template's
+// page byte could number.
+TEST(FrfFormat, PreparedReportsHoldTheirPagesInTurn) {
+    const TReportDocument pages = ReportSamples::LongReport(300);
+    const String bytes = SaveFrf(pages, fkPrepared, "x");
+    const TFrfReport records = ReadFrfRecords(bytes, fkPrepared, "x");
+    ASSERT_EQ(records.Pages.size(), 300u);
+    EXPECT_EQ(records.Objects.back().Page, 299u);
+    EXPECT_EQ(bytes[records.PrinterName.size() + 8], '\xFD');
+    const TReportDocument loaded = LoadFrf(bytes, fkPrepared, "x");
+    EXPECT_EQ(TextOf(loaded, "mTitle").Text, "Реестр платежных документов за 2024 год");
+    EXPECT_EQ(static_cast<const TReportText&>(*loaded.Pages[299].FindObject("mPage")).Text, "Страница 300 из 300");
+    ExpectReportError([&] { SaveFrf(pages, fkTemplate, "src.frf"); }, "в шаблоне больше 256 страниц", "300 pages");
+}
+
+// ---- Drawing -------------------------------------------------------------------------------------
+
+class FrfDrawingTest : public AppTest {};
+
+// A real template drawn as the viewers draw it: the framed cells of its data band and its centred
+// bold title stand where the generator puts them.
+TEST_F(FrfDrawingTest, ARealTemplateIsDrawnAtItsPlaces) {
+    const TReportDocument document = LoadFrf(RealFile("ua_NomnGroup.frf"), fkTemplate, "x");
+    const TReportPage& page = document.Pages[0];
+    TBitmap bitmap;
+    const TSize size = TReportRenderer::PageSize(page, 1);
+    bitmap.SetSize(size.cx, size.cy);
+    bitmap.Canvas()->Brush()->SetColor(clWhite);
+    bitmap.Canvas()->FillRect(Rect(0, 0, size.cx, size.cy));
+    TextRecorder recorder;
+    TReportRenderer::DrawPage(bitmap.Canvas(), page, 0, 0, 1, false);
+    // Memo2 (16, 124, 603 x 15) and Memo3 (619, 124, 120 x 15): framed on every side.
+    EXPECT_EQ(PixelAt(&bitmap, 16, 130), clBlack);
+    EXPECT_EQ(PixelAt(&bitmap, 300, 124), clBlack);
+    EXPECT_EQ(PixelAt(&bitmap, 300, 138), clBlack);
+    EXPECT_EQ(PixelAt(&bitmap, 738, 130), clBlack);
+    EXPECT_EQ(PixelAt(&bitmap, 300, 131), clWhite);
+    // Memo1 (16, 56, 720 x 20) has no frame.
+    EXPECT_EQ(PixelAt(&bitmap, 16, 60), clWhite);
+    const auto title = recorder.Drawn("Номенклатурні групи ТМЦ");
+    ASSERT_EQ(title.size(), 2u);  // the title and the page header's copy
+    EXPECT_EQ(title[0].rect.left, 16 + TReportRenderer::kTextGapX);
+    EXPECT_EQ(title[0].rect.top, 56 + TReportRenderer::kTextGapY);
+    EXPECT_TRUE(title[0].flags & DT_CENTER);
+    EXPECT_TRUE(title[0].bold);
+    EXPECT_EQ(title[0].fontName, "Arial");
+    EXPECT_FALSE(title[1].bold);
+}
