@@ -51,7 +51,7 @@ protected:
         if (!Grid()) return;
         QPainter painter(this);
         HDC dc = gdiCreatePainterDC(&painter);
-        vclRunHandler([&] { Grid()->Perform(WM_NCPAINT, reinterpret_cast<WPARAM>(dc), 0); });
+        Grid()->Perform(WM_NCPAINT, reinterpret_cast<WPARAM>(dc), 0);
         gdiDeleteDC(dc);
     }
     void resizeEvent(QResizeEvent* event) override {
@@ -106,8 +106,6 @@ private:
 
 namespace {
 
-constexpr int kBarSize = 16;  // SM_CXVSCROLL and SM_CYHSCROLL of the classic look
-
 // The framework's restriction of a value to a range, the upper bound winning when they cross.
 int Restrict(int value, int low, int high) { return std::min(std::max(value, low), high); }
 
@@ -139,6 +137,13 @@ void TCustomGrid::CreateParams(TCreateParams& params) {
     if (FScrollBars == ssHorizontal || FScrollBars == ssBoth) params.Style |= WS_HSCROLL;
     if (Ctl3D()) params.ExStyle |= WS_EX_CLIENTEDGE;
     else params.Style |= WS_BORDER;
+}
+
+// The window's scroll bars go with its handle.
+void TCustomGrid::DestroyHandle() {
+    TCustomControl::DestroyHandle();
+    FVertBarShown = FHorzBarShown = false;
+    LayoutClientWindow();
 }
 
 // Once the grid has its window, the scroll bars follow its rows and columns.
@@ -185,7 +190,10 @@ void TCustomGrid::ChangeSize(int colCount, int rowCount) {
     // Fewer cells than before: the view fills up again instead of showing room beyond the last.
     if (colCount < oldCols) FTopLeft.X = std::min(FTopLeft.X, MaxFirst(kCols, Extent(kCols)));
     if (rowCount < oldRows) FTopLeft.Y = std::min(FTopLeft.Y, MaxFirst(kRows, Extent(kRows)));
-    InvalidateGrid();
+    // Rows or columns added beyond the view change nothing on it but the scroll bar.
+    const bool beyondView = colCount == oldCols && rowCount > oldRows && FTopLeft == oldTopLeft &&
+                            CellStart(kRows, oldRows) < 0;
+    if (!beyondView) InvalidateGrid();
     UpdateScrollRange();
     if (!(FTopLeft == oldTopLeft)) TopLeftChanged();
     SizeChanged(oldCols, oldRows);
@@ -482,12 +490,12 @@ void TCustomGrid::UpdateScrollRange() {
     if (!Parent() || !HasWidget() || HasState(csLoading) || HasState(csDestroying) || FUpdatingScrollBars) return;
     FUpdatingScrollBars = true;
     HWND handle = Handle();
-    // Showing one bar narrows the room of the other axis: decide twice.
+    // Showing one bar narrows the room of the other axis: decide again until neither changes.
     const int border = Ctl3D() ? 2 : 1;
     bool vert = false, horz = false;
-    for (int pass = 0; pass < 2; ++pass) {
-        const int width = Width() - 2 * border - (vert ? kBarSize : 0);
-        const int height = Height() - 2 * border - (horz ? kBarSize : 0);
+    for (int pass = 0; pass < 3; ++pass) {
+        const int width = Width() - 2 * border - (vert ? GetSystemMetrics(SM_CXVSCROLL) : 0);
+        const int height = Height() - 2 * border - (horz ? GetSystemMetrics(SM_CYHSCROLL) : 0);
         const bool newVert = (FScrollBars == ssVertical || FScrollBars == ssBoth) &&
                              (MaxFirst(kRows, height) > FFixedRows || FTopLeft.Y > FFixedRows);
         const bool newHorz = (FScrollBars == ssHorizontal || FScrollBars == ssBoth) &&
@@ -551,11 +559,8 @@ int TCustomGrid::ThumbPosition(Axis axis, int messagePos) const {
 TRect TCustomGrid::Margins() const {
     const int border = Ctl3D() ? 2 : 1;
     TRect margins(border, border, border, border);
-    if (HandleAllocated()) {
-        HWND handle = const_cast<TCustomGrid*>(this)->Handle();
-        if (winScrollBarShown(handle, SB_VERT)) margins.right += kBarSize;
-        if (winScrollBarShown(handle, SB_HORZ)) margins.bottom += kBarSize;
-    }
+    if (FVertBarShown) margins.right += GetSystemMetrics(SM_CXVSCROLL);
+    if (FHorzBarShown) margins.bottom += GetSystemMetrics(SM_CYHSCROLL);
     return margins;
 }
 
@@ -583,6 +588,9 @@ void TCustomGrid::LayoutClientWindow() {
 
 // The scroll bars changed: the client area follows, and the grid hears of its new size.
 void TCustomGrid::FrameChanged() {
+    HWND handle = Handle();
+    FVertBarShown = winScrollBarShown(handle, SB_VERT);
+    FHorzBarShown = winScrollBarShown(handle, SB_HORZ);
     LayoutClientWindow();
     Invalidate();
     AlignChildren();
@@ -600,10 +608,8 @@ TRect TCustomGrid::ScrollBarRect(int bar) const {
 LRESULT TCustomGrid::HitTest(TPoint screenPoint) const {
     const TPoint window = TCustomControl::ClientOrigin();
     const TPoint p = Point(screenPoint.x - window.x, screenPoint.y - window.y);
-    if (!HandleAllocated()) return HTBORDER;
-    HWND handle = const_cast<TCustomGrid*>(this)->Handle();
-    for (int bar : {SB_VERT, SB_HORZ})
-        if (winScrollBarShown(handle, bar) && ScrollBarRect(bar).Contains(p)) return bar == SB_VERT ? HTVSCROLL : HTHSCROLL;
+    if (FVertBarShown && ScrollBarRect(SB_VERT).Contains(p)) return HTVSCROLL;
+    if (FHorzBarShown && ScrollBarRect(SB_HORZ).Contains(p)) return HTHSCROLL;
     const TRect m = Margins();
     if (Rect(m.left, m.top, Width() - m.right, Height() - m.bottom).Contains(p)) return HTCLIENT;
     return HTBORDER;
@@ -619,10 +625,9 @@ void TCustomGrid::PaintNonClient(HDC dc) {
     }
     if (!HandleAllocated()) return;
     HWND handle = Handle();
-    const bool vert = winScrollBarShown(handle, SB_VERT), horz = winScrollBarShown(handle, SB_HORZ);
-    if (vert) winDrawScrollBar(handle, SB_VERT, dc, ScrollBarRect(SB_VERT));
-    if (horz) winDrawScrollBar(handle, SB_HORZ, dc, ScrollBarRect(SB_HORZ));
-    if (vert && horz) {
+    if (FVertBarShown) winDrawScrollBar(handle, SB_VERT, dc, ScrollBarRect(SB_VERT));
+    if (FHorzBarShown) winDrawScrollBar(handle, SB_HORZ, dc, ScrollBarRect(SB_HORZ));
+    if (FVertBarShown && FHorzBarShown) {
         const TRect v = ScrollBarRect(SB_VERT), h = ScrollBarRect(SB_HORZ);
         const RECT corner = Rect(v.left, h.top, v.right, h.bottom);
         FillRect(dc, &corner, GetSysColorBrush(COLOR_BTNFACE));

@@ -141,6 +141,7 @@ protected:
     void CreateParams(TCreateParams& params) override;
     VclWidget* CreateWidget() override;
     void CreateChildWidgets() override;
+    void DestroyHandle() override;
     void Dispatch(TMessage& message) override;
 
 private:
@@ -202,6 +203,9 @@ private:
     TGridCoord FTopLeft{1, 1};
     bool FSelecting = false;
     bool FUpdatingScrollBars = false;
+    // The scroll bars the window shows, as its frame last changed.
+    bool FVertBarShown = false;
+    bool FHorzBarShown = false;
 };
 
 // A grid whose cells its OnDrawCell handler draws.

@@ -245,6 +245,7 @@ void drawArrow(HDC dc, const RECT& r, int bar, bool forward, bool enabled, bool 
 int SetScrollInfo(HWND window, int bar, const SCROLLINFO* info, BOOL redrawBar) {
     Bar* b = barOf(window, bar);
     if (!b || !info) return 0;
+    const Bar before = *b;
     if (info->fMask & SIF_RANGE) {
         b->min = info->nMin;
         b->max = std::max(info->nMin, info->nMax);
@@ -254,7 +255,8 @@ int SetScrollInfo(HWND window, int bar, const SCROLLINFO* info, BOOL redrawBar) 
     if (info->fMask & SIF_POS) b->pos = info->nPos;
     b->pos = std::clamp(b->pos, b->min, lastPos(*b));
     if (!gTracking || gTracking->window != window || gTracking->part != Part::Thumb) b->trackPos = b->pos;
-    if (redrawBar && b->shown) redraw(window);
+    const bool changed = b->min != before.min || b->max != before.max || b->page != before.page || b->pos != before.pos;
+    if (redrawBar && b->shown && changed) redraw(window);
     return b->pos;
 }
 
