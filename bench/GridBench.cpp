@@ -1,9 +1,9 @@
 // The QX list grid with 100,000 rows on a shown form: filling it the way a program does (a row
-// appended, its cells and record set, in one update bracket), scrolling (a page down by the key, the
-// top row put anywhere as the scroll bar's thumb does, each repainted at once, so the visible rows' heights are laid out
-// again), and searching (type-ahead and find over every row). The time per operation is what a
-// user waits for (after a key press, or for the whole grid to fill); the goal is at most 100 ms, the
-// pause a user would notice.
+// appended, its cells and record set, in one update bracket); scrolling (a page down by the key, the
+// top row put anywhere as the scroll bar's thumb does, each repainted at once, so the visible rows'
+// heights are laid out again); inserting and removing a row at the top; searching (type-ahead and
+// find over every row). The time per operation is what a user waits for (after a key press, or for
+// the whole grid to fill); the goal is at most 100 ms, the pause a user would notice.
 #include "qxlib/QXSGrid.h"
 #include "vcl/Automation.h"
 #include "vcl/Forms.h"
@@ -110,6 +110,19 @@ void BM_JumpTopRow(benchmark::State& state) {
     }
 }
 
+// A row inserted at the top and removed again: every row below moves, cells, record and height.
+void BM_InsertFirstRow(benchmark::State& state) {
+    Filled();
+    TQXSGrid* grid = TheWindow().Grid;
+    for (auto _ : state) {
+        grid->SetRow(0);
+        grid->InsertRow();
+        grid->RemoveRows(0, 1);
+        grid->Repaint();
+    }
+    if (grid->RowCount() != kRows) state.SkipWithError("the rows did not come back");
+}
+
 // A typed letter that no row begins with: the whole grid is scanned twice (the text, then the
 // letter alone).
 void BM_TypeAheadMiss(benchmark::State& state) {
@@ -143,6 +156,7 @@ void Configure(benchmark::internal::Benchmark* benchmark) {
 BENCHMARK(BM_FillRows)->Apply(Configure)->Iterations(3);
 BENCHMARK(BM_PageDown)->Apply(Configure)->MinTime(1);
 BENCHMARK(BM_JumpTopRow)->Apply(Configure)->MinTime(1);
+BENCHMARK(BM_InsertFirstRow)->Apply(Configure)->MinTime(1);
 BENCHMARK(BM_TypeAheadMiss)->Apply(Configure)->MinTime(1);
 BENCHMARK(BM_FindLastRow)->Apply(Configure)->MinTime(1);
 

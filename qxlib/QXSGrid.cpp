@@ -280,7 +280,11 @@ void TQXSGrid::SetColCount(int value) {
 }
 
 void TQXSGrid::CopyRow(int from, int to) {
-    SetRows(to, Rows(from));
+    // As the platform's row lists assign, cell by cell: no list is kept for every row copied.
+    for (int c = 0; c < ColCount(); ++c) {
+        SetCells(c, to, Cells(c, from));
+        SetObjects(c, to, Objects(c, from));
+    }
     TQXSGridRow* source = RowAt(from);
     TQXSGridRow* target = RowAt(to);
     if (!source || !target) return;
@@ -290,7 +294,10 @@ void TQXSGrid::CopyRow(int from, int to) {
 
 void TQXSGrid::ClearRow(int aRow) {
     if (TQXSGridRow* row = RowAt(aRow)) *row = NewRow();
-    Rows(aRow)->Clear();
+    for (int c = 0; c < ColCount(); ++c) {
+        SetCells(c, aRow, String());
+        SetObjects(c, aRow, nullptr);
+    }
 }
 
 void TQXSGrid::AppendRows(int count) {
