@@ -332,6 +332,32 @@ TEST_F(QXSGridTest, VisibleRowsGetTheirHeightsWhenTheyScrollIntoView) {
     EXPECT_EQ(grid->UpdateCount(), 0);
 }
 
+TEST_F(QXSGridTest, ResizingLaysOutTheVisibleRowsAgainUnlessCellHintsAreOn) {
+    Fill({"A title row that wraps once the grid is narrow", ""});
+    grid->MarkAsTitle(0);
+    grid->UpdateRowHeights(true);
+    const int oneLine = grid->RowHeights(0);
+    std::vector<String> events;
+    grid->OnResize = [&](TObject*) { events.push_back("resize"); };
+    grid->OnWidthChange = [&](TObject*) { events.push_back("width"); };
+    grid->SetWidth(120);
+    EXPECT_GT(grid->RowHeights(0), oneLine);
+    EXPECT_EQ(events, (Texts{"resize", "width"}));
+    grid->SetCellHints(true);
+    const int narrow = grid->RowHeights(0);
+    grid->SetWidth(400);
+    EXPECT_EQ(grid->RowHeights(0), narrow);
+}
+
+TEST_F(QXSGridTest, AFontChangeLaysOutEveryRowAgain) {
+    std::vector<String> texts(60, "a\nb");
+    Fill(texts);
+    const int lineHeight = grid->LineHeight();
+    grid->Font()->SetSize(14);
+    EXPECT_GT(grid->LineHeight(), lineHeight);
+    EXPECT_EQ(grid->RowHeights(59), 2 * grid->Canvas()->TextHeight("a") + 4);  // far below the view too
+}
+
 TEST_F(QXSGridTest, DrawCellTextPlacesTheLinesInNinePositions) {
     Fill({"one\ntwo"});
     const int lh = grid->LineHeight();
