@@ -121,11 +121,8 @@ void TQXSGrid::Loaded() {
 // ---------------------------------------------------------------------------------------------
 // Records
 
-TQXSGridRow TQXSGrid::NewRow() const {
-    TQXSGridRow row;
-    row.LX.assign(static_cast<std::size_t>(ColCount()), 0);
-    return row;
-}
+// A row's indents are all 0 until one is set: only then does the row keep one per column.
+TQXSGridRow TQXSGrid::NewRow() const { return TQXSGridRow(); }
 
 TQXSGridRow* TQXSGrid::RowAt(int aRow) {
     return aRow >= 0 && aRow < static_cast<int>(FRecords.size()) ? &FRecords[static_cast<std::size_t>(aRow)] : nullptr;
@@ -170,7 +167,9 @@ int TQXSGrid::GetCellLX(int aCol, int aRow) const {
 
 void TQXSGrid::SetCellLX(int aCol, int aRow, int value) {
     TQXSGridRow* row = RowAt(aRow);
-    if (row && aCol >= 0 && aCol < static_cast<int>(row->LX.size())) row->LX[static_cast<std::size_t>(aCol)] = value;
+    if (!row || aCol < 0 || aCol >= ColCount() || GetCellLX(aCol, aRow) == value) return;
+    row->LX.resize(static_cast<std::size_t>(ColCount()), 0);
+    row->LX[static_cast<std::size_t>(aCol)] = value;
 }
 
 bool TQXSGrid::IsFlagSet(int aRow, int bit) const {
@@ -276,7 +275,8 @@ void TQXSGrid::SetRowCount(int value) {
 void TQXSGrid::SetColCount(int value) {
     if (value <= 0 || value == ColCount()) return;
     TStringGrid::SetColCount(value);
-    for (TQXSGridRow& row : FRecords) row.LX.resize(static_cast<std::size_t>(value), 0);
+    for (TQXSGridRow& row : FRecords)
+        if (!row.LX.empty()) row.LX.resize(static_cast<std::size_t>(value), 0);
 }
 
 void TQXSGrid::CopyRow(int from, int to) {
@@ -394,12 +394,14 @@ void TQXSGrid::AppendCols(int count) {
 
 // Column `from` takes the place of column `to`: indents first, then texts and objects.
 void TQXSGrid::MoveCol(int from, int to) {
-    for (TQXSGridRow& row : FRecords) row.LX[static_cast<std::size_t>(to)] = row.LX[static_cast<std::size_t>(from)];
+    for (TQXSGridRow& row : FRecords)
+        if (!row.LX.empty()) row.LX[static_cast<std::size_t>(to)] = row.LX[static_cast<std::size_t>(from)];
     SetCols(to, Cols(from));
 }
 
 void TQXSGrid::ClearCol(int aCol) {
-    for (TQXSGridRow& row : FRecords) row.LX[static_cast<std::size_t>(aCol)] = 0;
+    for (TQXSGridRow& row : FRecords)
+        if (!row.LX.empty()) row.LX[static_cast<std::size_t>(aCol)] = 0;
     Cols(aCol)->Clear();
 }
 

@@ -21,7 +21,8 @@ struct TQXSGridRow {
     std::int32_t Flag = 0;
     std::int32_t Flags = 0;  // bit value 1 title row, 2 bold row, 4 italic row (unless FlagsAsInt)
     void* Rec = nullptr;     // the user's; never freed or followed by the grid
-    std::vector<std::int32_t> LX;  // text indent of each cell in pixels, one per column
+    // Text indent of each cell in pixels, one per column; empty while every indent is 0.
+    std::vector<std::int32_t> LX;
 };
 
 // Where DrawCellText puts the lines in the cell.
