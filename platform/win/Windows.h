@@ -203,8 +203,9 @@ struct SCROLLINFO {
     int nTrackPos = 0;
 };
 
-// The page is brought into 0 .. range + 1 and the position into nMin .. nMax - page + 1, as Windows
-// does; answers the position. A bar that was never set has range 0..0, page 0, position 0.
+// The page is cut to the number of positions (nMax - nMin + 1) and the position brought into
+// nMin .. nMax - page + 1, as Windows does; answers the position. A bar never set has the range
+// 0..0, page 0 and position 0.
 int SetScrollInfo(HWND window, int bar, const SCROLLINFO* info, BOOL redraw);
 BOOL GetScrollInfo(HWND window, int bar, SCROLLINFO* info);
 // SB_VERT, SB_HORZ or SB_BOTH; answers FALSE for a window that does not exist.
