@@ -1,19 +1,19 @@
-// Loading and saving the 1,000-page prepared report (.fp3) against a bare pass of an XML tokenizer
-// over the same file, which reads every token and does nothing with it: the floor any XML loader
-// stands on. Goal: load and save each take at most three times that pass. After each benchmark the
-// peak memory (getrusage ru_maxrss) is printed; where the kernel lets the peak mark be lowered
-// (/proc/self/clear_refs), it is lowered to the present size as each benchmark starts, so the
-// figure is that benchmark's own peak rather than the largest so far.
+// Opening and saving the 1,000-page prepared report (.fp3) against a bare parse of the same file by
+// the fastest XML parser at hand (pugixml reading the file into its document, nothing more): the
+// floor any XML loader stands on. Goals: opening takes at most 1.5 times that parse, and its peak
+// memory is at most 3 times the file's size. After each benchmark the peak memory (VmHWM) is
+// printed, and what it grew by during the benchmark; where the kernel lets the peak
+// mark be lowered (/proc/self/clear_refs), it is lowered to the present size as each benchmark
+// starts, so the figure is that benchmark's own peak rather than the largest so far.
 #include "report/Fr3Format.h"
 #include "report/ReportSamples.h"
 #include "report4/frxClass.h"
 #include "vcl/SysUtils.h"
 
-#include <QFile>
-#include <QXmlStreamReader>
-
 #include <benchmark/benchmark.h>
+#include <pugixml.hpp>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -28,7 +28,8 @@
 namespace {
 
 constexpr int kPages = 1000;
-constexpr double kGoal = 3.0;
+constexpr double kTimeGoal = 1.5;
+constexpr double kMemoryGoal = 3.0;
 
 // The sample report written once into a temporary folder that goes at exit.
 struct Files {
@@ -62,7 +63,20 @@ const Files& Sample() {
     return *files;
 }
 
+// The resident size now, from /proc/self/statm; 0 where it cannot be read.
+long RssKb() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// The peak resident size: VmHWM, which /proc/self/clear_refs lowers, else ru_maxrss.
 long PeakRssKb() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss;
@@ -79,6 +93,7 @@ bool ResetPeak() {
 
 struct Memory {
     long PeakKb = 0;
+    long StartKb = 0;      // resident when the benchmark started
     bool OwnPeak = false;  // counted from the benchmark's start, not the process's
 };
 std::map<std::string, Memory> memoryAfter;
@@ -86,38 +101,58 @@ std::map<std::string, Memory> memoryAfter;
 // Notes the peak memory when the benchmark is done (the object lives through its loop).
 class MemoryProbe {
 public:
-    explicit MemoryProbe(const char* name) : FName(name), FReset(ResetPeak()) {}
-    ~MemoryProbe() { memoryAfter[FName] = Memory{PeakRssKb(), FReset}; }
+    explicit MemoryProbe(const char* name) : FName(name), FStart(RssKb()), FReset(ResetPeak()) {}
+    ~MemoryProbe() { memoryAfter[FName] = Memory{PeakRssKb(), FStart, FReset}; }
 
 private:
     std::string FName;
+    long FStart;
     bool FReset;
 };
+
+bool ResetPeak();
+
+long RssNowKb() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
+    return 0;
+}
+
+// What opening a report once adds to the peak resident size of a fresh process (this program
+// started again with --opening-memory FILE): its peak after the load less its size before.
+long OpeningPeakKb(const char* self) {
+    const std::string command = std::string(self) + " --opening-memory " + Sample().Report;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return -1;
+    long grown = -1;
+    if (std::fscanf(pipe, "%ld", &grown) != 1) grown = -1;
+    pclose(pipe);
+    return grown;
+}
+
+int MeasureOpening(const char* report) {
+    ResetPeak();
+    const long before = RssNowKb();
+    TfrxPreviewPages pages(nullptr);
+    pages.LoadFromFile(report, true);
+    std::printf("%ld\n", PeakRssKb() - before);
+    return 0;
+}
 
 void SetCounters(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * Sample().Size));
 }
 
-void BM_XmlTokenizePass(benchmark::State& state) {
+void BM_PugixmlParse(benchmark::State& state) {
     const Files& files = Sample();
-    MemoryProbe probe("BM_XmlTokenizePass");
-    std::int64_t tokens = 0;
+    MemoryProbe probe("BM_PugixmlParse");
     for (auto _ : state) {
-        QFile file(QString::fromStdString(files.Report));
-        if (!file.open(QIODevice::ReadOnly)) {
-            state.SkipWithError("cannot open the report");
-            break;
-        }
-        QXmlStreamReader xml(&file);
-        tokens = 0;
-        while (!xml.atEnd()) {
-            xml.readNext();
-            ++tokens;
-        }
-        if (xml.hasError()) state.SkipWithError("the tokenizer failed");
-        benchmark::DoNotOptimize(tokens);
+        pugi::xml_document document;
+        if (!document.load_file(files.Report.c_str())) state.SkipWithError("pugixml cannot parse the report");
+        benchmark::DoNotOptimize(document.first_child());
     }
-    state.counters["tokens"] = static_cast<double>(tokens);
     SetCounters(state);
 }
 
@@ -147,7 +182,7 @@ void Configure(benchmark::internal::Benchmark* benchmark) {
     benchmark->Unit(benchmark::kMillisecond)->MinTime(2)->UseRealTime()->Repetitions(3)->DisplayAggregatesOnly(true);
 }
 
-BENCHMARK(BM_XmlTokenizePass)->Apply(Configure);
+BENCHMARK(BM_PugixmlParse)->Apply(Configure);
 BENCHMARK(BM_LoadFp3)->Apply(Configure);
 BENCHMARK(BM_SaveFp3)->Apply(Configure);
 
@@ -162,8 +197,9 @@ public:
             Median[name] = run.GetAdjustedRealTime();
             auto m = memoryAfter.find(name);
             if (m == memoryAfter.end()) continue;
-            std::printf("  %s: peak memory (ru_maxrss) %.1f MB%s\n", name.c_str(), m->second.PeakKb / 1024.0,
-                        m->second.OwnPeak ? " during the benchmark" : " of the process so far");
+            std::printf("  %s: peak memory %.1f MB%s, %.1f MB above its start\n", name.c_str(),
+                        m->second.PeakKb / 1024.0, m->second.OwnPeak ? " during the benchmark" : " of the process so far",
+                        (m->second.PeakKb - m->second.StartKb) / 1024.0);
         }
     }
     std::map<std::string, double> Median;
@@ -172,6 +208,7 @@ public:
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 3 && std::string(argv[1]) == "--opening-memory") return MeasureOpening(argv[2]);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     long before = PeakRssKb();
@@ -183,19 +220,25 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
-    auto pass = reporter.Median.find("BM_XmlTokenizePass");
+    auto pass = reporter.Median.find("BM_PugixmlParse");
     if (pass == reporter.Median.end()) return 0;
-    std::printf("\nMedian time per run, against the tokenizer pass (%.1f ms):\n", pass->second);
-    bool within = true;
-    int compared = 0;
+    std::printf("\nMedian time per run, against the bare parse (%.1f ms):\n", pass->second);
     for (const char* name : {"BM_LoadFp3", "BM_SaveFp3"}) {
         auto it = reporter.Median.find(name);
-        if (it == reporter.Median.end()) continue;
-        const double ratio = it->second / pass->second;
-        std::printf("%-20s %8.1f ms  %5.2f x\n", name, it->second, ratio);
-        ++compared;
-        if (ratio > kGoal) within = false;
+        if (it != reporter.Median.end())
+            std::printf("%-20s %8.1f ms  %5.2f x\n", name, it->second, it->second / pass->second);
     }
-    if (compared > 0) std::printf("Goal, load and save each at most %.0f x the pass: %s\n", kGoal, within ? "met" : "not met");
+    auto load = reporter.Median.find("BM_LoadFp3");
+    if (load != reporter.Median.end()) {
+        const double ratio = load->second / pass->second;
+        std::printf("Goal, opening at most %.1f x the bare parse: %.2f x, %s\n", kTimeGoal, ratio,
+                    ratio <= kTimeGoal ? "met" : "not met");
+    }
+    const long opening = OpeningPeakKb(argv[0]);
+    if (opening >= 0) {
+        const double ratio = opening * 1024.0 / static_cast<double>(files.Size);
+        std::printf("Goal, opening's peak memory at most %.0f x the file: %.1f MB, %.2f x, %s\n", kMemoryGoal,
+                    opening / 1024.0, ratio, ratio <= kMemoryGoal ? "met" : "not met");
+    }
     return 0;
 }

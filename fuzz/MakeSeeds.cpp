@@ -1,6 +1,7 @@
-// Seed corpora for the fuzz targets: make_fuzz_seeds <folder> writes corpus-fp3, corpus-frp,
-// corpus-f3z and corpus-ini in it, made from the sample reports and a few settings files; the 2.x
-// corpus takes the real templates of ../shared/real-reports/frf beside the project too.
+// Seed corpora for the fuzz targets: make_fuzz_seeds <folder> [real reports folder] writes
+// corpus-fr3, corpus-fp3, corpus-frp, corpus-f3z and corpus-ini in it, made from the sample reports,
+// a few settings files and the real templates and prepared reports of the second folder (its fr3/,
+// fp3/ and frf/ subfolders; the 2.x templates join the 2.x corpus).
 #include "report/Fr3Format.h"
 #include "report/FrfFormat.h"
 #include "report/ReportSamples.h"
@@ -45,19 +46,11 @@ const char* const kSettings[][2] = {
      "LEFT=2\n[]\n=no name\n[unclosed\nx=y"},
 };
 
-void CopyRealTemplates(const String& corpus) {
-    const std::filesystem::path folder = ExtractFileDir(ExtractFileDir(__FILE__)) + "/../shared/real-reports/frf";
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, error))
-        if (entry.path().extension() == ".frf")
-            WriteReportFile(corpus + "real-" + entry.path().filename().string(), ReadReportFile(entry.path().string()));
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: make_fuzz_seeds <folder>\n");
+        std::fprintf(stderr, "usage: make_fuzz_seeds <folder> [real reports folder]\n");
         return 2;
     }
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
@@ -68,19 +61,32 @@ int main(int argc, char** argv) {
         String root = argv[1];
         String fp3 = Folder(root, "corpus-fp3"), frp = Folder(root, "corpus-frp");
         String f3z = Folder(root, "corpus-f3z"), ini = Folder(root, "corpus-ini");
+        String fr3 = Folder(root, "corpus-fr3");
+        // Real files of other people's programs, where the shared folder is beside the project.
+        const String real = argc > 2 ? IncludeTrailingPathDelimiter(argv[2]) : String();
+        for (const auto& [kind, folder] : {std::pair{"fr3", fr3}, std::pair{"fp3", fp3}, std::pair{"frf", frp}}) {
+            if (real.empty()) break;
+            std::error_code error;
+            for (const auto& entry : std::filesystem::directory_iterator(real + kind, error)) {
+                if (entry.path().extension() != String(".") + kind) continue;
+                String data = ReadReportFile(entry.path().string());
+                if (data.size() <= 1048576)
+                    SaveFileAtomically(folder + entry.path().filename().string(), data.data(), data.size());
+            }
+        }
         auto* holder = new TfmFrc4(Application);
         auto* report = new TfrxReport(holder);
         auto* preview = new TfrxPreview(holder);
         preview->SetReport(report);
         for (const auto& [name, document] : Documents()) {
             WriteReportFile(fp3 + name + ".fp3", SaveFr3(document, fkPrepared, name));
+            WriteReportFile(fr3 + name + ".fr3", SaveFr3(document, fkTemplate, name));
             WriteReportFile(frp + name + ".frp", SaveFrf(document, fkPrepared, name));
             WriteReportFile(frp + name + ".frf", SaveFrf(document, fkTemplate, name));
             report->PreviewPages()->Document() = document;
             if (!holder->SaveCompressedReport(f3z + name + ".f3z", preview))
                 throw Exception("cannot write " + f3z + name + ".f3z");
         }
-        CopyRealTemplates(frp);
         for (const auto& [name, text] : kSettings) {
             String content = text;
             SaveFileAtomically(ini + name, content.data(), content.size());

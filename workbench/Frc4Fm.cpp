@@ -143,10 +143,15 @@ bool TfmFrc4::LoadCompressedReport(const String& fileName, TfrxPreview* preview)
         static_cast<TZlib*>(zlib)->SetAbort(true);
     };
     const int result = gmqDecompressStream(file.get(), pages.get(), file->Position(), limit);
-    if (tooLarge) ReportFail(fileName, "the report is larger than " + IntToStr(kReportMaxFileSize) + " bytes");
+    if (tooLarge) ReportFail(fileName, "отчёт больше " + IntToStr(kReportMaxFileSize) + " байт");
     if (result != 0) return false;
     pages->SetPosition(0);
-    preview->Report()->PreviewPages()->LoadFromStream(pages.get(), false);
+    try {
+        preview->Report()->PreviewPages()->LoadFromStream(pages.get(), false);
+    } catch (const EReportError& e) {
+        // The pages came from a stream: the error names the file they were packed in.
+        ReportFail(fileName, e.what());
+    }
     return true;
 }
 

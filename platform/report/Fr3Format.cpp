@@ -2,577 +2,1510 @@
 
 #include "vcl/SysUtils.h"
 
-#include <QByteArray>
-#include <QXmlStreamReader>
+#include <pugixml.hpp>
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstring>
-#include <optional>
+#include <map>
+#include <set>
 #include <string_view>
+#include <unordered_map>
 
 namespace {
 
 constexpr const char* kTemplateRoot = "TfrxReport";
+constexpr const char* kInheritedRoot = "inherited";
 constexpr const char* kPreparedRoot = "preparedreport";
-constexpr const char* kPagesElement = "previewpages";
-constexpr const char* kPageElement = "TfrxReportPage";
-constexpr int kMaxDepth = 64;
+constexpr const char* kPageClass = "TfrxReportPage";
+constexpr int kMaxNodeDepth = 256;
+constexpr int kMaxParentDepth = 8;
 
-struct EnumName {
-    int Value;
-    const char* Name;
+// A value a property cannot take; the reader names the attribute and the element.
+struct BadValue {
+    const char* What;
 };
 
-constexpr EnumName kHAligns[] = {{haLeft, "haLeft"}, {haRight, "haRight"}, {haCenter, "haCenter"}, {haBlock, "haBlock"}};
-constexpr EnumName kVAligns[] = {{vaTop, "vaTop"}, {vaBottom, "vaBottom"}, {vaCenter, "vaCenter"}};
-constexpr EnumName kShapes[] = {
-    {skRectangle, "skRectangle"}, {skRoundRectangle, "skRoundRectangle"}, {skEllipse, "skEllipse"}};
-constexpr EnumName kOrientations[] = {{poPortrait, "poPortrait"}, {poLandscape, "poLandscape"}};
+// ---- Values --------------------------------------------------------------------------------------
 
-template <std::size_t N>
-const char* NameOf(const EnumName (&table)[N], int value) {
-    for (const auto& e : table)
-        if (e.Value == value) return e.Name;
-    return table[0].Name;
+double ParseNumber(std::string_view text) {
+    char buffer[64];
+    if (text.empty() || text.size() >= sizeof buffer) throw BadValue{"неверное число"};
+    std::size_t n = 0;
+    for (char c : text) buffer[n++] = c == ',' ? '.' : c;
+    const char* begin = buffer;
+    if (*begin == '+') ++begin;
+    double value = 0;
+    auto [end, error] = std::from_chars(begin, buffer + n, value);
+    if (error != std::errc() || end != buffer + n || !std::isfinite(value)) throw BadValue{"неверное число"};
+    return value;
 }
 
-// The framework's system colours are 0x800000xx here and 0xFF0000xx in the 4.x generator's files.
-std::int64_t ColorToFile(TColor color) {
-    auto bits = static_cast<std::uint32_t>(color);
-    if ((bits & 0xFFFFFF00u) == 0x80000000u) return static_cast<std::int32_t>(0xFF000000u | (bits & 0xFFu));
-    return color;
+std::int64_t ParseInteger(std::string_view text) {
+    std::int64_t value = 0;
+    const char* begin = text.data();
+    const char* last = text.data() + text.size();
+    if (begin != last && *begin == '+') ++begin;
+    auto [end, error] = std::from_chars(begin, last, value);
+    if (text.empty() || error != std::errc() || end != last) throw BadValue{"неверное целое число"};
+    return value;
 }
 
+std::int64_t ParseRange(std::string_view text, std::int64_t low, std::int64_t high) {
+    std::int64_t value = ParseInteger(text);
+    if (value < low || value > high) throw BadValue{"значение вне допустимых пределов"};
+    return value;
+}
+
+String FormatNumber(double value) {
+    char buffer[64];
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return String(buffer, result.ptr);
+}
+
+// The framework's system colours are 0x800000xx here and 0xFF0000xx in the generator's files.
 TColor ColorFromFile(std::int64_t value) {
     auto bits = static_cast<std::uint32_t>(value);
     if ((bits & 0xFFFFFF00u) == 0xFF000000u) return SystemColor(static_cast<int>(bits & 0xFFu));
     return static_cast<TColor>(bits);
 }
 
-String FormatDouble(double value) {
-    char buffer[64];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return String(buffer, result.ptr);
+String ColorToFile(TColor color) {
+    auto bits = static_cast<std::uint32_t>(color);
+    if ((bits & 0xFFFFFF00u) == 0x80000000u) bits = 0xFF000000u | (bits & 0xFFu);
+    return IntToStr(static_cast<std::int32_t>(bits));
 }
 
-String Hex(const std::vector<std::uint8_t>& bytes, const String& prefix) {
-    static const char digits[] = "0123456789ABCDEF";
-    String out;
-    out.reserve((prefix.size() + bytes.size()) * 2);
-    auto put = [&](std::uint8_t b) {
-        out += digits[b >> 4];
-        out += digits[b & 15];
+struct NumberCodec {
+    static double Read(const String& v) { return ParseNumber(v); }
+    static String Write(double v) { return FormatNumber(v); }
+};
+struct IntCodec {
+    static int Read(const String& v) { return static_cast<int>(ParseRange(v, INT32_MIN, INT32_MAX)); }
+    static String Write(int v) { return IntToStr(v); }
+};
+struct TextCodec {
+    static String Read(const String& v) {
+        if (v.size() > kReportMaxTextLength) throw BadValue{"слишком длинный текст"};
+        return v;
+    }
+    static String Write(const String& v) { return v; }
+};
+struct BoolCodec {
+    static bool Read(const String& v) {
+        if (v == "1" || SameText(v, "True")) return true;
+        if (v == "0" || SameText(v, "False")) return false;
+        throw BadValue{"неверное логическое значение"};
+    }
+    static String Write(bool v) { return v ? "True" : "False"; }
+};
+struct ColorCodec {
+    static TColor Read(const String& v) { return ColorFromFile(ParseRange(v, INT32_MIN, UINT32_MAX)); }
+    static String Write(TColor v) { return ColorToFile(v); }
+};
+template <class Set, unsigned Mask>
+struct BitsCodec {
+    static Set Read(const String& v) { return Set::FromBits(static_cast<unsigned>(ParseRange(v, 0, 0xFFFF)) & Mask); }
+    static String Write(Set v) { return IntToStr(v.Bits()); }
+};
+using SidesCodec = BitsCodec<TFrameSides, 15>;
+using RestrictionsCodec = BitsCodec<TObjectRestrictions, 31>;
+struct FontStyleCodec {
+    static TFontStyles Read(const String& v) {
+        auto bits = static_cast<unsigned>(ParseRange(v, 0, 0xFFFF));
+        TFontStyles style;
+        for (TFontStyle s : {fsBold, fsItalic, fsUnderline, fsStrikeOut})
+            if (bits & (1u << s)) style += s;
+        return style;
+    }
+    static String Write(TFontStyles v) {
+        unsigned bits = 0;
+        for (TFontStyle s : {fsBold, fsItalic, fsUnderline, fsStrikeOut})
+            if (v.contains(s)) bits |= 1u << s;
+        return IntToStr(bits);
+    }
+};
+
+// An enumeration written by name or by its number. A name of a later version's value (an
+// identifier this table lacks) takes the first value and stays in the kept attributes.
+template <class E, const char* const* Names, int Count>
+struct EnumCodec {
+    static E Read(const String& v) {
+        for (int i = 0; i < Count; ++i)
+            if (v == Names[i]) return static_cast<E>(i);
+        auto digit = [](char c) { return c >= '0' && c <= '9'; };
+        if (!v.empty() && v.size() < 4 && std::all_of(v.begin(), v.end(), digit)) {
+            int n = std::stoi(v);
+            if (n < Count) return static_cast<E>(n);
+        }
+        const bool identifier = !v.empty() && v.size() <= 64 && std::isalpha(static_cast<unsigned char>(v[0])) &&
+                                std::all_of(v.begin(), v.end(), [&](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; });
+        if (identifier) return static_cast<E>(0);
+        throw BadValue{"неизвестное значение"};
+    }
+    static String Write(E v) { return Names[static_cast<int>(v)]; }
+};
+constexpr const char* kHAlignNames[] = {"haLeft", "haRight", "haCenter", "haBlock"};
+constexpr const char* kVAlignNames[] = {"vaTop", "vaBottom", "vaCenter"};
+constexpr const char* kShapeNames[] = {"skRectangle", "skRoundRectangle", "skEllipse", "skTriangle",
+                                       "skDiamond",   "skDiagonal1",      "skDiagonal2"};
+constexpr const char* kCheckNames[] = {"csCross", "csCheck", "csLineCross", "csPlus"};
+constexpr const char* kGradientNames[] = {"gsHorizontal", "gsVertical",   "gsElliptic",
+                                          "gsRectangle",  "gsVertCenter", "gsHorizCenter"};
+constexpr const char* kFrameStyleNames[] = {"fsSolid",  "fsDash",   "fsDot",    "fsDashDot",
+                                            "fsDashDotDot", "fsDouble", "fsAltDot", "fsSquare"};
+constexpr const char* kOrientationNames[] = {"poPortrait", "poLandscape"};
+using HAlignCodec = EnumCodec<THAlign, kHAlignNames, 4>;
+using VAlignCodec = EnumCodec<TVAlign, kVAlignNames, 3>;
+using ShapeCodec = EnumCodec<TShapeKind, kShapeNames, 7>;
+using CheckCodec = EnumCodec<TCheckStyle, kCheckNames, 4>;
+using GradientCodec = EnumCodec<TGradientStyle, kGradientNames, 6>;
+using FrameStyleCodec = EnumCodec<TFrameStyle, kFrameStyleNames, 8>;
+using OrientationCodec = EnumCodec<TPrinterOrientation, kOrientationNames, 2>;
+
+// ---- Properties ----------------------------------------------------------------------------------
+
+// One published property: its names in files (the full one, the prepared pages' short one and an
+// older or newer spelling), the kinds it belongs to, and how its field is read, written and compared.
+template <class Target>
+struct Property {
+    const char* Name;
+    const char* Short;
+    const char* Alias;
+    unsigned Kinds;
+    const char* Alias2;
+    void (*Read)(Target&, const String&);
+    String (*Write)(const Target&);
+    bool (*Same)(const Target&, const Target&);
+};
+using ObjectProperty = Property<TReportObject>;
+
+constexpr unsigned Kind(TReportObjectKind k) { return 1u << k; }
+constexpr unsigned kAllKinds = ~0u;
+
+#define FIELD(Target, Class, KINDS, NAME, SHORT, ALIAS, MEMBER, CODEC)                                     \
+    Property<Target>{NAME, SHORT, ALIAS, KINDS, nullptr,                                                  \
+                     [](Target& o, const String& v) { static_cast<Class&>(o).MEMBER = CODEC::Read(v); },  \
+                     [](const Target& o) { return CODEC::Write(static_cast<const Class&>(o).MEMBER); },   \
+                     [](const Target& a, const Target& b) {                                               \
+                         return static_cast<const Class&>(a).MEMBER == static_cast<const Class&>(b).MEMBER; \
+                     }}
+#define OBJ(Class, KINDS, NAME, SHORT, ALIAS, MEMBER, CODEC) \
+    FIELD(TReportObject, Class, KINDS, NAME, SHORT, ALIAS, MEMBER, CODEC)
+#define FONT(Class, KIND)                                                                  \
+    OBJ(Class, Kind(KIND), "Font.Name", nullptr, nullptr, Font.Name, TextCodec),           \
+        OBJ(Class, Kind(KIND), "Font.Height", nullptr, nullptr, Font.Height, IntCodec),    \
+        OBJ(Class, Kind(KIND), "Font.Style", nullptr, nullptr, Font.Style, FontStyleCodec), \
+        OBJ(Class, Kind(KIND), "Font.Color", nullptr, nullptr, Font.Color, ColorCodec),    \
+        OBJ(Class, Kind(KIND), "Font.Charset", nullptr, nullptr, Font.Charset, IntCodec)
+
+// The text of a memo: Text, or Memo.Text and Memo.UTF8 as 3.x wrote it, u in prepared pages.
+ObjectProperty TextProperty() {
+    ObjectProperty p = OBJ(TReportText, Kind(rkText), "Text", "u", "Memo.Text", Text, TextCodec);
+    p.Alias2 = "Memo.UTF8";
+    return p;
+}
+
+const std::vector<ObjectProperty>& ObjectProperties() {
+    static const std::vector<ObjectProperty> properties = {
+        OBJ(TReportObject, kAllKinds, "Name", nullptr, nullptr, Name, TextCodec),
+        OBJ(TReportObject, kAllKinds, "Left", "l", nullptr, Bounds.Left, NumberCodec),
+        OBJ(TReportObject, kAllKinds, "Top", "t", nullptr, Bounds.Top, NumberCodec),
+        OBJ(TReportObject, kAllKinds, "Width", "w", nullptr, Bounds.Width, NumberCodec),
+        OBJ(TReportObject, kAllKinds, "Height", "h", nullptr, Bounds.Height, NumberCodec),
+        OBJ(TReportObject, kAllKinds, "Color", nullptr, "Fill.BackColor", Color, ColorCodec),
+        OBJ(TReportObject, kAllKinds, "Frame.Typ", nullptr, nullptr, Frame.Sides, SidesCodec),
+        OBJ(TReportObject, kAllKinds, "Frame.Width", nullptr, nullptr, Frame.Width, NumberCodec),
+        OBJ(TReportObject, kAllKinds, "Frame.Color", nullptr, nullptr, Frame.Color, ColorCodec),
+        OBJ(TReportObject, kAllKinds, "Frame.Style", nullptr, nullptr, Frame.Style, FrameStyleCodec),
+        OBJ(TReportObject, kAllKinds, "Restrictions", nullptr, nullptr, Restrictions, RestrictionsCodec),
+        OBJ(TReportObject, kAllKinds, "Tag", nullptr, nullptr, Tag, IntCodec),
+        OBJ(TReportObject, kAllKinds, "Visible", nullptr, nullptr, Visible, BoolCodec),
+        TextProperty(),
+        FONT(TReportText, rkText),
+        OBJ(TReportText, Kind(rkText), "HAlign", nullptr, nullptr, HAlign, HAlignCodec),
+        OBJ(TReportText, Kind(rkText), "VAlign", nullptr, nullptr, VAlign, VAlignCodec),
+        OBJ(TReportText, Kind(rkText), "WordWrap", nullptr, nullptr, WordWrap, BoolCodec),
+        OBJ(TReportText, Kind(rkText), "AllowHTMLTags", nullptr, nullptr, AllowHTMLTags, BoolCodec),
+        OBJ(TReportText, Kind(rkText), "GapX", nullptr, nullptr, GapX, NumberCodec),
+        OBJ(TReportText, Kind(rkText), "GapY", nullptr, nullptr, GapY, NumberCodec),
+        OBJ(TReportText, Kind(rkText), "LineSpacing", nullptr, nullptr, LineSpacing, NumberCodec),
+        OBJ(TReportText, Kind(rkText), "Rotation", nullptr, nullptr, Rotation, IntCodec),
+        OBJ(TReportCheckBox, Kind(rkCheckBox), "Checked", nullptr, nullptr, Checked, BoolCodec),
+        OBJ(TReportCheckBox, Kind(rkCheckBox), "CheckColor", nullptr, nullptr, CheckColor, ColorCodec),
+        OBJ(TReportCheckBox, Kind(rkCheckBox), "CheckStyle", nullptr, nullptr, CheckStyle, CheckCodec),
+        OBJ(TReportLine, Kind(rkLine), "Diagonal", nullptr, nullptr, Diagonal, BoolCodec),
+        OBJ(TReportShape, Kind(rkShape), "Shape", nullptr, nullptr, Shape, ShapeCodec),
+        OBJ(TReportPicture, Kind(rkPicture), "Stretched", nullptr, nullptr, Stretched, BoolCodec),
+        OBJ(TReportPicture, Kind(rkPicture), "KeepAspectRatio", nullptr, nullptr, KeepAspectRatio, BoolCodec),
+        OBJ(TReportPicture, Kind(rkPicture), "Center", nullptr, nullptr, Center, BoolCodec),
+        FONT(TReportBand, rkBand),
+        OBJ(TReportGradient, Kind(rkGradient), "BeginColor", nullptr, nullptr, BeginColor, ColorCodec),
+        OBJ(TReportGradient, Kind(rkGradient), "EndColor", nullptr, nullptr, EndColor, ColorCodec),
+        OBJ(TReportGradient, Kind(rkGradient), "Style", nullptr, nullptr, Style, GradientCodec),
+        OBJ(TReportBarCode, Kind(rkBarCode), "BarType", nullptr, nullptr, BarType, TextCodec),
+        OBJ(TReportBarCode, Kind(rkBarCode), "Text", "u", nullptr, Text, TextCodec),
+        OBJ(TReportBarCode, Kind(rkBarCode), "ShowText", nullptr, nullptr, ShowText, BoolCodec),
+        OBJ(TReportBarCode, Kind(rkBarCode), "Rotation", nullptr, nullptr, Rotation, IntCodec),
+        OBJ(TReportBarCode, Kind(rkBarCode), "Zoom", nullptr, nullptr, Zoom, NumberCodec),
+        FONT(TReportBarCode, rkBarCode),
+        OBJ(TReportRichText, Kind(rkRichText), "GapX", nullptr, nullptr, GapX, NumberCodec),
+        OBJ(TReportRichText, Kind(rkRichText), "GapY", nullptr, nullptr, GapY, NumberCodec),
     };
-    for (char c : prefix) put(static_cast<std::uint8_t>(c));
-    for (std::uint8_t b : bytes) put(b);
+    return properties;
+}
+
+#define PAGE(NAME, MEMBER, CODEC) FIELD(TReportPage, TReportPage, kAllKinds, NAME, nullptr, nullptr, MEMBER, CODEC)
+
+const std::vector<Property<TReportPage>>& PageProperties() {
+    static const std::vector<Property<TReportPage>> properties = {
+        PAGE("Name", Name, TextCodec),
+        PAGE("PaperWidth", PaperWidth, NumberCodec),
+        PAGE("PaperHeight", PaperHeight, NumberCodec),
+        PAGE("PaperSize", PaperSize, IntCodec),
+        PAGE("LeftMargin", LeftMargin, NumberCodec),
+        PAGE("RightMargin", RightMargin, NumberCodec),
+        PAGE("TopMargin", TopMargin, NumberCodec),
+        PAGE("BottomMargin", BottomMargin, NumberCodec),
+        PAGE("Orientation", Orientation, OrientationCodec),
+        PAGE("Font.Name", Font.Name, TextCodec),
+        PAGE("Font.Height", Font.Height, IntCodec),
+        PAGE("Font.Style", Font.Style, FontStyleCodec),
+        PAGE("Font.Color", Font.Color, ColorCodec),
+        PAGE("Font.Charset", Font.Charset, IntCodec),
+    };
+    return properties;
+}
+
+// The properties by every name they are written under.
+template <class Target>
+const std::vector<const Property<Target>*>& PropertiesNamed(std::string_view name,
+                                                           const std::vector<Property<Target>>& all) {
+    using Index = std::unordered_map<std::string_view, std::vector<const Property<Target>*>>;
+    static const Index index = [&] {
+        Index made;
+        for (const auto& p : all)
+            for (const char* n : {p.Name, p.Short, p.Alias, p.Alias2})
+                if (n) made[n].push_back(&p);
+        return made;
+    }();
+    static const std::vector<const Property<Target>*> none;
+    auto it = index.find(name);
+    return it == index.end() ? none : it->second;
+}
+
+template <class Target>
+bool Applies(const Property<Target>& p, const Target& target) {
+    if constexpr (std::is_same_v<Target, TReportObject>) return (p.Kinds & Kind(target.Kind())) != 0;
+    else return true;
+}
+
+// ---- Classes -------------------------------------------------------------------------------------
+
+struct ClassKind {
+    const char* Name;
+    TReportObjectKind Kind;
+};
+
+// The usual class of each kind comes first.
+constexpr ClassKind kClasses[] = {
+    {"TfrxMemoView", rkText},          {"TfrxSysMemoView", rkText},        {"TfrxTableCell", rkText},
+    {"TfrxDMPMemoView", rkText},       {"TfrxCheckBoxView", rkCheckBox},   {"TfrxLineView", rkLine},
+    {"TfrxDMPLineView", rkLine},       {"TfrxShapeView", rkShape},         {"TfrxPictureView", rkPicture},
+    {"TfrxMasterData", rkBand},        {"TfrxReportTitle", rkBand},        {"TfrxReportSummary", rkBand},
+    {"TfrxPageHeader", rkBand},        {"TfrxPageFooter", rkBand},         {"TfrxHeader", rkBand},
+    {"TfrxFooter", rkBand},            {"TfrxDetailData", rkBand},         {"TfrxSubdetailData", rkBand},
+    {"TfrxDataBand4", rkBand},         {"TfrxDataBand5", rkBand},          {"TfrxDataBand6", rkBand},
+    {"TfrxGroupHeader", rkBand},       {"TfrxGroupFooter", rkBand},        {"TfrxChild", rkBand},
+    {"TfrxColumnHeader", rkBand},      {"TfrxColumnFooter", rkBand},       {"TfrxOverlay", rkBand},
+    {"TfrxNullBand", rkBand},          {"TfrxVerticalBand", rkBand},       {"TfrxGradientView", rkGradient},
+    {"TfrxBarCodeView", rkBarCode},    {"TfrxBarcode2DView", rkBarCode},   {"TfrxRichView", rkRichText},
+    {"TfrxTableObject", rkTable},      {"TfrxTableColumn", rkTableColumn}, {"TfrxTableRow", rkTableRow},
+    {"TfrxChartView", rkChart},        {"TfrxSubreport", rkSubreport},     {"TfrxCrossView", rkCrossTab},
+    {"TfrxDBCrossView", rkCrossTab},   {"TfrxOLEView", rkOLE},
+};
+
+// Elements of the generator's classes that are not report objects.
+constexpr const char* kNotObjects[] = {"TfrxDataPage", "TfrxDialogPage", "TfrxHighlight", "TfrxFormat", "TfrxReportPage"};
+
+bool IsObjectClass(std::string_view name) {
+    if (name.size() < 5 || name.substr(0, 4) != "Tfrx") return false;
+    for (const char* n : kNotObjects)
+        if (name == n) return false;
+    return true;
+}
+
+TReportObjectKind KindOfClass(std::string_view name) {
+    for (const auto& c : kClasses)
+        if (name == c.Name) return c.Kind;
+    return rkOther;
+}
+
+const char* DefaultClass(TReportObjectKind kind) {
+    for (const auto& c : kClasses)
+        if (c.Kind == kind) return c.Name;
+    return "TfrxView";
+}
+
+std::unique_ptr<TReportObject> NewObject(TReportObjectKind kind) {
+    switch (kind) {
+    case rkText: return std::make_unique<TReportText>();
+    case rkCheckBox: return std::make_unique<TReportCheckBox>();
+    case rkLine: return std::make_unique<TReportLine>();
+    case rkShape: return std::make_unique<TReportShape>();
+    case rkPicture: return std::make_unique<TReportPicture>();
+    case rkBand: return std::make_unique<TReportBand>();
+    case rkGradient: return std::make_unique<TReportGradient>();
+    case rkBarCode: return std::make_unique<TReportBarCode>();
+    case rkRichText: return std::make_unique<TReportRichText>();
+    default: return std::make_unique<TReportOther>(kind);
+    }
+}
+
+TReportFont* FontOf(TReportObject& object) {
+    switch (object.Kind()) {
+    case rkText: return &static_cast<TReportText&>(object).Font;
+    case rkBand: return &static_cast<TReportBand&>(object).Font;
+    case rkBarCode: return &static_cast<TReportBarCode&>(object).Font;
+    default: return nullptr;
+    }
+}
+
+// ---- Hex and the framework's property streams ----------------------------------------------------
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
+std::vector<std::uint8_t> FromHex(std::string_view hex) {
+    if (hex.size() % 2 != 0) throw BadValue{"нечётное число шестнадцатеричных цифр"};
+    if (hex.size() / 2 > kReportMaxPictureBytes + 1024) throw BadValue{"слишком большие двоичные данные"};
+    std::vector<std::uint8_t> bytes(hex.size() / 2);
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        int hi = HexDigit(hex[2 * i]), lo = HexDigit(hex[2 * i + 1]);
+        if (hi < 0 || lo < 0) throw BadValue{"неверная шестнадцатеричная цифра"};
+        bytes[i] = static_cast<std::uint8_t>(hi * 16 + lo);
+    }
+    return bytes;
+}
+
+String ToHex(const std::uint8_t* data, std::size_t size) {
+    static const char digits[] = "0123456789ABCDEF";
+    String out(size * 2, '0');
+    for (std::size_t i = 0; i < size; ++i) {
+        out[2 * i] = digits[data[i] >> 4];
+        out[2 * i + 1] = digits[data[i] & 15];
+    }
     return out;
 }
+
+std::uint32_t Le32(const std::vector<std::uint8_t>& b, std::size_t at) {
+    return static_cast<std::uint32_t>(b[at]) | static_cast<std::uint32_t>(b[at + 1]) << 8 |
+           static_cast<std::uint32_t>(b[at + 2]) << 16 | static_cast<std::uint32_t>(b[at + 3]) << 24;
+}
+
+// The binary value of the named property in a property stream (name as a short string, type 0x0A,
+// a 32-bit length, the bytes; other types are passed over). False when it is not there.
+bool BinaryProperty(const std::vector<std::uint8_t>& stream, std::string_view wanted, std::vector<std::uint8_t>& out) {
+    std::size_t at = 0;
+    while (at < stream.size()) {
+        std::size_t length = stream[at];
+        if (length == 0 || at + 1 + length + 1 > stream.size()) return false;
+        std::string_view name(reinterpret_cast<const char*>(stream.data()) + at + 1, length);
+        at += 1 + length;
+        std::uint8_t type = stream[at++];
+        std::size_t size = 0;
+        switch (type) {
+        case 0x0A: case 0x0C: case 0x12: case 0x14:  // binary, long string, wide and UTF-8 strings
+            if (at + 4 > stream.size()) return false;
+            size = Le32(stream, at);
+            at += 4;
+            break;
+        case 0x06: case 0x07:  // short string, identifier
+            if (at >= stream.size()) return false;
+            size = 1 + stream[at];
+            break;
+        case 0x02: size = 1; break;
+        case 0x03: size = 2; break;
+        case 0x04: case 0x13: size = 4; break;
+        case 0x05: size = 10; break;
+        case 0x08: case 0x09: case 0x0D: case 0x00: size = 0; break;
+        default: return false;
+        }
+        if (size > stream.size() - at) return false;
+        if (type == 0x0A && name == wanted) {
+            out.assign(stream.begin() + static_cast<std::ptrdiff_t>(at),
+                       stream.begin() + static_cast<std::ptrdiff_t>(at + size));
+            return true;
+        }
+        at += size;
+    }
+    return false;
+}
+
+// A picture as the framework writes it: its class name as a short string, then the graphic's data
+// (a 32-bit length before the file bytes for most classes, none for PNG).
+std::vector<std::uint8_t> GraphicBytes(const std::vector<std::uint8_t>& data) {
+    if (data.empty() || 1u + data[0] > data.size()) throw BadValue{"повреждённые данные рисунка"};
+    std::size_t at = 1 + data[0];
+    if (data.size() - at >= 4 && Le32(data, at) == data.size() - at - 4) at += 4;
+    return std::vector<std::uint8_t>(data.begin() + static_cast<std::ptrdiff_t>(at), data.end());
+}
+
+std::vector<std::uint8_t> PictureFromPropData(const String& hex) {
+    std::vector<std::uint8_t> stream = FromHex(hex), data;
+    if (stream.empty()) return {};
+    if (BinaryProperty(stream, "Data", data)) return data.empty() ? data : GraphicBytes(data);
+    return GraphicBytes(stream);  // the class name and bytes without the property wrapper
+}
+
+String PictureToPropData(const std::vector<std::uint8_t>& image) {
+    String className;
+    bool sized = true;
+    switch (DetectImageFormat(image)) {
+    case ifPNG: className = "TPngImage"; sized = false; break;
+    case ifJPEG: className = "TJPEGImage"; break;
+    case ifGIF: className = "TGIFImage"; sized = false; break;
+    case ifEMF: case ifWMF: className = "TMetafile"; break;
+    default: className = "TBitmap"; break;
+    }
+    std::vector<std::uint8_t> data;
+    data.push_back(static_cast<std::uint8_t>(className.size()));
+    data.insert(data.end(), className.begin(), className.end());
+    auto put32 = [](std::vector<std::uint8_t>& to, std::size_t v) {
+        for (int i = 0; i < 4; ++i) to.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+    };
+    if (sized) put32(data, image.size());
+    data.insert(data.end(), image.begin(), image.end());
+    std::vector<std::uint8_t> stream = {4, 'D', 'a', 't', 'a', 0x0A};
+    put32(stream, data.size());
+    stream.insert(stream.end(), data.begin(), data.end());
+    stream.push_back(0);
+    return ToHex(stream.data(), stream.size());
+}
+
+// UTF-16 text, little- or big-endian, as UTF-8.
+String Utf16ToUtf8(std::string_view bytes, bool little) {
+    auto unit = [&](std::size_t i) -> char32_t {
+        auto a = static_cast<unsigned char>(bytes[i]), b = static_cast<unsigned char>(bytes[i + 1]);
+        return little ? a | b << 8 : b | a << 8;
+    };
+    String out;
+    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        char32_t c = unit(i);
+        if (c >= 0xD800 && c <= 0xDBFF && i + 3 < bytes.size()) {
+            char32_t low = unit(i + 2);
+            if (low >= 0xDC00 && low <= 0xDFFF) {
+                c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
+                i += 2;
+            }
+        }
+        AppendUtf8(out, c);
+    }
+    return out;
+}
+
+// Text written as UTF-16LE hex digits (the 2D bar codes' HexData).
+String Utf16HexToUtf8(const String& hex) {
+    std::vector<std::uint8_t> bytes = FromHex(hex);
+    return Utf16ToUtf8(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), true);
+}
+
+// ---- Building an object from its attributes ------------------------------------------------------
+
+// Where an object stands when its attributes are applied: the font it inherits and the pictures a
+// prepared report shares.
+struct Context {
+    const TReportFont* ParentFont = nullptr;
+    const std::vector<std::vector<std::uint8_t>>* Pictures = nullptr;
+};
+
+// A fresh object as the loader starts it before applying attributes: a copy of its source, or the
+// kind's defaults with the parent's font.
+std::unique_ptr<TReportObject> StartObject(TReportObjectKind kind, const String& className,
+                                           const TReportObject* source, const Context& context) {
+    std::unique_ptr<TReportObject> object;
+    if (source) return source->Derive();
+    object = NewObject(kind);
+    object->ClassName = className;
+    if (context.ParentFont)
+        if (TReportFont* font = FontOf(*object)) *font = *context.ParentFont;
+    return object;
+}
+
+// Sets the typed fields from the attributes (the object's Props). Raises BadValue through
+// `failed`, which names the attribute.
+void ApplyProps(TReportObject& object, const Context& context,
+                const std::function<void(const String&, const String&, const char*)>& failed) {
+    const auto& all = ObjectProperties();
+    bool lineColor = false, frameColor = false, text = false;
+    const String* hexData = nullptr;
+    for (const auto& [name, value] : object.Props) {
+        try {
+            for (const ObjectProperty* p : PropertiesNamed<TReportObject>(name, all))
+                if (Applies(*p, object)) p->Read(object, value);
+            if (name == "Color") lineColor = true;
+            else if (name == "Frame.Color") frameColor = true;
+            else if (name == "Text" || name == "u") text = true;
+            else if (name == "HexData") hexData = &value;
+            else if (name == "Picture.PropData" && object.Kind() == rkPicture)
+                static_cast<TReportPicture&>(object).Image = PictureFromPropData(value);
+            else if (name == "ImageIndex" && object.Kind() == rkPicture && context.Pictures) {
+                auto index = ParseRange(value, 0, INT32_MAX);
+                // A number past the cache leaves the picture empty: it is drawn as its frame.
+                if (index > 0 && index <= static_cast<std::int64_t>(context.Pictures->size()))
+                    static_cast<TReportPicture&>(object).Image = (*context.Pictures)[static_cast<std::size_t>(index - 1)];
+            } else if (name == "PropData" && object.Kind() == rkRichText) {
+                std::vector<std::uint8_t> rtf;
+                if (BinaryProperty(FromHex(value), "RichEdit", rtf))
+                    static_cast<TReportRichText&>(object).Rtf.assign(rtf.begin(), rtf.end());
+            }
+        } catch (const BadValue& bad) {
+            failed(name, value, bad.What);
+        }
+    }
+    // A line's colour was its Color before frames had colours of their own.
+    if (object.Kind() == rkLine && lineColor && !frameColor) object.Frame.Color = object.Color;
+    if (object.Kind() == rkBarCode && hexData && !text) {
+        try {
+            static_cast<TReportBarCode&>(object).Text = Utf16HexToUtf8(*hexData);
+        } catch (const BadValue& bad) {
+            failed("HexData", *hexData, bad.What);
+        }
+    }
+}
+
+void ApplyPageProps(TReportPage& page, const std::function<void(const String&, const String&, const char*)>& failed) {
+    for (const auto& [name, value] : page.Props) {
+        try {
+            for (const auto* p : PropertiesNamed<TReportPage>(name, PageProperties())) p->Read(page, value);
+        } catch (const BadValue& bad) {
+            failed(name, value, bad.What);
+        }
+    }
+}
+
+// ---- Reading -------------------------------------------------------------------------------------
+
+bool IsBlank(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; });
+}
+
+// The name of the first element, after the declaration, comments and blanks, and where its tag
+// starts; "" when none, or when text stands before it.
+std::string_view FirstElementName(std::string_view text, std::size_t* start = nullptr) {
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t next = text.find('<', at);
+        if (next == std::string_view::npos || next + 1 >= text.size() || !IsBlank(text.substr(at, next - at))) return {};
+        at = next;
+        if (start) *start = at;
+        char c = text[at + 1];
+        if (c == '?' || c == '!') {
+            std::size_t end = text.find('>', at);
+            if (end == std::string_view::npos) return {};
+            at = end + 1;
+            continue;
+        }
+        std::size_t end = at + 1;
+        while (end < text.size() && !std::strchr(" \t\r\n/>", text[end])) ++end;
+        return text.substr(at + 1, end - at - 1);
+    }
+    return {};
+}
+
+// "Page0.Memo1": the object Memo1 of the source page named Page0 (or, the pages of real files
+// having no names, the first page), else the first object of that name on any source page.
+const TReportObject* ResolveSource(const TReportDocument& base, const String& path) {
+    std::size_t dot = path.find('.');
+    if (dot == String::npos) return nullptr;
+    String pageName = path.substr(0, dot), objectName = path.substr(dot + 1);
+    const TReportPage* page = nullptr;
+    for (const TReportPage& p : base.Pages)
+        if (SameText(p.Name, pageName)) page = &p;
+    if (!page && pageName.size() > 4 && SameText(pageName.substr(0, 4), "Page")) {
+        int index = StrToIntDef(pageName.substr(4), -1);
+        if (index >= 0 && index < base.PageCount()) page = &base.Pages[static_cast<std::size_t>(index)];
+    }
+    if (page)
+        if (TReportObject* found = page->FindObject(objectName)) return found;
+    for (const TReportPage& p : base.Pages)
+        if (TReportObject* found = p.FindObject(objectName)) return found;
+    return nullptr;
+}
+
+class Reader {
+public:
+    Reader(const String& source, int parentDepth) : FSource(source), FParentDepth(parentDepth) {}
+
+    TReportDocument Read(const String& data, TReportFileKind kind) {
+        FText = Fr3Text(data);
+        if (IsBlank(FText)) Fail("файл пуст");
+        SplitTail();
+        ParseXml();
+        pugi::xml_node root = FXml.document_element();
+        std::string_view name = root.name();
+        if (kind == fkTemplate) {
+            if (name == kPreparedRoot) Fail("это подготовленный отчёт, а не шаблон");
+            if (name != kTemplateRoot && name != kInheritedRoot) WrongRoot(name);
+            Template(root);
+        } else {
+            if (name == kTemplateRoot || name == kInheritedRoot) Fail("это шаблон отчёта, а не подготовленный отчёт");
+            if (name != kPreparedRoot) WrongRoot(name);
+            Prepared(root);
+        }
+        FDocument.Tail = FTail;
+        FDocument.ObjectsInFile = FObjects;
+        return std::move(FDocument);
+    }
+
+private:
+    [[noreturn]] void Fail(const String& what) const { ReportFail(FSource, what); }
+
+    int LineOf(const pugi::xml_node& node) const {
+        std::ptrdiff_t offset = node.offset_debug();
+        if (offset < 0 || static_cast<std::size_t>(offset) > FText.size()) return 0;
+        return 1 + static_cast<int>(std::count(FText.begin(), FText.begin() + offset, '\n'));
+    }
+
+    [[noreturn]] void FailAt(const pugi::xml_node& node, const String& what) const {
+        Fail("строка " + IntToStr(LineOf(node)) + ": " + what);
+    }
+
+    [[noreturn]] void WrongRoot(std::string_view name) const {
+        Fail("это не отчёт генератора 4.x: корневой элемент <" + String(name) + ">");
+    }
+
+    void SplitTail() {
+        std::size_t first = FText.find_first_not_of(" \t\r\n\xEF\xBB\xBF");
+        if (first == String::npos || FText[first] != '<') {
+            if (first != String::npos && FText[first] == '[')
+                Fail("это не отчёт, а файл настроек (текст INI вместо XML)");
+            Fail("это не XML-файл отчёта генератора 4.x");
+        }
+        std::size_t rootStart = 0;
+        std::string_view root = FirstElementName(FText, &rootStart);
+        if (root.empty()) Fail("в файле нет корневого элемента (или перед ним стоит текст)");
+        // The root's own closing tag, not one of a longer name (</TfrxReportPage>).
+        const String closing = "</" + String(root);
+        std::size_t end = FText.size(), close = String::npos;
+        while (end > 0 && (end = FText.rfind(closing, end - 1)) != String::npos) {
+            std::size_t at = end + closing.size();
+            while (at < FText.size() && std::strchr(" \t\r\n", FText[at])) ++at;
+            if (at < FText.size() && FText[at] == '>') {
+                close = at;
+                break;
+            }
+            if (end == 0) break;
+        }
+        if (close == String::npos) close = EmptyRootEnd(rootStart);
+        if (close == String::npos) return;
+        const std::size_t after = FText.find_first_not_of(" \t\r\n", close + 1);
+        if (after != String::npos && FText[after] == '<')
+            Fail("второй корневой элемент после </" + String(root) + ">");
+        if (!IsBlank(std::string_view(FText).substr(close + 1))) {
+            FTail = FText.substr(close + 1);
+            FText.resize(close + 1);
+        }
+    }
+
+    // The '>' of a root written as one empty-element tag (<TfrxReport .../>); npos for any other.
+    std::size_t EmptyRootEnd(std::size_t start) const {
+        char quote = 0;
+        for (std::size_t at = start + 1; at < FText.size(); ++at) {
+            const char c = FText[at];
+            if (quote) {
+                if (c == quote) quote = 0;
+            } else if (c == '"' || c == '\'') {
+                quote = c;
+            } else if (c == '>') {
+                return FText[at - 1] == '/' ? at : String::npos;
+            }
+        }
+        return String::npos;
+    }
+
+    void ParseXml() {
+        pugi::xml_parse_result result = FXml.load_buffer_inplace(FText.data(), FText.size(), pugi::parse_default,
+                                                                 pugi::encoding_utf8);
+        if (result) {
+            // The parser takes several roots and text beside them; a report file has one root.
+            int roots = 0;
+            for (const pugi::xml_node& node : FXml.children()) {
+                if (node.type() == pugi::node_element && ++roots > 1)
+                    Fail("строка " + IntToStr(LineOf(node)) + ": второй корневой элемент <" + node.name() + ">");
+                if ((node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata) && !IsBlank(node.value()))
+                    Fail("текст вне корневого элемента");
+            }
+            return;
+        }
+        int line = 1 + static_cast<int>(std::count(FText.begin(), FText.begin() + std::min<std::ptrdiff_t>(
+                                                       result.offset, static_cast<std::ptrdiff_t>(FText.size())), '\n'));
+        String what;
+        switch (result.status) {
+        case pugi::status_end_element_mismatch: what = "закрывающий тег не соответствует открывающему"; break;
+        case pugi::status_no_document_element: Fail("в файле нет корневого элемента");
+        case pugi::status_bad_attribute: what = "повреждённый атрибут"; break;
+        case pugi::status_bad_start_element: what = "повреждённый открывающий тег"; break;
+        case pugi::status_bad_end_element: what = "повреждённый закрывающий тег"; break;
+        case pugi::status_unrecognized_tag: what = "нераспознанный тег"; break;
+        case pugi::status_bad_pcdata: case pugi::status_bad_cdata: case pugi::status_bad_comment:
+        case pugi::status_bad_pi: case pugi::status_bad_doctype: what = "повреждённая разметка"; break;
+        default: what = String("повреждённый XML (") + result.description() + ")"; break;
+        }
+        if (result.offset >= static_cast<std::ptrdiff_t>(FText.size()) - 1 &&
+            result.status == pugi::status_end_element_mismatch)
+            what = "файл обрывается раньше конца";
+        Fail("строка " + IntToStr(line) + ": " + what);
+    }
+
+    static TReportProps Attributes(const pugi::xml_node& node) {
+        TReportProps props;
+        for (const pugi::xml_attribute& a : node.attributes()) props.emplace_back(a.name(), a.value());
+        return props;
+    }
+
+    TReportNode Node(const pugi::xml_node& node, int before, int depth) const {
+        if (depth > kMaxNodeDepth) FailAt(node, "элементы вложены слишком глубоко");
+        TReportNode kept;
+        kept.Name = node.name();
+        kept.Props = Attributes(node);
+        kept.Before = before;
+        for (const pugi::xml_node& child : node.children()) {
+            if (child.type() == pugi::node_element) kept.Children.push_back(Node(child, 0, depth + 1));
+            else if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata) kept.Text += child.value();
+        }
+        return kept;
+    }
+
+    auto Failed(const pugi::xml_node& node) const {
+        return [this, node](const String& name, const String& value, const char* what) {
+            String shown = value.size() > 40 ? value.substr(0, 40) + "..." : value;
+            FailAt(node, String(what) + " «" + shown + "» в атрибуте " + name + " элемента <" + node.name() + ">");
+        };
+    }
+
+    void CountObject(const pugi::xml_node& node) {
+        if (++FObjects > kReportMaxObjects) FailAt(node, "больше " + IntToStr(kReportMaxObjects) + " объектов");
+    }
+
+    // ---- Templates ----
+
+    void Template(const pugi::xml_node& root) {
+        FDocument.RootName = root.name() == std::string_view(kTemplateRoot) ? String() : String(root.name());
+        FDocument.RootProps = Attributes(root);
+        const bool inherited = root.name() == std::string_view(kInheritedRoot);
+        if (inherited) InheritFrom(root);
+        for (const pugi::xml_node& child : root.children()) {
+            if (child.type() != pugi::node_element) continue;
+            std::string_view name = child.name();
+            if (name == kPageClass) {
+                TemplatePage(child, FDocument.AddPage());
+            } else if (inherited && name == kInheritedRoot && InheritedPage(child)) {
+            } else {
+                FDocument.Nodes.push_back(Node(child, FDocument.PageCount(), 1));
+            }
+            if (FDocument.PageCount() > kReportMaxPages) FailAt(child, "больше " + IntToStr(kReportMaxPages) + " страниц");
+        }
+    }
+
+    void TemplatePage(const pugi::xml_node& element, TReportPage& page) {
+        page.Props = Attributes(element);
+        ApplyPageProps(page, Failed(element));
+        Children(element, page, nullptr, &page.Font, 1);
+    }
+
+    // The parent template, beside this file: by the name as written, then by its bare file name.
+    void InheritFrom(const pugi::xml_node& root) {
+        String parent = root.attribute("ParentReport").value();
+        if (parent.empty()) FailAt(root, "у унаследованного отчёта не указан родительский отчёт");
+        if (FParentDepth >= kMaxParentDepth) Fail("слишком длинная цепочка родительских отчётов (" + parent + ")");
+        String bare = parent;
+        std::replace(bare.begin(), bare.end(), '\\', '/');
+        bare = ExtractFileName(bare);
+        const String folder = ExtractFilePath(FSource);
+        // Files copied together under one prefix ("pt_Grafico.fr3", "pt_RelBase.fr3") still find each other.
+        const String own = ExtractFileName(FSource);
+        const std::size_t underscore = own.find('_');
+        const String prefixed = underscore == String::npos ? String() : folder + own.substr(0, underscore + 1) + bare;
+        String found;
+        for (const String& candidate : {parent, folder + parent, folder + bare, prefixed})
+            if (!candidate.empty() && candidate.find('\\') == String::npos && FileExists(candidate)) {
+                found = candidate;
+                break;
+            }
+        if (found.empty()) Fail("не найден родительский отчёт «" + parent + "» (искали «" + folder + bare + "»)");
+        auto base = std::make_shared<TReportDocument>(Reader(found, FParentDepth + 1).Read(ReadReportFile(found), fkTemplate));
+        FDocument.Base = base;
+        for (const TReportPage& source : base->Pages) {
+            TReportPage& page = FDocument.AddPage();
+            DerivePage(page, source);
+            for (const auto& object : source.Objects) page.Add(DeriveTree(*object));
+        }
+    }
+
+    static void DerivePage(TReportPage& page, const TReportPage& source) {
+        page.ClassName = source.ClassName;
+        page.Name = source.Name;
+        page.PaperWidth = source.PaperWidth;
+        page.PaperHeight = source.PaperHeight;
+        page.PaperSize = source.PaperSize;
+        page.LeftMargin = source.LeftMargin;
+        page.TopMargin = source.TopMargin;
+        page.RightMargin = source.RightMargin;
+        page.BottomMargin = source.BottomMargin;
+        page.Orientation = source.Orientation;
+        page.Font = source.Font;
+        page.Source = &source;
+    }
+
+    // A copy of a parent's object and everything in it, each made from its original.
+    static std::unique_ptr<TReportObject> DeriveTree(const TReportObject& source) {
+        std::unique_ptr<TReportObject> object = StartObject(source.Kind(), source.ClassName, &source, Context{});
+        for (const auto& child : source.Children) object->Add(DeriveTree(*child));
+        return object;
+    }
+
+    bool InheritedPage(const pugi::xml_node& element) {
+        String name = element.attribute("Name").value();
+        for (TReportPage& page : FDocument.Pages) {
+            if (!page.Source || !SameText(page.Name, name)) continue;
+            page.Props = Attributes(element);
+            ApplyPageProps(page, Failed(element));
+            Children(element, page, nullptr, &page.Font, 1);
+            return true;
+        }
+        return false;
+    }
+
+    // The children of a page or object element: objects, inherited objects and kept elements.
+    void Children(const pugi::xml_node& element, TReportPage& page, TReportObject* parent, const TReportFont* font,
+                  int depth) {
+        if (depth > kReportMaxDepth) FailAt(element, "объекты вложены слишком глубоко");
+        auto& list = parent ? parent->Children : page.Objects;
+        auto& nodes = parent ? parent->Nodes : page.Nodes;
+        for (const pugi::xml_node& child : element.children()) {
+            if (child.type() != pugi::node_element) continue;
+            std::string_view name = child.name();
+            if (name == kInheritedRoot && FDocument.Base) {
+                TReportObject* object = nullptr;
+                String wanted = child.attribute("Name").value();
+                for (const auto& candidate : list)
+                    if (SameText(candidate->Name, wanted)) object = candidate.get();
+                if (!object) object = parent ? parent->FindChild(wanted) : page.FindObject(wanted);
+                if (object) {
+                    CountObject(child);
+                    object->Props = Attributes(child);
+                    ApplyProps(*object, Context{}, Failed(child));
+                    TReportFont* own = FontOf(*object);
+                    Children(child, page, object, own ? own : font, depth + 1);
+                    continue;
+                }
+            } else if (IsObjectClass(name)) {
+                TReportObject* object = NewFromClass(child, page, parent, font);
+                TReportFont* own = FontOf(*object);
+                Children(child, page, object, own ? own : font, depth + 1);
+                continue;
+            }
+            nodes.push_back(Node(child, static_cast<int>(list.size()), 1));
+        }
+    }
+
+    TReportObject* NewFromClass(const pugi::xml_node& element, TReportPage& page, TReportObject* parent,
+                                const TReportFont* font) {
+        CountObject(element);
+        std::string_view name = element.name();
+        TReportObjectKind kind = KindOfClass(name);
+        Context context{font, &FDocument.Pictures};
+        std::unique_ptr<TReportObject> object =
+            StartObject(kind, name == DefaultClass(kind) ? String() : String(name), nullptr, context);
+        object->Props = Attributes(element);
+        ApplyProps(*object, context, Failed(element));
+        return parent ? parent->Add(std::move(object)) : page.Add(std::move(object));
+    }
+
+    // ---- Prepared reports ----
+
+    void Prepared(const pugi::xml_node& root) {
+        FDocument.RootName = "";
+        FDocument.RootProps = Attributes(root);
+        pugi::xml_node pages;
+        // The design, the dictionary and the pictures first: the pages refer to them.
+        auto base = std::make_shared<TReportDocument>();
+        for (const pugi::xml_node& cache : root.children("picturecache"))
+            for (const pugi::xml_node& item : cache.children("item")) {
+                try {
+                    FDocument.Pictures.push_back(FromHex(item.attribute("stream").value()));
+                } catch (const BadValue& bad) {
+                    FailAt(item, String(bad.What) + " в кэше рисунков");
+                }
+            }
+        for (const pugi::xml_node& sources : root.children("sourcepages"))
+            for (const pugi::xml_node& page : sources.children(kPageClass)) TemplatePageInto(page, *base);
+        FDocument.Base = base;
+        for (const pugi::xml_node& child : root.children("dictionary")) Dictionary(child, *base);
+        int before = 0;
+        for (const pugi::xml_node& child : root.children()) {
+            if (child.type() != pugi::node_element) continue;
+            std::string_view name = child.name();
+            if (name == "previewpages" && !pages) {
+                pages = child;
+                before = 1;
+                PreviewPages(child, *base);
+            } else if (name == "picturecache") {
+                TReportNode placeholder;
+                placeholder.Name = "picturecache";
+                placeholder.Before = before;
+                FDocument.Nodes.push_back(placeholder);
+            } else {
+                FDocument.Nodes.push_back(Node(child, before, 1));
+            }
+        }
+        if (!pages) Fail("в подготовленном отчёте нет страниц (элемента <previewpages>)");
+    }
+
+    void TemplatePageInto(const pugi::xml_node& element, TReportDocument& into) {
+        const std::int64_t counted = FObjects;
+        TemplatePage(element, into.AddPage());
+        FObjects = counted;  // the design's objects are not the report's
+    }
+
+    void Dictionary(const pugi::xml_node& element, const TReportDocument& base) {
+        for (const pugi::xml_node& entry : element.children()) {
+            if (entry.type() != pugi::node_element) continue;
+            FDictionary[entry.name()] = ResolveSource(base, entry.attribute("name").value());
+        }
+    }
+
+    void PreviewPages(const pugi::xml_node& element, const TReportDocument& base) {
+        for (const pugi::xml_node& child : element.children()) {
+            if (child.type() != pugi::node_element) continue;
+            std::string_view name = child.name();
+            if (name.substr(0, 4) != "page") FailAt(child, "неизвестный элемент <" + String(name) + "> среди страниц");
+            if (FDocument.PageCount() >= kReportMaxPages) FailAt(child, "больше " + IntToStr(kReportMaxPages) + " страниц");
+            TReportPage& page = FDocument.AddPage();
+            int index = StrToIntDef(String(name.substr(4)), -1);
+            if (index >= 0 && index < base.PageCount()) DerivePage(page, base.Pages[static_cast<std::size_t>(index)]);
+            page.Props = Attributes(child);
+            ApplyPageProps(page, Failed(child));
+            PreparedChildren(child, page, nullptr, &page.Font, 1);
+        }
+    }
+
+    void PreparedChildren(const pugi::xml_node& element, TReportPage& page, TReportObject* parent,
+                          const TReportFont* font, int depth) {
+        if (depth > kReportMaxDepth) FailAt(element, "объекты вложены слишком глубоко");
+        for (const pugi::xml_node& child : element.children()) {
+            if (child.type() != pugi::node_element) continue;
+            std::string_view name = child.name();
+            TReportObject* object;
+            auto source = FDictionary.find(name);
+            if (source != FDictionary.end() && source->second) {
+                CountObject(child);
+                Context context{nullptr, &FDocument.Pictures};
+                std::unique_ptr<TReportObject> made = StartObject(source->second->Kind(), {}, source->second, context);
+                made->Props = Attributes(child);
+                ApplyProps(*made, context, Failed(child));
+                object = parent ? parent->Add(std::move(made)) : page.Add(std::move(made));
+            } else if (IsObjectClass(name)) {
+                object = NewFromClass(child, page, parent, font);
+                TReportFont* own = FontOf(*object);
+                Children(child, page, object, own ? own : font, depth + 1);
+                continue;
+            } else {
+                // A name the dictionary does not give: kept as an object of unknown kind.
+                CountObject(child);
+                auto made = std::make_unique<TReportOther>(rkOther);
+                made->ClassName = String(name);
+                made->Props = Attributes(child);
+                ApplyProps(*made, Context{}, Failed(child));
+                object = parent ? parent->Add(std::move(made)) : page.Add(std::move(made));
+            }
+            TReportFont* own = FontOf(*object);
+            PreparedChildren(child, page, object, own ? own : font, depth + 1);
+        }
+    }
+
+    const String& FSource;
+    int FParentDepth;
+    String FText;
+    String FTail;
+    pugi::xml_document FXml;
+    TReportDocument FDocument;
+    std::int64_t FObjects = 0;
+    std::unordered_map<std::string_view, const TReportObject*> FDictionary;
+};
 
 // ---- Writing -------------------------------------------------------------------------------------
 
 // Writes the XML text directly: an element per line, indented by two blanks per level.
 class XmlOut {
 public:
-    void Declaration() { FOut += "<?xml version=\"1.0\" encoding=\"utf-8\"?>"; }
-    void Start(const char* name) {
+    void Declaration() { FOut += "<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"no\"?>"; }
+    void Start(std::string_view name) {
         CloseTag();
+        FAfterText = false;
         FOut += '\n';
-        FOut.append(static_cast<std::size_t>(FDepth) * 2, ' ');
+        FOut.append(static_cast<std::size_t>(FNames.size()) * 2, ' ');
         FOut += '<';
         FOut += name;
-        FNames.push_back(name);
+        FNames.emplace_back(name);
         FOpenTag = true;
-        ++FDepth;
     }
     void End() {
-        --FDepth;
         if (FOpenTag) {
             FOut += "/>";
+        } else if (FAfterText) {
+            // Blanks before the closing tag would become part of the text.
+            FOut += "</";
+            FOut += FNames.back();
+            FOut += '>';
         } else {
             FOut += '\n';
-            FOut.append(static_cast<std::size_t>(FDepth) * 2, ' ');
+            FOut.append((FNames.size() - 1) * 2, ' ');
             FOut += "</";
             FOut += FNames.back();
             FOut += '>';
         }
         FNames.pop_back();
         FOpenTag = false;
+        FAfterText = false;
     }
-    // The value is escaped; the caller has made sure it holds no character XML cannot carry.
-    void Attribute(const char* name, std::string_view value) {
+    void Attribute(std::string_view name, std::string_view value) {
         FOut += ' ';
         FOut += name;
         FOut += "=\"";
-        for (char c : value) switch (c) {
-                case '&': FOut += "&amp;"; break;
-                case '<': FOut += "&lt;"; break;
-                case '>': FOut += "&gt;"; break;
-                case '"': FOut += "&quot;"; break;
-                case '\t': FOut += "&#9;"; break;
-                case '\n': FOut += "&#10;"; break;
-                case '\r': FOut += "&#13;"; break;
-                default: FOut += c;
-            }
+        Escaped(value);
         FOut += '"';
     }
+    // Line breaks and tabs stay themselves in text, unless the text is nothing else: a parser
+    // drops such text, so it travels as character references.
+    void Text(std::string_view text) {
+        CloseTag();
+        Escaped(text, !IsBlank(text));
+        FAfterText = true;
+    }
+    void Raw(std::string_view text) { FOut += text; }
     String Finish() {
         FOut += '\n';
         return std::move(FOut);
     }
 
 private:
+    void Escaped(std::string_view value, bool literalBreaks = false) {
+        for (char c : value) switch (c) {
+            case '&': FOut += "&amp;"; break;
+            case '<': FOut += "&lt;"; break;
+            case '>': FOut += "&gt;"; break;
+            case '"': FOut += "&quot;"; break;
+            default:
+                if (static_cast<unsigned char>(c) < 0x20 && !(literalBreaks && (c == '\n' || c == '\t'))) {
+                    FOut += "&#";
+                    FOut += IntToStr(static_cast<unsigned char>(c));
+                    FOut += ';';
+                } else {
+                    FOut += c;
+                }
+            }
+    }
     void CloseTag() {
         if (FOpenTag) FOut += '>';
         FOpenTag = false;
     }
     String FOut;
-    std::vector<const char*> FNames;
-    int FDepth = 0;
+    std::vector<String> FNames;
     bool FOpenTag = false;
+    bool FAfterText = false;
 };
 
 class Writer {
 public:
-    explicit Writer(const String& target) : FTarget(target) {}
+    Writer() = default;
 
     String Document(const TReportDocument& document, TReportFileKind kind) {
+        FDocument = &document;
+        FKind = kind;
         FXml.Declaration();
-        if (kind == fkTemplate) {
-            FXml.Start(kTemplateRoot);
-            FXml.Attribute("Version", "4.0");
-        } else {
-            FXml.Start(kPreparedRoot);
-            FXml.Start(kPagesElement);
+        if (kind == fkTemplate) TemplateDocument(document);
+        else PreparedDocument(document);
+        String out = FXml.Finish();
+        if (!document.Tail.empty()) {
+            out.pop_back();
+            out += document.Tail;
         }
-        for (const auto& page : document.Pages) Page(page);
-        if (kind == fkPrepared) FXml.End();
-        FXml.End();
-        return FXml.Finish();
+        return out;
     }
 
 private:
-    void Text(const char* name, const String& value) {
-        for (unsigned char c : value)
-            if (c < 0x20 && c != '\t' && c != '\n' && c != '\r')
-                ReportFail(FTarget, String("the value of ") + name + " holds a control character XML cannot carry");
-        FXml.Attribute(name, value);
+    void Nodes(const std::vector<TReportNode>& nodes, int before) {
+        for (const TReportNode& node : nodes)
+            if (node.Before == before) Node(node);
     }
-    void Number(const char* name, double value) { FXml.Attribute(name, FormatDouble(value)); }
-    void Integer(const char* name, std::int64_t value) { FXml.Attribute(name, IntToStr(value)); }
-    void Boolean(const char* name, bool value) { FXml.Attribute(name, value ? "True" : "False"); }
-    void Color(const char* name, TColor value) { Integer(name, ColorToFile(value)); }
+    void NodesFrom(const std::vector<TReportNode>& nodes, int before) {
+        for (const TReportNode& node : nodes)
+            if (node.Before >= before) Node(node);
+    }
 
-    void Page(const TReportPage& page) {
-        FXml.Start(kPageElement);
-        Text("Name", page.Name);
-        Number("PaperWidth", page.PaperWidth);
-        Number("PaperHeight", page.PaperHeight);
-        Integer("PaperSize", page.PaperSize);
-        Number("LeftMargin", page.LeftMargin);
-        Number("RightMargin", page.RightMargin);
-        Number("TopMargin", page.TopMargin);
-        Number("BottomMargin", page.BottomMargin);
-        FXml.Attribute("Orientation", NameOf(kOrientations, page.Orientation));
-        for (const auto& object : page.Objects) Object(*object);
+    void Node(const TReportNode& node) {
+        if (node.Name == "picturecache" && node.Props.empty() && node.Children.empty()) {
+            PictureCache();
+            return;
+        }
+        FXml.Start(node.Name);
+        for (const auto& [name, value] : node.Props) FXml.Attribute(name, value);
+        for (const TReportNode& child : node.Children) Node(child);
+        if (!node.Text.empty()) FXml.Text(node.Text);
         FXml.End();
     }
 
-    void Object(const TReportObject& object) {
-        static const char* const elements[] = {"TfrxMemoView", "TfrxCheckBoxView", "TfrxLineView", "TfrxShapeView",
-                                               "TfrxPictureView"};
-        FXml.Start(elements[object.Kind()]);
-        Text("Name", object.Name);
-        Number("Left", object.Bounds.Left);
-        Number("Top", object.Bounds.Top);
-        Number("Width", object.Bounds.Width);
-        Number("Height", object.Bounds.Height);
-        if (object.Tag != 0) Integer("Tag", object.Tag);
-        if (!object.Restrictions.empty()) Integer("Restrictions", object.Restrictions.Bits());
-        Color("Color", object.Color);
-        Integer("Frame.Typ", object.Frame.Sides.Bits());
-        Number("Frame.Width", object.Frame.Width);
-        Color("Frame.Color", object.Frame.Color);
-        switch (object.Kind()) {
-            case rkText: {
-                const auto& text = static_cast<const TReportText&>(object);
-                Color("Font.Color", text.Font.Color);
-                Integer("Font.Height", text.Font.Height);
-                Text("Font.Name", text.Font.Name);
-                Integer("Font.Style", text.Font.Style.Bits());
-                FXml.Attribute("HAlign", NameOf(kHAligns, text.HAlign));
-                FXml.Attribute("VAlign", NameOf(kVAligns, text.VAlign));
-                Boolean("WordWrap", text.WordWrap);
-                Text("Text", text.Text);
-                break;
-            }
-            case rkCheckBox: {
-                const auto& box = static_cast<const TReportCheckBox&>(object);
-                Boolean("Checked", box.Checked);
-                Color("CheckColor", box.CheckColor);
-                break;
-            }
-            case rkLine:
-                Boolean("Diagonal", static_cast<const TReportLine&>(object).Diagonal);
-                break;
-            case rkShape:
-                FXml.Attribute("Shape", NameOf(kShapes, static_cast<const TReportShape&>(object).Shape));
-                break;
-            case rkPicture: {
-                const auto& picture = static_cast<const TReportPicture&>(object);
-                Boolean("Stretched", picture.Stretched);
-                Boolean("KeepAspectRatio", picture.KeepAspectRatio);
-                if (!picture.Image.empty()) {
-                    String data;
-                    switch (picture.Format()) {
-                        case ifPNG:
-                            data = Hex(picture.Image, String("\x09TPngImage"));
-                            break;
-                        case ifJPEG:
-                        case ifBMP: {
-                            String prefix = picture.Format() == ifJPEG ? String("\x0ATJPEGImage") : String("\x07TBitmap");
-                            auto size = static_cast<std::uint32_t>(picture.Image.size());
-                            for (int i = 0; i < 4; ++i) prefix += static_cast<char>((size >> (8 * i)) & 0xFF);
-                            data = Hex(picture.Image, prefix);
-                            break;
-                        }
-                        case ifNone:
-                            ReportFail(FTarget, "the picture of \"" + object.Name + "\" is neither PNG, JPEG nor BMP");
+    void Props(const TReportProps& props) {
+        for (const auto& [name, value] : props) FXml.Attribute(name, value);
+    }
+
+    // ---- Templates ----
+
+    void TemplateDocument(const TReportDocument& document) {
+        FXml.Start(document.RootName.empty() ? kTemplateRoot : document.RootName);
+        if (document.RootProps.empty() && document.RootName.empty()) FXml.Attribute("Version", "4.0");
+        Props(document.RootProps);
+        for (int i = 0; i <= document.PageCount(); ++i) {
+            Nodes(document.Nodes, i);
+            if (i < document.PageCount()) Page(document.Pages[static_cast<std::size_t>(i)], nullptr);
+        }
+        FXml.End();
+    }
+
+    // A template page, or a prepared page written as elementName.
+    void Page(const TReportPage& page, const char* elementName) {
+        String name = elementName          ? String(elementName)
+                      : page.Source        ? String(kInheritedRoot)
+                      : page.ClassName.empty() ? String(kPageClass)
+                                               : page.ClassName;
+        FXml.Start(name);
+        TReportPage baseline;
+        if (page.Source) {
+            baseline.Name = page.Source->Name;
+            baseline.PaperWidth = page.Source->PaperWidth;
+            baseline.PaperHeight = page.Source->PaperHeight;
+            baseline.PaperSize = page.Source->PaperSize;
+            baseline.LeftMargin = page.Source->LeftMargin;
+            baseline.TopMargin = page.Source->TopMargin;
+            baseline.RightMargin = page.Source->RightMargin;
+            baseline.BottomMargin = page.Source->BottomMargin;
+            baseline.Orientation = page.Source->Orientation;
+            baseline.Font = page.Source->Font;
+        }
+        baseline.Props = page.Props;
+        ApplyPageProps(baseline, [](const String&, const String&, const char*) {});
+        TReportProps props = page.Props;
+        if (page.Source && elementName == nullptr && !FindProp(props, "Name")) props.insert(props.begin(), {"Name", page.Name});
+        for (const auto& p : PageProperties())
+            if (!p.Same(page, baseline)) Set(props, p.Name, nullptr, nullptr, nullptr, p.Write(page));
+        Props(props);
+        Objects(page.Objects, page.Nodes, &page.Font);
+        FXml.End();
+    }
+
+    // Replaces the value under whichever of the names the attributes use, else appends it.
+    void Set(TReportProps& props, const char* name, const char* shortName, const char* alias, const char* alias2,
+             const String& value) {
+        for (const char* n : {name, shortName, alias, alias2})
+            if (n)
+                for (auto& [key, old] : props)
+                    if (key == n) {
+                        old = value;
+                        return;
                     }
-                    FXml.Attribute("Picture.PropData", data);
-                }
-                break;
+        const bool derivedPrepared = FKind == fkPrepared && FCurrentDerived;
+        props.emplace_back(derivedPrepared && shortName ? shortName : name, value);
+    }
+
+    void Objects(const std::vector<std::unique_ptr<TReportObject>>& objects, const std::vector<TReportNode>& nodes,
+                 const TReportFont* font) {
+        for (std::size_t i = 0; i <= objects.size(); ++i) {
+            Nodes(nodes, static_cast<int>(i));
+            if (i < objects.size()) Object(*objects[i], font);
+        }
+        NodesFrom(nodes, static_cast<int>(objects.size()) + 1);
+    }
+
+    void Object(const TReportObject& object, const TReportFont* font) {
+        const TReportObject* source = object.Source;
+        if (!source) {
+            auto made = FPrototypes.find(&object);
+            if (made != FPrototypes.end()) source = made->second;
+        }
+        FCurrentDerived = source != nullptr;
+        String element;
+        if (source) {
+            element = FKind == fkTemplate ? String(kInheritedRoot) : ShortName(source);
+        }
+        if (element.empty()) {
+            element = object.ClassName.empty() ? String(DefaultClass(object.Kind())) : object.ClassName;
+            FCurrentDerived = false;
+        }
+        Context context{font, &FDocument->Pictures};
+        std::unique_ptr<TReportObject> baseline =
+            StartObject(object.Kind(), object.ClassName, FCurrentDerived ? source : nullptr, context);
+        baseline->Props = object.Props;
+        ApplyProps(*baseline, context, [](const String&, const String&, const char*) {});
+        TReportProps props = object.Props;
+        if (FCurrentDerived && FKind == fkTemplate && !FindProp(props, "Name"))
+            props.insert(props.begin(), {"Name", object.Name});
+        for (const auto& p : ObjectProperties())
+            if (Applies(p, object) && !p.Same(object, *baseline)) Set(props, p.Name, p.Short, p.Alias, p.Alias2, p.Write(object));
+        if (object.Kind() == rkPicture) Picture(static_cast<const TReportPicture&>(object), *baseline, props);
+        FXml.Start(element);
+        Props(props);
+        const TReportFont* own = FontOf(const_cast<TReportObject&>(object));
+        Objects(object.Children, object.Nodes, own ? own : font);
+        FXml.End();
+    }
+
+    void Picture(const TReportPicture& picture, const TReportObject& baseline, TReportProps& props) {
+        if (picture.Image == static_cast<const TReportPicture&>(baseline).Image) return;
+        if (FKind == fkPrepared) {
+            SetProp(props, "ImageIndex", IntToStr(CacheIndex(picture.Image)));
+        } else if (picture.Image.empty()) {
+            props.erase(std::remove_if(props.begin(), props.end(), [](const auto& p) { return p.first == "Picture.PropData"; }),
+                        props.end());
+        } else {
+            SetProp(props, "Picture.PropData", PictureToPropData(picture.Image));
+        }
+    }
+
+    // ---- Prepared reports ----
+
+    void PreparedDocument(const TReportDocument& document) {
+        FPictures = document.Pictures;
+        BuildShortNames(document);
+        FXml.Start(kPreparedRoot);
+        Props(document.RootProps);
+        Nodes(document.Nodes, 0);
+        const bool keptSources = std::any_of(document.Nodes.begin(), document.Nodes.end(),
+                                             [](const TReportNode& n) { return n.Name == "sourcepages"; });
+        std::vector<int> pageSources;
+        for (const TReportPage& page : document.Pages) {
+            pageSources.push_back(SourceIndex(page, document));
+            if (!keptSources && !page.Source)
+                for (const auto& object : page.Objects) MakePrototypes(*object, pageSources.back(), nullptr);
+        }
+        FXml.Start("previewpages");
+        for (std::size_t i = 0; i < document.Pages.size(); ++i) {
+            String name = "page" + IntToStr(pageSources[i]);
+            Page(document.Pages[i], name.c_str());
+        }
+        FXml.End();
+        NodesFrom(document.Nodes, 1);
+        // A file's own sections are written as they were; a document made in code gets them all.
+        const bool fromFile = !document.Nodes.empty();
+        auto has = [&](const char* name) {
+            return fromFile || std::any_of(document.Nodes.begin(), document.Nodes.end(),
+                                           [&](const TReportNode& n) { return n.Name == name; });
+        };
+        if (!has("outline")) {
+            FXml.Start("outline");
+            FXml.End();
+        }
+        if (!has("logicalpagenumbers")) {
+            FXml.Start("logicalpagenumbers");
+            for (int i = 0; i < document.PageCount(); ++i) {
+                FXml.Start("page");
+                FXml.Attribute("n", IntToStr(i + 1));
+                FXml.End();
             }
+            FXml.End();
+        }
+        if (!has("sourcepages")) {
+            FXml.Start("sourcepages");
+            for (const auto& source : FSourcePages) SourcePage(*source);
+            FXml.End();
+        }
+        if (!has("dictionary")) {
+            FXml.Start("dictionary");
+            for (const auto& [prototype, entry] : FDictionary) {
+                FXml.Start(entry.first);
+                FXml.Attribute("name", entry.second);
+                FXml.End();
+            }
+            FXml.End();
+        }
+        const bool cached = std::any_of(document.Nodes.begin(), document.Nodes.end(),
+                                        [](const TReportNode& n) { return n.Name == "picturecache"; });
+        if (!cached && (!fromFile || !FPictures.empty())) PictureCache();
+        FXml.End();
+    }
+
+    // The index of the page's source page: its own, or the first made one of the same paper.
+    int SourceIndex(const TReportPage& page, const TReportDocument& document) {
+        if (page.Source && document.Base) {
+            for (int i = 0; i < document.Base->PageCount(); ++i)
+                if (&document.Base->Pages[static_cast<std::size_t>(i)] == page.Source) return i;
+        }
+        for (std::size_t i = 0; i < FSourcePages.size(); ++i) {
+            const TReportPage& s = *FSourcePages[i];
+            if (s.PaperWidth == page.PaperWidth && s.PaperHeight == page.PaperHeight && s.PaperSize == page.PaperSize &&
+                s.LeftMargin == page.LeftMargin && s.TopMargin == page.TopMargin && s.RightMargin == page.RightMargin &&
+                s.BottomMargin == page.BottomMargin && s.Orientation == page.Orientation && s.Font == page.Font)
+                return static_cast<int>(i);
+        }
+        auto source = std::make_unique<TReportPage>();
+        source->PaperWidth = page.PaperWidth;
+        source->PaperHeight = page.PaperHeight;
+        source->PaperSize = page.PaperSize;
+        source->LeftMargin = page.LeftMargin;
+        source->TopMargin = page.TopMargin;
+        source->RightMargin = page.RightMargin;
+        source->BottomMargin = page.BottomMargin;
+        source->Orientation = page.Orientation;
+        source->Font = page.Font;
+        FSourcePages.push_back(std::move(source));
+        return static_cast<int>(FSourcePages.size()) - 1;
+    }
+
+    // Objects made in code get a source object as the generator's own pages have: the first object
+    // of each name on a source page becomes it, and every object of that name is written as what
+    // differs from it under its dictionary name. Objects without a name, or whose name stands for an
+    // object of another kind, are written whole.
+    void MakePrototypes(const TReportObject& object, int sourceIndex, TReportObject* parent) {
+        TReportPage& page = *FSourcePages[static_cast<std::size_t>(sourceIndex)];
+        TReportObject* prototype = nullptr;
+        if (!object.Name.empty()) {
+            prototype = page.FindObject(object.Name);
+            if (prototype && (prototype->Kind() != object.Kind() || prototype->ClassName != object.ClassName ||
+                              prototype->Name != object.Name))
+                prototype = nullptr;
+            else if (!prototype && (parent || object.Parent() == nullptr)) {
+                std::unique_ptr<TReportObject> made = object.Derive();
+                made->Source = nullptr;
+                prototype = parent ? parent->Add(std::move(made)) : page.Add(std::move(made));
+                static const char letters[] = "mclspbgdrtttxxxoo";  // by kind, as the generator names them
+                const String shortName = String(1, letters[std::min<int>(object.Kind(), sizeof letters - 2)]) +
+                                         IntToStr(static_cast<std::int64_t>(FDictionary.size()) + 1);
+                FShortNames[prototype] = shortName;
+                FDictionary.emplace_back(prototype, std::pair{shortName, "Page" + IntToStr(sourceIndex) + "." + object.Name});
+            }
+            if (prototype) FPrototypes[&object] = prototype;
+        }
+        for (const auto& child : object.Children) MakePrototypes(*child, sourceIndex, prototype);
+    }
+
+    void SourcePage(const TReportPage& page) {
+        FXml.Start(kPageClass);
+        TReportPage baseline;
+        for (const auto& p : PageProperties())
+            if (!p.Same(page, baseline)) FXml.Attribute(p.Name, p.Write(page));
+        Objects(page.Objects, page.Nodes, &page.Font);
+        FXml.End();
+    }
+
+    void BuildShortNames(const TReportDocument& document) {
+        if (!document.Base) return;
+        for (const TReportNode& node : document.Nodes) {
+            if (node.Name != "dictionary") continue;
+            for (const TReportNode& entry : node.Children) {
+                const String* path = FindProp(entry.Props, "name");
+                const TReportObject* found = path ? ResolveSource(*document.Base, *path) : nullptr;
+                if (found && !FShortNames.count(found)) FShortNames[found] = entry.Name;
+            }
+        }
+    }
+
+    String ShortName(const TReportObject* source) const {
+        auto it = FShortNames.find(source);
+        return it == FShortNames.end() ? String() : it->second;
+    }
+
+    int CacheIndex(const std::vector<std::uint8_t>& image) {
+        if (image.empty()) return 0;
+        for (std::size_t i = 0; i < FPictures.size(); ++i)
+            if (FPictures[i] == image) return static_cast<int>(i) + 1;
+        FPictures.push_back(image);
+        return static_cast<int>(FPictures.size());
+    }
+
+    void PictureCache() {
+        FXml.Start("picturecache");
+        for (const auto& picture : FPictures) {
+            FXml.Start("item");
+            FXml.Attribute("stream", ToHex(picture.data(), picture.size()));
+            FXml.End();
         }
         FXml.End();
     }
 
     XmlOut FXml;
-    const String& FTarget;
-};
-
-// ---- Reading -------------------------------------------------------------------------------------
-
-class Reader {
-public:
-    Reader(const String& data, const String& source)
-        : FBytes(QByteArray::fromRawData(data.data(), static_cast<qsizetype>(data.size()))), FXml(FBytes),
-          FSource(source) {}
-
-    TReportDocument Document(TReportFileKind kind) {
-        const char* root = kind == fkTemplate ? kTemplateRoot : kPreparedRoot;
-        if (!NextElement(0)) Fail("no root element");
-        if (FXml.name() != QLatin1String(root)) {
-            String found = FXml.name().toString().toStdString();
-            if (kind == fkTemplate && found == kPreparedRoot) Fail("this is a prepared report, not a template");
-            if (kind == fkPrepared && found == kTemplateRoot) Fail("this is a report template, not a prepared report");
-            Fail("not a report file of the 4.x generator: the root element is <" + found + ">, not <" + root + ">");
-        }
-        Pages(1);
-        // Anything after the root element other than comments and blanks is an error.
-        while (!FXml.atEnd()) {
-            FXml.readNext();
-            if (FXml.isStartElement()) Fail("a second root element");
-        }
-        CheckXmlError();
-        return std::move(FDocument);
-    }
-
-private:
-    [[noreturn]] void Fail(const String& what) {
-        ReportFail(FSource, "line " + IntToStr(FXml.lineNumber()) + ": " + what);
-    }
-
-    void CheckXmlError() {
-        if (FXml.hasError()) {
-            if (FXml.error() == QXmlStreamReader::PrematureEndOfDocumentError) Fail("the file ends early");
-            Fail("malformed XML (" + FXml.errorString().toStdString() + ")");
-        }
-    }
-
-    // Moves to the next start element at this level; false at the end of the enclosing element.
-    bool NextElement(int depth) {
-        if (depth > kMaxDepth) Fail("elements nested too deeply");
-        while (!FXml.atEnd()) {
-            auto token = FXml.readNext();
-            if (token == QXmlStreamReader::DTD) Fail("document type declarations are not allowed");
-            if (token == QXmlStreamReader::EntityReference) Fail("unknown entity reference");
-            if (token == QXmlStreamReader::StartElement) return true;
-            if (token == QXmlStreamReader::EndElement) return false;
-        }
-        CheckXmlError();
-        Fail("the file ends early");
-    }
-
-    // Below the root: report pages wherever they are; other elements are passed over.
-    void Pages(int depth) {
-        while (NextElement(depth)) {
-            if (FXml.name() == QLatin1String(kPageElement))
-                Page();
-            else
-                Pages(depth + 1);
-        }
-    }
-
-    void Page() {
-        if (FDocument.PageCount() >= kReportMaxPages) Fail("more than " + IntToStr(kReportMaxPages) + " pages");
-        TReportPage& page = FDocument.AddPage();
-        FElement = kPageElement;
-        TakeAttributes();
-        page.Name = Text("Name", page.Name);
-        page.PaperWidth = Number("PaperWidth", page.PaperWidth);
-        page.PaperHeight = Number("PaperHeight", page.PaperHeight);
-        page.PaperSize = static_cast<int>(Integer("PaperSize", page.PaperSize, 0, 0xFFFF));
-        page.LeftMargin = Number("LeftMargin", page.LeftMargin);
-        page.RightMargin = Number("RightMargin", page.RightMargin);
-        page.TopMargin = Number("TopMargin", page.TopMargin);
-        page.BottomMargin = Number("BottomMargin", page.BottomMargin);
-        page.Orientation = static_cast<TPrinterOrientation>(Enum("Orientation", page.Orientation, kOrientations));
-        Objects(page, 0, 0, 2);
-    }
-
-    void Objects(TReportPage& page, double dx, double dy, int depth) {
-        while (NextElement(depth)) {
-            auto name = FXml.name();
-            std::unique_ptr<TReportObject> object;
-            if (name == QLatin1String("TfrxMemoView"))
-                object = std::make_unique<TReportText>();
-            else if (name == QLatin1String("TfrxCheckBoxView"))
-                object = std::make_unique<TReportCheckBox>();
-            else if (name == QLatin1String("TfrxLineView"))
-                object = std::make_unique<TReportLine>();
-            else if (name == QLatin1String("TfrxShapeView"))
-                object = std::make_unique<TReportShape>();
-            else if (name == QLatin1String("TfrxPictureView"))
-                object = std::make_unique<TReportPicture>();
-            if (!object) {
-                FElementName = name.toString().toStdString();
-                FElement = FElementName.c_str();
-                TakeAttributes();
-                double left = Number("Left", 0) + dx;
-                double top = Number("Top", 0) + dy;
-                Objects(page, left, top, depth + 1);
-                continue;
-            }
-            if (page.ObjectCount() >= kReportMaxObjectsPerPage)
-                Fail("more than " + IntToStr(kReportMaxObjectsPerPage) + " objects on a page");
-            if (++FObjectCount > kReportMaxObjects) Fail("more than " + IntToStr(kReportMaxObjects) + " objects");
-            FElementName = name.toString().toStdString();
-            FElement = FElementName.c_str();
-            TakeAttributes();
-            Object(*object);
-            object->Bounds.Left += dx;
-            object->Bounds.Top += dy;
-            page.Objects.push_back(std::move(object));
-            FXml.skipCurrentElement();
-            CheckXmlError();
-        }
-    }
-
-    void Object(TReportObject& object) {
-        object.Name = Text("Name", object.Name);
-        object.Bounds.Left = Number("Left", object.Bounds.Left);
-        object.Bounds.Top = Number("Top", object.Bounds.Top);
-        object.Bounds.Width = Number("Width", object.Bounds.Width);
-        object.Bounds.Height = Number("Height", object.Bounds.Height);
-        object.Tag = static_cast<int>(Integer("Tag", object.Tag, INT32_MIN, INT32_MAX));
-        object.Restrictions = TObjectRestrictions::FromBits(
-            static_cast<unsigned>(Integer("Restrictions", 0, 0, 0xFFFF)) & ((1u << (rfDontEdit + 1)) - 1));
-        object.Color = Color("Color", object.Color);
-        object.Frame.Sides =
-            TFrameSides::FromBits(static_cast<unsigned>(Integer("Frame.Typ", 0, 0, 0xFFFF)) & ftAllSides.Bits());
-        object.Frame.Width = Number("Frame.Width", object.Frame.Width);
-        object.Frame.Color = Color("Frame.Color", object.Frame.Color);
-        switch (object.Kind()) {
-            case rkText: {
-                auto& text = static_cast<TReportText&>(object);
-                text.Font.Color = Color("Font.Color", text.Font.Color);
-                text.Font.Height = static_cast<int>(Integer("Font.Height", text.Font.Height, INT32_MIN, INT32_MAX));
-                text.Font.Name = Text("Font.Name", text.Font.Name);
-                text.Font.Style = TFontStyles();
-                unsigned style = static_cast<unsigned>(Integer("Font.Style", 0, 0, 0xFFFF));
-                for (TFontStyle s : {fsBold, fsItalic, fsUnderline, fsStrikeOut})
-                    if (style & (1u << s)) text.Font.Style += s;
-                text.HAlign = static_cast<THAlign>(Enum("HAlign", text.HAlign, kHAligns));
-                text.VAlign = static_cast<TVAlign>(Enum("VAlign", text.VAlign, kVAligns));
-                text.WordWrap = Boolean("WordWrap", text.WordWrap);
-                text.Text = Text("Text", text.Text);
-                break;
-            }
-            case rkCheckBox: {
-                auto& box = static_cast<TReportCheckBox&>(object);
-                box.Checked = Boolean("Checked", box.Checked);
-                box.CheckColor = Color("CheckColor", box.CheckColor);
-                break;
-            }
-            case rkLine: {
-                auto& line = static_cast<TReportLine&>(object);
-                line.Diagonal = Boolean("Diagonal", line.Diagonal);
-                break;
-            }
-            case rkShape: {
-                auto& shape = static_cast<TReportShape&>(object);
-                shape.Shape = static_cast<TShapeKind>(Enum("Shape", shape.Shape, kShapes));
-                break;
-            }
-            case rkPicture: {
-                auto& picture = static_cast<TReportPicture&>(object);
-                picture.Stretched = Boolean("Stretched", picture.Stretched);
-                picture.KeepAspectRatio = Boolean("KeepAspectRatio", picture.KeepAspectRatio);
-                Picture(picture);
-                break;
-            }
-        }
-    }
-
-    // The attributes of the element being read, taken once per element.
-    void TakeAttributes() { FAttributes = FXml.attributes(); }
-
-    std::optional<QStringView> Attribute(const char* name) const {
-        QLatin1String key(name);
-        for (const auto& a : FAttributes)
-            if (a.qualifiedName() == key) return a.value();
-        return std::nullopt;
-    }
-
-    // ASCII text of a number into the buffer; false when it holds anything else or is too long.
-    static bool Ascii(QStringView value, char (&buffer)[64], std::size_t& length) {
-        if (value.size() >= static_cast<qsizetype>(sizeof buffer)) return false;
-        length = 0;
-        for (QChar c : value) {
-            if (c.unicode() >= 0x80) return false;
-            buffer[length++] = static_cast<char>(c.unicode());
-        }
-        return true;
-    }
-
-    [[noreturn]] void BadValue(const char* name, QStringView value, const char* what) {
-        String shown = value.left(40).toString().toStdString();
-        Fail(String(what) + " \"" + shown + "\" in " + name + " of <" + FElement + ">");
-    }
-
-    String Text(const char* name, const String& fallback) {
-        auto value = Attribute(name);
-        if (!value) return fallback;
-        String text = value->toString().toStdString();
-        if (text.size() > kReportMaxTextLength)
-            Fail(String(name) + " of <" + FElement + "> is longer than " + IntToStr(kReportMaxTextLength) + " bytes");
-        return text;
-    }
-
-    double Number(const char* name, double fallback) {
-        auto value = Attribute(name);
-        if (!value) return fallback;
-        char text[64];
-        std::size_t length = 0;
-        double result = 0;
-        if (!Ascii(*value, text, length) || length == 0) BadValue(name, *value, "bad number");
-        auto [end, error] = std::from_chars(text, text + length, result);
-        if (error != std::errc() || end != text + length || !std::isfinite(result)) BadValue(name, *value, "bad number");
-        return result;
-    }
-
-    std::int64_t Integer(const char* name, std::int64_t fallback, std::int64_t low, std::int64_t high) {
-        auto value = Attribute(name);
-        if (!value) return fallback;
-        char text[64];
-        std::size_t length = 0;
-        std::int64_t result = 0;
-        if (!Ascii(*value, text, length) || length == 0) BadValue(name, *value, "bad number");
-        auto [end, error] = std::from_chars(text, text + length, result);
-        if (error != std::errc() || end != text + length) BadValue(name, *value, "bad number");
-        if (result < low || result > high) BadValue(name, *value, "value out of range");
-        return result;
-    }
-
-    TColor Color(const char* name, TColor fallback) {
-        if (!Attribute(name)) return fallback;
-        return ColorFromFile(Integer(name, 0, INT32_MIN, UINT32_MAX));
-    }
-
-    bool Boolean(const char* name, bool fallback) {
-        auto value = Attribute(name);
-        if (!value) return fallback;
-        if (value->compare(QLatin1String("True"), Qt::CaseInsensitive) == 0) return true;
-        if (value->compare(QLatin1String("False"), Qt::CaseInsensitive) == 0) return false;
-        BadValue(name, *value, "bad boolean");
-    }
-
-    template <std::size_t N>
-    int Enum(const char* name, int fallback, const EnumName (&table)[N]) {
-        auto value = Attribute(name);
-        if (!value) return fallback;
-        for (const auto& e : table)
-            if (*value == QLatin1String(e.Name)) return e.Value;
-        BadValue(name, *value, "unknown value");
-    }
-
-    void Picture(TReportPicture& picture) {
-        auto value = Attribute("Picture.PropData");
-        if (!value || value->isEmpty()) return;
-        if (value->size() % 2 != 0 || static_cast<std::size_t>(value->size()) / 2 > kReportMaxPictureBytes + 64)
-            Fail("bad picture data in <" + String(FElement) + ">");
-        std::vector<std::uint8_t> bytes(static_cast<std::size_t>(value->size()) / 2);
-        for (std::size_t i = 0; i < bytes.size(); ++i) {
-            int hi = HexDigit((*value)[static_cast<qsizetype>(2 * i)]);
-            int lo = HexDigit((*value)[static_cast<qsizetype>(2 * i + 1)]);
-            if (hi < 0 || lo < 0) Fail("bad hex digit in the picture data of <" + String(FElement) + ">");
-            bytes[i] = static_cast<std::uint8_t>(hi * 16 + lo);
-        }
-        std::size_t nameLength = bytes[0];
-        if (1 + nameLength > bytes.size()) Fail("truncated picture data in <" + String(FElement) + ">");
-        String className(reinterpret_cast<const char*>(bytes.data()) + 1, nameLength);
-        std::size_t offset = 1 + nameLength;
-        auto sized = [&]() -> bool {
-            if (bytes.size() - offset < 4) return false;
-            std::uint32_t size = 0;
-            for (int i = 0; i < 4; ++i) size |= static_cast<std::uint32_t>(bytes[offset + static_cast<std::size_t>(i)]) << (8 * i);
-            return size == bytes.size() - offset - 4;
-        };
-        TImageFormat expected;
-        if (className == "TPngImage" || className == "TPNGObject") {
-            expected = ifPNG;
-            std::vector<std::uint8_t> head(bytes.begin() + static_cast<std::ptrdiff_t>(offset), bytes.end());
-            if (DetectImageFormat(head) != ifPNG && sized()) offset += 4;
-        } else if (className == "TJPEGImage" || className == "TBitmap") {
-            expected = className == "TBitmap" ? ifBMP : ifJPEG;
-            if (!sized()) Fail("the picture data of <" + String(FElement) + "> has a wrong length");
-            offset += 4;
-        } else {
-            Fail("unsupported picture class \"" + className + "\" in <" + String(FElement) + ">");
-        }
-        picture.Image.assign(bytes.begin() + static_cast<std::ptrdiff_t>(offset), bytes.end());
-        if (picture.Format() != expected) Fail("the picture data of <" + String(FElement) + "> is not a " + className);
-    }
-
-    static int HexDigit(QChar c) {
-        char16_t u = c.unicode();
-        if (u >= '0' && u <= '9') return u - '0';
-        if (u >= 'A' && u <= 'F') return u - 'A' + 10;
-        if (u >= 'a' && u <= 'f') return u - 'a' + 10;
-        return -1;
-    }
-
-    QByteArray FBytes;
-    QXmlStreamReader FXml;
-    const String& FSource;
-    TReportDocument FDocument;
-    QXmlStreamAttributes FAttributes;
-    std::int64_t FObjectCount = 0;
-    const char* FElement = "";
-    String FElementName;
+    const TReportDocument* FDocument = nullptr;
+    TReportFileKind FKind = fkTemplate;
+    bool FCurrentDerived = false;
+    std::vector<std::vector<std::uint8_t>> FPictures;
+    std::map<const TReportObject*, String> FShortNames;
+    // Source pages and objects made for a document made in code, and their dictionary entries.
+    std::vector<std::unique_ptr<TReportPage>> FSourcePages;
+    std::map<const TReportObject*, const TReportObject*> FPrototypes;
+    std::vector<std::pair<const TReportObject*, std::pair<String, String>>> FDictionary;
 };
 
 }  // namespace
 
+String Fr3Text(const String& data) {
+    std::string_view text(data);
+    // A UTF-8 byte-order mark promises UTF-8; what breaks the promise is read as below all the same.
+    if (text.size() >= 3 && text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+    if (text.size() >= 2 && (text.substr(0, 2) == "\xFF\xFE" || text.substr(0, 2) == "\xFE\xFF"))
+        return Utf16ToUtf8(text.substr(2), text[0] == '\xFF');
+    if (IsValidUtf8(text)) return String(text);
+    // Some writers put UTF-8 texts and code page names of the system (a printer's) in one file:
+    // where most high bytes form UTF-8, only the others are in the code page.
+    std::vector<bool> utf8(text.size(), false);
+    std::size_t valid = 0, stray = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        std::size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 ? 2 : 1;
+        if (length > 1 && i + length <= text.size() && IsValidUtf8(text.substr(i, length))) {
+            for (std::size_t k = 0; k < length; ++k) utf8[i + k] = true;
+            valid += length;
+            i += length;
+        } else {
+            ++stray;
+            ++i;
+        }
+    }
+    String strays;
+    for (std::size_t i = 0; i < text.size(); ++i) strays += utf8[i] ? ' ' : text[i];
+    // The declaration may name the code page; a declared UTF-8 that is not is the writer's code page.
+    std::size_t end = text.find("?>");
+    std::string_view declaration = end == std::string_view::npos ? std::string_view() : text.substr(0, end);
+    TReportCodePage codePage = GuessCodePage(valid >= stray ? std::string_view(strays) : text);
+    for (auto [name, page] : {std::pair{"1250", cp1250}, std::pair{"1251", cp1251}, std::pair{"1252", cp1252}})
+        if (declaration.find(name) != std::string_view::npos) codePage = page;
+    if (valid < stray) return CodePageToUtf8(text, codePage);
+    String out;
+    out.reserve(text.size() + stray);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (utf8[i] || static_cast<unsigned char>(text[i]) < 0x80) out += text[i];
+        else out += CodePageToUtf8(text.substr(i, 1), codePage);
+    }
+    return out;
+}
+
 String SaveFr3(const TReportDocument& document, TReportFileKind kind, const String& target) {
     CheckReportDocument(document, target);
-    return Writer(target).Document(document, kind);
+    return Writer().Document(document, kind);
 }
 
 TReportDocument LoadFr3(const String& data, TReportFileKind kind, const String& source) {
-    if (data.empty()) ReportFail(source, "the file is empty");
-    TReportDocument document = Reader(data, source).Document(kind);
+    if (data.empty()) ReportFail(source, "файл пуст");
+    TReportDocument document = Reader(source, 0).Read(data, kind);
     CheckReportDocument(document, source);
     return document;
 }

@@ -1,41 +1,41 @@
-// The 4.x generator's XML files: templates (.fr3) and prepared reports (.fp3), UTF-8.
+// The 4.x generator's XML files: templates (.fr3) and prepared reports (.fp3), as versions 3.x to
+// 6.x of the generator write them.
 //
-// Template:
-//   <?xml version="1.0" encoding="utf-8"?>
-//   <TfrxReport Version="4.0">
-//     <TfrxReportPage Name="Page1" PaperWidth="210" PaperHeight="297" PaperSize="9"
-//                     LeftMargin="10" RightMargin="10" TopMargin="10" BottomMargin="10"
-//                     Orientation="poPortrait">
-//       <TfrxMemoView Name="Memo1" Left="0" Top="0" Width="94.5" Height="18.9" .../>
-//       ...
-//     </TfrxReportPage>
-//   </TfrxReport>
-// Prepared report: the same pages inside <preparedreport><previewpages> ... </previewpages>
-// </preparedreport>.
+// Template: a root <TfrxReport> whose attributes are the report's properties, then its sections
+// (Datasets, Variables, Styles, TfrxDataPage, dialog pages) and its TfrxReportPage elements; a page
+// holds bands (TfrxMasterData, TfrxPageHeader ...) and the bands hold views (TfrxMemoView ...),
+// each element named by its class, each attribute a published property ("Font.Height"). An
+// inherited template's root is <inherited ParentReport="..."> and names the parent's pages and
+// objects as <inherited Name="..."> with only what differs; the parent is looked up beside the
+// file (by its name as written, then by its bare file name).
 //
-// Objects are the elements TfrxMemoView, TfrxCheckBoxView, TfrxLineView, TfrxShapeView and
-// TfrxPictureView, whose attributes are the published properties: Name, Left, Top, Width, Height
-// (pixels), Tag, Restrictions (set as a number: rfDontModify 1, rfDontSize 2, rfDontMove 4,
-// rfDontDelete 8, rfDontEdit 16), Color, Frame.Typ (ftLeft 1, ftRight 2, ftTop 4, ftBottom 8),
-// Frame.Width, Frame.Color; memos add Font.Name, Font.Height, Font.Style (fsBold 1, fsItalic 2,
-// fsUnderline 4, fsStrikeOut 8), Font.Color, HAlign (haLeft, haRight, haCenter, haBlock), VAlign
-// (vaTop, vaBottom, vaCenter), WordWrap and Text; check boxes Checked and CheckColor; lines
-// Diagonal; shapes Shape (skRectangle, skRoundRectangle, skEllipse); pictures Stretched,
-// KeepAspectRatio and Picture.PropData. Colours are decimal numbers; the framework's system
-// colours are written as the 4.x generator writes them ($FF0000xx). Booleans are True / False.
+// Prepared report: <preparedreport> with <previewpages> (one element per page, named "page" and the
+// index of its source page), <outline>, <logicalpagenumbers>, <report>, <sourcepages> (the design
+// the pages were made from), <dictionary> (short element names to "PageN.ObjectName" of the source
+// pages) and <picturecache> (<item stream="hex"/>; pictures name theirs by ImageIndex, from 1).
+// A prepared object's element is its dictionary name and carries only what differs from its source
+// object, with the short names l, t, w, h (Left, Top, Width, Height) and u (the text); objects
+// without a source are written by class name with all their properties.
 //
-// Picture.PropData is the picture as hex digits: a Pascal short string naming the graphic class
-// (TPngImage, TJPEGImage or TBitmap), then for TJPEGImage and TBitmap a 32-bit little-endian byte
-// count and the file bytes, for TPngImage the PNG file bytes (a count before them is accepted too).
+// Values as the writers of all versions wrote them: numbers with a decimal point or the writer's
+// decimal comma and exponents ("-2,685E-5"); booleans True/False, true/false or 1/0; enumerations
+// by name or number; colours as signed 32-bit numbers (system colours $FF0000xx); sets as numbers;
+// texts with &#13;&#10; line breaks (Memo.Text in 3.x, Text later); pictures in Picture.PropData as
+// hex of the framework's property stream: "Data", binary, the graphic's class name and its bytes.
+// A file declared UTF-8 but written in a Windows code page is read in that code page. Text after
+// the root element (designer settings some versions append) is kept.
 //
-// Reading other files: attributes and elements not listed are passed over; elements that hold
-// objects (the bands of the 4.x generator) are flattened, their Left and Top added to the objects'
-// positions; object kinds this model does not carry (bar codes, rich text, charts ...) are left
-// out. A missing attribute takes the model's default. Every value read is checked; anything
-// malformed raises EReportError naming the source, the line and the attribute.
+// Nothing is dropped: every attribute, every element the model does not interpret and every
+// section is kept (ReportModel.h) and written back as it was; a value is rewritten only when its
+// field changed. The writer of a prepared report writes all the sections above. A file that
+// cannot be read raises EReportError with the file name and what is wrong.
 #pragma once
 
 #include "report/ReportFiles.h"
 
 String SaveFr3(const TReportDocument& document, TReportFileKind kind, const String& target);
+// source names the file: errors name it, and an inherited template's parent is looked up beside it.
 TReportDocument LoadFr3(const String& data, TReportFileKind kind, const String& source);
+// The file's bytes as UTF-8: a byte-order mark dropped, UTF-16 converted, a declared or guessed
+// Windows code page converted; in a file mostly in UTF-8, only the bytes that are not.
+String Fr3Text(const String& data);

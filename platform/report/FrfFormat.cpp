@@ -11,52 +11,6 @@
 
 namespace {
 
-// ---- Windows-1251 ------------------------------------------------------------------------------------
-
-// The characters of the bytes $80 .. $FF; $98, which the code page leaves out, stands for U+0098
-// so that every byte reads and writes back as it was.
-constexpr char16_t kHighHalf[128] = {
-    0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021, 0x20AC, 0x2030, 0x0409, 0x2039, 0x040A,
-    0x040C, 0x040B, 0x040F, 0x0452, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x0098, 0x2122,
-    0x0459, 0x203A, 0x045A, 0x045C, 0x045B, 0x045F, 0x00A0, 0x040E, 0x045E, 0x0408, 0x00A4, 0x0490, 0x00A6,
-    0x00A7, 0x0401, 0x00A9, 0x0404, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x0407, 0x00B0, 0x00B1, 0x0406, 0x0456,
-    0x0491, 0x00B5, 0x00B6, 0x00B7, 0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457,
-};
-
-void AppendUtf8(String& out, std::uint32_t code) {
-    if (code < 0x80) {
-        out += static_cast<char>(code);
-    } else if (code < 0x800) {
-        out += static_cast<char>(0xC0 | (code >> 6));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (code >> 12));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    }
-}
-
-String Cp1251ToUtf8(std::string_view bytes) {
-    String out;
-    out.reserve(bytes.size() * 2);
-    for (char c : bytes) {
-        const auto b = static_cast<std::uint8_t>(c);
-        if (b < 0x80) out += c;
-        else if (b >= 0xC0) AppendUtf8(out, 0x0410u + (b - 0xC0u));  // А .. я
-        else AppendUtf8(out, kHighHalf[b - 0x80]);
-    }
-    return out;
-}
-
-// The Windows-1251 byte of a character; -1 when the code page has none.
-int Cp1251Byte(std::uint32_t code) {
-    if (code < 0x80) return static_cast<int>(code);
-    if (code >= 0x0410 && code <= 0x044F) return static_cast<int>(0xC0 + code - 0x0410);
-    for (int i = 0; i < 64; ++i)
-        if (kHighHalf[i] == code) return 0x80 + i;
-    return -1;
-}
-
 // ---- Reading -------------------------------------------------------------------------------------------
 
 // Reads within [begin, end) of the data; running past the end or meeting a bad value raises
@@ -112,7 +66,7 @@ public:
     String Str() {
         const std::uint16_t n = U16();
         if (n >= Left()) Fail(FEndWhat);
-        String text = Cp1251ToUtf8(std::string_view(Take(n), n));
+        String text = CodePageToUtf8(std::string_view(Take(n), n), cp1251);
         U8();
         return text;
     }
@@ -275,6 +229,20 @@ public:
         }
         if (r.Left() != 0) r.Fail("после конца отчёта ещё " + IntToStr(r.Left()) + " байт");
         return report;
+    }
+
+    // A page record or an object record on its own, as KeptPage and KeptRecord make them.
+    TFrfPage KeptPage() {
+        Reader r(FData, 0, FData.size(), FSource, kRecordEnds);
+        TFrfPage page = ReadPage(r);
+        if (r.Left() != 0) r.Fail("лишние байты в записи страницы");
+        return page;
+    }
+    TFrfObject KeptObject() {
+        Reader r(FData, 0, FData.size(), FSource, kRecordEnds);
+        TFrfObject object = ReadObject(r, r.U8(), 0);
+        if (r.Left() != 0) r.Fail("лишние байты в записи объекта");
+        return object;
     }
 
 private:
@@ -446,9 +414,10 @@ private:
 
 class Writer {
 public:
-    explicit Writer(const String& target) : FTarget(target) {}
+    explicit Writer(String target) : FTarget(std::move(target)) {}
 
     String Context;
+    const String& Target() const { return FTarget; }
 
     [[noreturn]] void Fail(const String& what) const {
         ReportFail(FTarget, (Context.empty() ? String() : Context + ": ") + what);
@@ -504,38 +473,17 @@ public:
 
 private:
     std::string Encode(const String& text) const {
-        if (!IsValidUtf8(text)) Fail("текст не в UTF-8");
         std::string out;
-        out.reserve(text.size());
-        for (std::size_t i = 0; i < text.size();) {
-            const auto c = static_cast<unsigned char>(text[i]);
-            std::uint32_t code;
-            std::size_t length;
-            if (c < 0x80) {
-                code = c;
-                length = 1;
-            } else if (c < 0xE0) {
-                code = ((c & 0x1Fu) << 6) | (static_cast<unsigned char>(text[i + 1]) & 0x3Fu);
-                length = 2;
-            } else if (c < 0xF0) {
-                code = ((c & 0x0Fu) << 12) | ((static_cast<unsigned char>(text[i + 1]) & 0x3Fu) << 6) |
-                       (static_cast<unsigned char>(text[i + 2]) & 0x3Fu);
-                length = 3;
-            } else {
-                code = 0x10000;  // beyond the code page in any case
-                length = 4;
-            }
-            const int byte = Cp1251Byte(code);
-            if (byte < 0)
-                Fail("символ «" + text.substr(i, length) + "» (U+" + IntToHex(static_cast<int>(code), 4) +
-                     ") нельзя записать в кодировке Windows-1251");
-            out += static_cast<char>(byte);
-            i += length;
-        }
-        return out;
+        const std::size_t bad = Utf8ToCodePage(text, cp1251, out);
+        if (bad == String::npos) return out;
+        std::size_t length;
+        const char32_t code = Utf8CharAt(text, bad, length);
+        if (code == static_cast<char32_t>(-1)) Fail("текст не в UTF-8");
+        Fail("символ «" + text.substr(bad, length) + "» (U+" + IntToHex(static_cast<int>(code), 4) +
+             ") нельзя записать в кодировке Windows-1251");
     }
 
-    const String& FTarget;
+    String FTarget;
     String FOut;
 };
 
@@ -620,6 +568,13 @@ constexpr double kPixelsPerMM = 96.0 / 25.4;
 // that its users never saw as such); the record keeps its width.
 constexpr std::int32_t kMaxShownFrameWidth = 100;
 
+// The names under which the model keeps the records (ReportModel.h, "Kept data"): the document
+// its header and trailer, each page its page record, each object its object record; a record the
+// model cannot show is a node of its page.
+constexpr const char* kKeptReport = "FrfReport";
+constexpr const char* kKeptPage = "FrfPage";
+constexpr const char* kKeptRecord = "FrfRecord";
+
 std::int32_t Round(double value) { return static_cast<std::int32_t>(std::lround(value)); }
 
 TFrameSides SidesOf(unsigned bits) {
@@ -687,6 +642,29 @@ std::vector<String> SplitLines(const String& text) {
     return lines;
 }
 
+// ---- Bands
+
+// The band types as the 4.x classes the model names band kinds by; types without such a class
+// (the cross-tab bands, a band of no type) keep the 2.x class.
+constexpr const char* kBandClasses[] = {
+    "TfrxReportTitle", "TfrxReportSummary", "TfrxPageHeader",   "TfrxPageFooter",   "TfrxHeader",
+    "TfrxMasterData",  "TfrxFooter",        "TfrxHeader",       "TfrxDetailData",   "TfrxFooter",
+    "TfrxHeader",      "TfrxSubdetailData", "TfrxFooter",       "TfrxOverlay",      "TfrxColumnHeader",
+    "TfrxColumnFooter", "TfrxGroupHeader",  "TfrxGroupFooter",
+};
+constexpr const char* kBandViewClass = "TfrBandView";
+
+String BandClass(std::uint16_t type) {
+    return type < std::size(kBandClasses) ? String(kBandClasses[type]) : String(kBandViewClass);
+}
+
+// The type of a band of that class; for a class several types share, the master level's.
+std::uint16_t BandType(const String& className) {
+    for (std::uint16_t type = 0; type < std::size(kBandClasses); ++type)
+        if (className == kBandClasses[type]) return type;
+    return frbMasterData;
+}
+
 // ---- Our own parts of the kinds real files did not show
 
 constexpr std::uint8_t kPictureStretched = 1;
@@ -740,12 +718,43 @@ bool ReadShapePart(const std::string& part, TReportShape& shape) {
     return true;
 }
 
+// ---- Kept records
+
+String KeptPage(const TFrfPage& page) {
+    Writer w("");
+    PageFields(w, page);
+    return std::move(w.Out());
+}
+
+String KeptRecord(const TFrfObject& object) {
+    Writer w("");
+    WriteObject(w, object, 0);
+    return std::move(w.Out());
+}
+
+// The report's header and trailer: the file of a report without pages.
+String KeptReport(const TFrfReport& report, TReportFileKind kind) {
+    TFrfReport bare = report;
+    bare.Pages.clear();
+    bare.Objects.clear();
+    return WriteRecords(bare, kind, "");
+}
+
 // ---- Records to the model
+
+// The model's kind of an add-in drawn as its frame; rkOther for the classes it has no such kind for.
+TReportObjectKind AddInKind(const String& className) {
+    static const std::pair<const char*, TReportObjectKind> kinds[] = {{"TfrChartView", rkChart}, {"TfrOLEView", rkOLE}};
+    for (const auto& [name, kind] : kinds)
+        if (className == name) return kind;
+    return rkOther;
+}
 
 void ShowView(const TFrfView& view, const TFrfPage& page, TReportObject& object) {
     object.Bounds = {static_cast<double>(view.Left - page.LeftMargin), static_cast<double>(view.Top - page.TopMargin),
                      static_cast<double>(view.Width), static_cast<double>(view.Height)};
     object.Color = view.FillColor;
+    if (object.Kind() == rkBand) return;  // a band's frame sides are its type
     object.Frame.Sides = SidesOf(view.FrameSides);
     object.Frame.Width = view.FrameWidth < 0 || view.FrameWidth > kMaxShownFrameWidth ? 1 : view.FrameWidth;
     object.Frame.Color = view.FrameColor;
@@ -765,36 +774,50 @@ std::unique_ptr<TReportObject> ShownText(const TFrfObject& record) {
     return text;
 }
 
-// The object the page model shows for a record; null for bands (not in the model yet) and for
-// records whose common part could not be read. asFrame: shown as its frame only, its kind's own
-// part not being understood.
+// What the generator's kinds are in the model; null where the record's own part is not understood.
+std::unique_ptr<TReportObject> ShownKind(const TFrfObject& record) {
+    switch (record.Type) {
+    case frMemo: return ShownText(record);
+    case frLine: return std::make_unique<TReportLine>();
+    case frBand: {
+        auto band = std::make_unique<TReportBand>();
+        band->ClassName = BandClass(record.View.FrameSides);
+        return band;
+    }
+    case frPicture: {
+        auto picture = std::make_unique<TReportPicture>();
+        if (ReadPicturePart(record.Extra, *picture)) return picture;
+        return nullptr;
+    }
+    case frAddIn:
+        if (record.ClassName == kFrfCheckBoxClass) {
+            auto box = std::make_unique<TReportCheckBox>();
+            if (ReadCheckBoxPart(record.Extra, *box)) return box;
+        } else if (record.ClassName == kFrfShapeClass) {
+            auto shape = std::make_unique<TReportShape>();
+            if (ReadShapePart(record.Extra, *shape)) return shape;
+        }
+        return nullptr;
+    default: return nullptr;
+    }
+}
+
+// The object the page model shows for a record; null for a record whose common part could not be
+// read. asFrame: the kind's own part is not understood, and the object is drawn as its frame.
 std::unique_ptr<TReportObject> Shown(const TFrfObject& record, const TFrfPage& page, bool& asFrame) {
     asFrame = false;
-    if (!record.HasView || record.Type == frBand) return nullptr;
-    std::unique_ptr<TReportObject> object;
-    if (record.Type == frMemo) {
-        object = ShownText(record);
-    } else if (record.Type == frLine) {
-        object = std::make_unique<TReportLine>();
-    } else if (record.Type == frPicture) {
-        auto picture = std::make_unique<TReportPicture>();
-        if (ReadPicturePart(record.Extra, *picture)) object = std::move(picture);
-    } else if (record.Type == frAddIn && record.ClassName == kFrfCheckBoxClass) {
-        auto box = std::make_unique<TReportCheckBox>();
-        if (ReadCheckBoxPart(record.Extra, *box)) object = std::move(box);
-    } else if (record.Type == frAddIn && record.ClassName == kFrfShapeClass) {
-        auto shape = std::make_unique<TReportShape>();
-        if (ReadShapePart(record.Extra, *shape)) object = std::move(shape);
-    }
+    if (!record.HasView) return nullptr;
+    std::unique_ptr<TReportObject> object = ShownKind(record);
     asFrame = !object;
-    if (asFrame) object = std::make_unique<TReportShape>();
+    if (asFrame) {
+        const TReportObjectKind kind = record.Type == frSubReport ? rkSubreport
+                                       : record.Type == frAddIn   ? AddInKind(record.ClassName)
+                                                                  : rkOther;
+        object = std::make_unique<TReportOther>(kind);
+        object->ClassName = record.ClassName;
+    }
     object->Name = record.Name;
     ShowView(record.View, page, *object);
-    if (asFrame) {
-        // A rectangle of the frame's colour around the object.
-        if (object->Frame.Color == clNone) object->Frame.Color = clBlack;
-        object->Frame.Width = 1;
-    }
     return object;
 }
 
@@ -812,30 +835,40 @@ TReportPage ShownPage(const TFrfPage& record) {
     return page;
 }
 
-TReportDocument ToDocument(const TFrfReport& report) {
+TReportDocument ToDocument(const TFrfReport& report, TReportFileKind kind) {
     TReportDocument document;
+    document.RootProps.emplace_back(kKeptReport, KeptReport(report, kind));
+    document.ObjectsInFile = static_cast<std::int64_t>(report.Objects.size());
     document.Pages.reserve(report.Pages.size());
-    for (const TFrfPage& page : report.Pages) document.Pages.push_back(ShownPage(page));
+    for (const TFrfPage& record : report.Pages) {
+        TReportPage& page = document.Pages.emplace_back(ShownPage(record));
+        page.Props.emplace_back(kKeptPage, KeptPage(record));
+    }
     for (const TFrfObject& record : report.Objects) {
+        TReportPage& page = document.Pages[record.Page];
         bool asFrame;
-        if (auto object = Shown(record, report.Pages[record.Page], asFrame))
-            document.Pages[record.Page].Objects.push_back(std::move(object));
+        if (auto object = Shown(record, report.Pages[record.Page], asFrame)) {
+            object->Props.emplace_back(kKeptRecord, KeptRecord(record));
+            page.Add(std::move(object));
+        } else {
+            page.Nodes.push_back({kKeptRecord, {}, KeptRecord(record), {}, static_cast<int>(page.Objects.size())});
+        }
     }
     return document;
 }
 
 // ---- The model to records
 
-void UpdatePage(TFrfPage& record, const TReportPage& page) {
-    record.Name = page.Name;
-    record.PaperSize = page.PaperSize;
-    record.PaperWidth = Round(page.PaperWidth * 10);
-    record.PaperHeight = Round(page.PaperHeight * 10);
-    record.Orientation = page.Orientation == poLandscape ? 1 : 0;
-    record.LeftMargin = Round(page.LeftMargin * kPixelsPerMM);
-    record.TopMargin = Round(page.TopMargin * kPixelsPerMM);
-    record.RightMargin = Round(page.RightMargin * kPixelsPerMM);
-    record.BottomMargin = Round(page.BottomMargin * kPixelsPerMM);
+void UpdatePage(TFrfPage& record, const TReportPage& was, const TReportPage& now) {
+    if (now.Name != was.Name) record.Name = now.Name;
+    if (now.PaperSize != was.PaperSize) record.PaperSize = now.PaperSize;
+    if (now.PaperWidth != was.PaperWidth) record.PaperWidth = Round(now.PaperWidth * 10);
+    if (now.PaperHeight != was.PaperHeight) record.PaperHeight = Round(now.PaperHeight * 10);
+    if (now.Orientation != was.Orientation) record.Orientation = now.Orientation == poLandscape ? 1 : 0;
+    if (now.LeftMargin != was.LeftMargin) record.LeftMargin = Round(now.LeftMargin * kPixelsPerMM);
+    if (now.TopMargin != was.TopMargin) record.TopMargin = Round(now.TopMargin * kPixelsPerMM);
+    if (now.RightMargin != was.RightMargin) record.RightMargin = Round(now.RightMargin * kPixelsPerMM);
+    if (now.BottomMargin != was.BottomMargin) record.BottomMargin = Round(now.BottomMargin * kPixelsPerMM);
 }
 
 void PlaceView(TFrfView& view, const TReportObject& object, const TFrfPage& page) {
@@ -867,6 +900,10 @@ void Update(TFrfObject& record, const TReportObject& was, const TReportObject& n
     TFrfView& view = record.View;
     if (now.Color != was.Color) view.FillColor = now.Color;
     if (asFrame) return;
+    if (now.Kind() == rkBand) {
+        if (now.ClassName != was.ClassName) view.FrameSides = BandType(now.ClassName);
+        return;
+    }
     if (now.Frame.Sides != was.Frame.Sides)
         view.FrameSides = static_cast<std::uint16_t>((view.FrameSides & ~0xF) | SideBits(now.Frame.Sides));
     if (now.Frame.Width != was.Frame.Width) view.FrameWidth = std::max(0, Round(now.Frame.Width));
@@ -892,12 +929,12 @@ void Update(TFrfObject& record, const TReportObject& was, const TReportObject& n
         if (static_cast<const TReportShape&>(was).Shape != static_cast<const TReportShape&>(now).Shape)
             record.Extra = ShapePart(static_cast<const TReportShape&>(now));
         break;
-    case rkLine: break;
+    default: break;
     }
 }
 
 // A record for an object the user added (or a document of other origin holds).
-TFrfObject NewRecord(const TReportObject& object, std::uint32_t pageIndex, const TFrfPage& page) {
+TFrfObject NewRecord(const TReportObject& object, std::uint32_t pageIndex, const TFrfPage& page, Writer& w) {
     TFrfObject record;
     record.Page = pageIndex;
     record.Name = object.Name;
@@ -940,79 +977,54 @@ TFrfObject NewRecord(const TReportObject& object, std::uint32_t pageIndex, const
         record.ClassName = kFrfShapeClass;
         record.Extra = ShapePart(static_cast<const TReportShape&>(object));
         break;
+    default:
+        w.Fail("в файле FastReport 2.x нет записи для объекта этого вида (" +
+               (object.ClassName.empty() ? IntToStr(object.Kind()) : object.ClassName) + ")");
     }
     return record;
 }
 
-// The objects of one page not yet matched with a record, by name in page order.
-class Unmatched {
-public:
-    explicit Unmatched(const TReportPage& page) : FUsed(page.Objects.size(), false), FPage(page) {
-        for (std::size_t i = 0; i < page.Objects.size(); ++i) FByName[page.Objects[i]->Name].Indexes.push_back(i);
-    }
+// The object's record: the one it was read from with what the user changed, or a new one.
+TFrfObject RecordOf(const TReportObject& object, std::uint32_t pageIndex, const TFrfPage& page, Writer& w) {
+    const String* kept = FindProp(object.Props, kKeptRecord);
+    if (!kept) return NewRecord(object, pageIndex, page, w);
+    TFrfObject record = RecordReader(*kept, w.Target()).KeptObject();
+    record.Page = pageIndex;
+    bool asFrame;
+    const std::unique_ptr<TReportObject> was = Shown(record, page, asFrame);
+    // Kept data of another kind (copied over by hand) does not describe the object.
+    if (!was || was->Kind() != object.Kind()) return NewRecord(object, pageIndex, page, w);
+    Update(record, *was, object, asFrame, page);
+    return record;
+}
 
-    // The first object not yet taken with the name and kind; null when none.
-    const TReportObject* Take(const String& name, TReportObjectKind kind) {
-        const auto found = FByName.find(name);
-        if (found == FByName.end()) return nullptr;
-        Named& named = found->second;
-        // Records come in page order: the objects before the first one left are all taken.
-        while (named.Next < named.Indexes.size() && FUsed[named.Indexes[named.Next]]) ++named.Next;
-        for (std::size_t k = named.Next; k < named.Indexes.size(); ++k) {
-            const std::size_t i = named.Indexes[k];
-            if (FUsed[i] || FPage.Objects[i]->Kind() != kind) continue;
-            FUsed[i] = true;
-            return FPage.Objects[i].get();
+TFrfReport ToRecords(const TReportDocument& document, TReportFileKind kind, const String& target) {
+    Writer w(target);
+    const String* keptReport = FindProp(document.RootProps, kKeptReport);
+    TFrfReport report = keptReport ? RecordReader(*keptReport, target).Read(kind) : TFrfReport();
+    report.Pages.reserve(document.Pages.size());
+    for (std::size_t p = 0; p < document.Pages.size(); ++p) {
+        const TReportPage& page = document.Pages[p];
+        w.Context = "страница " + IntToStr(static_cast<int>(p) + 1);
+        const String* keptPage = FindProp(page.Props, kKeptPage);
+        TFrfPage& record = report.Pages.emplace_back(keptPage ? RecordReader(*keptPage, target).KeptPage() : TFrfPage());
+        UpdatePage(record, ShownPage(record), page);
+        const auto pageIndex = static_cast<std::uint32_t>(p);
+        const auto count = static_cast<int>(page.Objects.size());
+        for (int i = 0; i <= count; ++i) {
+            // Records kept before the i-th object; after the last, those of objects deleted since.
+            for (const TReportNode& node : page.Nodes)
+                if (node.Name == kKeptRecord && (node.Before == i || (i == count && node.Before > count))) {
+                    TFrfObject kept = RecordReader(node.Text, target).KeptObject();
+                    kept.Page = pageIndex;
+                    report.Objects.push_back(std::move(kept));
+                }
+            if (i == count) break;
+            const TReportObject& object = *page.Objects[static_cast<std::size_t>(i)];
+            w.Context = object.Name.empty() ? "объект" : "объект «" + object.Name + "»";
+            report.Objects.push_back(RecordOf(object, pageIndex, record, w));
         }
-        return nullptr;
     }
-    template <class F>
-    void ForEachLeft(F f) const {
-        for (std::size_t i = 0; i < FPage.Objects.size(); ++i)
-            if (!FUsed[i]) f(*FPage.Objects[i]);
-    }
-
-private:
-    struct Named {
-        std::vector<std::size_t> Indexes;
-        std::size_t Next = 0;
-    };
-    std::vector<bool> FUsed;
-    const TReportPage& FPage;
-    std::map<String, Named> FByName;
-};
-
-TFrfReport ToRecords(const TReportDocument& document) {
-    TFrfReport report = document.Frf ? *document.Frf : TFrfReport();
-    const std::size_t pageCount = document.Pages.size();
-    report.Pages.resize(pageCount);
-    for (std::size_t p = 0; p < pageCount; ++p) UpdatePage(report.Pages[p], document.Pages[p]);
-
-    std::vector<Unmatched> unmatched;
-    unmatched.reserve(pageCount);
-    for (const TReportPage& page : document.Pages) unmatched.emplace_back(page);
-    std::vector<TFrfObject> objects;
-    objects.reserve(report.Objects.size());
-    for (TFrfObject& record : report.Objects) {
-        if (record.Page >= pageCount) continue;
-        const TFrfPage& page = report.Pages[record.Page];
-        bool asFrame;
-        const std::unique_ptr<TReportObject> was = Shown(record, page, asFrame);
-        if (!was) {
-            objects.push_back(std::move(record));
-            continue;
-        }
-        // Not in the pages any more: deleted.
-        const TReportObject* now = unmatched[record.Page].Take(record.Name, was->Kind());
-        if (!now) continue;
-        Update(record, *was, *now, asFrame, page);
-        objects.push_back(std::move(record));
-    }
-    for (std::size_t p = 0; p < pageCount; ++p)
-        unmatched[p].ForEachLeft([&](const TReportObject& object) {
-            objects.push_back(NewRecord(object, static_cast<std::uint32_t>(p), report.Pages[p]));
-        });
-    report.Objects = std::move(objects);
     return report;
 }
 
@@ -1027,14 +1039,12 @@ String WriteFrfRecords(const TFrfReport& report, TReportFileKind kind, const Str
 }
 
 TReportDocument LoadFrf(const String& data, TReportFileKind kind, const String& source) {
-    auto report = std::make_shared<TFrfReport>(ReadFrfRecords(data, kind, source));
-    TReportDocument document = ToDocument(*report);
-    document.Frf = std::move(report);
+    TReportDocument document = ToDocument(ReadFrfRecords(data, kind, source), kind);
     CheckReportDocument(document, source);
     return document;
 }
 
 String SaveFrf(const TReportDocument& document, TReportFileKind kind, const String& target) {
     CheckReportDocument(document, target);
-    return WriteRecords(ToRecords(document), kind, target);
+    return WriteRecords(ToRecords(document, kind, target), kind, target);
 }

@@ -217,11 +217,14 @@ String WriteFrfRecords(const TFrfReport& report, TReportFileKind kind, const Str
 // ---- The page model ----------------------------------------------------------------------------------
 
 // The pages as the page model shows them: texts with their font, frame, colours and alignment,
-// lines, pictures, check boxes and shapes; objects of other kinds as their frame; bands are left
-// out. Margins become millimetres and positions relative to them; a frame wider than 100 pixels
-// is shown one pixel wide. The document keeps the records (TReportDocument::Frf) for SaveFrf.
+// lines, bands (their ClassName the 4.x class of their type: TfrxMasterData, TfrxGroupHeader ...,
+// TfrBandView for the cross-tab bands), pictures, check boxes and shapes; objects of other kinds
+// as their frame. Margins become millimetres and positions relative to them; a frame wider than
+// 100 pixels is shown one pixel wide. Each page and object keeps its record in its Props
+// ("FrfPage", "FrfRecord"), the document its header and trailer ("FrfReport" in RootProps); a
+// record whose common part could not be read is a node "FrfRecord" of its page.
 TReportDocument LoadFrf(const String& data, TReportFileKind kind, const String& source);
-// The document as a file: its kept records with what the pages changed (objects matched by page
-// and name; an object the pages no longer hold is dropped unless the model does not show its
-// kind), or new records for a document of other origin.
+// The document as a file: each page and object its kept record with what the model changed, new
+// records for objects without one. Raises EReportError for an object of a kind the layout has no
+// record for.
 String SaveFrf(const TReportDocument& document, TReportFileKind kind, const String& target);

@@ -223,15 +223,19 @@ TReportObject* TReportPageView::DesignObjectAt(int x, int y, int* pageIndex) {
     if (pageIndex) *pageIndex = index;
     if (index < 0) return nullptr;
     const TReportPage& page = Pages()->Pages[static_cast<std::size_t>(index)];
-    // The topmost object is the last one drawn.
-    for (auto it = page.Objects.rbegin(); it != page.Objects.rend(); ++it) {
-        TRect r = ObjectRect(index, it->get());
+    // The topmost object is the last one drawn: children after their parents.
+    TReportObject* found = nullptr;
+    ForEachObject(page.Objects, [&](TReportObject& object) {
+        if (object.Kind() == rkTableRow || object.Kind() == rkTableColumn) return;
+        TRect r = ObjectRect(index, &object);
+        if (r.right < r.left) std::swap(r.left, r.right);
+        if (r.bottom < r.top) std::swap(r.top, r.bottom);
         r.right += 1;
         r.bottom += 1;
         if (r.Width() <= 2 * kHitSlack || r.Height() <= 2 * kHitSlack) InflateRect(&r, kHitSlack, kHitSlack);
-        if (r.Contains(Point(x, y))) return it->get();
-    }
-    return nullptr;
+        if (r.Contains(Point(x, y))) found = &object;
+    });
+    return found;
 }
 
 void TReportPageView::Paint() {
@@ -249,11 +253,15 @@ void TReportPageView::Paint() {
         if (pr.bottom <= view.top || pr.top >= view.bottom) continue;
         // Objects without a frame show their extent while designing.
         canvas->Brush()->SetColor(clSilver);
-        for (const auto& object : doc->Pages[static_cast<std::size_t>(i)].Objects) {
-            if (object->Kind() == rkLine || object->Kind() == rkShape || !object->Frame.Sides.empty()) continue;
-            const TRect r = ObjectRect(i, object.get());
+        ForEachObject(doc->Pages[static_cast<std::size_t>(i)].Objects, [&](TReportObject& object) {
+            switch (object.Kind()) {
+            case rkLine: case rkShape: case rkBand: case rkTableRow: case rkTableColumn: return;
+            default: break;
+            }
+            if (!object.Frame.Sides.empty()) return;
+            const TRect r = ObjectRect(i, &object);
             canvas->FrameRect(Rect(r.left, r.top, r.right + 1, r.bottom + 1));
-        }
+        });
     }
     if (TReportObject* selected = FDesigner->Selected()) {
         const int page = FDesigner->SelectedPage();
@@ -269,8 +277,10 @@ void TReportPageView::MouseDown(TMouseButton button, TShiftState shift, int x, i
     TReportPreviewView::MouseDown(button, shift, x, y);
     FDrag = dmNone;
     FDragged = false;
-    // The scroll bars belong to the view.
+    // The scroll bars belong to the view. A press already ended (the text dialog a double click
+    // opened took the mouse) drags nothing.
     if (button != mbLeft || !Pages() || !ViewRect().Contains(Point(x, y))) return;
+    if (!(ControlState() & csLButtonDown)) return;
     FDragStart = Point(x, y);
 
     if (TReportObject* selected = FDesigner->Selected()) {
@@ -503,9 +513,7 @@ void TReportDesigner::DeleteSelected() {
     TReportPage& page = FDocument->Pages[static_cast<std::size_t>(FSelectedPage)];
     TReportObject* victim = FSelected;
     Select(-1, nullptr);
-    auto& objects = page.Objects;
-    objects.erase(std::remove_if(objects.begin(), objects.end(), [victim](const auto& o) { return o.get() == victim; }),
-                  objects.end());
+    page.Remove(victim);
     SetModified();
 }
 

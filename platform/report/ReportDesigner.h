@@ -35,6 +35,7 @@ public:
 
 protected:
     const TReportDocument* Pages() const override;
+    bool DesignView() const override { return true; }
     void Paint() override;
     void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
     void MouseMove(TShiftState shift, int x, int y) override;

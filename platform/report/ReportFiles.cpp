@@ -10,26 +10,30 @@
 #include <cerrno>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <unordered_map>
 
-void ReportFail(const String& source, const String& what) { throw EReportError(source + ": " + what); }
+void ReportFail(const String& source, const String& what) {
+    throw EReportError(source.empty() ? what : source + ": " + what);
+}
 
 String ReadReportFile(const String& fileName) {
     int fd = winOpenRegularFile(fileName.c_str(), O_RDONLY);
     if (fd < 0) {
         int error = errno;
-        if (error == ENOENT || error == ENOTDIR) ReportFail(fileName, "the file does not exist");
-        if (error == WIN_ENOTREG || error == EISDIR) ReportFail(fileName, "not a regular file");
-        ReportFail(fileName, "cannot open the file (" + SysErrorMessage(error) + ")");
+        if (error == ENOENT || error == ENOTDIR) ReportFail(fileName, "файл не найден");
+        if (error == WIN_ENOTREG || error == EISDIR) ReportFail(fileName, "это не обычный файл");
+        ReportFail(fileName, "файл не открывается (" + SysErrorMessage(error) + ")");
     }
     struct stat info {};
     if (::fstat(fd, &info) != 0) {
         int error = errno;
         ::close(fd);
-        ReportFail(fileName, "cannot open the file (" + SysErrorMessage(error) + ")");
+        ReportFail(fileName, "файл не открывается (" + SysErrorMessage(error) + ")");
     }
     if (info.st_size > kReportMaxFileSize) {
         ::close(fd);
-        ReportFail(fileName, "the file is larger than " + IntToStr(kReportMaxFileSize) + " bytes");
+        ReportFail(fileName, "файл больше " + IntToStr(kReportMaxFileSize) + " байт");
     }
     String data;
     data.resize(static_cast<std::size_t>(info.st_size));
@@ -40,7 +44,7 @@ String ReadReportFile(const String& fileName) {
         if (n < 0) {
             int error = errno;
             ::close(fd);
-            ReportFail(fileName, "cannot read the file (" + SysErrorMessage(error) + ")");
+            ReportFail(fileName, "файл не читается (" + SysErrorMessage(error) + ")");
         }
         if (n == 0) break;  // the file shrank while being read
         done += static_cast<std::size_t>(n);
@@ -51,10 +55,10 @@ String ReadReportFile(const String& fileName) {
 }
 
 String ReadReportStream(TStream* stream, const String& source) {
-    if (!stream) ReportFail(source, "no stream");
+    if (!stream) ReportFail(source, "нет потока");
     std::int64_t left = stream->Size() - stream->Position();
     if (left > kReportMaxFileSize)
-        ReportFail(source, "the data is larger than " + IntToStr(kReportMaxFileSize) + " bytes");
+        ReportFail(source, "данные больше " + IntToStr(kReportMaxFileSize) + " байт");
     String data;
     if (left > 0) data.reserve(static_cast<std::size_t>(left));
     char buffer[65536];
@@ -62,7 +66,7 @@ String ReadReportStream(TStream* stream, const String& source) {
         int n = stream->Read(buffer, sizeof buffer);
         if (n <= 0) break;
         if (static_cast<std::int64_t>(data.size()) + n > kReportMaxFileSize)
-            ReportFail(source, "the data is larger than " + IntToStr(kReportMaxFileSize) + " bytes");
+            ReportFail(source, "данные больше " + IntToStr(kReportMaxFileSize) + " байт");
         data.append(buffer, static_cast<std::size_t>(n));
     }
     return data;
@@ -73,7 +77,7 @@ void WriteReportFile(const String& fileName, const String& data) {
 }
 
 void WriteReportStream(TStream* stream, const String& data) {
-    if (!stream) throw EReportError("no stream to write the report to");
+    if (!stream) throw EReportError("нет потока для записи отчёта");
     std::size_t done = 0;
     while (done < data.size()) {
         int chunk = static_cast<int>(std::min<std::size_t>(data.size() - done, 1u << 30));
@@ -85,38 +89,119 @@ void WriteReportStream(TStream* stream, const String& data) {
 bool IsValidUtf8(std::string_view text) {
     std::size_t i = 0;
     while (i < text.size()) {
-        auto c = static_cast<unsigned char>(text[i]);
-        if (c < 0x80) {
-            ++i;
-            continue;
+        // Runs of ASCII eight bytes at a time.
+        while (i + 8 <= text.size()) {
+            std::uint64_t word;
+            std::memcpy(&word, text.data() + i, 8);
+            if (word & 0x8080808080808080ull) break;
+            i += 8;
         }
-        int extra;
-        std::uint32_t code;
-        if (c >= 0xC2 && c <= 0xDF) {
-            extra = 1;
-            code = c & 0x1F;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            extra = 2;
-            code = c & 0x0F;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            extra = 3;
-            code = c & 0x07;
-        } else {
-            return false;
-        }
-        if (i + static_cast<std::size_t>(extra) >= text.size()) return false;
-        for (int k = 1; k <= extra; ++k) {
-            auto d = static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]);
-            if ((d & 0xC0) != 0x80) return false;
-            code = (code << 6) | (d & 0x3F);
-        }
-        // Overlong forms, surrogates and values past U+10FFFF.
-        if ((extra == 2 && code < 0x800) || (extra == 3 && (code < 0x10000 || code > 0x10FFFF)) ||
-            (code >= 0xD800 && code <= 0xDFFF))
-            return false;
-        i += static_cast<std::size_t>(extra) + 1;
+        if (i >= text.size()) break;
+        std::size_t length;
+        if (Utf8CharAt(text, i, length) == static_cast<char32_t>(-1)) return false;
+        i += length;
     }
     return true;
+}
+
+// ---- Code pages ----------------------------------------------------------------------------------
+
+namespace {
+
+// Unicode of the bytes 0x80 to 0xFF; bytes a code page leaves undefined stand for themselves, as
+// Windows converts them.
+const char16_t kCp1250[128] = {
+    0x20AC, 0x0081, 0x201A, 0x0083, 0x201E, 0x2026, 0x2020, 0x2021, 0x0088, 0x2030, 0x0160, 0x2039, 0x015A, 0x0164, 0x017D, 0x0179,
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x0098, 0x2122, 0x0161, 0x203A, 0x015B, 0x0165, 0x017E, 0x017A,
+    0x00A0, 0x02C7, 0x02D8, 0x0141, 0x00A4, 0x0104, 0x00A6, 0x00A7, 0x00A8, 0x00A9, 0x015E, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x017B,
+    0x00B0, 0x00B1, 0x02DB, 0x0142, 0x00B4, 0x00B5, 0x00B6, 0x00B7, 0x00B8, 0x0105, 0x015F, 0x00BB, 0x013D, 0x02DD, 0x013E, 0x017C,
+    0x0154, 0x00C1, 0x00C2, 0x0102, 0x00C4, 0x0139, 0x0106, 0x00C7, 0x010C, 0x00C9, 0x0118, 0x00CB, 0x011A, 0x00CD, 0x00CE, 0x010E,
+    0x0110, 0x0143, 0x0147, 0x00D3, 0x00D4, 0x0150, 0x00D6, 0x00D7, 0x0158, 0x016E, 0x00DA, 0x0170, 0x00DC, 0x00DD, 0x0162, 0x00DF,
+    0x0155, 0x00E1, 0x00E2, 0x0103, 0x00E4, 0x013A, 0x0107, 0x00E7, 0x010D, 0x00E9, 0x0119, 0x00EB, 0x011B, 0x00ED, 0x00EE, 0x010F,
+    0x0111, 0x0144, 0x0148, 0x00F3, 0x00F4, 0x0151, 0x00F6, 0x00F7, 0x0159, 0x016F, 0x00FA, 0x0171, 0x00FC, 0x00FD, 0x0163, 0x02D9};
+const char16_t kCp1251[128] = {
+    0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021, 0x20AC, 0x2030, 0x0409, 0x2039, 0x040A, 0x040C, 0x040B, 0x040F,
+    0x0452, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x0098, 0x2122, 0x0459, 0x203A, 0x045A, 0x045C, 0x045B, 0x045F,
+    0x00A0, 0x040E, 0x045E, 0x0408, 0x00A4, 0x0490, 0x00A6, 0x00A7, 0x0401, 0x00A9, 0x0404, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x0407,
+    0x00B0, 0x00B1, 0x0406, 0x0456, 0x0491, 0x00B5, 0x00B6, 0x00B7, 0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457,
+    0x0410, 0x0411, 0x0412, 0x0413, 0x0414, 0x0415, 0x0416, 0x0417, 0x0418, 0x0419, 0x041A, 0x041B, 0x041C, 0x041D, 0x041E, 0x041F,
+    0x0420, 0x0421, 0x0422, 0x0423, 0x0424, 0x0425, 0x0426, 0x0427, 0x0428, 0x0429, 0x042A, 0x042B, 0x042C, 0x042D, 0x042E, 0x042F,
+    0x0430, 0x0431, 0x0432, 0x0433, 0x0434, 0x0435, 0x0436, 0x0437, 0x0438, 0x0439, 0x043A, 0x043B, 0x043C, 0x043D, 0x043E, 0x043F,
+    0x0440, 0x0441, 0x0442, 0x0443, 0x0444, 0x0445, 0x0446, 0x0447, 0x0448, 0x0449, 0x044A, 0x044B, 0x044C, 0x044D, 0x044E, 0x044F};
+const char16_t kCp1252[128] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+    0x00A0, 0x00A1, 0x00A2, 0x00A3, 0x00A4, 0x00A5, 0x00A6, 0x00A7, 0x00A8, 0x00A9, 0x00AA, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x00AF,
+    0x00B0, 0x00B1, 0x00B2, 0x00B3, 0x00B4, 0x00B5, 0x00B6, 0x00B7, 0x00B8, 0x00B9, 0x00BA, 0x00BB, 0x00BC, 0x00BD, 0x00BE, 0x00BF,
+    0x00C0, 0x00C1, 0x00C2, 0x00C3, 0x00C4, 0x00C5, 0x00C6, 0x00C7, 0x00C8, 0x00C9, 0x00CA, 0x00CB, 0x00CC, 0x00CD, 0x00CE, 0x00CF,
+    0x00D0, 0x00D1, 0x00D2, 0x00D3, 0x00D4, 0x00D5, 0x00D6, 0x00D7, 0x00D8, 0x00D9, 0x00DA, 0x00DB, 0x00DC, 0x00DD, 0x00DE, 0x00DF,
+    0x00E0, 0x00E1, 0x00E2, 0x00E3, 0x00E4, 0x00E5, 0x00E6, 0x00E7, 0x00E8, 0x00E9, 0x00EA, 0x00EB, 0x00EC, 0x00ED, 0x00EE, 0x00EF,
+    0x00F0, 0x00F1, 0x00F2, 0x00F3, 0x00F4, 0x00F5, 0x00F6, 0x00F7, 0x00F8, 0x00F9, 0x00FA, 0x00FB, 0x00FC, 0x00FD, 0x00FE, 0x00FF};
+
+const char16_t* CodePageTable(TReportCodePage codePage) {
+    return codePage == cp1250 ? kCp1250 : codePage == cp1251 ? kCp1251 : kCp1252;
+}
+
+// The byte of a character above ASCII in the code page; -1 when the code page has none.
+int CodePageByte(char32_t code, TReportCodePage codePage) {
+    using Index = std::unordered_map<char32_t, std::uint8_t>;
+    static const auto indexOf = [](TReportCodePage page) {
+        Index index;
+        const char16_t* table = CodePageTable(page);
+        for (int b = 0; b < 128; ++b) index.emplace(table[b], static_cast<std::uint8_t>(0x80 + b));
+        return index;
+    };
+    static const Index cp1250Index = indexOf(cp1250), cp1251Index = indexOf(cp1251), cp1252Index = indexOf(cp1252);
+    const Index& index = codePage == cp1250 ? cp1250Index : codePage == cp1251 ? cp1251Index : cp1252Index;
+    const auto found = index.find(code);
+    return found == index.end() ? -1 : found->second;
+}
+
+}  // namespace
+
+std::size_t Utf8ToCodePage(std::string_view text, TReportCodePage codePage, String& out) {
+    out.clear();
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        std::size_t length;
+        const char32_t code = Utf8CharAt(text, i, length);
+        const int byte = code < 0x80 ? static_cast<int>(code) : CodePageByte(code, codePage);
+        if (byte < 0) return i;
+        out += static_cast<char>(byte);
+        i += length;
+    }
+    return String::npos;
+}
+
+String CodePageToUtf8(std::string_view text, TReportCodePage codePage) {
+    const char16_t* table = CodePageTable(codePage);
+    String out;
+    out.reserve(text.size() + text.size() / 2);
+    for (char ch : text) {
+        auto b = static_cast<unsigned char>(ch);
+        if (b < 0x80) out += ch;
+        else AppendUtf8(out, table[b - 0x80]);
+    }
+    return out;
+}
+
+TReportCodePage GuessCodePage(std::string_view text) {
+    // Bytes that are letters of Polish, Czech and their neighbours in 1250 but signs in 1252.
+    static constexpr std::string_view kCentral = "\x8C\x8F\x9C\x9F\xA3\xA5\xB3\xB9\xBF";
+    std::size_t high = 0, paired = 0, central = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        auto b = static_cast<unsigned char>(text[i]);
+        if (b < 0x80) continue;
+        ++high;
+        const bool before = i > 0 && static_cast<unsigned char>(text[i - 1]) >= 0xC0;
+        const bool after = i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0xC0;
+        if (b >= 0xC0 && (before || after)) ++paired;
+        if (kCentral.find(static_cast<char>(b)) != std::string_view::npos) ++central;
+    }
+    if (high == 0) return cp1252;
+    if (paired * 2 >= high) return cp1251;
+    if (central * 20 >= high) return cp1250;
+    return cp1252;
 }
 
 // ---- Document check ------------------------------------------------------------------------------
@@ -129,85 +214,106 @@ public:
 
     void Document(const TReportDocument& document) {
         if (document.PageCount() > kReportMaxPages)
-            ReportFail(FSource, "more than " + IntToStr(kReportMaxPages) + " pages");
+            ReportFail(FSource, "больше " + IntToStr(kReportMaxPages) + " страниц");
         if (document.ObjectCount() > kReportMaxObjects)
-            ReportFail(FSource, "more than " + IntToStr(kReportMaxObjects) + " objects");
+            ReportFail(FSource, "больше " + IntToStr(kReportMaxObjects) + " объектов");
         for (int i = 0; i < document.PageCount(); ++i) Page(document.Pages[static_cast<std::size_t>(i)], i);
     }
 
 private:
     [[noreturn]] void Fail(const String& what) const {
-        String where = "page " + IntToStr(FPage + 1);
-        if (FObject) where += ", object " + (FObject->Name.empty() ? String("(unnamed)") : "\"" + FObject->Name + "\"");
+        String where = "страница " + IntToStr(FPage + 1);
+        if (FObject) where += ", объект " + (FObject->Name.empty() ? String("(без имени)") : "«" + FObject->Name + "»");
         ReportFail(FSource, where + ": " + what);
     }
 
     void Number(double value, double low, double high, const char* name) const {
         if (!std::isfinite(value) || value < low || value > high)
-            Fail(String(name) + " is out of range (" + FloatToStr(value) + ")");
+            Fail(String(name) + " вне допустимых пределов (" + FloatToStr(value) + ")");
     }
 
     void Text(const String& text, std::size_t limit, const char* name) const {
-        if (text.size() > limit) Fail(String(name) + " is longer than " + IntToStr(limit) + " bytes");
-        if (!IsValidUtf8(text)) Fail(String(name) + " is not valid UTF-8");
+        if (text.size() > limit) Fail(String(name) + " длиннее " + IntToStr(limit) + " байт");
+        if (!IsValidUtf8(text)) Fail(String(name) + ": неверный UTF-8");
+    }
+
+    void Font(const TReportFont& font) const {
+        Text(font.Name, kReportMaxNameLength, "имя шрифта");
+        if (font.Height < -kReportMaxFontHeight || font.Height > kReportMaxFontHeight) Fail("высота шрифта вне допустимых пределов");
+        if (font.Style.Bits() > (TFontStyles{fsBold, fsItalic, fsUnderline, fsStrikeOut}).Bits())
+            Fail("неизвестный стиль шрифта");
     }
 
     void Page(const TReportPage& page, int index) {
         FPage = index;
         FObject = nullptr;
-        Text(page.Name, kReportMaxNameLength, "the page name");
-        Number(page.PaperWidth, 1, kReportMaxPaperSize, "the paper width");
-        Number(page.PaperHeight, 1, kReportMaxPaperSize, "the paper height");
-        if (page.PaperSize < 0 || page.PaperSize > 0xFFFF) Fail("the paper size code is out of range");
-        Number(page.LeftMargin, 0, page.PaperWidth, "the left margin");
-        Number(page.RightMargin, 0, page.PaperWidth, "the right margin");
-        Number(page.TopMargin, 0, page.PaperHeight, "the top margin");
-        Number(page.BottomMargin, 0, page.PaperHeight, "the bottom margin");
-        if (page.Orientation != poPortrait && page.Orientation != poLandscape) Fail("unknown orientation");
+        Text(page.Name, kReportMaxNameLength, "имя страницы");
+        Number(page.PaperWidth, 1, kReportMaxPaperSize, "ширина бумаги");
+        Number(page.PaperHeight, 1, kReportMaxPaperSize, "высота бумаги");
+        if (page.PaperSize < 0 || page.PaperSize > 0xFFFF) Fail("код размера бумаги вне допустимых пределов");
+        Number(page.LeftMargin, 0, page.PaperWidth, "левое поле");
+        Number(page.RightMargin, 0, page.PaperWidth, "правое поле");
+        Number(page.TopMargin, 0, page.PaperHeight, "верхнее поле");
+        Number(page.BottomMargin, 0, page.PaperHeight, "нижнее поле");
+        if (page.Orientation != poPortrait && page.Orientation != poLandscape) Fail("неизвестная ориентация");
         if (page.ObjectCount() > kReportMaxObjectsPerPage)
-            Fail("more than " + IntToStr(kReportMaxObjectsPerPage) + " objects on the page");
-        for (const auto& object : page.Objects) Object(*object);
+            Fail("больше " + IntToStr(kReportMaxObjectsPerPage) + " объектов на странице");
+        Font(page.Font);
+        Objects(page.Objects, 0);
+    }
+
+    void Objects(const std::vector<std::unique_ptr<TReportObject>>& objects, int depth) {
+        if (depth > kReportMaxDepth) Fail("объекты вложены слишком глубоко");
+        for (const auto& object : objects) {
+            Object(*object);
+            Objects(object->Children, depth + 1);
+        }
     }
 
     void Object(const TReportObject& object) {
         FObject = &object;
-        Text(object.Name, kReportMaxNameLength, "the name");
+        Text(object.Name, kReportMaxNameLength, "имя");
         Number(object.Bounds.Left, -kReportMaxCoordinate, kReportMaxCoordinate, "Left");
         Number(object.Bounds.Top, -kReportMaxCoordinate, kReportMaxCoordinate, "Top");
         Number(object.Bounds.Width, -kReportMaxCoordinate, kReportMaxCoordinate, "Width");
         Number(object.Bounds.Height, -kReportMaxCoordinate, kReportMaxCoordinate, "Height");
-        Number(object.Frame.Width, 0, kReportMaxFrameWidth, "the frame width");
-        if (object.Frame.Sides.Bits() > ftAllSides.Bits()) Fail("unknown frame sides");
-        if (object.Restrictions.Bits() >= (1u << (rfDontEdit + 1))) Fail("unknown restrictions");
+        Number(object.Frame.Width, 0, kReportMaxFrameWidth, "толщина рамки");
+        if (object.Frame.Sides.Bits() > ftAllSides.Bits()) Fail("неизвестные стороны рамки");
+        if (object.Frame.Style < fsSolid || object.Frame.Style > fsSquare) Fail("неизвестный стиль рамки");
+        if (object.Restrictions.Bits() >= (1u << (rfDontEdit + 1))) Fail("неизвестные ограничения");
         switch (object.Kind()) {
             case rkText: {
                 const auto& text = static_cast<const TReportText&>(object);
-                Text(text.Text, kReportMaxTextLength, "the text");
-                Text(text.Font.Name, kReportMaxNameLength, "the font name");
-                if (text.Font.Height < -kReportMaxFontHeight || text.Font.Height > kReportMaxFontHeight)
-                    Fail("the font height is out of range");
-                if (text.Font.Style.Bits() > (TFontStyles{fsBold, fsItalic, fsUnderline, fsStrikeOut}).Bits())
-                    Fail("unknown font style");
-                if (text.HAlign < haLeft || text.HAlign > haBlock) Fail("unknown horizontal alignment");
-                if (text.VAlign < vaTop || text.VAlign > vaCenter) Fail("unknown vertical alignment");
+                Text(text.Text, kReportMaxTextLength, "текст");
+                Font(text.Font);
+                if (text.HAlign < haLeft || text.HAlign > haBlock) Fail("неизвестное выравнивание по горизонтали");
+                if (text.VAlign < vaTop || text.VAlign > vaCenter) Fail("неизвестное выравнивание по вертикали");
+                Number(text.GapX, -kReportMaxCoordinate, kReportMaxCoordinate, "GapX");
+                Number(text.GapY, -kReportMaxCoordinate, kReportMaxCoordinate, "GapY");
+                Number(text.LineSpacing, -kReportMaxCoordinate, kReportMaxCoordinate, "LineSpacing");
                 break;
             }
             case rkShape: {
                 auto shape = static_cast<const TReportShape&>(object).Shape;
-                if (shape < skRectangle || shape > skEllipse) Fail("unknown shape kind");
+                if (shape < skRectangle || shape > skDiagonal2) Fail("неизвестный вид фигуры");
                 break;
             }
             case rkPicture: {
                 const auto& picture = static_cast<const TReportPicture&>(object);
                 if (picture.Image.size() > kReportMaxPictureBytes)
-                    Fail("the picture is larger than " + IntToStr(kReportMaxPictureBytes) + " bytes");
-                if (!picture.Image.empty() && picture.Format() == ifNone)
-                    Fail("the picture is neither PNG, JPEG nor BMP");
+                    Fail("рисунок больше " + IntToStr(kReportMaxPictureBytes) + " байт");
                 break;
             }
-            case rkCheckBox:
-            case rkLine:
+            case rkBand: Font(static_cast<const TReportBand&>(object).Font); break;
+            case rkBarCode: {
+                const auto& code = static_cast<const TReportBarCode&>(object);
+                Text(code.Text, kReportMaxTextLength, "текст штрихкода");
+                Font(code.Font);
+                Number(code.Zoom, 0, 1000, "Zoom");
                 break;
+            }
+            case rkRichText: Text(static_cast<const TReportRichText&>(object).Rtf, kReportMaxTextLength * 16, "RTF"); break;
+            default: break;
         }
         FObject = nullptr;
     }

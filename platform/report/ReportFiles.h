@@ -23,8 +23,20 @@ void WriteReportStream(TStream* stream, const String& data);
 
 bool IsValidUtf8(std::string_view text);
 
+// The single-byte Windows code pages report files of both generations are written in.
+enum TReportCodePage { cp1250 = 1250, cp1251 = 1251, cp1252 = 1252 };
+// Text in the code page as UTF-8.
+String CodePageToUtf8(std::string_view text, TReportCodePage codePage);
+// UTF-8 text in the code page, into out. Answers String::npos, or the byte offset of the first
+// character the code page lacks (or of a byte that is not UTF-8).
+std::size_t Utf8ToCodePage(std::string_view text, TReportCodePage codePage, String& out);
+// The code page a text that is not UTF-8 was most likely written in: Cyrillic words are runs of
+// high bytes (1251); Central European text has letters that Western European text does not
+// (1250); anything else is Western European (1252).
+TReportCodePage GuessCodePage(std::string_view text);
+
 // Checks every value of the document against the limits of ReportModel.h: finite coordinates
 // within range, paper sizes and margins, font heights, frame widths, name, text and picture sizes,
-// page and object counts, UTF-8 texts and known picture formats. Raises EReportError naming the
-// page and object at fault.
+// page and object counts, nesting depth and UTF-8 texts. Raises EReportError naming the page and
+// object at fault, in Russian like the loaders' other errors.
 void CheckReportDocument(const TReportDocument& document, const String& source);

@@ -2,6 +2,8 @@
 
 #include "vcl/SysUtils.h"
 
+#include <algorithm>
+
 namespace {
 
 template <class T>
@@ -9,65 +11,228 @@ const T& As(const TReportObject& object) {
     return static_cast<const T&>(object);
 }
 
-}  // namespace
-
-bool TReportObject::Equals(const TReportObject& other) const {
-    return FKind == other.FKind && Name == other.Name && Bounds == other.Bounds && Color == other.Color &&
-           Frame == other.Frame && Restrictions == other.Restrictions && Tag == other.Tag;
+bool SameObjects(const std::vector<std::unique_ptr<TReportObject>>& a,
+                 const std::vector<std::unique_ptr<TReportObject>>& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (!a[i]->Equals(*b[i])) return false;
+    return true;
 }
 
-std::unique_ptr<TReportObject> TReportText::Clone() const { return std::make_unique<TReportText>(*this); }
+TReportObject* FindIn(const std::vector<std::unique_ptr<TReportObject>>& objects, const String& name) {
+    for (const auto& object : objects) {
+        if (SameText(object->Name, name)) return object.get();
+        if (TReportObject* found = FindIn(object->Children, name)) return found;
+    }
+    return nullptr;
+}
+
+bool RemoveFrom(std::vector<std::unique_ptr<TReportObject>>& objects, const TReportObject* object) {
+    for (auto it = objects.begin(); it != objects.end(); ++it) {
+        if (it->get() == object) {
+            objects.erase(it);
+            return true;
+        }
+        if (RemoveFrom((*it)->Children, object)) return true;
+    }
+    return false;
+}
+
+std::int64_t CountIn(const std::vector<std::unique_ptr<TReportObject>>& objects) {
+    std::int64_t count = 0;
+    for (const auto& object : objects) count += 1 + CountIn(object->Children);
+    return count;
+}
+
+}  // namespace
+
+const String* FindProp(const TReportProps& props, std::string_view name) {
+    for (const auto& [key, value] : props)
+        if (key == name) return &value;
+    return nullptr;
+}
+
+void SetProp(TReportProps& props, std::string_view name, const String& value) {
+    for (auto& [key, old] : props)
+        if (key == name) {
+            old = value;
+            return;
+        }
+    props.emplace_back(String(name), value);
+}
+
+// ---- Objects -------------------------------------------------------------------------------------
+
+TReportObject::TReportObject(const TReportObject& other)
+    : ClassName(other.ClassName), Name(other.Name), Bounds(other.Bounds), Color(other.Color), Frame(other.Frame),
+      Restrictions(other.Restrictions), Tag(other.Tag), Visible(other.Visible), Source(other.Source),
+      FKind(other.FKind) {}
+
+std::unique_ptr<TReportObject> TReportObject::Derive() const {
+    std::unique_ptr<TReportObject> copy = CloneAlone();
+    copy->Source = this;
+    return copy;
+}
+
+std::unique_ptr<TReportObject> TReportObject::Clone(bool withChildren) const {
+    std::unique_ptr<TReportObject> copy = CloneAlone();
+    copy->Props = Props;
+    copy->Nodes = Nodes;
+    if (withChildren) {
+        copy->Children.reserve(Children.size());
+        for (const auto& child : Children) copy->Add(child->Clone());
+    }
+    return copy;
+}
+
+bool TReportObject::Equals(const TReportObject& other) const {
+    return FKind == other.FKind && ClassName == other.ClassName && Name == other.Name && Bounds == other.Bounds &&
+           Color == other.Color && Frame == other.Frame && Restrictions == other.Restrictions && Tag == other.Tag &&
+           Visible == other.Visible && Nodes == other.Nodes &&
+           SameObjects(Children, other.Children);
+}
+
+bool TReportObject::Remove(const TReportObject* child) { return RemoveFrom(Children, child); }
+
+TReportObject* TReportObject::FindChild(const String& name) const {
+    return name.empty() ? nullptr : FindIn(Children, name);
+}
+
+std::int64_t TReportObject::DescendantCount() const { return CountIn(Children); }
 
 bool TReportText::Equals(const TReportObject& other) const {
     if (!TReportObject::Equals(other)) return false;
     const auto& o = As<TReportText>(other);
-    return Text == o.Text && Font == o.Font && HAlign == o.HAlign && VAlign == o.VAlign && WordWrap == o.WordWrap;
+    return Text == o.Text && Font == o.Font && HAlign == o.HAlign && VAlign == o.VAlign && WordWrap == o.WordWrap &&
+           AllowHTMLTags == o.AllowHTMLTags && GapX == o.GapX && GapY == o.GapY && LineSpacing == o.LineSpacing &&
+           Rotation == o.Rotation;
 }
-
-std::unique_ptr<TReportObject> TReportCheckBox::Clone() const { return std::make_unique<TReportCheckBox>(*this); }
 
 bool TReportCheckBox::Equals(const TReportObject& other) const {
     if (!TReportObject::Equals(other)) return false;
     const auto& o = As<TReportCheckBox>(other);
-    return Checked == o.Checked && CheckColor == o.CheckColor;
+    return Checked == o.Checked && CheckColor == o.CheckColor && CheckStyle == o.CheckStyle;
 }
-
-std::unique_ptr<TReportObject> TReportLine::Clone() const { return std::make_unique<TReportLine>(*this); }
 
 bool TReportLine::Equals(const TReportObject& other) const {
     return TReportObject::Equals(other) && Diagonal == As<TReportLine>(other).Diagonal;
 }
 
-std::unique_ptr<TReportObject> TReportShape::Clone() const { return std::make_unique<TReportShape>(*this); }
-
 bool TReportShape::Equals(const TReportObject& other) const {
     return TReportObject::Equals(other) && Shape == As<TReportShape>(other).Shape;
 }
 
-std::unique_ptr<TReportObject> TReportPicture::Clone() const { return std::make_unique<TReportPicture>(*this); }
-
 bool TReportPicture::Equals(const TReportObject& other) const {
     if (!TReportObject::Equals(other)) return false;
     const auto& o = As<TReportPicture>(other);
-    return Image == o.Image && Stretched == o.Stretched && KeepAspectRatio == o.KeepAspectRatio;
+    return Image == o.Image && Stretched == o.Stretched && KeepAspectRatio == o.KeepAspectRatio && Center == o.Center;
+}
+
+bool TReportBand::Equals(const TReportObject& other) const {
+    return TReportObject::Equals(other) && Font == As<TReportBand>(other).Font;
+}
+
+bool TReportGradient::Equals(const TReportObject& other) const {
+    if (!TReportObject::Equals(other)) return false;
+    const auto& o = As<TReportGradient>(other);
+    return BeginColor == o.BeginColor && EndColor == o.EndColor && Style == o.Style;
+}
+
+bool TReportBarCode::Equals(const TReportObject& other) const {
+    if (!TReportObject::Equals(other)) return false;
+    const auto& o = As<TReportBarCode>(other);
+    return BarType == o.BarType && Text == o.Text && ShowText == o.ShowText && Rotation == o.Rotation &&
+           Zoom == o.Zoom && Font == o.Font;
+}
+
+bool TReportRichText::Equals(const TReportObject& other) const {
+    if (!TReportObject::Equals(other)) return false;
+    const auto& o = As<TReportRichText>(other);
+    return Rtf == o.Rtf && GapX == o.GapX && GapY == o.GapY;
 }
 
 TImageFormat DetectImageFormat(const std::vector<std::uint8_t>& data) {
     static const std::uint8_t png[] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    auto at = [&](std::size_t i) { return i < data.size() ? data[i] : 0; };
     if (data.size() >= sizeof png && std::equal(std::begin(png), std::end(png), data.begin())) return ifPNG;
     if (data.size() >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF) return ifJPEG;
     if (data.size() >= 14 && data[0] == 'B' && data[1] == 'M') return ifBMP;
+    if (data.size() >= 6 && data[0] == 'G' && data[1] == 'I' && data[2] == 'F') return ifGIF;
+    // An enhanced metafile starts with its header record (type 1) and has " EMF" at offset 40.
+    if (data.size() >= 44 && at(0) == 1 && at(1) == 0 && at(2) == 0 && at(3) == 0 && at(40) == ' ' && at(41) == 'E' &&
+        at(42) == 'M' && at(43) == 'F')
+        return ifEMF;
+    // A placeable Windows metafile, or a bare one (type 1 or 2, header size 9 words).
+    if (data.size() >= 22 && at(0) == 0xD7 && at(1) == 0xCD && at(2) == 0xC6 && at(3) == 0x9A) return ifWMF;
+    if (data.size() >= 18 && (at(0) == 1 || at(0) == 2) && at(1) == 0 && at(2) == 9 && at(3) == 0) return ifWMF;
     return ifNone;
+}
+
+TReportBounds PlacedBounds(const TReportObject& object) {
+    TReportBounds b = object.Bounds;
+    const TReportObject* parent = object.Parent();
+    if (parent && parent->Kind() == rkTableRow && parent->Parent()) {
+        // A cell stands in its row at the sum of the widths of the columns before it.
+        const TReportObject* table = parent->Parent();
+        std::vector<double> widths;
+        for (const auto& child : table->Children)
+            if (child->Kind() == rkTableColumn) widths.push_back(child->Bounds.Width);
+        std::size_t column = 0;
+        while (column < parent->Children.size() && parent->Children[column].get() != &object) ++column;
+        double left = 0;
+        for (std::size_t i = 0; i < column && i < widths.size(); ++i) left += widths[i];
+        int span = 1;
+        if (const String* s = FindProp(object.Props, "ColSpan")) span = std::max(1, StrToIntDef(*s, 1));
+        double width = 0;
+        for (std::size_t i = column; i < column + static_cast<std::size_t>(span) && i < widths.size(); ++i)
+            width += widths[i];
+        int rowSpan = 1;
+        if (const String* s = FindProp(object.Props, "RowSpan")) rowSpan = std::max(1, StrToIntDef(*s, 1));
+        double height = 0;
+        bool counting = false;
+        for (const auto& row : table->Children) {
+            if (row.get() == parent) counting = true;
+            if (counting && row->Kind() == rkTableRow && rowSpan-- > 0) height += row->Bounds.Height;
+        }
+        b = TReportBounds{left, 0, width, height};
+    } else if (object.Kind() == rkTableRow && parent) {
+        double top = 0;
+        for (const auto& row : parent->Children) {
+            if (row.get() == &object) break;
+            if (row->Kind() == rkTableRow) top += row->Bounds.Height;
+        }
+        double width = 0;
+        for (const auto& child : parent->Children)
+            if (child->Kind() == rkTableColumn) width += child->Bounds.Width;
+        b = TReportBounds{0, top, width, object.Bounds.Height};
+    } else if (object.Kind() == rkTableColumn) {
+        return TReportBounds{};
+    }
+    if (parent) {
+        const TReportBounds p = PlacedBounds(*parent);
+        b.Left += p.Left;
+        b.Top += p.Top;
+    }
+    return b;
+}
+
+void ForEachObject(const std::vector<std::unique_ptr<TReportObject>>& objects,
+                   const std::function<void(TReportObject&)>& visit) {
+    for (const auto& object : objects) {
+        visit(*object);
+        ForEachObject(object->Children, visit);
+    }
 }
 
 // ---- TReportPage ---------------------------------------------------------------------------------
 
 TReportPage::TReportPage(const TReportPage& other)
-    : Name(other.Name), PaperWidth(other.PaperWidth), PaperHeight(other.PaperHeight), PaperSize(other.PaperSize),
-      LeftMargin(other.LeftMargin), TopMargin(other.TopMargin), RightMargin(other.RightMargin),
-      BottomMargin(other.BottomMargin), Orientation(other.Orientation) {
+    : ClassName(other.ClassName), Name(other.Name), PaperWidth(other.PaperWidth), PaperHeight(other.PaperHeight),
+      PaperSize(other.PaperSize), LeftMargin(other.LeftMargin), TopMargin(other.TopMargin),
+      RightMargin(other.RightMargin), BottomMargin(other.BottomMargin), Orientation(other.Orientation),
+      Font(other.Font), Props(other.Props), Nodes(other.Nodes), Source(other.Source) {
     Objects.reserve(other.Objects.size());
-    for (const auto& object : other.Objects) Objects.push_back(object->Clone());
+    for (const auto& object : other.Objects) Add(object->Clone());
 }
 
 TReportPage& TReportPage::operator=(const TReportPage& other) {
@@ -79,26 +244,39 @@ TReportPage& TReportPage::operator=(const TReportPage& other) {
 }
 
 bool TReportPage::operator==(const TReportPage& other) const {
-    if (Name != other.Name || PaperWidth != other.PaperWidth || PaperHeight != other.PaperHeight ||
-        PaperSize != other.PaperSize || LeftMargin != other.LeftMargin || TopMargin != other.TopMargin ||
-        RightMargin != other.RightMargin || BottomMargin != other.BottomMargin || Orientation != other.Orientation ||
-        Objects.size() != other.Objects.size())
-        return false;
-    for (std::size_t i = 0; i < Objects.size(); ++i)
-        if (!Objects[i]->Equals(*other.Objects[i])) return false;
-    return true;
+    return ClassName == other.ClassName && Name == other.Name && PaperWidth == other.PaperWidth &&
+           PaperHeight == other.PaperHeight && PaperSize == other.PaperSize && LeftMargin == other.LeftMargin &&
+           TopMargin == other.TopMargin && RightMargin == other.RightMargin && BottomMargin == other.BottomMargin &&
+           Orientation == other.Orientation && Font == other.Font && Nodes == other.Nodes &&
+           SameObjects(Objects, other.Objects);
 }
 
+bool TReportPage::Remove(const TReportObject* object) { return RemoveFrom(Objects, object); }
+
+int TReportPage::ObjectCount() const { return static_cast<int>(CountIn(Objects)); }
+
 TReportObject* TReportPage::FindObject(const String& name) const {
-    if (name.empty()) return nullptr;
-    for (const auto& object : Objects)
-        if (SameText(object->Name, name)) return object.get();
-    return nullptr;
+    return name.empty() ? nullptr : FindIn(Objects, name);
 }
 
 // ---- TReportDocument -----------------------------------------------------------------------------
 
+bool TReportDocument::operator==(const TReportDocument& other) const {
+    return Pages == other.Pages;
+}
+
 TReportPage& TReportDocument::AddPage() { return Pages.emplace_back(); }
+
+void TReportDocument::Clear() {
+    Pages.clear();
+    RootName.clear();
+    RootProps.clear();
+    Nodes.clear();
+    Tail.clear();
+    Pictures.clear();
+    Base.reset();
+    ObjectsInFile = -1;
+}
 
 std::int64_t TReportDocument::ObjectCount() const {
     std::int64_t count = 0;

@@ -1,16 +1,46 @@
-// The page model shared by both report generators: a document of pages, each holding text,
-// check-box, line, shape and picture objects.
+// The page model shared by both report generators.
+//
+// A document is a list of pages; a page holds objects; an object may hold objects of its own
+// (a band holds the views printed with it, a table its columns and rows, a row its cells). Every
+// kind a real file of either generation holds has a place: text (memo), check box, line, shape,
+// picture, band, gradient, bar code (linear and 2D), rich text, table, chart, sub-report,
+// cross-tab, OLE object, and "other" for a kind this model does not know, which is drawn as its
+// frame and kept whole.
+//
+// Nothing a file holds is lost. Each page and object keeps, besides its typed fields:
+//   Props      every attribute exactly as the file wrote it (name and text, in file order); the
+//              typed fields are what the loader made of them. A writer writes Props back and
+//              replaces only the values whose typed field the user changed. A binary format keeps
+//              its undecoded bytes here the same way (a name of its own choosing, raw bytes).
+//   Nodes      child elements that are not report objects (formats, highlights, data bands'
+//              settings ...), each with its position among the object children (Before).
+//   ClassName  the generator's class (TfrxSysMemoView, TfrxMasterData, TfrDBTextView ...); a
+//              kind covers several classes.
+// and the document keeps its root's attributes, the sections beside the pages (data sets,
+// variables, dialog pages; a prepared report's outline, dictionary, picture cache ...) and any
+// text after the root element.
+//
+// Derived objects: a prepared page's object is made from an object of the report's source pages
+// and its file says only what differs; an inherited template's object is made from the parent
+// report's object. Such an object points to that object (Source), its Props are only what the file
+// said beyond it, and its typed fields are complete (the source's values with the differences
+// applied), so drawing and editing never look at Source. The documents the sources live in are
+// kept, immutable and shared, as the document's Base.
 //
 // Units are those of the 4.x generator: paper sizes and margins in millimetres, object bounds in
-// pixels at 96 dpi, measured from the top left corner of the page's printable area (inside the
-// margins). The model is plain data: pages copy deeply and compare field by field.
+// pixels at 96 dpi relative to the parent (the page's printable area for top-level objects, the
+// band for a band's objects). PlacedBounds gives any object's place on the page. The model is plain
+// data: pages copy deeply and compare field by field.
 #pragma once
 
 #include "vcl/Graphics.h"
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <memory>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 // The generators' error: a report file that cannot be read or written.
@@ -60,6 +90,7 @@ enum TPrinterOrientation { poPortrait, poLandscape };
 enum TFrameSide { ftLeft, ftRight, ftTop, ftBottom };
 using TFrameSides = TReportSet<TFrameSide>;
 inline constexpr TFrameSides ftAllSides = {ftLeft, ftRight, ftTop, ftBottom};
+enum TFrameStyle { fsSolid, fsDash, fsDot, fsDashDot, fsDashDotDot, fsDouble, fsAltDot, fsSquare };
 
 enum THAlign { haLeft, haRight, haCenter, haBlock };
 enum TVAlign { vaTop, vaBottom, vaCenter };
@@ -68,9 +99,14 @@ enum TVAlign { vaTop, vaBottom, vaCenter };
 enum TObjectRestriction { rfDontModify, rfDontSize, rfDontMove, rfDontDelete, rfDontEdit };
 using TObjectRestrictions = TReportSet<TObjectRestriction>;
 
-enum TShapeKind { skRectangle, skRoundRectangle, skEllipse };
+enum TShapeKind { skRectangle, skRoundRectangle, skEllipse, skTriangle, skDiamond, skDiagonal1, skDiagonal2 };
+enum TCheckStyle { csCross, csCheck, csLineCross, csPlus };
+enum TGradientStyle { gsHorizontal, gsVertical, gsElliptic, gsRectangle, gsVertCenter, gsHorizCenter };
 
-enum TReportObjectKind { rkText, rkCheckBox, rkLine, rkShape, rkPicture };
+enum TReportObjectKind {
+    rkText, rkCheckBox, rkLine, rkShape, rkPicture, rkBand, rkGradient, rkBarCode, rkRichText, rkTable,
+    rkTableColumn, rkTableRow, rkChart, rkSubreport, rkCrossTab, rkOLE, rkOther
+};
 
 // Buttons of both generators' preview windows (each uses its own part of the list).
 enum TPreviewButton {
@@ -85,6 +121,7 @@ constexpr std::int64_t kReportMaxFileSize = 256ll << 20;
 constexpr int kReportMaxPages = 100000;
 constexpr int kReportMaxObjectsPerPage = 100000;
 constexpr std::int64_t kReportMaxObjects = 1000000;
+constexpr int kReportMaxDepth = 64;  // objects within objects
 constexpr std::size_t kReportMaxNameLength = 1024;
 constexpr std::size_t kReportMaxTextLength = 1u << 20;
 constexpr std::size_t kReportMaxPictureBytes = 64u << 20;
@@ -92,6 +129,26 @@ constexpr double kReportMaxCoordinate = 1.0e6;  // pixels, either sign
 constexpr double kReportMaxPaperSize = 10000;   // millimetres
 constexpr double kReportMaxFrameWidth = 1000;   // pixels
 constexpr int kReportMaxFontHeight = 2000;      // pixels, either sign
+
+// ---- Kept data -----------------------------------------------------------------------------------
+
+// Attributes as a file wrote them: name and text, in file order.
+using TReportProps = std::vector<std::pair<String, String>>;
+// The value of the first attribute of that name; null when absent.
+const String* FindProp(const TReportProps& props, std::string_view name);
+// Replaces the value of the first attribute of that name, or appends the attribute.
+void SetProp(TReportProps& props, std::string_view name, const String& value);
+
+// An element kept as read: its name, attributes, text and children. Before is its position among
+// the report objects (or pages) of its parent: the number of them written before it.
+struct TReportNode {
+    String Name;
+    TReportProps Props;
+    String Text;
+    std::vector<TReportNode> Children;
+    int Before = 0;
+    bool operator==(const TReportNode&) const = default;
+};
 
 // ---- Objects -------------------------------------------------------------------------------------
 
@@ -107,6 +164,7 @@ struct TReportFrame {
     TFrameSides Sides;
     double Width = 1;
     TColor Color = clBlack;
+    TFrameStyle Style = fsSolid;
     bool operator==(const TReportFrame&) const = default;
 };
 
@@ -115,8 +173,11 @@ struct TReportFont {
     int Height = -13;  // as TFont::Height: negative pixels of the character height at 96 dpi
     TFontStyles Style;
     TColor Color = clBlack;
+    int Charset = 1;  // DEFAULT_CHARSET
     bool operator==(const TReportFont&) const = default;
 };
+
+class TReportPage;
 
 // What every object has. Color is the fill (clNone: transparent). A line draws with its frame's
 // colour and width; a shape's outline is its frame's colour and width, whatever the sides.
@@ -125,30 +186,68 @@ public:
     virtual ~TReportObject() = default;
     TReportObjectKind Kind() const { return FKind; }
 
-    virtual std::unique_ptr<TReportObject> Clone() const = 0;
-    // Same kind and every field equal.
+    // A copy with kept data and Source, and copies of the children unless withChildren is false;
+    // the copy has no parent.
+    std::unique_ptr<TReportObject> Clone(bool withChildren = true) const;
+    // What an object made from this one starts as: its fields, no children, no kept data, and this
+    // object as its Source.
+    std::unique_ptr<TReportObject> Derive() const;
+    // Same kind, class and every field equal, kept nodes and children included. Props, Parent and
+    // Source are not compared: Props record how a file spelled the values the fields hold.
     virtual bool Equals(const TReportObject& other) const;
 
+    // The object that holds this one; null for a page's top-level objects.
+    TReportObject* Parent() const { return FParent; }
+    // Takes the child and answers it.
+    template <class T>
+    T* Add(std::unique_ptr<T> child) {
+        T* raw = child.get();
+        child->FParent = this;
+        Children.push_back(std::move(child));
+        return raw;
+    }
+    // Removes the child (and everything in it); false when it is not a child of this object.
+    bool Remove(const TReportObject* child);
+    // The first object of that name in this object's children and theirs, ignoring ASCII case.
+    TReportObject* FindChild(const String& name) const;
+    // This object's children, their children and so on (not the object itself).
+    std::int64_t DescendantCount() const;
+
+    String ClassName;  // the generator's class; "" for the kind's usual class
     String Name;
     TReportBounds Bounds;
     TColor Color = clNone;
     TReportFrame Frame;
     TObjectRestrictions Restrictions;
     int Tag = 0;
+    bool Visible = true;
+    std::vector<std::unique_ptr<TReportObject>> Children;
+    TReportProps Props;
+    std::vector<TReportNode> Nodes;
+    const TReportObject* Source = nullptr;  // see "Derived objects" above
 
 protected:
     explicit TReportObject(TReportObjectKind kind) : FKind(kind) {}
-    TReportObject(const TReportObject&) = default;
-    TReportObject& operator=(const TReportObject&) = default;
+    // Copies the fields, not the children nor the kept data.
+    TReportObject(const TReportObject& other);
+    TReportObject& operator=(const TReportObject&) = delete;
+    // The object's copy without children.
+    virtual std::unique_ptr<TReportObject> CloneAlone() const = 0;
+    template <class T>
+    std::unique_ptr<TReportObject> CloneAs() const {
+        return std::make_unique<T>(static_cast<const T&>(*this));
+    }
 
 private:
+    friend class TReportPage;
     TReportObjectKind FKind;
+    TReportObject* FParent = nullptr;
 };
 
 class TReportText : public TReportObject {
 public:
     TReportText() : TReportObject(rkText) {}
-    std::unique_ptr<TReportObject> Clone() const override;
+    std::unique_ptr<TReportObject> CloneAlone() const override { return CloneAs<TReportText>(); }
     bool Equals(const TReportObject& other) const override;
 
     String Text;  // lines separated by "\r\n" as the generators keep them
@@ -156,24 +255,30 @@ public:
     THAlign HAlign = haLeft;
     TVAlign VAlign = vaTop;
     bool WordWrap = true;
+    bool AllowHTMLTags = false;  // <b>, <i>, <u>, <s>, <sub>, <sup>, <font color=...> format the text
+    double GapX = 2;             // inner padding, pixels
+    double GapY = 1;
+    double LineSpacing = 2;  // extra pixels between lines
+    int Rotation = 0;        // degrees, counter-clockwise
 };
 
 class TReportCheckBox : public TReportObject {
 public:
     TReportCheckBox() : TReportObject(rkCheckBox) {}
-    std::unique_ptr<TReportObject> Clone() const override;
+    std::unique_ptr<TReportObject> CloneAlone() const override { return CloneAs<TReportCheckBox>(); }
     bool Equals(const TReportObject& other) const override;
 
     bool Checked = true;
     TColor CheckColor = clBlack;
+    TCheckStyle CheckStyle = csCheck;
 };
 
-// A line from the top left to the bottom right corner of its bounds when diagonal, otherwise
-// along the longer side (Width or Height zero).
+// A line from the top left corner of its bounds to the opposite one when diagonal (Width and
+// Height may be negative), otherwise along the longer side.
 class TReportLine : public TReportObject {
 public:
     TReportLine() : TReportObject(rkLine) {}
-    std::unique_ptr<TReportObject> Clone() const override;
+    std::unique_ptr<TReportObject> CloneAlone() const override { return CloneAs<TReportLine>(); }
     bool Equals(const TReportObject& other) const override;
 
     bool Diagonal = false;
@@ -182,13 +287,13 @@ public:
 class TReportShape : public TReportObject {
 public:
     TReportShape() : TReportObject(rkShape) {}
-    std::unique_ptr<TReportObject> Clone() const override;
+    std::unique_ptr<TReportObject> CloneAlone() const override { return CloneAs<TReportShape>(); }
     bool Equals(const TReportObject& other) const override;
 
     TShapeKind Shape = skRectangle;
 };
 
-enum TImageFormat { ifNone, ifPNG, ifJPEG, ifBMP };
+enum TImageFormat { ifNone, ifPNG, ifJPEG, ifBMP, ifGIF, ifEMF, ifWMF };
 
 // The format by the leading bytes; ifNone for empty or unknown data.
 TImageFormat DetectImageFormat(const std::vector<std::uint8_t>& data);
@@ -196,15 +301,84 @@ TImageFormat DetectImageFormat(const std::vector<std::uint8_t>& data);
 class TReportPicture : public TReportObject {
 public:
     TReportPicture() : TReportObject(rkPicture) {}
-    std::unique_ptr<TReportObject> Clone() const override;
+    std::unique_ptr<TReportObject> CloneAlone() const override { return CloneAs<TReportPicture>(); }
     bool Equals(const TReportObject& other) const override;
 
     TImageFormat Format() const { return DetectImageFormat(Image); }
 
-    std::vector<std::uint8_t> Image;  // the file bytes of a PNG, JPEG or BMP picture; empty: none
+    std::vector<std::uint8_t> Image;  // the file bytes of the picture; empty: none
     bool Stretched = true;
     bool KeepAspectRatio = true;
+    bool Center = false;
 };
+
+// A band: a strip of the page that the engine prints as often as its data asks. Its kind is its
+// ClassName (TfrxMasterData, TfrxPageHeader ...). Objects without ParentFont take its font.
+class TReportBand : public TReportObject {
+public:
+    TReportBand() : TReportObject(rkBand) {}
+    std::unique_ptr<TReportObject> CloneAlone() const override { return CloneAs<TReportBand>(); }
+    bool Equals(const TReportObject& other) const override;
+
+    TReportFont Font;
+};
+
+// A colour running from BeginColor to EndColor (Color for the two centred styles' middle).
+class TReportGradient : public TReportObject {
+public:
+    TReportGradient() : TReportObject(rkGradient) {}
+    std::unique_ptr<TReportObject> CloneAlone() const override { return CloneAs<TReportGradient>(); }
+    bool Equals(const TReportObject& other) const override;
+
+    TColor BeginColor = clWhite;
+    TColor EndColor = clGray;
+    TGradientStyle Style = gsHorizontal;
+};
+
+// A linear or 2D bar code: BarType is the generator's name of the symbology (bcCode39,
+// bcCodeEAN13, bcCodeQR ...); Text the data as the design or the prepared page holds it.
+class TReportBarCode : public TReportObject {
+public:
+    TReportBarCode() : TReportObject(rkBarCode) {}
+    std::unique_ptr<TReportObject> CloneAlone() const override { return CloneAs<TReportBarCode>(); }
+    bool Equals(const TReportObject& other) const override;
+
+    String BarType = "bcCode39";
+    String Text = "12345678";
+    bool ShowText = true;
+    int Rotation = 0;
+    double Zoom = 1;
+    TReportFont Font;
+};
+
+class TReportRichText : public TReportObject {
+public:
+    TReportRichText() : TReportObject(rkRichText) {}
+    std::unique_ptr<TReportObject> CloneAlone() const override { return CloneAs<TReportRichText>(); }
+    bool Equals(const TReportObject& other) const override;
+
+    String Rtf;  // the document as RTF text
+    double GapX = 2;
+    double GapY = 1;
+};
+
+// Tables, their columns and rows (whose cells are text objects), charts, sub-reports, cross-tabs,
+// OLE objects and unknown kinds: what they hold beyond the common fields is in Props and Nodes.
+// A column's width is its Bounds.Width, a row's height its Bounds.Height.
+class TReportOther : public TReportObject {
+public:
+    explicit TReportOther(TReportObjectKind kind = rkOther) : TReportObject(kind) {}
+
+protected:
+    std::unique_ptr<TReportObject> CloneAlone() const override { return CloneAs<TReportOther>(); }
+};
+
+// The object's place on its page (pixels from the top left corner of the printable area): its
+// bounds moved by its parents', and a table cell's place in its table's grid.
+TReportBounds PlacedBounds(const TReportObject& object);
+// Visits the objects of a list and everything inside them, parents before their children.
+void ForEachObject(const std::vector<std::unique_ptr<TReportObject>>& objects,
+                   const std::function<void(TReportObject&)>& visit);
 
 // ---- Pages and documents -------------------------------------------------------------------------
 
@@ -215,19 +389,25 @@ public:
     TReportPage& operator=(const TReportPage& other);
     TReportPage(TReportPage&&) = default;
     TReportPage& operator=(TReportPage&&) = default;
+    // Fields, kept nodes and objects equal; Props and Source are not compared.
     bool operator==(const TReportPage& other) const;
 
-    // Takes the object and answers it.
+    // Takes the object as a top-level object and answers it.
     template <class T>
     T* Add(std::unique_ptr<T> object) {
         T* raw = object.get();
+        object->FParent = nullptr;
         Objects.push_back(std::move(object));
         return raw;
     }
-    int ObjectCount() const { return static_cast<int>(Objects.size()); }
-    // The first object of that name, ignoring ASCII case; null when none.
+    // Removes the object wherever it is on the page; false when it is not on it.
+    bool Remove(const TReportObject* object);
+    // Top-level objects and those inside them.
+    int ObjectCount() const;
+    // The first object of that name anywhere on the page, ignoring ASCII case; null when none.
     TReportObject* FindObject(const String& name) const;
 
+    String ClassName;  // "" for TfrxReportPage
     String Name;
     double PaperWidth = 210;
     double PaperHeight = 297;
@@ -237,25 +417,36 @@ public:
     double RightMargin = 10;
     double BottomMargin = 10;
     TPrinterOrientation Orientation = poPortrait;
+    TReportFont Font;  // what bands and objects with ParentFont take
     std::vector<std::unique_ptr<TReportObject>> Objects;
+    TReportProps Props;
+    std::vector<TReportNode> Nodes;
+    const TReportPage* Source = nullptr;
 };
-
-struct TFrfReport;
 
 class TReportDocument {
 public:
-    // Documents are equal when their pages are; the records kept for a writer do not count.
-    bool operator==(const TReportDocument& other) const { return Pages == other.Pages; }
+    // The pages compare equal (what the document shows); kept sections are not compared.
+    bool operator==(const TReportDocument& other) const;
 
     int PageCount() const { return static_cast<int>(Pages.size()); }
     TReportPage& AddPage();
-    void Clear() { Pages.clear(); }
+    // Pages and everything kept beside them.
+    void Clear();
     std::int64_t ObjectCount() const;
     // The first object of that name on any page, ignoring ASCII case; pageIndex gets its page.
     TReportObject* FindObject(const String& name, int* pageIndex = nullptr) const;
 
     std::vector<TReportPage> Pages;
-    // The records of the 2.x file the document was read from; the 2.x writer takes from them what
-    // the pages do not hold. Null for documents of other origins.
-    std::shared_ptr<const TFrfReport> Frf;
+    String RootName;        // the root element ("" for the format's usual one)
+    TReportProps RootProps; // the report's own attributes
+    std::vector<TReportNode> Nodes;  // sections beside the pages; Before counts pages
+    String Tail;            // text after the root element, kept as it was
+    // Pictures a prepared report keeps once for all pages (its picture cache).
+    std::vector<std::vector<std::uint8_t>> Pictures;
+    // The documents that Source pointers lead into: a prepared report's source pages, an inherited
+    // template's parent.
+    std::shared_ptr<const TReportDocument> Base;
+    // Report objects the file held, as its loader counted them; -1 for a document made in code.
+    std::int64_t ObjectsInFile = -1;
 };

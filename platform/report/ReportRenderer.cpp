@@ -1,11 +1,15 @@
 #include "report/ReportRenderer.h"
 
+#include "report/ReportFiles.h"
 #include "vcl/Graphics_p.h"
+#include "vcl/SysUtils.h"
 
 #include <QImage>
+#include <zint.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -20,42 +24,425 @@ void Fill(TCanvas* canvas, const TRect& rect, TColor color) {
     canvas->FillRect(rect);
 }
 
+TPenStyle PenStyle(TFrameStyle style) {
+    switch (style) {
+    case fsDash: return psDash;
+    case fsDot: case fsAltDot: return psDot;
+    case fsDashDot: return psDashDot;
+    case fsDashDotDot: return psDashDotDot;
+    default: return psSolid;
+    }
+}
+
+// A frame side along a line: solid sides are filled rectangles (exact at any zoom), others pen lines.
+void Side(TCanvas* canvas, const TRect& r, const TReportFrame& frame, int w, bool vertical) {
+    if (frame.Style == fsSolid || frame.Style == fsDouble || frame.Style == fsSquare) {
+        Fill(canvas, r, frame.Color);
+        return;
+    }
+    canvas->Pen()->SetStyle(PenStyle(frame.Style));
+    canvas->Pen()->SetColor(frame.Color);
+    canvas->Pen()->SetWidth(1);
+    canvas->Brush()->SetStyle(bsClear);
+    for (int k = 0; k < w; ++k) {
+        if (vertical) {
+            canvas->MoveTo(r.left + k, r.top);
+            canvas->LineTo(r.left + k, r.bottom);
+        } else {
+            canvas->MoveTo(r.left, r.top + k);
+            canvas->LineTo(r.right, r.top + k);
+        }
+    }
+    canvas->Pen()->SetStyle(psSolid);
+    canvas->Brush()->SetStyle(bsSolid);
+}
+
 void DrawFrame(TCanvas* canvas, const TRect& r, const TReportFrame& frame, double zoom) {
     if (frame.Sides.empty() || frame.Color == clNone) return;
     const int w = Thickness(frame.Width, zoom);
-    if (frame.Sides.contains(ftLeft)) Fill(canvas, Rect(r.left, r.top, r.left + w, r.bottom), frame.Color);
-    if (frame.Sides.contains(ftRight)) Fill(canvas, Rect(r.right - w, r.top, r.right, r.bottom), frame.Color);
-    if (frame.Sides.contains(ftTop)) Fill(canvas, Rect(r.left, r.top, r.right, r.top + w), frame.Color);
-    if (frame.Sides.contains(ftBottom)) Fill(canvas, Rect(r.left, r.bottom - w, r.right, r.bottom), frame.Color);
+    if (frame.Sides.contains(ftLeft)) Side(canvas, Rect(r.left, r.top, r.left + w, r.bottom), frame, w, true);
+    if (frame.Sides.contains(ftRight)) Side(canvas, Rect(r.right - w, r.top, r.right, r.bottom), frame, w, true);
+    if (frame.Sides.contains(ftTop)) Side(canvas, Rect(r.left, r.top, r.right, r.top + w), frame, w, false);
+    if (frame.Sides.contains(ftBottom)) Side(canvas, Rect(r.left, r.bottom - w, r.right, r.bottom), frame, w, false);
+}
+
+void SelectFont(TCanvas* canvas, const TReportFont& font, double zoom, double scale = 1) {
+    TFont* f = canvas->Font();
+    f->SetName(font.Name);
+    int height = Px(font.Height * zoom * scale);
+    if (height == 0) height = font.Height < 0 ? -1 : 1;
+    f->SetHeight(height);
+    f->SetStyle(font.Style);
+    f->SetColor(font.Color);
+}
+
+// An object drawn as what it is not: its frame in grey and its name and kind inside.
+void DrawPlaceholder(TCanvas* canvas, const TReportObject& object, const TRect& r, const String& caption) {
+    if (r.Width() < 2 || r.Height() < 2) return;
+    canvas->Brush()->SetStyle(bsSolid);
+    canvas->Brush()->SetColor(clGray);
+    canvas->FrameRect(r);
+    canvas->Font()->SetName("Arial");
+    canvas->Font()->SetHeight(-11);
+    canvas->Font()->SetStyle(TFontStyles());
+    canvas->Font()->SetColor(clGray);
+    canvas->Brush()->SetStyle(bsClear);
+    TRect inner = Rect(r.left + 2, r.top + 1, r.right - 2, r.bottom - 1);
+    const String text = object.Name.empty() ? caption : object.Name + ": " + caption;
+    ::DrawText(canvas->Handle(), text.c_str(), -1, &inner, DT_NOPREFIX | DT_WORDBREAK | DT_CENTER);
+    canvas->Brush()->SetStyle(bsSolid);
+}
+
+// ---- Formatted text: HTML tags of text objects, rich text ---------------------------------------
+
+struct Run {
+    String Text;  // "\n" alone is a line break
+    TReportFont Font;
+    int Shift = 0;  // -1 subscript, 1 superscript
+};
+
+TColor HtmlColor(const String& value) {
+    String v = value;
+    if (!v.empty() && v[0] == '#' && v.size() == 7) {
+        unsigned rgb = static_cast<unsigned>(std::strtoul(v.c_str() + 1, nullptr, 16));
+        return static_cast<TColor>(((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF));
+    }
+    static const std::pair<const char*, TColor> names[] = {
+        {"black", clBlack}, {"red", clRed}, {"green", clGreen}, {"blue", clBlue}, {"white", clWhite},
+        {"gray", clGray}, {"navy", clNavy}, {"maroon", clMaroon}, {"yellow", clYellow}, {"silver", clSilver}};
+    for (const auto& [name, color] : names)
+        if (SameText(v, name)) return color;
+    return clNone;
+}
+
+String Entity(std::string_view name) {
+    if (name == "lt") return "<";
+    if (name == "gt") return ">";
+    if (name == "amp") return "&";
+    if (name == "quot") return "\"";
+    if (name == "nbsp") return " ";
+    return {};
+}
+
+void AddText(std::vector<Run>& runs, const String& text, const TReportFont& font, int shift) {
+    std::size_t start = 0;
+    for (std::size_t i = 0; i <= text.size(); ++i) {
+        if (i < text.size() && text[i] != '\n' && text[i] != '\r') continue;
+        if (i > start) runs.push_back(Run{text.substr(start, i - start), font, shift});
+        if (i < text.size() && text[i] == '\n') runs.push_back(Run{"\n", font, shift});
+        start = i + 1;
+    }
+}
+
+// The runs of a text with the generator's HTML tags: <b>, <i>, <u>, <s>, <sub>, <sup>,
+// <font color=...>, and the entities &lt; &gt; &amp; &quot; &nbsp;. Other tags are left out.
+std::vector<Run> HtmlRuns(const String& text, const TReportFont& base) {
+    std::vector<Run> runs;
+    std::vector<TReportFont> fonts{base};
+    std::vector<int> shifts{0};
+    String pending;
+    auto flush = [&] {
+        AddText(runs, pending, fonts.back(), shifts.back());
+        pending.clear();
+    };
+    for (std::size_t i = 0; i < text.size();) {
+        char c = text[i];
+        if (c == '&') {
+            std::size_t end = text.find(';', i);
+            if (end != String::npos && end - i <= 6) {
+                String e = Entity(std::string_view(text).substr(i + 1, end - i - 1));
+                if (!e.empty()) {
+                    pending += e;
+                    i = end + 1;
+                    continue;
+                }
+            }
+        }
+        if (c != '<') {
+            pending += c;
+            ++i;
+            continue;
+        }
+        std::size_t end = text.find('>', i);
+        if (end == String::npos) {
+            pending += text.substr(i);
+            break;
+        }
+        String tag = LowerCase(text.substr(i + 1, end - i - 1));
+        const bool closing = !tag.empty() && tag[0] == '/';
+        String name = closing ? tag.substr(1) : tag;
+        name = name.substr(0, name.find(' '));
+        static const char* const known[] = {"b", "i", "u", "s", "sub", "sup", "font"};
+        if (std::none_of(std::begin(known), std::end(known), [&](const char* k) { return name == k; })) {
+            pending += text.substr(i, end - i + 1);
+            i = end + 1;
+            continue;
+        }
+        flush();
+        if (closing) {
+            if (fonts.size() > 1) {
+                fonts.pop_back();
+                shifts.pop_back();
+            }
+        } else {
+            TReportFont font = fonts.back();
+            int shift = shifts.back();
+            if (name == "b") font.Style += fsBold;
+            else if (name == "i") font.Style += fsItalic;
+            else if (name == "u") font.Style += fsUnderline;
+            else if (name == "s") font.Style += fsStrikeOut;
+            else if (name == "sub") shift = -1;
+            else if (name == "sup") shift = 1;
+            else if (name == "font") {
+                std::size_t at = tag.find("color=");
+                if (at != String::npos) {
+                    String value = text.substr(i + 1 + at + 6, end - (i + 1 + at + 6));
+                    value.erase(std::remove(value.begin(), value.end(), '"'), value.end());
+                    value = Trim(value.substr(0, value.find(' ')));
+                    TColor color = HtmlColor(value);
+                    if (color != clNone) font.Color = color;
+                }
+            }
+            fonts.push_back(font);
+            shifts.push_back(shift);
+        }
+        i = end + 1;
+    }
+    flush();
+    return runs;
+}
+
+// The runs of an RTF document: paragraphs, bold, italic, underline, font sizes and colours from
+// its colour table, characters by code page escape or Unicode; groups of fonts, colours, pictures
+// and other destinations are passed over.
+std::vector<Run> RtfRuns(const String& rtf, const TReportFont& base) {
+    std::vector<Run> runs;
+    struct State {
+        TReportFont Font;
+        bool Skip = false;
+        int Uc = 1;
+    };
+    std::vector<State> stack{State{base}};
+    std::vector<TColor> colors;
+    String pending;
+    int skipChars = 0;
+    auto flush = [&] {
+        if (!pending.empty() && !stack.back().Skip) AddText(runs, pending, stack.back().Font, 0);
+        pending.clear();
+    };
+    std::size_t i = 0;
+    const std::size_t n = rtf.size();
+    int red = 0, green = 0, blue = 0;
+    bool inColorTable = false;
+    while (i < n) {
+        char c = rtf[i];
+        if (c == '{') {
+            flush();
+            stack.push_back(stack.back());
+            ++i;
+            if (i + 1 < n && rtf[i] == '\\' && rtf[i + 1] == '*') stack.back().Skip = true;
+            continue;
+        }
+        if (c == '}') {
+            flush();
+            if (inColorTable && stack.size() > 1) inColorTable = false;
+            if (stack.size() > 1) stack.pop_back();
+            ++i;
+            continue;
+        }
+        if (c == '\r' || c == '\n') {
+            ++i;
+            continue;
+        }
+        if (c != '\\') {
+            if (inColorTable && c == ';') {
+                colors.push_back(static_cast<TColor>(red | green << 8 | blue << 16));
+                red = green = blue = 0;
+            } else if (skipChars > 0) {
+                --skipChars;
+            } else {
+                pending += c;
+            }
+            ++i;
+            continue;
+        }
+        ++i;
+        if (i >= n) break;
+        c = rtf[i];
+        if (c == '\\' || c == '{' || c == '}') {
+            pending += c;
+            ++i;
+            continue;
+        }
+        if (c == '\'') {
+            if (i + 2 < n) {
+                char hex[3] = {rtf[i + 1], rtf[i + 2], 0};
+                char byte = static_cast<char>(std::strtol(hex, nullptr, 16));
+                if (skipChars > 0) --skipChars;
+                else pending += CodePageToUtf8(std::string_view(&byte, 1), cp1251);
+            }
+            i += 3;
+            continue;
+        }
+        if (!std::isalpha(static_cast<unsigned char>(c))) {
+            if (c == '~') pending += ' ';
+            ++i;
+            continue;
+        }
+        std::size_t start = i;
+        while (i < n && std::isalpha(static_cast<unsigned char>(rtf[i]))) ++i;
+        String word = rtf.substr(start, i - start);
+        bool hasNumber = false;
+        long number = 0;
+        std::size_t numberStart = i;
+        if (i < n && (rtf[i] == '-' || std::isdigit(static_cast<unsigned char>(rtf[i])))) {
+            ++i;
+            while (i < n && std::isdigit(static_cast<unsigned char>(rtf[i]))) ++i;
+            number = std::strtol(rtf.substr(numberStart, i - numberStart).c_str(), nullptr, 10);
+            hasNumber = true;
+        }
+        if (i < n && rtf[i] == ' ') ++i;
+        State& state = stack.back();
+        static const char* const skipped[] = {"fonttbl", "stylesheet", "info", "pict", "object", "header", "footer",
+                                              "listtable", "listoverridetable", "generator", "themedata"};
+        if (std::any_of(std::begin(skipped), std::end(skipped), [&](const char* k) { return word == k; })) {
+            state.Skip = true;
+        } else if (word == "colortbl") {
+            inColorTable = true;
+            state.Skip = true;
+        } else if (word == "red") {
+            red = static_cast<int>(number);
+        } else if (word == "green") {
+            green = static_cast<int>(number);
+        } else if (word == "blue") {
+            blue = static_cast<int>(number);
+        } else if (word == "par" || word == "line") {
+            flush();
+            if (!state.Skip) runs.push_back(Run{"\n", state.Font, 0});
+        } else if (word == "tab") {
+            pending += "    ";
+        } else {
+            flush();
+            if (word == "b") state.Font.Style = hasNumber && number == 0 ? state.Font.Style - fsBold : state.Font.Style + fsBold;
+            else if (word == "i") state.Font.Style = hasNumber && number == 0 ? state.Font.Style - fsItalic : state.Font.Style + fsItalic;
+            else if (word == "ul") state.Font.Style = hasNumber && number == 0 ? state.Font.Style - fsUnderline : state.Font.Style + fsUnderline;
+            else if (word == "ulnone") state.Font.Style -= fsUnderline;
+            else if (word == "plain") state.Font = base;
+            else if (word == "fs" && hasNumber && number > 0) state.Font.Height = -static_cast<int>(std::lround(number / 2.0 * 96 / 72));
+            else if (word == "cf" && hasNumber) {
+                if (number > 0 && number <= static_cast<long>(colors.size())) state.Font.Color = colors[static_cast<std::size_t>(number - 1)];
+                else if (number == 0) state.Font.Color = base.Color;
+            } else if (word == "uc" && hasNumber) state.Uc = static_cast<int>(number);
+            else if (word == "u" && hasNumber) {
+                long code = number < 0 ? number + 65536 : number;
+                AppendUtf8(pending, static_cast<char32_t>(code));
+                skipChars = state.Uc;
+            }
+        }
+    }
+    flush();
+    // A last paragraph mark ends the document, it does not open an empty line.
+    while (!runs.empty() && runs.back().Text == "\n") runs.pop_back();
+    return runs;
+}
+
+// Lays the runs out in lines within the rectangle, breaking at blanks where wrap is on, and draws
+// them aligned.
+void DrawRuns(TCanvas* canvas, const std::vector<Run>& runs, const TRect& r, THAlign hAlign, TVAlign vAlign,
+              bool wrap, double zoom) {
+    struct Piece {
+        String Text;
+        const Run* From;
+        int Width;
+    };
+    struct Line {
+        std::vector<Piece> Pieces;
+        int Width = 0;
+        int Height = 0;
+    };
+    std::vector<Line> lines(1);
+    const int room = r.Width();
+    auto measure = [&](const Run& run, const String& text) {
+        SelectFont(canvas, run.Font, zoom, run.Shift ? 0.7 : 1);
+        return canvas->TextWidth(text);
+    };
+    auto height = [&](const Run& run) {
+        SelectFont(canvas, run.Font, zoom);
+        return canvas->TextHeight("Wy");
+    };
+    for (const Run& run : runs) {
+        if (run.Text == "\n") {
+            if (lines.back().Height == 0) lines.back().Height = height(run);
+            lines.emplace_back();
+            continue;
+        }
+        lines.back().Height = std::max(lines.back().Height, height(run));
+        // Words with the blanks that follow them.
+        std::size_t at = 0;
+        while (at < run.Text.size()) {
+            std::size_t end = run.Text.find(' ', at);
+            end = end == String::npos ? run.Text.size() : run.Text.find_first_not_of(' ', end);
+            if (end == String::npos) end = run.Text.size();
+            String word = run.Text.substr(at, end - at);
+            int w = measure(run, word);
+            if (wrap && lines.back().Width > 0 && lines.back().Width + measure(run, Trim(word)) > room) {
+                lines.emplace_back();
+                lines.back().Height = height(run);
+            }
+            lines.back().Pieces.push_back(Piece{word, &run, w});
+            lines.back().Width += w;
+            at = end;
+        }
+    }
+    int total = 0;
+    for (const Line& line : lines) total += line.Height;
+    int y = r.top;
+    if (vAlign == vaCenter) y += (r.Height() - total) / 2;
+    else if (vAlign == vaBottom) y += r.Height() - total;
+    canvas->Brush()->SetStyle(bsClear);
+    // Lines that do not start inside the rectangle are left out, as a clipped text would show them.
+    for (const Line& line : lines) {
+        if (y >= r.bottom) break;
+        int x = r.left;
+        if (hAlign == haRight) x = r.right - line.Width;
+        else if (hAlign == haCenter) x = r.left + (room - line.Width) / 2;
+        for (const Piece& piece : line.Pieces) {
+            SelectFont(canvas, piece.From->Font, zoom, piece.From->Shift ? 0.7 : 1);
+            int dy = piece.From->Shift > 0 ? 0 : piece.From->Shift < 0 ? line.Height / 3 : 0;
+            canvas->TextOut(x, y + dy, piece.Text);
+            x += piece.Width;
+        }
+        y += line.Height;
+    }
+    canvas->Brush()->SetStyle(bsSolid);
+}
+
+TRect Inner(const TRect& bounds, double gapX, double gapY, double zoom) {
+    return Rect(bounds.left + Px(gapX * zoom), bounds.top + Px(gapY * zoom), bounds.right - Px(gapX * zoom),
+                bounds.bottom - Px(gapY * zoom));
 }
 
 void DrawTextObject(TCanvas* canvas, const TReportText& text, const TRect& bounds, double zoom) {
     if (text.Text.empty()) return;
-    TFont* font = canvas->Font();
-    font->SetName(text.Font.Name);
-    int height = Px(text.Font.Height * zoom);
-    if (height == 0) height = text.Font.Height < 0 ? -1 : 1;
-    font->SetHeight(height);
-    font->SetStyle(text.Font.Style);
-    font->SetColor(text.Font.Color);
-    canvas->Brush()->SetStyle(bsClear);
-
-    TRect r = bounds;
-    r.left += Px(TReportRenderer::kTextGapX * zoom);
-    r.right -= Px(TReportRenderer::kTextGapX * zoom);
-    r.top += Px(TReportRenderer::kTextGapY * zoom);
-    r.bottom -= Px(TReportRenderer::kTextGapY * zoom);
+    const TRect r = Inner(bounds, text.GapX, text.GapY, zoom);
     if (r.right <= r.left || r.bottom <= r.top) return;
+    if (text.AllowHTMLTags) {
+        DrawRuns(canvas, HtmlRuns(text.Text, text.Font), r, text.HAlign, text.VAlign, text.WordWrap, zoom);
+        return;
+    }
+    SelectFont(canvas, text.Font, zoom);
+    canvas->Brush()->SetStyle(bsClear);
+    HDC dc = canvas->Handle();  // selects the font and the clear brush
+    TRect place = r;
     const UINT flags = TReportRenderer::TextFlags(text);
-    HDC dc = canvas->Handle();
     if (text.VAlign != vaTop) {
         // DrawText places only single lines vertically: measure the block and move it.
-        TRect measured = r;
+        TRect measured = place;
         ::DrawText(dc, text.Text.c_str(), -1, &measured, flags | DT_CALCRECT);
-        const int spare = r.Height() - measured.Height();
-        if (spare > 0) r.top += text.VAlign == vaBottom ? spare : spare / 2;
+        const int spare = place.Height() - measured.Height();
+        if (spare > 0) place.top += text.VAlign == vaBottom ? spare : spare / 2;
     }
-    ::DrawText(dc, text.Text.c_str(), -1, &r, flags);
+    ::DrawText(dc, text.Text.c_str(), -1, &place, flags);
     canvas->Brush()->SetStyle(bsSolid);
 }
 
@@ -72,8 +459,26 @@ void DrawCheckBox(TCanvas* canvas, const TReportCheckBox& box, const TRect& boun
     canvas->Pen()->SetStyle(psSolid);
     canvas->Pen()->SetColor(box.CheckColor);
     canvas->Pen()->SetWidth(std::max(1, side / 8));
-    canvas->Polyline({Point(left + side * 2 / 10, top + side / 2), Point(left + side * 4 / 10, top + side * 3 / 4),
-                      Point(left + side * 8 / 10, top + side / 4)});
+    const int a = side * 2 / 10, b = side * 8 / 10;
+    switch (box.CheckStyle) {
+    case csCross:
+    case csLineCross:
+        canvas->MoveTo(left + a, top + a);
+        canvas->LineTo(left + b, top + b);
+        canvas->MoveTo(left + b, top + a);
+        canvas->LineTo(left + a, top + b);
+        break;
+    case csPlus:
+        canvas->MoveTo(left + side / 2, top + a);
+        canvas->LineTo(left + side / 2, top + b);
+        canvas->MoveTo(left + a, top + side / 2);
+        canvas->LineTo(left + b, top + side / 2);
+        break;
+    case csCheck:
+        canvas->Polyline({Point(left + a, top + side / 2), Point(left + side * 4 / 10, top + side * 3 / 4),
+                          Point(left + b, top + side / 4)});
+        break;
+    }
     canvas->Pen()->SetWidth(1);
 }
 
@@ -81,16 +486,17 @@ void DrawLine(TCanvas* canvas, const TReportLine& line, const TRect& r, double z
     if (line.Frame.Color == clNone) return;
     const int w = Thickness(line.Frame.Width, zoom);
     if (line.Diagonal) {
-        canvas->Pen()->SetStyle(psSolid);
+        canvas->Pen()->SetStyle(PenStyle(line.Frame.Style));
         canvas->Pen()->SetColor(line.Frame.Color);
         canvas->Pen()->SetWidth(w);
         canvas->MoveTo(r.left, r.top);
         canvas->LineTo(r.right, r.bottom);
         canvas->Pen()->SetWidth(1);
-    } else if (r.Width() >= r.Height()) {
-        Fill(canvas, Rect(r.left, r.top, r.right, r.top + w), line.Frame.Color);
+        canvas->Pen()->SetStyle(psSolid);
+    } else if (std::abs(r.Width()) >= std::abs(r.Height())) {
+        Side(canvas, Rect(std::min(r.left, r.right), r.top, std::max(r.left, r.right), r.top + w), line.Frame, w, false);
     } else {
-        Fill(canvas, Rect(r.left, r.top, r.left + w, r.bottom), line.Frame.Color);
+        Side(canvas, Rect(r.left, std::min(r.top, r.bottom), r.left + w, std::max(r.top, r.bottom)), line.Frame, w, true);
     }
 }
 
@@ -99,7 +505,7 @@ void DrawShape(TCanvas* canvas, const TReportShape& shape, const TRect& r, doubl
         canvas->Pen()->SetStyle(psClear);
     } else {
         // Inside the bounds, as frames are, whatever the width.
-        canvas->Pen()->SetStyle(psInsideFrame);
+        canvas->Pen()->SetStyle(shape.Frame.Style == fsSolid ? psInsideFrame : PenStyle(shape.Frame.Style));
         canvas->Pen()->SetColor(shape.Frame.Color);
         canvas->Pen()->SetWidth(Thickness(shape.Frame.Width, zoom));
     }
@@ -109,6 +515,7 @@ void DrawShape(TCanvas* canvas, const TReportShape& shape, const TRect& r, doubl
         canvas->Brush()->SetStyle(bsSolid);
         canvas->Brush()->SetColor(shape.Color);
     }
+    const int cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2;
     switch (shape.Shape) {
     case skRectangle: canvas->Rectangle(r); break;
     case skRoundRectangle: {
@@ -117,6 +524,18 @@ void DrawShape(TCanvas* canvas, const TReportShape& shape, const TRect& r, doubl
         break;
     }
     case skEllipse: canvas->Ellipse(r); break;
+    case skTriangle: canvas->Polygon({Point(cx, r.top), Point(r.right - 1, r.bottom - 1), Point(r.left, r.bottom - 1)}); break;
+    case skDiamond:
+        canvas->Polygon({Point(cx, r.top), Point(r.right - 1, cy), Point(cx, r.bottom - 1), Point(r.left, cy)});
+        break;
+    case skDiagonal1:
+        canvas->MoveTo(r.left, r.bottom - 1);
+        canvas->LineTo(r.right - 1, r.top);
+        break;
+    case skDiagonal2:
+        canvas->MoveTo(r.left, r.top);
+        canvas->LineTo(r.right - 1, r.bottom - 1);
+        break;
     }
     canvas->Pen()->SetStyle(psSolid);
     canvas->Pen()->SetWidth(1);
@@ -124,20 +543,33 @@ void DrawShape(TCanvas* canvas, const TReportShape& shape, const TRect& r, doubl
 }
 
 void DrawPicture(TCanvas* canvas, const TReportPicture& picture, const TRect& r, double zoom) {
-    if (picture.Format() == ifNone) return;
+    const TImageFormat format = picture.Format();
+    if (picture.Image.empty()) {
+        // A prepared page names a picture its file does not hold.
+        if (const String* index = FindProp(picture.Props, "ImageIndex"); index && *index != "0")
+            DrawPlaceholder(canvas, picture, r, "нет рисунка " + *index);
+        return;
+    }
     QImage image;
-    if (!image.loadFromData(picture.Image.data(), static_cast<int>(picture.Image.size())) || image.isNull()) return;
+    if (format == ifEMF || format == ifWMF || format == ifNone ||
+        !image.loadFromData(picture.Image.data(), static_cast<int>(picture.Image.size())) || image.isNull()) {
+        DrawPlaceholder(canvas, picture, r, format == ifEMF || format == ifWMF ? "метафайл" : "рисунок");
+        return;
+    }
     TBitmap bitmap;
     bitmap.SetImage(image);
     TRect target = r;
     if (!picture.Stretched) {
         target = Bounds(r.left, r.top, Px(image.width() * zoom), Px(image.height() * zoom));
+        if (picture.Center) target = Bounds(r.left + (r.Width() - target.Width()) / 2,
+                                            r.top + (r.Height() - target.Height()) / 2, target.Width(), target.Height());
     } else if (picture.KeepAspectRatio && image.width() > 0 && image.height() > 0) {
         const double scale = std::min(static_cast<double>(r.Width()) / image.width(),
                                       static_cast<double>(r.Height()) / image.height());
         const int w = Px(image.width() * scale);
         const int h = Px(image.height() * scale);
-        target = Bounds(r.left + (r.Width() - w) / 2, r.top + (r.Height() - h) / 2, w, h);
+        target = picture.Center ? Bounds(r.left + (r.Width() - w) / 2, r.top + (r.Height() - h) / 2, w, h)
+                                : Bounds(r.left, r.top, w, h);
     }
     if (target.IsEmpty()) return;
     HDC dc = canvas->Handle();
@@ -147,6 +579,188 @@ void DrawPicture(TCanvas* canvas, const TReportPicture& picture, const TRect& r,
     RestoreDC(dc, saved);
 }
 
+TColor Mix(TColor a, TColor b, double t) {
+    const TColor ca = ColorToRGB(a), cb = ColorToRGB(b);
+    auto part = [&](int shift) {
+        const int x = (ca >> shift) & 0xFF, y = (cb >> shift) & 0xFF;
+        return static_cast<TColor>(std::lround(x + (y - x) * t)) << shift;
+    };
+    return part(0) | part(8) | part(16);
+}
+
+void DrawGradient(TCanvas* canvas, const TReportGradient& g, const TRect& r) {
+    if (r.Width() <= 0 || r.Height() <= 0) return;
+    const TColor middle = g.Color == clNone ? g.EndColor : g.Color;
+    switch (g.Style) {
+    case gsVertical:
+        for (int y = r.top; y < r.bottom; ++y)
+            Fill(canvas, Rect(r.left, y, r.right, y + 1), Mix(g.BeginColor, g.EndColor, double(y - r.top) / r.Height()));
+        break;
+    case gsHorizCenter:
+    case gsVertCenter: {
+        const bool across = g.Style == gsVertCenter;
+        const int length = across ? r.Height() : r.Width();
+        for (int k = 0; k < length; ++k) {
+            const double t = 1 - std::abs(2.0 * k / std::max(1, length - 1) - 1);
+            const TColor c = Mix(g.BeginColor, middle, t);
+            Fill(canvas, across ? Rect(r.left, r.top + k, r.right, r.top + k + 1) : Rect(r.left + k, r.top, r.left + k + 1, r.bottom), c);
+        }
+        break;
+    }
+    case gsElliptic:
+    case gsRectangle: {
+        const int steps = std::max(1, std::min(r.Width(), r.Height()) / 2);
+        for (int k = 0; k < steps; ++k) {
+            const TColor c = Mix(g.BeginColor, g.EndColor, double(k) / steps);
+            const TRect ring = Rect(r.left + k, r.top + k * r.Height() / std::max(1, r.Width()), r.right - k,
+                                    r.bottom - k * r.Height() / std::max(1, r.Width()));
+            if (ring.IsEmpty()) break;
+            canvas->Brush()->SetColor(c);
+            canvas->Pen()->SetStyle(psClear);
+            if (g.Style == gsElliptic) canvas->Ellipse(ring);
+            else Fill(canvas, ring, c);
+            canvas->Pen()->SetStyle(psSolid);
+        }
+        break;
+    }
+    case gsHorizontal:
+        for (int x = r.left; x < r.right; ++x)
+            Fill(canvas, Rect(x, r.top, x + 1, r.bottom), Mix(g.BeginColor, g.EndColor, double(x - r.left) / r.Width()));
+        break;
+    }
+}
+
+int ZintSymbology(const String& barType) {
+    static const std::pair<const char*, int> types[] = {
+        {"bcCode_2_5_interleaved", BARCODE_C25INTER}, {"bcCode_2_5_industrial", BARCODE_C25IND},
+        {"bcCode_2_5_matrix", BARCODE_C25STANDARD},   {"bcCode39", BARCODE_CODE39},
+        {"bcCode39Extended", BARCODE_EXCODE39},       {"bcCode128", BARCODE_CODE128},
+        {"bcCode128A", BARCODE_CODE128},              {"bcCode128B", BARCODE_CODE128},
+        {"bcCode128C", BARCODE_CODE128},              {"bcCode93", BARCODE_CODE93},
+        {"bcCode93Extended", BARCODE_CODE93},         {"bcCodeMSI", BARCODE_MSI_PLESSEY},
+        {"bcCodePostNet", BARCODE_POSTNET},           {"bcCodeCodabar", BARCODE_CODABAR},
+        {"bcCodeEAN8", BARCODE_EANX},                 {"bcCodeEAN13", BARCODE_EANX},
+        {"bcCodeUPC_A", BARCODE_UPCA},                {"bcCodeUPC_E0", BARCODE_UPCE},
+        {"bcCodeUPC_E1", BARCODE_UPCE},               {"bcCodeUPC_Supp2", BARCODE_EANX},
+        {"bcCodeUPC_Supp5", BARCODE_EANX},            {"bcCodeEAN128", BARCODE_CODE128},
+        {"bcCodeEAN128A", BARCODE_CODE128},           {"bcCodeEAN128B", BARCODE_CODE128},
+        {"bcCodeEAN128C", BARCODE_CODE128},           {"bcCodeQR", BARCODE_QRCODE},
+        {"bcCodeDataMatrix", BARCODE_DATAMATRIX},     {"bcCodePDF417", BARCODE_PDF417},
+        {"bcCodeAztec", BARCODE_AZTEC},               {"bcCodeMaxiCode", BARCODE_MAXICODE},
+        {"bcCodeUSPSIntelligentMail", BARCODE_USPS_IMAIL}, {"bcCodeGS1DataBar", BARCODE_DBAR_OMN},
+    };
+    for (const auto& [name, symbology] : types)
+        if (barType == name) return symbology;
+    return 0;
+}
+
+// A bar code drawn from libzint's vector output, stretched over the object; the human-readable text
+// below linear codes when ShowText is on. Data the symbology cannot carry shows the placeholder.
+void DrawBarCode(TCanvas* canvas, const TReportBarCode& code, const TRect& r, double zoom) {
+    const int symbology = ZintSymbology(code.BarType);
+    if (symbology == 0 || code.Text.empty() || r.Width() < 4 || r.Height() < 4) {
+        DrawPlaceholder(canvas, code, r, "штрихкод " + code.BarType);
+        return;
+    }
+    zint_symbol* symbol = ZBarcode_Create();
+    symbol->symbology = symbology;
+    symbol->input_mode = UNICODE_MODE;
+    symbol->show_hrt = 0;
+    String data = code.Text;
+    int error = ZBarcode_Encode(symbol, reinterpret_cast<const unsigned char*>(data.data()), static_cast<int>(data.size()));
+    if (error < ZINT_ERROR) error = ZBarcode_Buffer_Vector(symbol, code.Rotation);
+    if (error >= ZINT_ERROR || !symbol->vector || symbol->vector->width <= 0 || symbol->vector->height <= 0) {
+        ZBarcode_Delete(symbol);
+        DrawPlaceholder(canvas, code, r, "штрихкод " + code.BarType + ": данные «" + code.Text + "» не подходят");
+        return;
+    }
+    const bool linear = symbol->rows <= 1 && symbology != BARCODE_QRCODE;
+    TRect bars = r;
+    int textHeight = 0;
+    if (linear && code.ShowText) {
+        SelectFont(canvas, code.Font, zoom);
+        textHeight = canvas->TextHeight(code.Text);
+        if (bars.Height() > textHeight * 2) bars.bottom -= textHeight;
+        else textHeight = 0;
+    }
+    double sx = bars.Width() / symbol->vector->width, sy = bars.Height() / symbol->vector->height;
+    double ox = bars.left, oy = bars.top;
+    if (!linear) {
+        // Square modules, centred.
+        sx = sy = std::min(sx, sy);
+        ox += (bars.Width() - symbol->vector->width * sx) / 2;
+        oy += (bars.Height() - symbol->vector->height * sy) / 2;
+    }
+    for (zint_vector_rect* rect = symbol->vector->rectangles; rect; rect = rect->next)
+        Fill(canvas, Rect(Px(ox + rect->x * sx), Px(oy + rect->y * sy), Px(ox + (rect->x + rect->width) * sx),
+                          Px(oy + (rect->y + rect->height) * sy)), clBlack);
+    canvas->Brush()->SetColor(clBlack);
+    canvas->Pen()->SetStyle(psClear);
+    for (zint_vector_circle* circle = symbol->vector->circles; circle; circle = circle->next) {
+        const double d = circle->diameter;
+        if (circle->colour) continue;
+        canvas->Ellipse(Rect(Px(ox + (circle->x - d / 2) * sx), Px(oy + (circle->y - d / 2) * sy),
+                             Px(ox + (circle->x + d / 2) * sx), Px(oy + (circle->y + d / 2) * sy)));
+    }
+    for (zint_vector_hexagon* hex = symbol->vector->hexagons; hex; hex = hex->next) {
+        const double d = hex->diameter / 2;
+        std::vector<TPoint> points;
+        for (int k = 0; k < 6; ++k) {
+            const double a = M_PI / 3 * k + M_PI / 6;
+            points.push_back(Point(Px(ox + (hex->x + d * std::cos(a)) * sx), Px(oy + (hex->y + d * std::sin(a)) * sy)));
+        }
+        canvas->Polygon(points);
+    }
+    canvas->Pen()->SetStyle(psSolid);
+    ZBarcode_Delete(symbol);
+    if (textHeight > 0) {
+        SelectFont(canvas, code.Font, zoom);
+        canvas->Brush()->SetStyle(bsClear);
+        TRect text = Rect(r.left, bars.bottom, r.right, r.bottom);
+        ::DrawText(canvas->Handle(), code.Text.c_str(), -1, &text, DT_NOPREFIX | DT_CENTER | DT_SINGLELINE);
+        canvas->Brush()->SetStyle(bsSolid);
+    }
+}
+
+void DrawRichText(TCanvas* canvas, const TReportRichText& rich, const TRect& bounds, double zoom) {
+    if (rich.Rtf.empty()) return;
+    const TRect r = Inner(bounds, rich.GapX, rich.GapY, zoom);
+    if (r.IsEmpty()) return;
+    DrawRuns(canvas, RtfRuns(rich.Rtf, TReportFont{}), r, haLeft, vaTop, true, zoom);
+}
+
+// A band while designing: its extent in a light tint, its name at the top left.
+void DrawDesignBand(TCanvas* canvas, const TReportObject& band, const TRect& r) {
+    Fill(canvas, r, 0xF4F0EC);
+    canvas->Brush()->SetColor(0xC0B0A0);
+    canvas->FrameRect(r);
+    canvas->Font()->SetName("Arial");
+    canvas->Font()->SetHeight(-11);
+    canvas->Font()->SetStyle(TFontStyles());
+    canvas->Font()->SetColor(0x806040);
+    canvas->Brush()->SetStyle(bsClear);
+    TRect caption = Rect(r.left + 2, r.top + 1, r.right - 2, r.bottom);
+    String name = (band.ClassName.empty() ? String("TfrxMasterData") : band.ClassName).substr(4) + ": " + band.Name;
+    ::DrawText(canvas->Handle(), name.c_str(), -1, &caption, DT_NOPREFIX | DT_SINGLELINE);
+    canvas->Brush()->SetStyle(bsSolid);
+}
+
+void DrawTree(TCanvas* canvas, const TReportPage& page, const std::vector<std::unique_ptr<TReportObject>>& objects,
+              int x, int y, double zoom, bool design) {
+    for (const auto& object : objects) {
+        if (!object->Visible && !design) continue;
+        TReportRenderer::DrawObject(canvas, page, *object, x, y, zoom);
+        DrawTree(canvas, page, object->Children, x, y, zoom, design);
+    }
+}
+
+// The strips of all bands first: vertical bands cross the others and must not hide their objects.
+void DrawDesignBands(TCanvas* canvas, const TReportPage& page, int x, int y, double zoom) {
+    ForEachObject(page.Objects, [&](TReportObject& object) {
+        if (object.Kind() == rkBand) DrawDesignBand(canvas, object, TReportRenderer::ObjectRect(page, object, x, y, zoom));
+    });
+}
+
 }  // namespace
 
 TSize TReportRenderer::PageSize(const TReportPage& page, double zoom) {
@@ -154,11 +768,12 @@ TSize TReportRenderer::PageSize(const TReportPage& page, double zoom) {
 }
 
 TRect TReportRenderer::ObjectRect(const TReportPage& page, const TReportObject& object, int x, int y, double zoom) {
-    const double left = page.LeftMargin * kPixelsPerMM + object.Bounds.Left;
-    const double top = page.TopMargin * kPixelsPerMM + object.Bounds.Top;
+    const TReportBounds b = PlacedBounds(object);
+    const double left = page.LeftMargin * kPixelsPerMM + b.Left;
+    const double top = page.TopMargin * kPixelsPerMM + b.Top;
     const int l = x + Px(left * zoom);
     const int t = y + Px(top * zoom);
-    return Rect(l, t, x + Px((left + object.Bounds.Width) * zoom), y + Px((top + object.Bounds.Height) * zoom));
+    return Rect(l, t, x + Px((left + b.Width) * zoom), y + Px((top + b.Height) * zoom));
 }
 
 UINT TReportRenderer::TextFlags(const TReportText& text) {
@@ -175,19 +790,33 @@ void TReportRenderer::DrawObject(TCanvas* canvas, const TReportPage& page, const
     switch (object.Kind()) {
     case rkLine: DrawLine(canvas, static_cast<const TReportLine&>(object), r, zoom); return;
     case rkShape: DrawShape(canvas, static_cast<const TReportShape&>(object), r, zoom); return;
+    case rkTableColumn: case rkTableRow: case rkTable: return;
     default: break;
     }
-    if (object.Color != clNone && !r.IsEmpty()) Fill(canvas, r, object.Color);
+    if (object.Color != clNone && !r.IsEmpty() && object.Kind() != rkGradient) Fill(canvas, r, object.Color);
     switch (object.Kind()) {
     case rkText: DrawTextObject(canvas, static_cast<const TReportText&>(object), r, zoom); break;
     case rkCheckBox: DrawCheckBox(canvas, static_cast<const TReportCheckBox&>(object), r, zoom); break;
     case rkPicture: DrawPicture(canvas, static_cast<const TReportPicture&>(object), r, zoom); break;
+    case rkGradient: DrawGradient(canvas, static_cast<const TReportGradient&>(object), r); break;
+    case rkBarCode: DrawBarCode(canvas, static_cast<const TReportBarCode&>(object), r, zoom); break;
+    case rkRichText: DrawRichText(canvas, static_cast<const TReportRichText&>(object), r, zoom); break;
+    case rkChart: DrawPlaceholder(canvas, object, r, "диаграмма"); break;
+    case rkCrossTab: DrawPlaceholder(canvas, object, r, "перекрёстная таблица"); break;
+    case rkOLE: DrawPlaceholder(canvas, object, r, "объект OLE"); break;
+    case rkSubreport: {
+        const String* page = FindProp(object.Props, "Page");
+        DrawPlaceholder(canvas, object, r, "вложенный отчёт" + (page ? " " + *page : String()));
+        break;
+    }
+    case rkOther: DrawPlaceholder(canvas, object, r, object.ClassName.empty() ? String("объект") : object.ClassName); break;
     default: break;
     }
     DrawFrame(canvas, r, object.Frame, zoom);
 }
 
-void TReportRenderer::DrawPage(TCanvas* canvas, const TReportPage& page, int x, int y, double zoom, bool withPaper) {
+void TReportRenderer::DrawPage(TCanvas* canvas, const TReportPage& page, int x, int y, double zoom, bool withPaper,
+                               bool design) {
     const TSize size = PageSize(page, zoom);
     if (withPaper) {
         Fill(canvas, Rect(x + size.cx, y + kShadow, x + size.cx + kShadow, y + size.cy + kShadow), kShadowColor);
@@ -197,7 +826,8 @@ void TReportRenderer::DrawPage(TCanvas* canvas, const TReportPage& page, int x, 
     HDC dc = canvas->Handle();
     const int saved = SaveDC(dc);
     IntersectClipRect(dc, x, y, x + size.cx, y + size.cy);
-    for (const auto& object : page.Objects) DrawObject(canvas, page, *object, x, y, zoom);
+    if (design) DrawDesignBands(canvas, page, x, y, zoom);
+    DrawTree(canvas, page, page.Objects, x, y, zoom, design);
     RestoreDC(dc, saved);
     if (withPaper) {
         canvas->Brush()->SetStyle(bsSolid);
@@ -206,19 +836,35 @@ void TReportRenderer::DrawPage(TCanvas* canvas, const TReportPage& page, int x, 
     }
 }
 
+void TReportRenderer::SavePagePng(const TReportPage& page, const String& fileName, double zoom, bool design) {
+    const TSize size = PageSize(page, zoom);
+    TBitmap bitmap;
+    bitmap.SetSize(std::max(1, size.cx), std::max(1, size.cy));
+    Fill(bitmap.Canvas(), Rect(0, 0, size.cx, size.cy), clWhite);
+    DrawPage(bitmap.Canvas(), page, 0, 0, zoom, false, design);
+    if (!bitmap.Image().save(QString::fromStdString(fileName), "PNG"))
+        throw EReportError(fileName + ": не удалось записать рисунок");
+}
+
 TReportObject* TReportRenderer::ObjectAt(const TReportPage& page, double x, double y) {
     const double px = x - page.LeftMargin * kPixelsPerMM;
     const double py = y - page.TopMargin * kPixelsPerMM;
-    for (auto it = page.Objects.rbegin(); it != page.Objects.rend(); ++it) {
-        const TReportBounds& b = (*it)->Bounds;
+    TReportObject* found = nullptr;
+    // Children are drawn over their parents and later objects over earlier ones: the last hit wins.
+    ForEachObject(page.Objects, [&](TReportObject& object) {
+        if (object.Kind() == rkBand || object.Kind() == rkTable || object.Kind() == rkTableRow ||
+            object.Kind() == rkTableColumn)
+            return;
+        const TReportBounds b = PlacedBounds(object);
+        const double left = std::min(b.Left, b.Left + b.Width), top = std::min(b.Top, b.Top + b.Height);
+        const double width = std::abs(b.Width), height = std::abs(b.Height);
         // Lines have no width or height: give them a few pixels to be hit.
-        const double slackX = b.Width < 4 ? 2 : 0;
-        const double slackY = b.Height < 4 ? 2 : 0;
-        if (px >= b.Left - slackX && px < b.Left + b.Width + slackX && py >= b.Top - slackY &&
-            py < b.Top + b.Height + slackY)
-            return it->get();
-    }
-    return nullptr;
+        const double slackX = width < 4 ? 2 : 0;
+        const double slackY = height < 4 ? 2 : 0;
+        if (px >= left - slackX && px < left + width + slackX && py >= top - slackY && py < top + height + slackY)
+            found = &object;
+    });
+    return found;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -529,7 +1175,7 @@ void TReportPreviewView::Paint() {
         const TRect r = Bounds(s.Left - FScrollX, s.Top - FScrollY, s.Width + TReportRenderer::kShadow,
                                s.Height + TReportRenderer::kShadow);
         if (r.bottom <= view.top || r.top >= view.bottom || r.right <= view.left || r.left >= view.right) continue;
-        TReportRenderer::DrawPage(canvas, *PageAtIndex(static_cast<int>(i)), r.left, r.top, FZoom);
+        TReportRenderer::DrawPage(canvas, *PageAtIndex(static_cast<int>(i)), r.left, r.top, FZoom, true, DesignView());
     }
     RestoreDC(dc, saved);
     DrawScrollBar(true);
@@ -542,7 +1188,8 @@ void TReportPreviewView::Paint() {
 void TReportPreviewView::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
     TCustomControl::MouseDown(button, shift, x, y);
     FLastMouse = Point(x, y);
-    if (button != mbLeft) return;
+    // A press already ended (a window opened by a double click took the mouse) drags nothing.
+    if (button != mbLeft || !(ControlState() & csLButtonDown)) return;
     if (CanFocus() && !Focused()) SetFocus();
     for (bool vertical : {true, false}) {
         const TRect bar = BarRect(vertical);

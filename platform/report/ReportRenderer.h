@@ -31,16 +31,22 @@ public:
     static TRect ObjectRect(const TReportPage& page, const TReportObject& object, int x, int y, double zoom);
 
     // Draws the page with the paper's top left corner at (x, y). withPaper: the white sheet with
-    // its grey border and shadow, as a viewer shows it; printing leaves it out.
-    static void DrawPage(TCanvas* canvas, const TReportPage& page, int x, int y, double zoom, bool withPaper = true);
-    // One object of a page drawn as DrawPage places it.
+    // its grey border and shadow, as a viewer shows it; printing leaves it out. design: a template
+    // as its designer shows it, bands as named strips and hidden objects too.
+    static void DrawPage(TCanvas* canvas, const TReportPage& page, int x, int y, double zoom, bool withPaper = true,
+                         bool design = false);
+    // One object of a page drawn as DrawPage places it (not its children). Kinds that cannot be
+    // drawn show their frame and name.
     static void DrawObject(TCanvas* canvas, const TReportPage& page, const TReportObject& object, int x, int y,
                            double zoom);
+
+    // The page drawn alone (paper, no shadow) at the zoom into a PNG file.
+    static void SavePagePng(const TReportPage& page, const String& fileName, double zoom = 1, bool design = false);
 
     // The DrawText format a text object is drawn with.
     static UINT TextFlags(const TReportText& text);
     // The topmost object whose bounds hold the point, given in pixels at zoom 1 from the paper's
-    // top left corner; null when none.
+    // top left corner; bands, tables and their rows and columns are passed over; null when none.
     static TReportObject* ObjectAt(const TReportPage& page, double x, double y);
 };
 
@@ -110,6 +116,8 @@ public:
 protected:
     // The pages shown; null or empty: none.
     virtual const TReportDocument* Pages() const = 0;
+    // Whether pages are drawn as their designer shows them (DrawPage's design).
+    virtual bool DesignView() const { return false; }
     virtual void DoPageChanged() {}
 
     void Paint() override;

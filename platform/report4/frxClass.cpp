@@ -12,7 +12,7 @@ TReportPage* TfrxPreviewPages::Page(int index) {
 
 bool TfrxPreviewPages::LoadFromFile(const String& fileName, bool exceptionIfNotFound) {
     if (!FileExists(fileName)) {
-        if (exceptionIfNotFound) throw EReportError(fileName + ": the file does not exist");
+        if (exceptionIfNotFound) ReportFail(fileName, "файл не найден");
         return false;
     }
     TReportDocument loaded = LoadFr3(ReadReportFile(fileName), fkPrepared, fileName);
@@ -25,13 +25,13 @@ void TfrxPreviewPages::SaveToFile(const String& fileName) {
 }
 
 void TfrxPreviewPages::LoadFromStream(TStream* stream, bool allowPartialLoading) {
-    const String source = "prepared report stream";
-    TReportDocument loaded = LoadFr3(ReadReportStream(stream, source), fkPrepared, source);
+    // A stream has no name: the caller that knows where the bytes came from names it.
+    TReportDocument loaded = LoadFr3(ReadReportStream(stream, ""), fkPrepared, "");
     FDocument = std::move(loaded);
 }
 
 void TfrxPreviewPages::SaveToStream(TStream* stream) {
-    WriteReportStream(stream, SaveFr3(FDocument, fkPrepared, "prepared report stream"));
+    WriteReportStream(stream, SaveFr3(FDocument, fkPrepared, "поток подготовленного отчёта"));
 }
 
 // ---- TfrxReport ----------------------------------------------------------------------------------
@@ -57,7 +57,7 @@ TReportPage* TfrxReport::Pages(int index) {
 
 bool TfrxReport::LoadFromFile(const String& fileName, bool exceptionIfNotFound) {
     if (!FileExists(fileName)) {
-        if (exceptionIfNotFound) throw EReportError(fileName + ": the file does not exist");
+        if (exceptionIfNotFound) ReportFail(fileName, "файл не найден");
         return false;
     }
     TReportDocument loaded = LoadFr3(ReadReportFile(fileName), fkTemplate, fileName);

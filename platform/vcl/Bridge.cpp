@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -204,13 +205,12 @@ void VclWidget::moveEvent(QMoveEvent* event) {
 
 void VclWidget::contextMenuEvent(QContextMenuEvent* event) {
     if (!FControl) return;
-    for (TControl* c = FControl; c; c = c->Parent()) {
-        if (TPopupMenu* menu = c->PopupMenu()) {
-            menu->SetPopupComponent(FControl);
-            menu->Popup(event->globalPos().x(), event->globalPos().y());
-            return;
-        }
-    }
+    const QPoint global = event->globalPos();
+    const LPARAM pos = event->reason() == QContextMenuEvent::Keyboard ? -1 : MAKELPARAM(global.x(), global.y());
+    if (FControl->Perform(WM_CONTEXTMENU, 0, pos) != 0) return;
+    // Not handled: the parent's window is asked next, unless it is this form's own frame.
+    auto* parent = dynamic_cast<VclWidget*>(parentWidget());
+    if (parent && parent->Control() == FControl) return;
     event->ignore();
 }
 
@@ -271,7 +271,7 @@ void VclFormWidget::resizeEvent(QResizeEvent* event) {
     if (!form) return;
     int width = this->width() + 2 * form->FrameWidth();
     int height = this->height() + form->CaptionHeight() + 2 * form->FrameWidth();
-    if (width != form->Width() || height != form->Height()) form->SetBounds(form->Left(), form->Top(), width, height);
+    if (width != form->Width() || height != form->Height()) form->WindowBoundsChanged(pos().x(), pos().y(), width, height);
 }
 
 void VclFormWidget::moveEvent(QMoveEvent* event) {
@@ -279,7 +279,7 @@ void VclFormWidget::moveEvent(QMoveEvent* event) {
     auto* form = static_cast<TCustomForm*>(FControl);
     if (!form || !isVisible()) return;
     QPoint p = pos();
-    if (p.x() != form->Left() || p.y() != form->Top()) form->SetBounds(p.x(), p.y(), form->Width(), form->Height());
+    if (p.x() != form->Left() || p.y() != form->Top()) form->WindowBoundsChanged(p.x(), p.y(), form->Width(), form->Height());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -330,7 +330,10 @@ void vclDestroyWidget(VclWidget* widget) {
     widget->deleteLater();
 }
 
-void vclSetWidgetParent(VclWidget* widget, VclWidget* parent) { widget->setParent(ClientOf(parent)); }
+void vclSetWidgetParent(VclWidget* widget, VclWidget* parent) {
+    if (widget->isWindow()) widget->setParent(ClientOf(parent), widget->windowFlags());
+    else widget->setParent(ClientOf(parent));
+}
 
 void vclPlaceWidget(VclWidget* widget, const TRect& bounds, bool visible, bool hasParent) {
     widget->setGeometry(bounds.left, bounds.top, std::max(0, bounds.Width()), std::max(0, bounds.Height()));
@@ -340,9 +343,25 @@ void vclPlaceWidget(VclWidget* widget, const TRect& bounds, bool visible, bool h
 
 bool vclWidgetVisible(VclWidget* widget) { return widget->isVisible(); }
 
+TPoint vclClientScreenOrigin(VclWidget* widget) {
+    const QPoint origin = widget->ClientWidget()->mapToGlobal(QPoint(0, 0));
+    return Point(origin.x(), origin.y());
+}
+
+bool vclWidgetIsWindow(VclWidget* widget) { return widget->isWindow(); }
+
 void vclHideWidget(VclWidget* widget) { widget->hide(); }
 
 void vclEnableWidget(VclWidget* widget, bool enabled) { widget->setEnabled(enabled); }
+
+void vclSetWindowColor(VclWidget* widget, TColor color) {
+    QWidget* client = widget->ClientWidget();
+    const COLORREF rgb = static_cast<COLORREF>(ColorToRGB(color));
+    QPalette palette = client->palette();
+    palette.setColor(QPalette::Window, QColor(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb)));
+    client->setPalette(palette);
+    client->setAutoFillBackground(true);
+}
 
 void vclSetWidgetCursor(VclWidget* widget, TCursor cursor) { widget->setCursor(CursorShapeOf(cursor)); }
 
@@ -393,8 +412,9 @@ void vclSetWidgetTabStop(VclWidget* widget, bool tabStop) {
 // ---------------------------------------------------------------------------------------------
 // Forms
 
-void vclApplyFormFrame(VclWidget* form, TBorderStyle style, TBorderIcons icons, bool fixed) {
-    Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint;
+void vclApplyFormFrame(VclWidget* form, TBorderStyle style, TBorderIcons icons, bool fixed, bool secondary) {
+    // A secondary window is a dialog to the window manager, which then keeps it with its owner.
+    Qt::WindowFlags flags = (secondary ? Qt::Dialog : Qt::Window) | Qt::CustomizeWindowHint;
     if (style == bsNone) flags |= Qt::FramelessWindowHint;
     if (style == bsDialog) flags = Qt::Dialog | Qt::CustomizeWindowHint;
     if (style == bsToolWindow || style == bsSizeToolWin) flags = Qt::Tool | Qt::CustomizeWindowHint;
@@ -418,7 +438,14 @@ void vclSetFormGeometry(VclWidget* form, int left, int top, int clientWidth, int
     form->move(left, top);
 }
 
-void vclShowForm(VclWidget* form, TWindowState state) {
+void vclSetFormCaption(VclWidget* form, const String& caption) {
+    form->setWindowTitle(QString::fromStdString(caption));
+}
+
+void vclShowForm(VclWidget* form, TWindowState state, VclWidget* owner) {
+    // The window is made once it stands where it belongs, and names its owner before it shows.
+    if (owner) form->winId();
+    if (QWindow* window = form->windowHandle()) window->setTransientParent(owner ? owner->window()->windowHandle() : nullptr);
     switch (state) {
     case wsNormal: form->show(); break;
     case wsMinimized: form->showMinimized(); break;
@@ -443,6 +470,13 @@ void vclBringFormToFront(VclWidget* form) {
 }
 
 void vclSetFormModal(VclWidget* form, bool modal) { form->setWindowModality(modal ? Qt::ApplicationModal : Qt::NonModal); }
+
+void vclStandOverActiveWindow(QWidget* dialog) {
+    QWidget* active = QApplication::activeWindow();
+    if (!active || !active->windowHandle()) return;
+    dialog->winId();
+    if (QWindow* window = dialog->windowHandle()) window->setTransientParent(active->windowHandle());
+}
 
 bool vclRestoredClientRect(VclWidget* form, TRect& rect) {
     QRect geometry = form->normalGeometry();

@@ -111,12 +111,20 @@ private:
     QMenu* FSubMenu = nullptr;
 };
 
+// A press outside the open pop-up menu closed it: it waits to reach the window under it.
+void vclNoteMenuClosingPress(const QPoint& global, Qt::MouseButton button, Qt::KeyboardModifiers modifiers,
+                             bool doubleClick);
+
 // Converts between the framework's virtual-key codes and the toolkit's keys.
 int VirtualKeyFromQtKey(int qtKey);
 int QtKeyFromVirtualKey(int vk);
 
 // The toolkit's shape for a cursor of the framework.
 Qt::CursorShape CursorShapeOf(TCursor cursor);
+
+// A dialog of the toolkit's own (a message box, a file dialog) stands over the active window and
+// stays with it, as the framework's do; the window does not own it.
+void vclStandOverActiveWindow(QWidget* dialog);
 
 // A screen rectangle of a widget in the framework's terms.
 TRect FromQRect(const QRect& rect);

@@ -88,8 +88,12 @@ void TControl::Resize() {
 }
 
 TPoint TControl::ClientOrigin() const {
+    // A window shown on the screen: where the toolkit shows its client area, inside the window
+    // manager's frame.
+    if (!FParent && FWidget && vclWidgetVisible(FWidget)) return vclClientScreenOrigin(FWidget);
     TPoint origin = Point(FLeft, FTop);
-    if (FParent) {
+    // A window of its own on the screen (a pop-up) has its bounds in screen coordinates.
+    if (FParent && !(FWidget && vclWidgetIsWindow(FWidget))) {
         TPoint parentOrigin = FParent->ClientOrigin();
         origin.x += parentOrigin.x;
         origin.y += parentOrigin.y;
@@ -209,12 +213,21 @@ bool TControl::MouseCapture() const { return CapturedControl == this; }
 
 void TControl::SetMouseCapture(bool value) {
     if (value) {
+        TControl* previous = CapturedControl;
         CapturedControl = this;
         vclCaptureMouse(Widget());
+        if (previous && previous != this) previous->Perform(WM_CAPTURECHANGED);
     } else if (CapturedControl == this) {
         CapturedControl = nullptr;
         if (FWidget) vclReleaseMouse(FWidget);
+        Perform(WM_CAPTURECHANGED);
     }
+}
+
+// The capture went elsewhere while the left button was held here: the press ends as a release
+// outside the control would end it, so drags stop and no click follows.
+void TControl::CaptureChanged() {
+    if (FControlState & csLButtonDown) Perform(WM_LBUTTONUP, 0, MAKELPARAM(-1, -1));
 }
 
 LRESULT TControl::Perform(UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -279,6 +292,12 @@ void TControl::Dispatch(TMessage& message) {
                   static_cast<std::int16_t>(LOWORD(static_cast<std::uintptr_t>(message.LParam))),
                   static_cast<std::int16_t>(HIWORD(static_cast<std::uintptr_t>(message.LParam))));
         break;
+    case WM_CONTEXTMENU: WMContextMenu(message); break;
+    case WM_CANCELMODE:
+        if (MouseCapture()) SetMouseCapture(false);
+        else FControlState &= ~static_cast<unsigned>(csLButtonDown);
+        break;
+    case WM_CAPTURECHANGED: CaptureChanged(); break;
     case CM_MOUSEENTER:
         if (OnMouseEnter) OnMouseEnter(this);
         break;
@@ -287,6 +306,40 @@ void TControl::Dispatch(TMessage& message) {
         break;
     default: TObject::Dispatch(message); break;
     }
+}
+
+// LParam: the screen point of the request, or -1 when it came from the keyboard. A request that is
+// not handled (Result 0) goes on to the parent's window.
+void TControl::WMContextMenu(TMessage& message) {
+    if (message.Result != 0 || HasState(csDesigning)) return;
+    const bool fromKeyboard = message.LParam == -1;
+    TPoint screen = Point(static_cast<std::int16_t>(LOWORD(static_cast<std::uintptr_t>(message.LParam))),
+                          static_cast<std::int16_t>(HIWORD(static_cast<std::uintptr_t>(message.LParam))));
+    TPoint client = Point(-1, -1);
+    if (!fromKeyboard) {
+        client = ScreenToClient(screen);
+        if (!ClientRect().Contains(client)) return;
+    }
+    bool handled = false;
+    DoContextPopup(client, handled);
+    message.Result = handled ? 1 : 0;
+    if (handled) return;
+    TPopupMenu* menu = PopupMenu();
+    if (!menu || !menu->AutoPopup()) return;
+    SendCancelMode(nullptr);
+    menu->SetPopupComponent(this);
+    if (fromKeyboard) screen = ClientToScreen(Point(0, 0));
+    menu->Popup(screen.x, screen.y);
+    message.Result = 1;
+}
+
+void TControl::DoContextPopup(const TPoint& mousePos, bool& handled) {
+    if (OnContextPopup) OnContextPopup(this, mousePos, handled);
+}
+
+void TControl::SendCancelMode(TControl* sender) {
+    for (TControl* control = this; control; control = control->Parent())
+        if (auto* form = dynamic_cast<TCustomForm*>(control)) form->SendCancelMode(sender);
 }
 
 void TControl::Click() {
@@ -729,5 +782,12 @@ TCustomForm* GetParentForm(TControl* control) {
 TWinControl* FindControl(HWND handle) {
     auto it = HandleMap().find(handle);
     return it == HandleMap().end() ? nullptr : it->second;
+}
+
+TControl* GetCaptureControl() { return CapturedControl; }
+
+void SetCaptureControl(TControl* control) {
+    if (control) control->SetMouseCapture(true);
+    else if (CapturedControl) CapturedControl->SetMouseCapture(false);
 }
 

@@ -16,6 +16,7 @@ class VclWidget;
 constexpr UINT CM_BASE = 0xB000;
 constexpr UINT CM_ACTIVATE = CM_BASE + 0;
 constexpr UINT CM_DEACTIVATE = CM_BASE + 1;
+constexpr UINT CM_CANCELMODE = CM_BASE + 4;  // LParam: the control that caused it, or null
 constexpr UINT CM_DIALOGKEY = CM_BASE + 5;
 constexpr UINT CM_DIALOGCHAR = CM_BASE + 6;
 constexpr UINT CM_VISIBLECHANGED = CM_BASE + 11;
@@ -51,6 +52,8 @@ using TMouseEvent = std::function<void(TObject* sender, TMouseButton button, TSh
 using TMouseMoveEvent = std::function<void(TObject* sender, TShiftState shift, int x, int y)>;
 using TKeyEvent = std::function<void(TObject* sender, WORD& key, TShiftState shift)>;
 using TKeyPressEvent = std::function<void(TObject* sender, char32_t& key)>;
+// mousePos: client coordinates, or (-1, -1) when the menu was asked for from the keyboard.
+using TContextPopupEvent = std::function<void(TObject* sender, TPoint mousePos, bool& handled)>;
 using TMouseWheelEvent =
     std::function<void(TObject* sender, TShiftState shift, int wheelDelta, TPoint mousePos, bool& handled)>;
 using TMouseWheelUpDownEvent = std::function<void(TObject* sender, TShiftState shift, TPoint mousePos, bool& handled)>;
@@ -250,6 +253,7 @@ public:
     TNotifyEvent OnMouseEnter;
     TNotifyEvent OnMouseLeave;
     TNotifyEvent OnResize;
+    TContextPopupEvent OnContextPopup;
 
     // Whether the control's window exists on the toolkit yet.
     bool HasWidget() const { return FWidget != nullptr; }
@@ -259,6 +263,21 @@ public:
     void ParentFontChanged();
 
 protected:
+    // Property setters: the field takes the value when it differs; answers whether it did.
+    // ChangeProperty then repaints the control.
+    template <typename T>
+    static bool ChangeField(T& field, const T& value) {
+        if (field == value) return false;
+        field = value;
+        return true;
+    }
+    template <typename T>
+    bool ChangeProperty(T& field, const T& value) {
+        if (!ChangeField(field, value)) return false;
+        Invalidate();
+        return true;
+    }
+
     virtual void Click();
     virtual void DblClick();
     virtual void MouseDown(TMouseButton button, TShiftState shift, int x, int y);
@@ -271,6 +290,11 @@ protected:
     // Whether this control accepts the source dragged over it (OnDragOver decides; none: no).
     virtual void DragOver(TObject* source, int x, int y, TDragState state, bool& accept);
     virtual void DoEndDrag(TObject* target, int x, int y);
+    // Asked first when the user wants the context menu; handled true shows none.
+    virtual void DoContextPopup(const TPoint& mousePos, bool& handled);
+    // Tells the active control of every form up the parent chain to cancel modes such as an open
+    // drop-down (CM_CANCELMODE with sender as its LParam).
+    void SendCancelMode(TControl* sender);
 
     // The control's window on the toolkit (vcl/Bridge_p.h), made on first use; the parent's, or null.
     VclWidget* Widget();
@@ -292,6 +316,8 @@ private:
     friend class TWinControl;
     friend VclWidget* vclWidgetOf(TControl* control);
     void HandleMouseButton(TMessage& message, TMouseButton button, bool down, bool doubleClick);
+    void WMContextMenu(TMessage& message);
+    void CaptureChanged();
     void SyncWidgetGeometry();
     // While the control is the source of a drag, the mouse moves and releases drive the drag first;
     // answers whether the message was used up.
@@ -460,3 +486,7 @@ TWinControl* FindControl(HWND handle);
 // The control under a screen point that can take a drop: the deepest visible one, and only an
 // enabled one unless allowDisabled.
 TControl* FindDragTarget(TPoint pos, bool allowDisabled);
+// The control that holds the mouse capture, or null; setting another one (or null) takes the
+// capture from the holder, which gets WM_CAPTURECHANGED.
+TControl* GetCaptureControl();
+void SetCaptureControl(TControl* control);

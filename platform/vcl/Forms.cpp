@@ -79,7 +79,11 @@ void TCustomForm::AfterConstruction() {
     if (OnCreate) OnCreate(this);
 }
 
-VclWidget* TCustomForm::CreateWidget() { return vclCreateFormWidget(this, Text()); }
+VclWidget* TCustomForm::CreateWidget() {
+    VclWidget* widget = vclCreateFormWidget(this, Text());
+    vclSetWindowColor(widget, Color());
+    return widget;
+}
 
 void TCustomForm::CreateParams(TCreateParams& params) {
     TWinControl::CreateParams(params);
@@ -123,7 +127,7 @@ int TCustomForm::MenuHeight() const {
 }
 
 void TCustomForm::ApplyWindowFlags() {
-    if (HasWidget()) vclApplyFormFrame(Widget(), FBorderStyle, FBorderIcons, HasFixedSize());
+    if (HasWidget()) vclApplyFormFrame(Widget(), FBorderStyle, FBorderIcons, HasFixedSize(), WindowOwnerForm() != nullptr);
 }
 
 bool TCustomForm::HasFixedSize() const {
@@ -190,12 +194,26 @@ void TCustomForm::ControlFocused(TWinControl* control) {
 }
 
 void TCustomForm::SetBounds(int left, int top, int width, int height) {
+    const int askedWidth = width, askedHeight = height;
     FConstraints.Clamp(width, height);
     TWinControl::SetBounds(left, top, width, height);
     if (!HasWidget()) return;
+    // Bounds that come from the window stay as they are, unless the constraints changed them.
+    if (FFollowingWindow && width == askedWidth && height == askedHeight) return;
     int w = std::max(1, width - 2 * FrameWidth());
     int h = std::max(1, height - CaptionHeight() - 2 * FrameWidth());
     vclSetFormGeometry(Widget(), left, top, w, h, HasFixedSize());
+}
+
+void TCustomForm::WindowBoundsChanged(int left, int top, int width, int height) {
+    FFollowingWindow = true;
+    try {
+        SetBounds(left, top, width, height);
+    } catch (...) {
+        FFollowingWindow = false;
+        throw;
+    }
+    FFollowingWindow = false;
 }
 
 TRect TCustomForm::ClientRect() const { return Rect(0, 0, ClientWidth(), ClientHeight()); }
@@ -210,6 +228,11 @@ void TCustomForm::SetClientWidth(int value) { SetWidth(value + 2 * FrameWidth())
 
 void TCustomForm::SetClientHeight(int value) {
     SetHeight(value + CaptionHeight() + 2 * FrameWidth() + MenuHeight());
+}
+
+void TCustomForm::SetText(const String& value) {
+    TWinControl::SetText(value);
+    if (HasWidget()) vclSetFormCaption(Widget(), Text());
 }
 
 bool TCustomForm::Showing() const { return HasWidget() && vclWidgetVisible(const_cast<TCustomForm*>(this)->Widget()); }
@@ -229,14 +252,45 @@ void TCustomForm::ShowWindowNow() {
         DoShow();
         HandleNeeded();
         ApplyWindowFlags();
+        PlaceByPosition();
         SetBounds(Left(), Top(), Width(), Height());
-        vclShowForm(Widget(), FWindowState);
+        TCustomForm* owner = WindowOwnerForm();
+        vclShowForm(Widget(), FWindowState, owner ? owner->Widget() : nullptr);
         FFormState |= fsVisible;
     } catch (...) {
         FFormState &= ~fsShowing;
         throw;
     }
     FFormState &= ~fsShowing;
+}
+
+void TCustomForm::PlaceByPosition() {
+    TCustomForm* centre = nullptr;
+    switch (FPosition) {
+    case poScreenCenter:
+    case poDesktopCenter: break;
+    case poMainFormCenter: centre = Application ? Application->MainForm() : nullptr; break;
+    case poOwnerFormCenter:
+        centre = dynamic_cast<TCustomForm*>(Owner());
+        if (!centre && Application) centre = Application->MainForm();
+        break;
+    default: return;
+    }
+    if (centre == this || (centre && !centre->Showing())) centre = nullptr;
+    const TRect area = Screen ? Screen->WorkAreaRect() : Rect(0, 0, Width(), Height());
+    const TRect around = centre ? centre->BoundsRect() : area;
+    int left = around.left + (around.Width() - Width()) / 2;
+    int top = around.top + (around.Height() - Height()) / 2;
+    left = std::max(area.left, std::min(left, area.right - Width()));
+    top = std::max(area.top, std::min(top, area.bottom - Height()));
+    SetBounds(left, top, Width(), Height());
+}
+
+TCustomForm* TCustomForm::WindowOwnerForm() const {
+    auto* owner = dynamic_cast<TCustomForm*>(Owner());
+    if ((!owner || !owner->Showing()) && Application) owner = Application->MainForm();
+    if (owner == this || !owner || !owner->Showing()) return nullptr;
+    return owner;
 }
 
 void TCustomForm::HideWindowNow() {
@@ -318,6 +372,7 @@ void TCustomForm::SetModalResult(TModalResult value) {
 
 TModalResult TCustomForm::ShowModal() {
     if (Showing() || (FFormState & fsModal)) throw Exception("Cannot make a visible window modal");
+    CancelMouseCapture();
     FFormState |= fsModal;
     FModalResult = mrNone;
     VclEventLoop loop;
@@ -364,7 +419,19 @@ TModalResult TCustomForm::ShowModal() {
     return FModalResult;
 }
 
+// A modal window starts with the mouse free: a control that holds it (a drag, or the double click
+// that opened this window) is told to cancel and lets go, or the modal window would never get the
+// mouse.
+void TCustomForm::CancelMouseCapture() {
+    if (TControl* captor = GetCaptureControl()) captor->Perform(WM_CANCELMODE);
+    SetCaptureControl(nullptr);
+}
+
 void TCustomForm::BringToFront() { BringWindowToForeground(); }
+
+void TCustomForm::SendCancelMode(TControl* sender) {
+    if (FActive && FActiveControl) FActiveControl->Perform(CM_CANCELMODE, 0, reinterpret_cast<LPARAM>(sender));
+}
 
 void TCustomForm::BringWindowToForeground() {
     if (HasWidget()) vclBringFormToFront(Widget());
@@ -386,8 +453,12 @@ void TCustomForm::Dispatch(TMessage& message) {
     switch (message.Msg) {
     case WM_CLOSE: Close(); return;
     case CM_RELEASE: delete this; return;
-    default: TWinControl::Dispatch(message); return;
+    case CM_COLORCHANGED:
+        if (HasWidget()) vclSetWindowColor(Widget(), Color());
+        break;
+    default: break;
     }
+    TWinControl::Dispatch(message);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -611,6 +682,7 @@ void vclRunHandler(const std::function<void()>& handler) {
 
 void InitApplication(int& argc, char** argv) {
     vclCreateToolkitApplication(argc, argv);
+    winSetTimerGuard(vclRunHandler);
     if (!Screen) Screen = new TScreen(nullptr);
     if (!Application) {
         Application = new TApplication(nullptr);
@@ -629,6 +701,13 @@ void DoneApplication() {
     Application = nullptr;
     delete Screen;
     Screen = nullptr;
+}
+
+bool IsAccel(WPARAM key, const String& caption) {
+    const String hotkey = GetHotkey(caption);
+    if (hotkey.empty()) return false;
+    const UCS4String character(1, static_cast<char32_t>(key));
+    return AnsiUpperCase(hotkey) == AnsiUpperCase(UCS4StringToUnicodeString(character));
 }
 
 std::function<int(const String& text, const String& caption, UINT flags)> vclMessageBoxHook;

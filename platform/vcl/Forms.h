@@ -93,6 +93,8 @@ public:
     void SetClientHeight(int value) override;
     bool Showing() const override;
     void SetVisible(bool value) override;
+    // The caption is the window's title.
+    void SetText(const String& value) override;
 
     virtual TModalResult ShowModal();
     void Close();
@@ -100,6 +102,8 @@ public:
     void Release();
     // Raises the window above the others and activates it.
     void BringToFront();
+    // While the form is active, its active control gets CM_CANCELMODE with sender as its LParam.
+    void SendCancelMode(TControl* sender);
 
     TNotifyEvent OnCreate;
     TNotifyEvent OnDestroy;
@@ -138,9 +142,18 @@ private:
     // The user cannot resize the window (single, dialog and tool-window borders).
     bool HasFixedSize() const;
     void ShowWindowNow();
+    // Where Position puts the window when it is shown: centred on the work area, the main form or
+    // the owner form, and kept on the work area.
+    void PlaceByPosition();
+    // The form a secondary window belongs to: its owner form, else the main form; null for none.
+    TCustomForm* WindowOwnerForm() const;
     void HideWindowNow();
     void ActiveChanged(bool active);
     void CloseFromWindow();
+    // The user or the window manager moved or resized the window: the form takes its bounds from it
+    // without placing the window again (a maximised window would otherwise be pulled back).
+    void WindowBoundsChanged(int left, int top, int width, int height);
+    static void CancelMouseCapture();
     void ControlFocused(TWinControl* control);
 
     TFormState FFormState = fsCreating;
@@ -155,6 +168,7 @@ private:
     bool FActive = false;
     TModalResult FModalResult = mrNone;
     VclEventLoop* FModalLoop = nullptr;
+    bool FFollowingWindow = false;
 };
 
 class TForm : public TCustomForm {
@@ -274,6 +288,10 @@ constexpr int IDOK = 1;
 constexpr int IDCANCEL = 2;
 constexpr int IDYES = 6;
 constexpr int IDNO = 7;
+
+// Whether the character (as CM_DIALOGCHAR carries it) is the accelerator of the caption, in
+// either case.
+bool IsAccel(WPARAM key, const String& caption);
 
 // Platform: when set, message boxes do not run; the hook answers them. Tests use it.
 extern std::function<int(const String& text, const String& caption, UINT flags)> vclMessageBoxHook;

@@ -33,43 +33,10 @@ struct Utf8Char {
 };
 
 std::size_t DecodeOne(const String& s, std::size_t i, char32_t& code) {
-    auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-    unsigned char b = byte(i);
-    if (b < 0x80) {
-        code = b;
-        return 1;
-    }
-    std::size_t need;
-    char32_t value;
-    char32_t minimum;
-    if ((b & 0xE0) == 0xC0) {
-        need = 1, value = b & 0x1F, minimum = 0x80;
-    } else if ((b & 0xF0) == 0xE0) {
-        need = 2, value = b & 0x0F, minimum = 0x800;
-    } else if ((b & 0xF8) == 0xF0) {
-        need = 3, value = b & 0x07, minimum = 0x10000;
-    } else {
-        code = kRawByte + b;
-        return 1;
-    }
-    if (i + need >= s.size()) {
-        code = kRawByte + b;
-        return 1;
-    }
-    for (std::size_t k = 1; k <= need; ++k) {
-        unsigned char c = byte(i + k);
-        if ((c & 0xC0) != 0x80) {
-            code = kRawByte + b;
-            return 1;
-        }
-        value = (value << 6) | (c & 0x3F);
-    }
-    if (value < minimum || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) {
-        code = kRawByte + b;
-        return 1;
-    }
-    code = value;
-    return need + 1;
+    std::size_t length;
+    code = Utf8CharAt(s, i, length);
+    if (code == static_cast<char32_t>(-1)) code = kRawByte + static_cast<unsigned char>(s[i]);
+    return length;
 }
 
 std::vector<Utf8Char> Decode(const String& s) {
@@ -85,23 +52,8 @@ std::vector<Utf8Char> Decode(const String& s) {
 }
 
 void Encode(char32_t code, String& out) {
-    if (code >= kRawByte) {
-        out += static_cast<char>(code - kRawByte);
-    } else if (code < 0x80) {
-        out += static_cast<char>(code);
-    } else if (code < 0x800) {
-        out += static_cast<char>(0xC0 | (code >> 6));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-        out += static_cast<char>(0xE0 | (code >> 12));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (code >> 18));
-        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    }
+    if (code >= kRawByte) out += static_cast<char>(code - kRawByte);
+    else AppendUtf8(out, code);
 }
 
 // The case tables of a UTF-8 locale, independent of the process's global locale. Without any
@@ -260,6 +212,54 @@ std::vector<String>& CommandLine() {
 
 }  // namespace
 
+void AppendUtf8(String& out, char32_t code) {
+    if (code >= 0xD800 && code <= 0xDFFF) code = 0xFFFD;
+    if (code < 0x80) {
+        out += static_cast<char>(code);
+    } else if (code < 0x800) {
+        out += static_cast<char>(0xC0 | (code >> 6));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+        out += static_cast<char>(0xE0 | (code >> 12));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (code >> 18));
+        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    }
+}
+
+char32_t Utf8CharAt(std::string_view text, std::size_t i, std::size_t& length) {
+    constexpr char32_t kInvalid = static_cast<char32_t>(-1);
+    auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+    const unsigned char b = byte(i);
+    length = 1;
+    if (b < 0x80) return b;
+    std::size_t need;
+    char32_t value;
+    char32_t minimum;
+    if ((b & 0xE0) == 0xC0) {
+        need = 1, value = b & 0x1F, minimum = 0x80;
+    } else if ((b & 0xF0) == 0xE0) {
+        need = 2, value = b & 0x0F, minimum = 0x800;
+    } else if ((b & 0xF8) == 0xF0) {
+        need = 3, value = b & 0x07, minimum = 0x10000;
+    } else {
+        return kInvalid;
+    }
+    if (i + need >= text.size()) return kInvalid;
+    for (std::size_t k = 1; k <= need; ++k) {
+        const unsigned char c = byte(i + k);
+        if ((c & 0xC0) != 0x80) return kInvalid;
+        value = (value << 6) | (c & 0x3F);
+    }
+    if (value < minimum || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return kInvalid;
+    length = need + 1;
+    return value;
+}
+
 // ---- Exceptions ----------------------------------------------------------------------------------
 
 void Abort() { throw EAbort("Operation aborted"); }
@@ -307,6 +307,18 @@ String LowerCase(const String& s) {
     String out = s;
     for (char& c : out)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+    return out;
+}
+
+UCS4String UnicodeStringToUCS4String(const String& s) {
+    UCS4String out;
+    for (const Utf8Char& c : Decode(s)) out += c.code;
+    return out;
+}
+
+String UCS4StringToUnicodeString(const UCS4String& s) {
+    String out;
+    for (char32_t c : s) Encode(c, out);
     return out;
 }
 

@@ -10,6 +10,7 @@
 #include <concepts>
 #include <cstdint>
 #include <initializer_list>
+#include <string_view>
 #include <type_traits>
 
 // ---- Exceptions ----------------------------------------------------------------------------------
@@ -53,6 +54,17 @@ String UpperCase(const String& s);  // ASCII letters only
 String LowerCase(const String& s);
 String AnsiUpperCase(const String& s);  // every letter of the UTF-8 text
 String AnsiLowerCase(const String& s);
+
+// A text as its characters (code points) and back. A byte that starts no valid UTF-8 sequence
+// becomes a value above the Unicode range that converts back to the same byte.
+using UCS4String = std::u32string;
+UCS4String UnicodeStringToUCS4String(const String& s);
+String UCS4StringToUnicodeString(const UCS4String& s);
+// UTF-8 of one code point; a lone surrogate becomes U+FFFD.
+void AppendUtf8(String& out, char32_t code);
+// The character that starts at byte i of valid UTF-8 text, and its length in bytes (1 to 4); a
+// byte that starts no valid sequence answers -1 and length 1.
+char32_t Utf8CharAt(std::string_view text, std::size_t i, std::size_t& length);
 
 // Comparisons answer < 0, 0 or > 0.
 int CompareStr(const String& a, const String& b);   // byte by byte, case-sensitive

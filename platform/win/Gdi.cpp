@@ -146,7 +146,10 @@ const FontEntry::Resolved& FontEntry::get() const {
     if (resolved) return *resolved;
     Resolved r;
     QFont font(utf8(gdiResolveFontFamily(lf.lfFaceName, lf.lfPitchAndFamily)));
+    // The GDI draws glyph by glyph: no kerning and, for the scripts that do without, no shaping
+    // (ligatures), so a text's advance is the sum of its characters'.
     font.setKerning(false);
+    font.setStyleStrategy(QFont::PreferNoShaping);
     font.setWeight(static_cast<QFont::Weight>(lf.lfWeight <= 0 ? FW_NORMAL : std::clamp<int>(lf.lfWeight, 100, 900)));
     font.setItalic(lf.lfItalic != 0);
     font.setUnderline(lf.lfUnderline != 0);

@@ -188,6 +188,7 @@ int GetSystemMetrics(int index) {
     case SM_CYHSCROLL:
     case SM_CYVSCROLL:
     case SM_CXHSCROLL: return 16;
+    case SM_CXMENUCHECK: return 13;
     default: break;
     }
     auto list = monitors();

@@ -923,6 +923,8 @@ void winUnregisterWindow(HWND window) {
     if (topLevel) publish();
 }
 
+bool winIsOwnWindow(HWND window) { return ownWindow(window) != nullptr; }
+
 void winSetWindowCaption(HWND window, const std::string& caption) {
     Window* w = ownWindow(window);
     if (!w || w->caption == caption) return;

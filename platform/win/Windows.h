@@ -27,6 +27,8 @@ struct WindowHooks {
 // instances can find and send messages to.
 HWND winRegisterWindow(const std::string& className, const std::string& caption, HWND parent, WindowHooks hooks);
 void winUnregisterWindow(HWND window);  // the window is gone (no destroy hook called)
+// Whether the handle names a window this process has registered and not yet unregistered.
+bool winIsOwnWindow(HWND window);
 void winSetWindowCaption(HWND window, const std::string& caption);
 std::string winGetWindowText(HWND window);
 // Asks a window of this process to paint itself again, its non-client area included.
@@ -37,6 +39,9 @@ void winInvalidateWindow(HWND window);
 // directory owned by this user with no group or other permissions; a refusal is told on standard
 // error.
 std::string winRuntimeDir();
+
+// The parent of a message-only window: it receives messages but is never shown, published or found.
+inline HWND const HWND_MESSAGE = reinterpret_cast<HWND>(static_cast<std::intptr_t>(-3));
 
 HWND FindWindowA(const char* className, const char* windowName);
 
@@ -111,6 +116,33 @@ BOOL GetCursorPos(POINT* point);
 void winSetFakeCursorPos(const POINT* point);  // null ends the override
 
 // ---------------------------------------------------------------------------------------------
+// Timers
+//
+// A timer ticks from the event loop every elapse milliseconds, at least every USER_TIMER_MINIMUM.
+// A tick of a window's timer sends WM_TIMER (wParam the id) to the window, or calls the callback
+// when one is given. Ticks never pile up: one that comes late is not made up for. A window's
+// timers end with the window.
+
+constexpr UINT USER_TIMER_MINIMUM = 0x0000000A;
+constexpr UINT USER_TIMER_MAXIMUM = 0x7FFFFFFF;
+using UINT_PTR = std::uintptr_t;
+using TIMERPROC = void (*)(HWND window, UINT msg, UINT_PTR id, DWORD time);
+
+// Starts the window's timer id, or restarts it with the new period; without a window a new id is
+// made. Answers the id; 0 when the window is not one of this process's.
+UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT elapse, TIMERPROC proc);
+BOOL KillTimer(HWND window, UINT_PTR id);
+
+// Every tick runs through the guard, which keeps exceptions from unwinding into the event loop;
+// without one, an exception a tick raises is dropped.
+void winSetTimerGuard(std::function<void(const std::function<void()>& tick)> guard);
+// Tests: while manual, timers tick only inside winAdvanceTimers, which moves a clock of their own on
+// by the given time and delivers every tick that falls due, in time order. Switching either way
+// starts the running timers' periods afresh.
+void winSetManualTimers(bool manual);
+void winAdvanceTimers(DWORD milliseconds);
+
+// ---------------------------------------------------------------------------------------------
 // Screens and monitors
 
 constexpr UINT SPI_GETWORKAREA = 48;
@@ -126,6 +158,7 @@ constexpr int SM_CYMENU = 15;
 constexpr int SM_CYVSCROLL = 20;
 constexpr int SM_CXHSCROLL = 21;
 constexpr int SM_CXFRAME = 32;
+constexpr int SM_CXMENUCHECK = 71;
 constexpr int SM_CYFRAME = 33;
 constexpr int SM_XVIRTUALSCREEN = 76;
 constexpr int SM_YVIRTUALSCREEN = 77;

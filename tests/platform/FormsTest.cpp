@@ -102,6 +102,70 @@ TEST_F(FormsTest, FormsAreTopLevelWindowsFoundByClassAndCaption) {
     EXPECT_EQ(FindWindowA(nullptr, "Renamed"), nullptr);
 }
 
+TEST_F(FormsTest, TheCaptionIsTheWindowTitleAndSecondaryWindowsStayWithTheirOwnerForm) {
+    TForm* main = nullptr;
+    Application->CreateForm(main);
+    main->SetCaption("Orbelin");
+    main->Show();
+    auto* viewer = Construct<TForm>(main);
+    viewer->Show();
+    viewer->SetCaption("Просмотр - invoice.fp3");
+    EXPECT_EQ(vclWindowTitle(viewer), "Просмотр - invoice.fp3");
+    EXPECT_EQ(vclWindowOwner(viewer), main);
+
+    auto* dialog = Construct<TForm>(viewer);
+    auto* unowned = Construct<TForm>(nullptr);
+    AnswerModal([&](TCustomForm*) {
+        EXPECT_EQ(vclWindowOwner(dialog), viewer);
+        unowned->Show();
+        EXPECT_EQ(vclWindowOwner(unowned), main) << "a form no form owns stays with the main form";
+        dialog->SetModalResult(mrOk);
+    });
+    dialog->ShowModal();
+    EXPECT_EQ(vclWindowOwner(main), nullptr);
+    delete unowned;
+    delete main;
+}
+
+TEST_F(FormsTest, PositionCentresOnTheWorkAreaTheMainFormOrTheOwnerAndStaysOnTheWorkArea) {
+    winSetFakeMonitors({WinFakeMonitor{RECT{0, 0, 1000, 768}, RECT{0, 30, 1000, 730}, true}});
+    TForm* main = nullptr;
+    Application->CreateForm(main);
+    main->SetBounds(100, 100, 200, 100);
+    main->Show();
+    auto* owner = Construct<TForm>(main);
+    owner->Show();
+    struct Case {
+        const char* name;
+        TPosition position;
+        TRect ownerBounds;
+        bool ownedByOwner;
+        TSize size;
+        TRect expected;
+    } cases[] = {
+        {"designed", poDesigned, Bounds(500, 400, 400, 300), true, {300, 200}, Bounds(7, 8, 300, 200)},
+        {"screen", poScreenCenter, Bounds(500, 400, 400, 300), true, {300, 200}, Bounds(350, 280, 300, 200)},
+        {"larger than the work area", poScreenCenter, Bounds(500, 400, 400, 300), true, {1200, 800},
+         Bounds(0, 30, 1200, 800)},
+        {"main form", poMainFormCenter, Bounds(500, 400, 400, 300), true, {300, 200}, Bounds(50, 50, 300, 200)},
+        {"owner", poOwnerFormCenter, Bounds(500, 400, 400, 300), true, {300, 200}, Bounds(550, 450, 300, 200)},
+        {"owner at the corner", poOwnerFormCenter, Bounds(800, 600, 200, 100), true, {300, 200},
+         Bounds(700, 530, 300, 200)},
+        {"no owner form", poOwnerFormCenter, Bounds(500, 400, 400, 300), false, {300, 200}, Bounds(50, 50, 300, 200)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        owner->SetBounds(c.ownerBounds.left, c.ownerBounds.top, c.ownerBounds.Width(), c.ownerBounds.Height());
+        auto* form = c.ownedByOwner ? Construct<TForm>(owner) : Construct<TForm>(Application);
+        form->SetBounds(7, 8, c.size.cx, c.size.cy);
+        form->SetPosition(c.position);
+        form->Show();
+        EXPECT_EQ(form->BoundsRect(), c.expected);
+        delete form;
+    }
+    delete main;
+}
+
 TEST_F(FormsTest, HintWindowsHaveAHandleOnlyWhileShown) {
     auto* hint = new THintWindow(Application);
     TRect r = hint->CalcHintRect(200, "A hint", nullptr);
@@ -144,4 +208,15 @@ TEST_F(FormsTest, AHintIsFourPixelsTallerThanAskedAndStaysOnTheDesktop) {
     hint->ActivateHint(Bounds(-30, -5, 60, 16), "Hint");
     EXPECT_EQ(hint->BoundsRect(), Bounds(0, 0, 60, 20));
     delete hint;
+}
+
+TEST_F(FormsTest, AFormsClientAreaShowsItsColour) {
+    std::unique_ptr<TForm> form(Construct<TForm>(nullptr));
+    form->SetBounds(0, 0, 100, 80);
+    TBitmap bitmap;
+    vclPaintControl(form.get(), &bitmap);
+    EXPECT_EQ(PixelAt(&bitmap, 10, 10), ColorToRGB(clBtnFace)) << "the classic button face, as its controls take it";
+    form->SetColor(clYellow);
+    vclPaintControl(form.get(), &bitmap);
+    EXPECT_EQ(PixelAt(&bitmap, 10, 10), clYellow);
 }

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <functional>
+#include <tuple>
 
 namespace {
 
@@ -104,14 +105,16 @@ TEST(FrfFormat, EveryRealTemplateOpensWithItsPagesObjectsAndTexts) {
 
         const TReportDocument document = LoadFrf(data, fkTemplate, real.File);
         ASSERT_EQ(document.PageCount(), real.Pages);
-        // Everything but the bands is shown.
-        EXPECT_EQ(document.ObjectCount(), real.Records - real.Bands);
+        EXPECT_EQ(document.ObjectCount(), real.Records);
+        int shownBands = 0;
+        for (const TReportPage& page : document.Pages)
+            ForEachObject(page.Objects, [&](TReportObject& object) { shownBands += object.Kind() == rkBand; });
+        EXPECT_EQ(shownBands, real.Bands);
         EXPECT_EQ(TextOf(document, real.Title).Text, real.TitleText);
         int page = -1;
         ASSERT_NE(document.FindObject(real.Column, &page), nullptr);
         EXPECT_EQ(TextOf(document, real.Column).Text, real.ColumnText);
         EXPECT_EQ(page, real.ColumnPage);
-        ASSERT_NE(document.Frf, nullptr);
     }
 }
 
@@ -172,13 +175,14 @@ TEST(FrfFormat, RecordsDecodeTheGeneratorsFields) {
 
     // Margins, a two-pass report, Cyrillic charset, the frame sides one by one and a line.
     const TReportDocument shtat = LoadFrf(RealFile("ua_ShtatReport.frf"), fkTemplate, "x");
-    EXPECT_EQ(shtat.Frf->DoublePass, 0xFFFF);
-    EXPECT_EQ(shtat.Frf->PrinterName, "\\\\WS1212_4\\HP LaserJet 2100 Series PCL 6");
+    const TFrfReport shtatRecords = ReadFrfRecords(RealFile("ua_ShtatReport.frf"), fkTemplate, "x");
+    EXPECT_EQ(shtatRecords.DoublePass, 0xFFFF);
+    EXPECT_EQ(shtatRecords.PrinterName, "\\\\WS1212_4\\HP LaserJet 2100 Series PCL 6");
     const TReportText& code = TextOf(shtat, "Memo10");
     EXPECT_EQ(code.Frame.Sides, (TFrameSides{ftTop, ftLeft, ftBottom}));  // 14
     EXPECT_EQ(code.HAlign, haCenter);
     EXPECT_EQ(code.Font.Height, -12);
-    EXPECT_EQ(FindRecord(*shtat.Frf, "Memo10")->Text.FontCharset, 204);
+    EXPECT_EQ(FindRecord(shtatRecords, "Memo10")->Text.FontCharset, 204);
     EXPECT_EQ(TextOf(shtat, "Memo16").HAlign, haBlock);
     EXPECT_EQ(TextOf(shtat, "Memo1").Text, "[Dept_Name]\r\n[Firm_Name]");
     const TReportObject* line = shtat.FindObject("Line4");
@@ -281,18 +285,20 @@ TEST(FrfFormat, OtherKindsAreFramesAndKeptWhole) {
 
     TReportDocument document = LoadFrf(file, fkTemplate, "x");
     ASSERT_EQ(document.Pages[0].ObjectCount(), 3);  // Odd1 has no bounds to show
-    for (const char* name : {"SubReport1", "BarCode1", "Picture1"}) {
+    const std::tuple<const char*, TReportObjectKind, const char*, TColor> frames[] = {
+        {"SubReport1", rkSubreport, "", clNone}, {"BarCode1", rkOther, "TfrBarCodeView", clRed},
+        {"Picture1", rkOther, "", clNone}};
+    for (const auto& [name, kind, className, frameColor] : frames) {
         const TReportObject* frame = document.FindObject(name);
         ASSERT_NE(frame, nullptr) << name;
-        EXPECT_EQ(frame->Kind(), rkShape) << name;
+        EXPECT_EQ(frame->Kind(), kind) << name;
+        EXPECT_EQ(frame->ClassName, className) << name;
+        EXPECT_EQ(frame->Frame.Color, frameColor) << name;
         EXPECT_EQ(frame->Bounds, (TReportBounds{100, 20, 300, 40})) << name;
     }
-    EXPECT_EQ(document.FindObject("SubReport1")->Frame.Color, clBlack);
-    EXPECT_EQ(document.FindObject("BarCode1")->Frame.Color, clRed);
 
     // Moved in the designer: only the position changes; deleted: gone; the rest as it was.
     document.FindObject("SubReport1")->Bounds.Top = 50;
-    static_cast<TReportShape*>(document.FindObject("BarCode1"))->Shape = skEllipse;
     auto& objects = document.Pages[0].Objects;
     objects.erase(std::find_if(objects.begin(), objects.end(), [](const auto& o) { return o->Name == "Picture1"; }));
     const TFrfReport saved = ReadFrfRecords(SaveFrf(document, fkTemplate, "x"), fkTemplate, "x");

@@ -16,11 +16,11 @@ TReportDocument Pages(int count) { return ReportSamples::LongReport(count); }
 std::vector<std::pair<String, String>> DamagedPrepared() {
     const String good = SaveFr3(Pages(2), fkPrepared, "x");
     return {
-        {"", "empty"},
-        {good.substr(0, good.size() / 3), "ends early"},
-        {"<html/>", "root element"},
-        {SaveFr3(Pages(1), fkTemplate, "x"), "not a prepared report"},
-        {"FR2\x1A", "malformed XML"},
+        {"", "файл пуст"},
+        {good.substr(0, good.size() / 3), "строка"},
+        {"<html/>", "корневой элемент"},
+        {SaveFr3(Pages(1), fkTemplate, "x"), "а не подготовленный отчёт"},
+        {"FR2\x1A", "не XML"},
     };
 }
 

@@ -140,8 +140,11 @@ TEST(ReportFormats, TemplatesAndPreparedReportsAreNotMixedUp) {
     for (const Format& format : kFormats) {
         String prepared = format.Save(document, fkPrepared, "x");
         String templ = format.Save(document, fkTemplate, "x");
-        ExpectReportError([&] { format.Load(prepared, fkTemplate, "src.rep"); }, "not a template", format.Name);
-        ExpectReportError([&] { format.Load(templ, fkPrepared, "src.rep"); }, "not a prepared report", format.Name);
+        const bool xml = std::string_view(format.Name) == "4.x XML";
+        ExpectReportError([&] { format.Load(prepared, fkTemplate, "src.rep"); }, xml ? "а не шаблон" : "not a template",
+                          format.Name);
+        ExpectReportError([&] { format.Load(templ, fkPrepared, "src.rep"); },
+                          xml ? "а не подготовленный отчёт" : "not a prepared report", format.Name);
     }
     // Neither format takes the other's files.
     ExpectReportError([&] { LoadFr3(SaveFrf(document, fkTemplate, "x"), fkTemplate, "src.rep"); }, "XML", "2.x as 4.x");
@@ -153,93 +156,134 @@ TEST(ReportFormats, WritersRefuseWhatTheirLoadersWouldRefuse) {
     TReportDocument document = Rich();
     static_cast<TReportText&>(*document.FindObject("Memo1")).Bounds.Left = std::numeric_limits<double>::quiet_NaN();
     for (const Format& format : kFormats)
-        ExpectReportError([&] { format.Save(document, fkTemplate, "src.rep"); }, "Left is out of range", format.Name);
-    // XML 1.0 cannot carry most control characters.
+        ExpectReportError([&] { format.Save(document, fkTemplate, "src.rep"); }, "Left вне допустимых пределов",
+                          format.Name);
+    // Control characters travel as character references and come back.
     document = Rich();
     static_cast<TReportText&>(*document.FindObject("Memo1")).Text = "a\x01z";
-    ExpectReportError([&] { SaveFr3(document, fkTemplate, "src.rep"); }, "control character", "control character");
-    // A picture of an unknown format.
-    document = Rich();
-    static_cast<TReportPicture&>(*document.FindObject("Picture4")).Image = {'G', 'I', 'F', '8', '9', 'a'};
-    for (const Format& format : kFormats)
-        ExpectReportError([&] { format.Save(document, fkTemplate, "src.rep"); }, "neither PNG", format.Name);
+    EXPECT_EQ(LoadFr3(SaveFr3(document, fkTemplate, "x"), fkTemplate, "x"), document);
 }
 
 // ---- The 4.x loader ------------------------------------------------------------------------------
 
 // A template laid out as the 4.x generator writes them: report settings, data pages, bands holding
-// objects at positions relative to the band, unknown attributes and object kinds.
+// objects at positions relative to the band, values with the writer's decimal comma, numbers for
+// enumerations, the text of 3.x in Memo.Text, unknown attributes, elements and object kinds.
 TEST(ReportFormats, Fr3LoaderReadsTheGeneratorsOwnLayout) {
     String bitmap = "424D";  // "BM" and 14 more bytes
     for (int i = 0; i < 14; ++i) bitmap += "00";
+    // The framework's property stream: "Data", binary, 0x17 bytes: "TBitmap", a count, the bytes.
+    const String propData = "04446174610A1C000000" "07544269746D6170" "10000000" + bitmap + "00";
     const String data = R"(<?xml version="1.0" encoding="utf-8"?>
 <!-- written by hand -->
-<TfrxReport Version="4.9.72" DotMatrixReport="False" IniFile="\Software\Fast Reports" ScriptLanguage="PascalScript" ScriptText.Text="begin&#13;&#10;end.">
+<TfrxReport Version="4.9.72" DotMatrixReport="False" IniFile="\Software\Fast Reports" ScriptText.Text="begin&#13;&#10;end.">
   <Datasets/>
-  <Variables/>
   <TfrxDataPage Name="Data" Height="1000" Left="0" Top="0" Width="1000"/>
-  <TfrxReportPage Name="Page1" PaperWidth="297" PaperHeight="210" PaperSize="9" LeftMargin="10" RightMargin="10" TopMargin="10" BottomMargin="10" Orientation="poLandscape" ColumnWidth="0" HGuides.Text="">
-    <TfrxReportTitle Name="ReportTitle1" Height="22.67718" Left="0" Top="18.89765" Width="1046.92981">
-      <TfrxMemoView Name="Memo1" Left="7.55906" Top="3.77953" Width="400" Height="18.89765" ShowHint="False" Font.Charset="204" Font.Color="-16777208" Font.Height="-13" Font.Name="Arial" Font.Style="1" Frame.Typ="15" HAlign="haCenter" ParentFont="False" Text="Счет&#13;&#10;&quot;A&quot;">
-        <Formats/>
+  <TfrxReportPage Name="Page1" PaperWidth="297" PaperHeight="210" PaperSize="9" Orientation="poLandscape" ColumnWidth="0" Font.Name="Times New Roman">
+    <TfrxReportTitle Name="ReportTitle1" Height="22,67718" Left="0" Top="18,89765" Width="1046,92981">
+      <TfrxMemoView Name="Memo1" Left="7,55906" Top="-2,685E-5" Width="400" Height="18,89765" ShowHint="False" Font.Charset="204" Font.Color="-16777208" Font.Height="-13" Font.Name="Arial" Font.Style="1" Frame.Typ="15" HAlign="2" ParentFont="False" Text="Счет&#13;&#10;&quot;A&quot;">
+        <Formats><item/></Formats>
       </TfrxMemoView>
+      <TfrxMemoView Name="Memo2" Memo.Text="old"/>
       <TfrxBarCodeView Name="BarCode1" Left="500" Top="0" Width="79" Height="50" BarType="bcCode39" Text="12345678"/>
+      <TfrxFancyView Name="Fancy1" Left="1" Top="1" Width="5" Height="5" Power="9000"/>
     </TfrxReportTitle>
     <TfrxMasterData Name="MasterData1" Height="20" Left="2" Top="100" Width="1046">
-      <TfrxCheckBoxView Name="CheckBox1" Left="1" Top="2" Width="15" Height="15" CheckColor="32768" Checked="False" CheckStyle="csCross"/>
-      <TfrxPictureView Name="Picture1" Left="30" Top="0" Width="20" Height="20" Picture.PropData="07544269746D617010000000)" +
-                       bitmap + R"("/>
-      <TfrxLineView Name="Line1" Left="0" Top="19" Width="100" Height="0" Frame.Typ="4" Frame.Color="255" Frame.Width="2"/>
-      <TfrxShapeView Name="Shape1" Left="200" Top="0" Width="40" Height="20" Shape="skRoundRectangle"/>
+      <TfrxCheckBoxView Name="CheckBox1" Left="1" Top="2" Width="15" Height="15" CheckColor="32768" Checked="0" CheckStyle="csCross"/>
+      <TfrxPictureView Name="Picture1" Left="30" Top="0" Width="20" Height="20" Picture.PropData=")" + propData + R"("/>
+      <TfrxLineView Name="Line1" Left="0" Top="19" Width="100" Height="0" Color="255" Frame.Typ="4" Frame.Width="2"/>
+      <TfrxShapeView Name="Shape1" Left="200" Top="0" Width="40" Height="20" Shape="skTriangle"/>
+      <TfrxShapeView Name="Shape2" Shape="skStar"/>
     </TfrxMasterData>
   </TfrxReportPage>
 </TfrxReport>
+[Form4.TfrxDesignerForm]
+Scale=1
 )";
     TReportDocument document = LoadFr3(data, fkTemplate, "src.rep");
     ASSERT_EQ(document.PageCount(), 1);
     const TReportPage& page = document.Pages[0];
     EXPECT_EQ(page.Orientation, poLandscape);
     EXPECT_EQ(page.PaperWidth, 297);
-    ASSERT_EQ(page.ObjectCount(), 5);  // the bar code is left out
+    EXPECT_EQ(page.ObjectCount(), 11);  // two bands and everything in them, the unknown kind too
+    EXPECT_EQ(document.ObjectsInFile, 11);
+    EXPECT_EQ(document.Tail, "\n[Form4.TfrxDesignerForm]\nScale=1\n");
+    ASSERT_EQ(document.Nodes.size(), 2u);  // Datasets and the data page, before the page
+    EXPECT_EQ(document.Nodes[1].Name, "TfrxDataPage");
 
     const auto& memo = static_cast<const TReportText&>(*page.FindObject("Memo1"));
+    EXPECT_EQ(memo.Parent()->Name, "ReportTitle1");
     EXPECT_DOUBLE_EQ(memo.Bounds.Left, 7.55906);
-    EXPECT_DOUBLE_EQ(memo.Bounds.Top, 18.89765 + 3.77953);
+    EXPECT_DOUBLE_EQ(memo.Bounds.Top, -2.685e-5);
+    EXPECT_DOUBLE_EQ(PlacedBounds(memo).Top, 18.89765 - 2.685e-5);
     EXPECT_EQ(memo.Font.Color, clWindowText);
     EXPECT_EQ(memo.Font.Style, TFontStyles(fsBold));
     EXPECT_EQ(memo.Frame.Sides, ftAllSides);
     EXPECT_EQ(memo.HAlign, haCenter);
     EXPECT_TRUE(memo.WordWrap);  // the default when the attribute is missing
-    EXPECT_EQ(memo.Color, clNone);
     EXPECT_EQ(memo.Text, "Счет\r\n\"A\"");
+    ASSERT_EQ(memo.Nodes.size(), 1u);
+    EXPECT_EQ(memo.Nodes[0].Name, "Formats");
+    const auto& old = static_cast<const TReportText&>(*page.FindObject("Memo2"));
+    EXPECT_EQ(old.Text, "old");
+    EXPECT_EQ(old.Font.Name, "Times New Roman");  // the page's, through the band
 
+    EXPECT_EQ(page.FindObject("BarCode1")->Kind(), rkBarCode);
+    EXPECT_EQ(page.FindObject("Fancy1")->Kind(), rkOther);
+    EXPECT_EQ(*FindProp(page.FindObject("Fancy1")->Props, "Power"), "9000");
     const auto& box = static_cast<const TReportCheckBox&>(*page.FindObject("CheckBox1"));
     EXPECT_FALSE(box.Checked);
     EXPECT_EQ(box.CheckColor, clGreen);
-    EXPECT_EQ(box.Bounds.Left, 3);
-    EXPECT_EQ(box.Bounds.Top, 102);
+    EXPECT_EQ(box.CheckStyle, csCross);
+    EXPECT_EQ(PlacedBounds(box).Left, 3);
+    EXPECT_EQ(PlacedBounds(box).Top, 102);
     const auto& picture = static_cast<const TReportPicture&>(*page.FindObject("Picture1"));
     EXPECT_EQ(picture.Format(), ifBMP);
     EXPECT_EQ(picture.Image.size(), 16u);
     const auto& line = static_cast<const TReportLine&>(*page.FindObject("Line1"));
-    EXPECT_EQ(line.Frame.Color, clRed);
+    EXPECT_EQ(line.Frame.Color, clRed);  // a line's colour written as Color by older versions
     EXPECT_EQ(line.Frame.Width, 2);
-    EXPECT_EQ(static_cast<const TReportShape&>(*page.FindObject("Shape1")).Shape, skRoundRectangle);
+    EXPECT_EQ(static_cast<const TReportShape&>(*page.FindObject("Shape1")).Shape, skTriangle);
+    // A later version's kind of shape: drawn as the first kind, kept as written.
+    EXPECT_EQ(static_cast<const TReportShape&>(*page.FindObject("Shape2")).Shape, skRectangle);
 
-    // A PNG stored with a byte count before it, as some writers do.
-    String png;
-    for (std::uint8_t b : ReportSamples::Logo()) {
-        char hex[3];
-        std::snprintf(hex, sizeof hex, "%02X", b);
-        png += hex;
+    // Written back unchanged, then one text changed alone.
+    String saved = SaveFr3(document, fkTemplate, "x");
+    EXPECT_EQ(SaveFr3(LoadFr3(saved, fkTemplate, "x"), fkTemplate, "x"), saved);
+    EXPECT_NE(saved.find(R"(Top="-2,685E-5")"), String::npos);
+    EXPECT_NE(saved.find(R"(Power="9000")"), String::npos);
+    EXPECT_NE(saved.find(R"(Shape="skStar")"), String::npos);
+    EXPECT_NE(saved.find("\n[Form4.TfrxDesignerForm]\nScale=1\n"), String::npos);
+    static_cast<TReportText&>(*document.FindObject("Memo2")).Text = "new";
+    String edited = SaveFr3(document, fkTemplate, "x");
+    EXPECT_NE(edited.find(R"(Memo.Text="new")"), String::npos);
+    EXPECT_EQ(edited.size(), saved.size());
+}
+
+TEST(ReportFormats, Fr3TextInAWindowsCodePageIsReadInIt) {
+    // Declared UTF-8 but written in code page 1251 (Cyrillic) or 1252 (Western European).
+    const std::pair<String, String> cases[] = {
+        {"\xC4\xEE\xED\xE5\xF6\xEA\xE8\xE9 \xB3 \xF1\xF7\xE5\xF2", "Донецкий і счет"},
+        {"Padr\xE3o Relat\xF3rios", "Padrão Relatórios"},
+    };
+    for (const auto& [raw, text] : cases) {
+        String data = "<?xml version=\"1.0\" encoding=\"utf-8\"?><TfrxReport><TfrxReportPage><TfrxMemoView Name=\"M\" Memo.Text=\"" +
+                      raw + "\"/></TfrxReportPage></TfrxReport>";
+        TReportDocument document = LoadFr3(data, fkTemplate, "src.rep");
+        EXPECT_EQ(static_cast<const TReportText&>(*document.FindObject("M")).Text, text);
     }
-    std::uint32_t size = static_cast<std::uint32_t>(ReportSamples::Logo().size());
-    char count[9];
-    std::snprintf(count, sizeof count, "%02X%02X%02X%02X", size & 0xFF, (size >> 8) & 0xFF, (size >> 16) & 0xFF, size >> 24);
-    String sized = "<preparedreport><TfrxReportPage><TfrxPictureView Picture.PropData=\"0954506E67496D616765" +
-                   String(count) + png + "\"/></TfrxReportPage></preparedreport>";
-    TReportDocument prepared = LoadFr3(sized, fkPrepared, "src.rep");
-    EXPECT_EQ(static_cast<const TReportPicture&>(*prepared.Pages[0].Objects[0]).Image, ReportSamples::Logo());
+    // A UTF-8 byte-order mark before code page text, and designer settings after an empty root.
+    TReportDocument marked = LoadFr3("\xEF\xBB\xBF<TfrxReport Name=\"\xC4\xEE\xED\xE5\xF6\xEA\xE8\xE9\"/>\n[Form4]\nA=1\n",
+                                     fkTemplate, "x");
+    EXPECT_EQ(*FindProp(marked.RootProps, "Name"), "Донецкий");
+    EXPECT_EQ(marked.Tail, "\n[Form4]\nA=1\n");
+    EXPECT_EQ(LoadFr3(SaveFr3(marked, fkTemplate, "x"), fkTemplate, "x").Tail, marked.Tail);
+    // UTF-16 with its byte-order mark.
+    String utf16 = "\xFF\xFE";
+    for (char c : String("<TfrxReport><TfrxReportPage><TfrxMemoView Name=\"M\" Text=\"")) utf16 += {c, '\0'};
+    utf16 += String("\x16\x04\x10\x04", 4);  // "ЖА"
+    for (char c : String("\"/></TfrxReportPage></TfrxReport>")) utf16 += {c, '\0'};
+    EXPECT_EQ(static_cast<const TReportText&>(*LoadFr3(utf16, fkTemplate, "x").FindObject("M")).Text, "ЖА");
 }
 
 TEST(ReportFormats, Fr3LoaderRejectsDamagedAndForeignFiles) {
@@ -247,42 +291,40 @@ TEST(ReportFormats, Fr3LoaderRejectsDamagedAndForeignFiles) {
     const String tail = "</TfrxReportPage></TfrxReport>";
     auto memo = [&](const String& attributes) { return head + "<TfrxMemoView " + attributes + "/>" + tail; };
     String deep = head;
-    for (int i = 0; i < 80; ++i) deep += "<Band>";
-    for (int i = 0; i < 80; ++i) deep += "</Band>";
+    for (int i = 0; i < 80; ++i) deep += "<TfrxChild>";
+    for (int i = 0; i < 80; ++i) deep += "</TfrxChild>";
     deep += tail;
     const String good = SaveFr3(ReportSamples::Invoice(), fkTemplate, "x");
     const std::vector<std::pair<String, String>> cases = {
-        {"", "empty"},
-        {good.substr(0, 10), "line"},
-        {good.substr(0, 300), "ends early"},
-        {good.substr(0, good.size() / 2), "ends early"},
-        {good.substr(0, good.size() - 5), "ends early"},
-        {"<html><body>Счет</body></html>", "root element is <html>"},
-        {"\x89PNG\r\n\x1a\n", "malformed XML"},
-        {head + tail + "<TfrxReport/>", "malformed XML"},
-        {memo("Left=\"abc\""), "bad number \"abc\" in Left of <TfrxMemoView>"},
-        {memo("Left=\"12px\""), "bad number"},
-        {memo("Width=\"1e400\""), "bad number"},
-        {memo("Top=\"nan\""), "bad number"},
-        {memo("Left=\"1e7\""), "Left is out of range"},
-        {memo("Frame.Width=\"-1\""), "frame width is out of range"},
-        {memo("Font.Height=\"-99999\""), "font height is out of range"},
-        {memo("Restrictions=\"-1\""), "value out of range"},
-        {memo("Tag=\"99999999999\""), "value out of range"},
-        {memo("HAlign=\"haMiddle\""), "unknown value \"haMiddle\" in HAlign"},
-        {memo("WordWrap=\"yes\""), "bad boolean"},
-        {head + "<TfrxShapeView Shape=\"skTriangle\"/>" + tail, "unknown value"},
-        {head + "<TfrxPictureView Picture.PropData=\"0954506\"/>" + tail, "bad picture data"},
-        {head + "<TfrxPictureView Picture.PropData=\"07544269746D61GG\"/>" + tail, "bad hex digit"},
-        {head + "<TfrxPictureView Picture.PropData=\"0954506E67496D616765FFD8FF00\"/>" + tail, "is not a TPngImage"},
-        {head + "<TfrxPictureView Picture.PropData=\"0A544A504547496D61676505000000FFD8FF00\"/>" + tail,
-         "wrong length"},
-        {head + "<TfrxPictureView Picture.PropData=\"044D65746100\"/>" + tail, "unsupported picture class \"Meta\""},
-        {head + "<TfrxPictureView Picture.PropData=\"20544269\"/>" + tail, "truncated picture data"},
-        {R"(<?xml version="1.0"?><!DOCTYPE r [<!ENTITY a "aaaa">]><TfrxReport/>)", "document type"},
-        {memo("Name=\"\x80\x81\""), "malformed XML"},
-        {deep, "nested too deeply"},
-        {"<preparedreport/>", "not a template"},
+        {"", "файл пуст"},
+        {good.substr(0, 10), "корневого элемента"},
+        {good.substr(0, 300), "строка"},
+        {good.substr(0, good.size() / 2), "строка"},
+        {"<html><body>Счет</body></html>", "корневой элемент <html>"},
+        {"[Form4.TfrxObjectInspector]\nSplitPos=75\n", "файл настроек"},
+        {"\x89PNG\r\n\x1a\n", "не XML"},
+        {memo("Left=\"abc\""), "неверное число «abc» в атрибуте Left элемента <TfrxMemoView>"},
+        {memo("Left=\"12px\""), "неверное число"},
+        {memo("Width=\"1e400\""), "неверное число"},
+        {memo("Top=\"nan\""), "неверное число"},
+        {memo("Left=\"1e7\""), "Left вне допустимых пределов"},
+        {memo("Frame.Width=\"-1\""), "толщина рамки вне допустимых пределов"},
+        {memo("Font.Height=\"-99999\""), "высота шрифта вне допустимых пределов"},
+        {memo("Restrictions=\"-1\""), "вне допустимых пределов"},
+        {memo("Tag=\"99999999999\""), "вне допустимых пределов"},
+        {memo("HAlign=\"ha-middle\""), "неизвестное значение «ha-middle» в атрибуте HAlign"},
+        {memo("WordWrap=\"yes\""), "неверное логическое значение"},
+        {head + "<TfrxShapeView Shape=\"7\"/>" + tail, "неизвестное значение"},
+        {head + "<TfrxPictureView Picture.PropData=\"0954506\"/>" + tail, "нечётное число"},
+        {head + "<TfrxPictureView Picture.PropData=\"07544269746D61GG\"/>" + tail, "шестнадцатеричная цифра"},
+        {head + "<TfrxPictureView Picture.PropData=\"20544269\"/>" + tail, "повреждённые данные рисунка"},
+        {deep, "вложены слишком глубоко"},
+        {"<preparedreport/>", "а не шаблон"},
+        {head + "</TfrxReportPage></TfrxReprot>", "закрывающий тег не соответствует открывающему"},
+        {"<TfrxReport/><TfrxReport/>", "второй корневой элемент"},
+        {"<TfrxReport></TfrxReport>\n<!-- x --><TfrxReport/>", "второй корневой элемент"},
+        {"<?xml version=\"1.0\"?>text<TfrxReport/>", "перед ним стоит текст"},
+        {R"(<inherited ParentReport="missing.fr3"/>)", "не найден родительский отчёт «missing.fr3»"},
     };
     for (const auto& [data, fragment] : cases)
         ExpectReportError([&] { LoadFr3(data, fkTemplate, "src.rep"); }, fragment, "case " + fragment);

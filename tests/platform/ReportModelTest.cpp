@@ -137,8 +137,66 @@ TEST(ReportModel, ImageFormatsAreKnownByTheirLeadingBytes) {
         {{0xFF, 0xD8, 0xFF, 0xE0}, ifJPEG},
         {{'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, ifBMP},
         {{'B', 'M', 0}, ifNone},
-        {{'G', 'I', 'F', '8', '9', 'a'}, ifNone},
+        {{'G', 'I', 'F', '8', '9', 'a'}, ifGIF},
         {{}, ifNone},
     };
     for (const auto& c : cases) EXPECT_EQ(DetectImageFormat(c.bytes), c.format) << c.bytes.size();
+}
+
+TEST(ReportModel, CopiesKeepWhatTheFileHeldAndDerivedObjectsStartFromTheirSource) {
+    TReportPage page;
+    auto* band = page.Add(std::make_unique<TReportBand>());
+    band->Name = "Band1";
+    auto* text = band->Add(std::make_unique<TReportText>());
+    text->Name = "Memo1";
+    text->Text = "x";
+    text->Props = {{"Text", "x"}, {"Unknown", "1"}};
+    text->Nodes.push_back(TReportNode{"Formats", {}, "", {}, 0});
+
+    TReportPage copy = page;
+    const TReportObject* copied = copy.FindObject("memo1");
+    ASSERT_NE(copied, nullptr);
+    EXPECT_NE(copied, text);
+    EXPECT_EQ(copied->Parent(), copy.Objects[0].get());
+    EXPECT_EQ(copied->Props, text->Props);
+    EXPECT_EQ(copied->Nodes, text->Nodes);
+
+    std::unique_ptr<TReportObject> derived = text->Derive();
+    EXPECT_EQ(derived->Source, text);
+    EXPECT_EQ(static_cast<TReportText&>(*derived).Text, "x");
+    EXPECT_TRUE(derived->Props.empty());
+    EXPECT_TRUE(derived->Nodes.empty());
+    EXPECT_EQ(derived->Parent(), nullptr);
+
+    EXPECT_TRUE(copy.Remove(copied));
+    EXPECT_EQ(copy.ObjectCount(), 1);
+    EXPECT_FALSE(copy.Remove(text));
+}
+
+// Objects stand in their band; cells stand in their table's grid, spans included.
+TEST(ReportModel, PlacedBoundsFollowBandsAndTableGrids) {
+    TReportPage page;
+    auto* band = page.Add(std::make_unique<TReportBand>());
+    band->Bounds = {0, 100, 700, 200};
+    auto* table = band->Add(std::make_unique<TReportOther>(rkTable));
+    table->Bounds = {10, 20, 0, 0};
+    for (double width : {50.0, 60.0, 70.0}) table->Add(std::make_unique<TReportOther>(rkTableColumn))->Bounds.Width = width;
+    std::vector<TReportText*> cells;
+    for (double height : {15.0, 25.0}) {
+        auto* row = table->Add(std::make_unique<TReportOther>(rkTableRow));
+        row->Bounds.Height = height;
+        for (int c = 0; c < 2; ++c) cells.push_back(row->Add(std::make_unique<TReportText>()));
+    }
+    cells[1]->Props = {{"ColSpan", "2"}, {"RowSpan", "2"}};
+    const struct {
+        const TReportObject* Object;
+        TReportBounds Placed;
+    } cases[] = {
+        {table, {10, 120, 0, 0}},
+        {cells[0], {10, 120, 50, 15}},
+        {cells[1], {60, 120, 130, 40}},
+        {cells[2], {10, 135, 50, 25}},
+        {table->Children[3].get(), {10, 120, 180, 15}},  // the first row
+    };
+    for (const auto& c : cases) EXPECT_EQ(PlacedBounds(*c.Object), c.Placed);
 }

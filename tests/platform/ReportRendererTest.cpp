@@ -244,6 +244,7 @@ TEST_F(ReportRendererTest, PicturesDecodeAndFitKeepingTheirAspect) {
     TReportPage page = SmallPage();
     auto* fitted = AddObject<TReportPicture>(page, {10, 10, 40, 20});
     fitted->Image = BmpBytes(4, 4, clRed);
+    fitted->Center = true;
     auto* natural = AddObject<TReportPicture>(page, {60, 10, 40, 40});
     natural->Image = BmpBytes(8, 6, clBlue);
     natural->Stretched = false;
@@ -271,7 +272,7 @@ TEST_F(ReportRendererTest, PicturesDecodeAndFitKeepingTheirAspect) {
         for (int y = 10 * z; y < 74 * z; y += 4)
             for (int x = 110 * z; x < 174 * z; x += 4) coloured += At(x, y) != clWhite;
         EXPECT_GT(coloured, 0) << "the PNG logo shows";
-        EXPECT_EQ(At(115 * z, 85 * z), clWhite) << "undecodable bytes draw nothing";
+        EXPECT_EQ(At(110 * z, 85 * z), clGray) << "undecodable bytes show the picture's frame";
         const TColor jpeg = At(22 * z, 62 * z);
         EXPECT_GT((jpeg >> 16) & 0xFF, 0xE0) << std::hex << jpeg;
         EXPECT_LT(jpeg & 0xFFFF, 0x2020) << std::hex << jpeg;
@@ -369,4 +370,52 @@ TEST_F(ReportRendererTest, InvoicePagesDrawTheirTextAndFills) {
     }
     EXPECT_GT(texts, 10);
     EXPECT_EQ(drawnTexts, texts);
+}
+
+// Texts that allow HTML tags show their runs formatted, never the tags; the rest of the text keeps
+// the object's font.
+TEST_F(ReportRendererTest, HtmlTagsFormatTheirRunsAndAreNotShown) {
+    TReportPage page = SmallPage();
+    auto* text = AddObject<TReportText>(page, {0, 0, 190, 40});
+    text->AllowHTMLTags = true;
+    text->Font.Name = "DejaVu Sans";
+    text->Text = "<b>#3</b> plain <font color=\"#FF0000\">red</font> x&lt;y";
+    TextRecorder recorder;
+    Draw(page, 1);
+    std::string shown;
+    bool boldNumber = false, redWord = false, plainBold = false;
+    for (const GdiTextCall& call : recorder.Calls()) {
+        shown += call.text;
+        if (call.text.find("#3") != std::string::npos) boldNumber = call.bold;
+        if (call.text.find("red") != std::string::npos) redWord = call.textColor == static_cast<DWORD>(clRed);
+        if (call.text.find("plain") != std::string::npos) plainBold = call.bold;
+    }
+    EXPECT_EQ(shown, "#3 plain red x<y");
+    EXPECT_TRUE(boldNumber);
+    EXPECT_TRUE(redWord);
+    EXPECT_FALSE(plainBold);
+}
+
+// A bar code shows dark bars across its width, a gradient runs from its first colour to its last,
+// and a chart, which is not drawn, shows its frame.
+TEST_F(ReportRendererTest, BarCodesGradientsAndUndrawableKindsFillTheirPlace) {
+    TReportPage page = SmallPage();
+    auto* code = AddObject<TReportBarCode>(page, {0, 0, 100, 40});
+    code->BarType = "bcCode128";
+    code->Text = "ABC-123";
+    code->ShowText = false;
+    auto* gradient = AddObject<TReportGradient>(page, {100, 0, 90, 40});
+    gradient->BeginColor = clRed;
+    gradient->EndColor = clBlue;
+    page.Add(std::make_unique<TReportOther>(rkChart))->Bounds = {0, 50, 60, 40};
+    Draw(page, 1);
+    int dark = 0;
+    for (int x = 0; x < 100; ++x) dark += At(x, 20) == clBlack;
+    EXPECT_GT(dark, 20);
+    EXPECT_LT(dark, 80);
+    EXPECT_EQ(At(100, 20), clRed);
+    const TColor last = At(189, 20);
+    EXPECT_GT(last >> 16 & 0xFF, 0xF0);  // nearly blue
+    EXPECT_LT(last & 0xFF, 0x10);
+    EXPECT_EQ(At(0, 70), clGray);
 }

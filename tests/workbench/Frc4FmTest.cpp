@@ -1,4 +1,5 @@
 #include "workbench/Frc4Fm.h"
+#include "gmqlib/Gmqzip.h"
 
 #include "report/ReportSamples.h"
 #include "support/Harness.h"
@@ -159,7 +160,23 @@ TEST_F(CompressedReports, AFileThatInflatesPastTheSizeLimitIsRejectedWithoutInfl
         ADD_FAILURE() << "an oversized report was accepted";
     } catch (const EReportError& e) {
         EXPECT_NE(String(e.what()).find(file), String::npos) << e.what();
-        EXPECT_NE(String(e.what()).find("the report is larger than"), String::npos) << e.what();
+        EXPECT_NE(String(e.what()).find("отчёт больше"), String::npos) << e.what();
     }
     EXPECT_EQ(target->PreviewPages()->Count(), 0);
+}
+
+TEST_F(CompressedReports, DamagedPagesInsideAreReportedUnderTheFilesName) {
+    String pages = "<preparedreport><previewpages><page0><b1 t=\"x\"/></page0></previewpages></preparedreport>";
+    TMemoryStream in, out;
+    in.WriteBuffer(pages.data(), static_cast<int>(pages.size()));
+    in.SetPosition(0);
+    ASSERT_EQ(gmqCompressStream(&in, &out, 9, 0), 0);
+    String file = Scratch.Write("damaged.f3z",
+                                "F3Z" + String(static_cast<const char*>(out.Memory()), static_cast<std::size_t>(out.Size())));
+    try {
+        holder->LoadCompressedReport(file, preview);
+        ADD_FAILURE() << "damaged pages were accepted";
+    } catch (const EReportError& e) {
+        EXPECT_EQ(String(e.what()).find(file + ": строка 1: "), 0u) << e.what();
+    }
 }

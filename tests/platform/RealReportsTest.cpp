@@ -1,0 +1,185 @@
+// Real report files written by other people's programs (the shared folder beside the project):
+// every one opens with what its authors put in it, and a prepared report saved again is the same
+// file but for the formatting.
+#include "report/Fr3Format.h"
+#include "report4/frxClass.h"
+#include "vcl/SysUtils.h"
+
+#include <gtest/gtest.h>
+#include <pugixml.hpp>
+
+#include <functional>
+
+namespace {
+
+const String kReal = IncludeTrailingPathDelimiter(ORBELIN_REAL_REPORTS);
+
+struct RealFile {
+    const char* Name;
+    int Pages;
+    std::int64_t Objects;                // kept, and as many in the file
+    std::vector<const char*> Texts;      // texts of text objects, as the authors wrote them
+};
+
+const RealFile kFiles[] = {
+    {"fr3/br_CATALOGO.fr3", 1, 20, {}},
+    {"fr3/br_PONTO.fr3", 1, 4, {}},
+    {"fr3/br_PedidoProdVenda_ResumoAd1.fr3", 1, 117, {}},
+    {"fr3/br_RECIBO_PAG_C_ATIVOS.fr3", 1, 37, {"RECIBO DA TRANSAÇÃO DO PAGAMENTO DE CONTAS COM ATIVOS DA E"}},
+    {"fr3/br_REL_MOV_COMIS_FUNVEN_N.fr3", 1, 31, {}},
+    {"fr3/br_REL_RECEBER.fr3", 1, 26, {"RELATÓRIO DO CONTAS A RECEBER"}},
+    {"fr3/br_RelABCVendasProLucratividade2.fr3", 1, 53, {"% de\r\nLucratividade"}},
+    {"fr3/br_Vendas_Carne.fr3", 1, 49, {}},
+    {"fr3/pl_02-CustomerSales-MasterDetail.fr3", 1, 33, {}},
+    {"fr3/pl_03-CustomerSales-Aggregated.fr3", 1, 21, {}},
+    {"fr3/pl_04-WordDocument.fr3", 1, 13, {}},
+    {"fr3/pl_05-DrukDoWplatomatu.fr3", 1, 12, {"POLECENIE ZAPŁATY"}},
+    {"fr3/pl_06-WplatomatQRCode.fr3", 1, 1, {}},
+    {"fr3/pl_07-PionowaListaPracownikow.fr3", 1, 37, {"Imię", "Lista płac"}},
+    {"fr3/pt_Grafico.fr3", 2, 21, {"Common_Name"}},
+    {"fr3/pt_RelBase.fr3", 1, 10, {}},
+    {"fr3/pt_RelCliente.fr3", 1, 19, {}},
+    {"fr3/pt_RelClienteContrato.fr3", 1, 25, {}},
+    {"fr3/pt_relatorio.fr3", 1, 28, {}},
+    {"fr3/ua_AsupByScienceReport.fr3", 1, 27, {}},
+    {"fr3/ua_Otchetkassira_var2_n.fr3", 1, 39, {}},
+    {"fr3/ua_Print_inv_kart_oz6_.fr3", 2, 168, {}},
+    {"fr3/ua_SchetA42.fr3", 3, 111, {"Платник :", "МФО :"}},
+    {"fr3/ua_UP_OrderPrint_Gerb.fr3", 1, 29, {}},
+    {"fr3/ua_UpManCertPrint.fr3", 1, 12, {}},
+    {"fr3/ua__Rasp.fr3", 1, 8, {"ДОНЕЦКИЙ НАЦИОНАЛЬНЫЙ УНИВЕРСИТЕТ", "Материально ответственному лицу "}},
+    {"fp3/en_vkb_report_L.fp3", 1, 1068, {"Summary info:"}},
+    {"fp3/en_vkb_report_simplified.fp3", 1, 63, {"www.vkb-sim.pro"}},
+    {"fp3/en_vkb_report_test_b2_merging.fp3", 2, 20, {}},
+};
+
+TReportDocument Load(const String& name) {
+    const String file = kReal + name;
+    TfrxReport report(nullptr);
+    if (name.substr(0, 3) == "fr3") {
+        report.LoadFromFile(file, true);
+        return std::move(report.Document());
+    }
+    report.PreviewPages()->LoadFromFile(file, true);
+    return std::move(report.PreviewPages()->Document());
+}
+
+bool HasText(const TReportDocument& document, const String& wanted) {
+    bool found = false;
+    for (const TReportPage& page : document.Pages)
+        ForEachObject(page.Objects, [&](TReportObject& object) {
+            if (object.Kind() == rkText && static_cast<TReportText&>(object).Text.find(wanted) != String::npos) found = true;
+        });
+    return found;
+}
+
+}  // namespace
+
+TEST(RealReports, EveryFileOpensWithAllItsObjectsAndTheAuthorsTexts) {
+    ASSERT_TRUE(DirectoryExists(kReal)) << kReal;
+    for (const RealFile& f : kFiles) {
+        SCOPED_TRACE(f.Name);
+        TReportDocument document;
+        try {
+            document = Load(f.Name);
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << e.what();
+            continue;
+        }
+        EXPECT_EQ(document.PageCount(), f.Pages);
+        EXPECT_EQ(document.ObjectCount(), f.Objects);
+        EXPECT_EQ(document.ObjectsInFile, f.Objects);
+        for (const char* text : f.Texts) EXPECT_TRUE(HasText(document, text)) << text;
+    }
+}
+
+TEST(RealReports, TheBarCodesHoldTheirData) {
+    TReportDocument qr = Load("fr3/pl_06-WplatomatQRCode.fr3");
+    const auto& code = static_cast<const TReportBarCode&>(*qr.FindObject("Barcode2D1"));
+    EXPECT_EQ(code.BarType, "bcCodeQR");
+    EXPECT_EQ(code.Text, "12345678");  // from its UTF-16 HexData
+    TReportDocument logo = Load("fr3/pt_RelBase.fr3");
+    ForEachObject(logo.Pages[0].Objects, [](TReportObject& object) {
+        if (object.Kind() == rkPicture) {
+            EXPECT_EQ(static_cast<TReportPicture&>(object).Format(), ifPNG);
+        }
+    });
+}
+
+TEST(RealReports, FilesThatAreNotReportsOrLackTheirParentAreRefusedByName) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"fr3/br_PedidoProdVenda_Resumo1.fr3", "файл настроек"},
+        {"fr3/pt_RelGenerico.fr3", "не найден родительский отчёт «C:\\Muka\\Delphi\\Git\\FastReport-Curso-080920\\RelatorioBase.fr3»"},
+    };
+    for (const auto& [name, fragment] : cases) {
+        try {
+            Load(name);
+            ADD_FAILURE() << name << " opened";
+        } catch (const EReportError& e) {
+            EXPECT_NE(String(e.what()).find(fragment), String::npos) << e.what();
+            EXPECT_NE(String(e.what()).find(name), String::npos) << e.what();
+        }
+    }
+}
+
+namespace {
+
+// The elements of a file with their attributes, in document order, as one text per element.
+std::vector<String> Elements(const String& xml) {
+    pugi::xml_document document;
+    EXPECT_TRUE(document.load_buffer(xml.data(), xml.size()));
+    std::vector<String> out;
+    std::function<void(const pugi::xml_node&, int)> walk = [&](const pugi::xml_node& node, int depth) {
+        for (const pugi::xml_node& child : node.children()) {
+            if (child.type() != pugi::node_element) continue;
+            String line = IntToStr(depth) + " <" + child.name();
+            for (const pugi::xml_attribute& a : child.attributes()) line += String(" ") + a.name() + "=" + a.value();
+            out.push_back(line);
+            walk(child, depth + 1);
+        }
+    };
+    walk(document, 0);
+    return out;
+}
+
+}  // namespace
+
+TEST(RealReports, APreparedReportSavedAgainIsTheSameElementForElement) {
+    for (const char* name : {"fp3/en_vkb_report_simplified.fp3", "fp3/en_vkb_report_L.fp3",
+                             "fp3/en_vkb_report_test_b2_merging.fp3"}) {
+        SCOPED_TRACE(name);
+        const String original = ReadReportFile(kReal + name);
+        TReportDocument document = LoadFr3(original, fkPrepared, name);
+        const std::vector<String> before = Elements(original);
+        const std::vector<String> after = Elements(SaveFr3(document, fkPrepared, name));
+        if (String(name).find("merging") != String::npos) {
+            // A fragment without its sections: they are added, the pages stay as they were.
+            ASSERT_GE(after.size(), before.size());
+            EXPECT_TRUE(std::equal(before.begin(), before.end() - 1, after.begin()));
+            continue;
+        }
+        EXPECT_EQ(after, before);
+    }
+}
+
+TEST(RealReports, OneEditedTextChangesOnlyThatText) {
+    const String name = "fp3/en_vkb_report_simplified.fp3";
+    const String original = ReadReportFile(kReal + name);
+    TReportDocument document = LoadFr3(original, fkPrepared, name);
+    TReportObject* memo = nullptr;
+    ForEachObject(document.Pages[0].Objects, [&](TReportObject& object) {
+        if (!memo && object.Kind() == rkText && static_cast<TReportText&>(object).Text == "102") memo = &object;
+    });
+    ASSERT_NE(memo, nullptr);
+    static_cast<TReportText*>(memo)->Text = "Сто два";
+    const std::vector<String> before = Elements(original);
+    const std::vector<String> after = Elements(SaveFr3(document, fkPrepared, name));
+    ASSERT_EQ(after.size(), before.size());
+    int changed = 0;
+    for (std::size_t i = 0; i < before.size(); ++i)
+        if (before[i] != after[i]) {
+            ++changed;
+            EXPECT_EQ(after[i], "4 <m8 u=Сто два");
+        }
+    EXPECT_EQ(changed, 1);
+}

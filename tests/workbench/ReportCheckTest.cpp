@@ -1,0 +1,51 @@
+// The check tool: one line per file, OK with what the file holds or FAIL with the error, a last line
+// of counts, and page 1 drawn into a folder.
+#include "support/Harness.h"
+#include "vcl/SysUtils.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <sys/wait.h>
+
+namespace {
+
+struct Output {
+    String Text;
+    int Status = -1;
+};
+
+Output RunCheck(const String& arguments) {
+    Output out;
+    FILE* pipe = popen(("QT_QPA_PLATFORM=offscreen " + String(ORBELIN_REPORT_CHECK) + " " + arguments + " 2>/dev/null").c_str(), "r");
+    if (!pipe) return out;
+    char buffer[4096];
+    while (std::fgets(buffer, sizeof buffer, pipe)) out.Text += buffer;
+    const int status = pclose(pipe);
+    out.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return out;
+}
+
+}  // namespace
+
+TEST(ReportCheck, SaysForEachFileWhatItHoldsOrWhyItFailedAndDrawsPageOne) {
+    ScratchDir dir;
+    const String real = IncludeTrailingPathDelimiter(ORBELIN_REAL_REPORTS);
+    const String ok = real + "fr3/ua__Rasp.fr3";
+    const String prepared = real + "fp3/en_vkb_report_simplified.fp3";
+    const String settings = real + "fr3/br_PedidoProdVenda_Resumo1.fr3";
+    const String pngs = dir.File("png");
+    Output out = RunCheck("--png " + pngs + " " + ok + " " + prepared + " " + settings);
+    EXPECT_EQ(out.Status, 1);
+    EXPECT_NE(out.Text.find("OK kind=fr3 pages=1 objects=8/8 " + ok + "\n"), String::npos) << out.Text;
+    EXPECT_NE(out.Text.find("OK kind=fp3 pages=1 objects=63/63 " + prepared + "\n"), String::npos) << out.Text;
+    EXPECT_NE(out.Text.find("FAIL kind=fr3 pages=0 objects=0/0 " + settings + " -- " + settings + ": это не отчёт"),
+              String::npos) << out.Text;
+    EXPECT_NE(out.Text.find("\n2 loaded, 1 failed\n"), String::npos) << out.Text;
+    EXPECT_TRUE(FileExists(IncludeTrailingPathDelimiter(pngs) + "ua__Rasp.fr3.png"));
+    EXPECT_TRUE(FileExists(IncludeTrailingPathDelimiter(pngs) + "en_vkb_report_simplified.fp3.png"));
+
+    out = RunCheck(ok);
+    EXPECT_EQ(out.Status, 0);
+    EXPECT_EQ(out.Text, "OK kind=fr3 pages=1 objects=8/8 " + ok + "\n1 loaded, 0 failed\n");
+}
