@@ -865,6 +865,13 @@ void TCustomGrid::Dispatch(TMessage& message) {
         ScrollMessage(message.Msg == WM_VSCROLL ? kRows : kCols, LOWORD(message.WParam), HIWORD(message.WParam));
         return;
     case WM_SIZE: UpdateScrollRange(); break;
+    case WM_LBUTTONDBLCLK:
+        // The grid raises its double clicks itself, from MouseDown with ssDouble, as it takes no
+        // click events from the base class: the base must not raise one more.
+        FControlStyle &= ~static_cast<TControlStyle>(csDoubleClicks);
+        TCustomControl::Dispatch(message);
+        FControlStyle |= csDoubleClicks;
+        return;
     case WM_SETFOCUS:
     case WM_KILLFOCUS: InvalidateGrid(); break;
     default: break;

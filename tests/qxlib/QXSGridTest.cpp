@@ -567,6 +567,14 @@ TEST_F(QXSGridSearchTest, APressSelectsTheRowClearsTheSearchAndTellsOfTheRowChan
     EXPECT_EQ(events, (Texts{"click 2", "row 2", "down", "down", "click 2", "row 2"}));
 }
 
+TEST_F(QXSGridSearchTest, ADoubleClickSelectsTheRowAndIsToldOnce) {
+    std::vector<String> events;
+    grid->OnDblClick = [&](TObject*) { events.push_back("double " + std::to_string(grid->Row())); };
+    grid->OnClick = [&](TObject*) { events.push_back("click " + std::to_string(grid->Row())); };
+    vclDoubleClick(grid, 20, 21 + 5);
+    EXPECT_EQ(events, (Texts{"click 1", "double 1"}));
+}
+
 TEST_F(QXSGridSearchTest, TheWheelFirstBringsTheCurrentRowOnView) {
     grid->SetRowCount(30);
     grid->SetRow(0);
