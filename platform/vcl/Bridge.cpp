@@ -190,9 +190,22 @@ void VclWidget::enterEvent(QEnterEvent* event) {
     SetMouseInside(true);
 }
 
+// A window the mouse passes through (a hint shown under the mouse) makes the toolkit report a
+// leave; the mouse is still over the control then, and the framework tells of no leave.
+bool VclWidget::MouseStillOver() const {
+    POINT cursor;
+    if (!FControl || !GetCursorPos(&cursor)) return false;
+    const QPoint global(cursor.x, cursor.y);
+    if (!rect().contains(mapFromGlobal(global))) return false;
+    const QWindow* top = QGuiApplication::topLevelAt(global);
+    if (top && (top->flags() & Qt::WindowTransparentForInput)) return true;
+    auto* widget = dynamic_cast<VclWidget*>(QApplication::widgetAt(global));
+    return widget && widget->Control() == FControl;
+}
+
 void VclWidget::leaveEvent(QEvent* event) {
     QWidget::leaveEvent(event);
-    SetMouseInside(false);
+    if (!MouseStillOver()) SetMouseInside(false);
 }
 
 void VclWidget::resizeEvent(QResizeEvent* event) {

@@ -50,6 +50,7 @@ protected:
 private:
     void SendMouse(UINT msg, QMouseEvent* event);
     void SetMouseInside(bool inside);
+    bool MouseStillOver() const;
     bool FMouseInside = false;
 };
 

@@ -619,6 +619,24 @@ TEST_F(QXSGridSearchTest, AHintShowsWhenTheTextIsOnePixelTooWide) {
     EXPECT_FALSE(grid->HintVisible());
 }
 
+TEST_F(QXSGridSearchTest, AHintUnderTheMouseLetsTheMouseStayOnTheGrid) {
+    form->Show();
+    Application->ProcessMessages();
+    grid->SetCellHints(true);
+    grid->SetColWidths(0, 20);
+    vclMouseEnter(grid);
+    vclMouseMove(grid, 6, 3 * 21 + 5);
+    ASSERT_TRUE(grid->HintVisible());
+    // The hint now lies under the mouse: the toolkit reports a leave, yet the mouse is on the grid.
+    const TPoint over = grid->ClientToScreen(Point(6, 3 * 21 + 5));
+    winSetFakeCursorPos(&over);
+    vclMouseLeave(grid);
+    winSetFakeCursorPos(nullptr);
+    EXPECT_TRUE(grid->HintVisible());
+    vclMouseLeave(grid);  // away from the grid
+    EXPECT_FALSE(grid->HintVisible());
+}
+
 TEST_F(QXSGridSearchTest, AHintStaysOnTheScreenAndItsHandlerPaintsIt) {
     winSetFakeMonitors({{Rect(0, 0, 400, 320), Rect(0, 0, 400, 320), true}});
     form->SetBounds(200, 230, 400, 300);  // the cell's top is 15 pixels above the screen's bottom
