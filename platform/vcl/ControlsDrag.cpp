@@ -43,7 +43,8 @@ void EndDragState() {
     DragState* drag = gDrag;
     gDrag = nullptr;
     if (drag->cursorShown) vclRestoreOverrideCursor();
-    if (drag->source->MouseCapture()) drag->source->SetMouseCapture(false);
+    // A source going away gives up its capture itself, without telling its own handlers.
+    if (!drag->source->HasState(csDestroying) && drag->source->MouseCapture()) drag->source->SetMouseCapture(false);
     delete drag;
 }
 
