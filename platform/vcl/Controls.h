@@ -156,6 +156,17 @@ struct TCreateParams {
     String WinClassName;
 };
 
+// Limits of a control's size; SetBounds keeps the size within them.
+class TSizeConstraints : public TPersistent {
+public:
+    int MinWidth = 0;
+    int MinHeight = 0;
+    int MaxWidth = 0;   // 0: no limit
+    int MaxHeight = 0;
+    // Applies the limits to a proposed size.
+    void Clamp(int& width, int& height) const;
+};
+
 class TControl : public TComponent {
 public:
     explicit TControl(TComponent* owner);
@@ -183,6 +194,7 @@ public:
     TPoint ScreenToClient(TPoint point) const;
     TAlign Align() const { return FAlign; }
     void SetAlign(TAlign value);
+    TSizeConstraints& Constraints() { return FConstraints; }
 
     TWinControl* Parent() const { return FParent; }
     virtual void SetParent(TWinControl* parent);
@@ -340,6 +352,7 @@ private:
     VclWidget* FWidget = nullptr;
     int FLeft = 0, FTop = 0, FWidth = 0, FHeight = 0;
     TAlign FAlign = alNone;
+    TSizeConstraints FConstraints;
     bool FVisible = true;
     bool FEnabled = true;
     String FText;
