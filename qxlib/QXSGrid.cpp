@@ -1,11 +1,13 @@
 #include "qxlib/QXSGrid.h"
 
 #include "qxlib/Nclr.h"
+#include "qxlib/QXDateTools.h"
 #include "vcl/Forms.h"
 #include "vcl/SysUtils.h"
 #include "win/Gdi.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 
 namespace {
@@ -1128,6 +1130,231 @@ bool TQXSGrid::DoMouseWheelUp(TShiftState shift, TPoint mousePos) {
     ClearStrings();
     if (Row() < TopRow() || Row() > TopRow() + VisibleRowCount() - 1) SetRow(TopRow());
     return TStringGrid::DoMouseWheelUp(shift, mousePos);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Sorting
+
+namespace {
+
+// Sorts the rows first..last by their keys in the comparison's order, moving them only through
+// ExchangeRows. Each pass splits the rows around the key of a random row into those before it,
+// those equal to it and those after it; the smaller outer part is sorted by recursion and the
+// larger one by the loop, so equal keys cost one pass and the depth stays below log2 of the rows.
+template <typename KeyOf, typename Compare>
+void QuickSortRows(TQXSGrid& grid, int first, int last, const KeyOf& keyOf, const Compare& compare) {
+    while (first < last) {
+        const auto pivot = keyOf(first + Random(last - first));
+        // first..less-1 come before the pivot, less..next-1 equal it, greater+1..last come after.
+        int less = first, next = first, greater = last;
+        while (next <= greater) {
+            const int order = compare(keyOf(next), pivot);
+            if (order < 0) grid.ExchangeRows(less++, next++);
+            else if (order > 0) grid.ExchangeRows(next, greater--);
+            else ++next;
+        }
+        if (less - first < last - greater) {
+            QuickSortRows(grid, first, less - 1, keyOf, compare);
+            first = greater + 1;
+        } else {
+            QuickSortRows(grid, greater + 1, last, keyOf, compare);
+            last = less - 1;
+        }
+    }
+}
+
+// The sort of every row range of the grid by the key and the comparison.
+template <typename KeyOf, typename Compare>
+std::function<void(int, int)> RowSorter(TQXSGrid& grid, KeyOf keyOf, Compare compare) {
+    return [&grid, keyOf, compare](int first, int last) { QuickSortRows(grid, first, last, keyOf, compare); };
+}
+
+int CompareTexts(const String& a, const String& b, bool ignoreCase) {
+    return ignoreCase ? AnsiCompareText(a, b) : AnsiCompareStr(a, b);
+}
+
+int CompareInts(int a, int b) { return (a > b) - (a < b); }
+
+String CellOrEmpty(const TQXSGrid& grid, int aCol, int aRow) {
+    if (aCol < 0 || aCol >= grid.ColCount() || aRow < 0 || aRow >= grid.RowCount()) return String();
+    return grid.Cells(aCol, aRow);
+}
+
+// The items of a list separated by ";", split as a string list splits lines: a final ";" adds no
+// item.
+std::vector<String> ListItems(const String& list) {
+    std::vector<String> items;
+    for (std::size_t start = 0; start < list.size();) {
+        const std::size_t end = list.find(';', start);
+        items.push_back(list.substr(start, end == String::npos ? String::npos : end - start));
+        if (end == String::npos) break;
+        start = end + 1;
+    }
+    return items;
+}
+
+// One column of a composite key: its width, or its type letter.
+struct KeyColumn {
+    int Col = 0;
+    int Width = 0;
+    char Type = 0;
+};
+
+// Pairs of the two lists whose items are both valid; none when the lists differ in length.
+std::vector<KeyColumn> KeyColumns(const String& cols, const String& second, bool typed) {
+    const std::vector<String> colItems = ListItems(cols), secondItems = ListItems(second);
+    std::vector<KeyColumn> columns;
+    if (colItems.size() != secondItems.size()) return columns;
+    for (std::size_t i = 0; i < colItems.size(); ++i) {
+        KeyColumn column;
+        if (!TryStrToInt(colItems[i], column.Col)) continue;
+        if (typed) {
+            const String type = Trim(secondItems[i]);
+            if (type.empty()) continue;
+            column.Type = static_cast<char>(std::toupper(static_cast<unsigned char>(type[0])));
+        } else if (!TryStrToInt(secondItems[i], column.Width)) {
+            continue;
+        }
+        columns.push_back(column);
+    }
+    return columns;
+}
+
+// The text padded on the right with blanks to the width in characters, or cut to it.
+String FitRight(const String& text, int width) {
+    const int length = UTF8Length(text);
+    if (length >= width) return UTF8Copy(text, 1, width);
+    return text + String(static_cast<std::size_t>(width - length), ' ');
+}
+
+String FixedWidthKey(const TQXSGrid& grid, const std::vector<KeyColumn>& columns, int aRow) {
+    String key;
+    for (const KeyColumn& column : columns) key += FitRight(CellOrEmpty(grid, column.Col, aRow), column.Width);
+    return key;
+}
+
+constexpr int kIntegerKeyWidth = 11;
+constexpr int kTextKeyWidth = 256;
+
+// A date as "yyyymmdd"; a text that is no date as the day 0, before every date.
+String DateKey(const String& text) {
+    TDateTime date = 0;
+    if (!TryStrToDate(qxNormalizeDateText(Trim(text)), date)) date = 0;
+    return FormatDateTime("yyyymmdd", date);
+}
+
+String IntegerKey(const String& text) {
+    const String trimmed = Trim(text);
+    const int length = UTF8Length(trimmed);
+    return length >= kIntegerKeyWidth ? trimmed : String(static_cast<std::size_t>(kIntegerKeyWidth - length), '0') + trimmed;
+}
+
+String TypedKey(const TQXSGrid& grid, const std::vector<KeyColumn>& columns, int aRow) {
+    String key;
+    for (const KeyColumn& column : columns) {
+        const String cell = CellOrEmpty(grid, column.Col, aRow);
+        if (column.Type == 'D') key += DateKey(cell);
+        else if (column.Type == 'I') key += IntegerKey(cell);
+        else key += FitRight(TrimRight(cell), kTextKeyWidth);
+    }
+    return TrimRight(key);
+}
+
+// Keeps the screen's cursor and the grid's update level while the rows move, and puts both back.
+class SortScope {
+public:
+    SortScope(int& updateCount, TCursor cursor) : FUpdateCount(updateCount), FLevel(updateCount) {
+        ++FUpdateCount;
+        if (cursor == crDefault) return;
+        FOldCursor = Screen->Cursor();
+        FCursorSet = true;
+        Screen->SetCursor(cursor);
+    }
+    ~SortScope() {
+        RestoreCursor();
+        FUpdateCount = FLevel;
+    }
+    SortScope(const SortScope&) = delete;
+    SortScope& operator=(const SortScope&) = delete;
+    void RestoreCursor() {
+        if (FCursorSet) Screen->SetCursor(FOldCursor);
+        FCursorSet = false;
+    }
+    int Level() const { return FLevel; }
+
+private:
+    int& FUpdateCount;
+    int FLevel;
+    TCursor FOldCursor = crDefault;
+    bool FCursorSet = false;
+};
+
+}  // namespace
+
+// The caller's update level survives the sort: a sort inside BeginUpdate leaves the grid
+// updating, and only a sort outside one repaints.
+void TQXSGrid::SortRows(const std::function<void(int first, int last)>& sort, TCursor cursor) {
+    if (RowCount() < 2) return;
+    int level;
+    {
+        SortScope scope(FUpdateCount, cursor);
+        level = scope.Level();
+        Randomize();
+        sort(FixedRows(), RowCount() - 1);
+        scope.RestoreCursor();
+        UpdateRowHeights(true);
+    }
+    if (level == 0) Invalidate();
+}
+
+void TQXSGrid::SortBy(int aCol, bool ignoreCase, bool descending, TCursor cursor) {
+    const int direction = descending ? -1 : 1;
+    SortRows(RowSorter(
+                 *this, [this, aCol](int row) { return CellOrEmpty(*this, aCol, row); },
+                 [=](const String& a, const String& b) { return direction * CompareTexts(a, b, ignoreCase); }),
+             cursor);
+}
+
+void TQXSGrid::SortInt(int aCol, bool descending, TCursor cursor) {
+    const int direction = descending ? -1 : 1;
+    SortRows(RowSorter(
+                 *this, [this, aCol](int row) { return StrToIntDef(CellOrEmpty(*this, aCol, row), 0); },
+                 [=](int a, int b) { return direction * CompareInts(a, b); }),
+             cursor);
+}
+
+void TQXSGrid::SortByTag(bool descending, TCursor cursor) {
+    const int direction = descending ? -1 : 1;
+    SortRows(RowSorter(
+                 *this, [this](int row) { return GetRowTag(row); },
+                 [=](int a, int b) { return direction * CompareInts(a, b); }),
+             cursor);
+}
+
+void TQXSGrid::SortByCols(const String& cols, const String& widths, bool ignoreCase, bool descending,
+                          TCursor cursor) {
+    const int direction = descending ? -1 : 1;
+    SortRows(RowSorter(
+                 *this, [this, columns = KeyColumns(cols, widths, false)](int row) { return FixedWidthKey(*this, columns, row); },
+                 [=](const String& a, const String& b) { return direction * CompareTexts(a, b, ignoreCase); }),
+             cursor);
+}
+
+void TQXSGrid::SortByTypedCols(const String& cols, const String& types, bool ignoreCase, bool descending,
+                               TCursor cursor) {
+    const int direction = descending ? -1 : 1;
+    SortRows(RowSorter(
+                 *this, [this, columns = KeyColumns(cols, types, true)](int row) { return TypedKey(*this, columns, row); },
+                 [=](const String& a, const String& b) { return direction * CompareTexts(a, b, ignoreCase); }),
+             cursor);
+}
+
+String TQXSGrid::SumColsText(const String& cols, const String& widths, int aRow) const {
+    return FixedWidthKey(*this, KeyColumns(cols, widths, false), aRow);
+}
+
+String TQXSGrid::SumTypedColsText(const String& cols, const String& types, int aRow) const {
+    return TypedKey(*this, KeyColumns(cols, types, true), aRow);
 }
 
 // ---------------------------------------------------------------------------------------------
