@@ -1137,36 +1137,72 @@ bool TQXSGrid::DoMouseWheelUp(TShiftState shift, TPoint mousePos) {
 
 namespace {
 
-// Sorts the rows first..last by their keys in the comparison's order, moving them only through
-// ExchangeRows. Each pass splits the rows around the key of a random row into those before it,
-// those equal to it and those after it; the smaller outer part is sorted by recursion and the
-// larger one by the loop, so equal keys cost one pass and the depth stays below log2 of the rows.
-template <typename KeyOf, typename Compare>
-void QuickSortRows(TQXSGrid& grid, int first, int last, const KeyOf& keyOf, const Compare& compare) {
+// Sorts the positions by their rows' keys in the comparison's order. Each pass splits them around
+// the key of a random one into those before it, those equal to it and those after it; the smaller
+// outer part is sorted by recursion and the larger one by the loop, so equal keys cost one pass and
+// the depth stays below log2 of the rows.
+template <typename Key, typename Compare>
+void QuickSortPositions(std::vector<int>& order, const std::vector<Key>& keys, int first, int last,
+                        const Compare& compare) {
+    auto keyAt = [&](int position) -> const Key& { return keys[static_cast<std::size_t>(order[static_cast<std::size_t>(position)])]; };
+    auto swap = [&](int a, int b) { std::swap(order[static_cast<std::size_t>(a)], order[static_cast<std::size_t>(b)]); };
     while (first < last) {
-        const auto pivot = keyOf(first + Random(last - first));
+        const Key& pivot = keyAt(first + Random(last - first));
         // first..less-1 come before the pivot, less..next-1 equal it, greater+1..last come after.
         int less = first, next = first, greater = last;
         while (next <= greater) {
-            const int order = compare(keyOf(next), pivot);
-            if (order < 0) grid.ExchangeRows(less++, next++);
-            else if (order > 0) grid.ExchangeRows(next, greater--);
+            const int side = compare(keyAt(next), pivot);
+            if (side < 0) swap(less++, next++);
+            else if (side > 0) swap(next, greater--);
             else ++next;
         }
         if (less - first < last - greater) {
-            QuickSortRows(grid, first, less - 1, keyOf, compare);
+            QuickSortPositions(order, keys, first, less - 1, compare);
             first = greater + 1;
         } else {
-            QuickSortRows(grid, greater + 1, last, keyOf, compare);
+            QuickSortPositions(order, keys, greater + 1, last, compare);
             last = less - 1;
         }
     }
 }
 
+// Brings the rows into the order, row `first` + p taking the row that was at `first` + order[p]; each
+// exchange puts one row in its place.
+void ApplyOrder(TQXSGrid& grid, int first, const std::vector<int>& order) {
+    const std::size_t count = order.size();
+    std::vector<int> rowAt(count), placeOf(count);  // the original row at a place, the place of a row
+    for (std::size_t p = 0; p < count; ++p) rowAt[p] = placeOf[p] = static_cast<int>(p);
+    for (std::size_t p = 0; p < count; ++p) {
+        const int wanted = order[p];
+        const int from = placeOf[static_cast<std::size_t>(wanted)];
+        if (from == static_cast<int>(p)) continue;
+        grid.ExchangeRows(first + static_cast<int>(p), first + from);
+        const int displaced = rowAt[p];
+        rowAt[static_cast<std::size_t>(from)] = displaced;
+        placeOf[static_cast<std::size_t>(displaced)] = from;
+        rowAt[p] = wanted;
+        placeOf[static_cast<std::size_t>(wanted)] = static_cast<int>(p);
+    }
+}
+
+// Sorts the rows first..last: each row's key is built once, the order found on the keys, and the
+// rows moved into it through ExchangeRows, at most one exchange per row.
+template <typename KeyOf, typename Compare>
+void SortRowRange(TQXSGrid& grid, int first, int last, const KeyOf& keyOf, const Compare& compare) {
+    using Key = decltype(keyOf(first));
+    std::vector<Key> keys;
+    keys.reserve(static_cast<std::size_t>(last - first + 1));
+    for (int row = first; row <= last; ++row) keys.push_back(keyOf(row));
+    std::vector<int> order(keys.size());
+    for (std::size_t p = 0; p < order.size(); ++p) order[p] = static_cast<int>(p);
+    QuickSortPositions(order, keys, 0, static_cast<int>(order.size()) - 1, compare);
+    ApplyOrder(grid, first, order);
+}
+
 // The sort of every row range of the grid by the key and the comparison.
 template <typename KeyOf, typename Compare>
 std::function<void(int, int)> RowSorter(TQXSGrid& grid, KeyOf keyOf, Compare compare) {
-    return [&grid, keyOf, compare](int first, int last) { QuickSortRows(grid, first, last, keyOf, compare); };
+    return [&grid, keyOf, compare](int first, int last) { SortRowRange(grid, first, last, keyOf, compare); };
 }
 
 int CompareTexts(const String& a, const String& b, bool ignoreCase) {

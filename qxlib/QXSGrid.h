@@ -238,8 +238,8 @@ public:
     void DrawWhenEmpty(const TRect& rect);
 
     // ---- Sorting: the rows below the fixed ones, moved through ExchangeRows ----
-    // The cursor shows while the rows move unless it is crDefault. Rows with equal keys end in no
-    // defined order.
+    // Each row's key is built once per sort. The cursor shows while the rows move unless it is
+    // crDefault. Rows with equal keys end in no defined order.
     void SortBy(int aCol, bool ignoreCase, bool descending, TCursor cursor);
     // A text that is no integer counts as 0.
     void SortInt(int aCol, bool descending, TCursor cursor);

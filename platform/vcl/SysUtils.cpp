@@ -338,28 +338,36 @@ int CompareText(const String& a, const String& b) { return CompareStr(UpperCase(
 
 bool SameText(const String& a, const String& b) { return a.size() == b.size() && CompareText(a, b) == 0; }
 
+// Both comparisons walk the two texts character by character, without decoding them whole: the
+// sorts compare texts many times over.
 int AnsiCompareText(const String& a, const String& b) {
-    std::vector<Utf8Char> da = Decode(a), db = Decode(b);
-    std::size_t n = std::min(da.size(), db.size());
-    for (std::size_t i = 0; i < n; ++i) {
-        std::uint32_t ka = SortKey(da[i].code), kb = SortKey(db[i].code);
+    std::size_t i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        char32_t ca, cb;
+        i += DecodeOne(a, i, ca);
+        j += DecodeOne(b, j, cb);
+        if (ca == cb) continue;
+        std::uint32_t ka = SortKey(ca), kb = SortKey(cb);
         if (ka != kb) return ka < kb ? -1 : 1;
     }
-    return Sign(static_cast<long long>(da.size()) - static_cast<long long>(db.size()));
+    // Equal so far: the text with characters left is the greater.
+    return static_cast<int>(i < a.size()) - static_cast<int>(j < b.size());
 }
 
 bool AnsiSameText(const String& a, const String& b) { return AnsiCompareText(a, b) == 0; }
 
 int AnsiCompareStr(const String& a, const String& b) {
     if (int folded = AnsiCompareText(a, b)) return folded;
-    std::vector<Utf8Char> da = Decode(a), db = Decode(b);
-    for (std::size_t i = 0; i < da.size() && i < db.size(); ++i) {
-        if (da[i].code == db[i].code) continue;
+    for (std::size_t i = 0, j = 0; i < a.size() && j < b.size();) {
+        char32_t ca, cb;
+        i += DecodeOne(a, i, ca);
+        j += DecodeOne(b, j, cb);
+        if (ca == cb) continue;
         // Same letter in another case: lower case first.
-        bool aLower = ToUpper(da[i].code) != da[i].code;
-        bool bLower = ToUpper(db[i].code) != db[i].code;
+        bool aLower = ToUpper(ca) != ca;
+        bool bLower = ToUpper(cb) != cb;
         if (aLower != bLower) return aLower ? -1 : 1;
-        return da[i].code < db[i].code ? -1 : 1;
+        return ca < cb ? -1 : 1;
     }
     return 0;
 }
