@@ -264,6 +264,16 @@ void TQXDateGrid::Box(const TRect& rect, TColor color) {
     Canvas()->Rectangle(rect);
 }
 
+// A light fade of the inactive title colour framed in the active one: a lit button, the current day.
+void TQXDateGrid::GradientBox(const TRect& rect) {
+    TRect inner = rect;
+    InflateRect(inner, -1, -1);
+    qxFillLightGradientVert(Canvas()->Handle(), inner.left, inner.top, inner.right, inner.bottom, FTitleColorInactive,
+                            false, false);
+    Canvas()->Brush()->SetColor(FTitleColorActive);
+    Canvas()->FrameRect(rect);
+}
+
 void TQXDateGrid::Text(const TRect& rect, const String& text, TColor color, bool bold) {
     TCanvas* canvas = Canvas();
     canvas->Font()->SetColor(color);
@@ -334,12 +344,7 @@ void TQXDateGrid::PaintButton(int button) {
     if (button != FHotButton) {
         Box(rect, FBackColor);
     } else if (FGradient) {
-        TRect inner = rect;
-        InflateRect(inner, -1, -1);
-        qxFillLightGradientVert(Canvas()->Handle(), inner.left, inner.top, inner.right, inner.bottom,
-                                FTitleColorInactive, false, false);
-        Canvas()->Brush()->SetColor(FTitleColorActive);
-        Canvas()->FrameRect(rect);
+        GradientBox(rect);
     } else {
         Canvas()->Pen()->SetColor(kHotPenColor);
         Canvas()->Brush()->SetColor(kHotBrushColor);
@@ -390,12 +395,7 @@ void TQXDateGrid::PaintCell(int cell) {
     const String text = FormatDateTime("d", day);
     if (day == WholeDay(FDate)) {
         if (FGradient) {
-            TRect inner = rect;
-            InflateRect(inner, -1, -1);
-            qxFillLightGradientVert(Canvas()->Handle(), inner.left, inner.top, inner.right, inner.bottom,
-                                    FTitleColorInactive, false, false);
-            Canvas()->Brush()->SetColor(FTitleColorActive);
-            Canvas()->FrameRect(rect);
+            GradientBox(rect);
             Text(rect, text, clWindowText, day == FToday);
         } else {
             Box(rect, Focused() ? FTitleColorActive : FTitleColorInactive);

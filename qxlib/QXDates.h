@@ -129,6 +129,7 @@ private:
 
     // Painting
     void Box(const TRect& rect, TColor color);
+    void GradientBox(const TRect& rect);
     void Text(const TRect& rect, const String& text, TColor color, bool bold);
     void PaintShadow(const TRect& outer);
     void PaintTitle();

@@ -1,6 +1,6 @@
 #include "zjlib/ZJFCal.h"
 
-#include "win/Gdi.h"
+#include "zjlib/ZJFEdit.h"
 
 #include <algorithm>
 #include <string>
@@ -29,18 +29,6 @@ TZJFCal::TZJFCal(TComponent* owner) : TStringGrid(owner) {
     // Monday first; the framework's day names start on Sunday.
     for (int c = 0; c < kColumns; ++c)
         SetCells(c, 0, FormatSettings.ShortDayNames[static_cast<std::size_t>((c + 1) % kColumns)]);
-}
-
-void TZJFCal::SetFlatBorderColor(TColor value) {
-    if (ChangeField(FFlatBorderColor, value)) Invalidate();
-}
-
-void TZJFCal::SetShadow(bool value) {
-    if (ChangeField(FShadow, value)) Invalidate();
-}
-
-void TZJFCal::SetShadowColor(TColor value) {
-    if (ChangeField(FShadowColor, value)) Invalidate();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -215,28 +203,6 @@ void TZJFCal::Paint() {
     Canvas()->FrameRect(frame);
 }
 
-void TZJFCal::PaintFrame(HDC dc) {
-    if (!dc || HasState(csLoading) || HasState(csReading)) return;
-    RECT r = Rect(0, 0, Width(), Height());
-    auto frame = [&](TColor color) {
-        HBRUSH brush = CreateSolidBrush(static_cast<COLORREF>(ColorToRGB(color)));
-        FrameRect(dc, &r, brush);
-        DeleteObject(brush);
-    };
-    const bool shadow = Parent() && FShadow && ColorToRGB(Parent()->Color()) != ColorToRGB(FShadowColor);
-    frame(shadow ? Parent()->Color() : FFlatBorderColor);
-    InflateRect(&r, -1, -1);
-    frame(shadow ? FFlatBorderColor : Color());
-    if (!shadow) return;
-    const int right = Width() - 1, bottom = Height() - 1;
-    HPEN pen = CreatePen(PS_SOLID, 1, static_cast<COLORREF>(ColorToRGB(FShadowColor)));
-    HGDIOBJ old = SelectObject(dc, pen);
-    MoveToEx(dc, 2, bottom, nullptr);
-    LineTo(dc, right, bottom);
-    LineTo(dc, right, 1);
-    SelectObject(dc, old);
-    DeleteObject(pen);
-}
 
 // ---------------------------------------------------------------------------------------------
 // Mouse and messages
@@ -260,7 +226,8 @@ void TZJFCal::Dispatch(TMessage& message) {
         return;
     case WM_NCPAINT:
         TStringGrid::Dispatch(message);
-        PaintFrame(reinterpret_cast<HDC>(message.WParam));
+        zjDrawShadowedFlatBorder(reinterpret_cast<HDC>(message.WParam), this, FShadow, FFlatBorderColor, FShadowColor,
+                                 2);
         return;
     case CM_MOUSEENTER:
         TStringGrid::Dispatch(message);

@@ -19,13 +19,13 @@ public:
     bool DefaultDrawing() const { return FDefaultDrawing; }
     void SetDefaultDrawing(bool value) { ChangeProperty(FDefaultDrawing, value); }
     TColor FlatBorderColor() const { return FFlatBorderColor; }
-    void SetFlatBorderColor(TColor value);
+    void SetFlatBorderColor(TColor value) { ChangeProperty(FFlatBorderColor, value); }
     // The frame's outer ring in the parent's colour with a shadow line along the right and bottom,
     // unless the parent has the shadow's colour.
     bool Shadow() const { return FShadow; }
-    void SetShadow(bool value);
+    void SetShadow(bool value) { ChangeProperty(FShadow, value); }
     TColor ShadowColor() const { return FShadowColor; }
-    void SetShadowColor(TColor value);
+    void SetShadowColor(TColor value) { ChangeProperty(FShadowColor, value); }
     // A frame around the day under the mouse.
     bool MouseBorder() const { return FMouseBorder; }
     void SetMouseBorder(bool value) { FMouseBorder = value; }
@@ -81,7 +81,6 @@ private:
     bool IsDayCell(const TGridCoord& cell) const;
     void DrawHeaderCell(const TRect& rect, const String& text);
     void DrawDayCell(const TRect& rect, const String& text, bool selected);
-    void PaintFrame(HDC dc);
 
     bool FMouseBorder = false;
     bool FNotInChange = true;

@@ -1,7 +1,7 @@
 #include "zjlib/ZJStringGrid.h"
 
 #include "qxlib/QXTypes.h"
-#include "win/Gdi.h"
+#include "zjlib/ZJFEdit.h"
 
 TZJStringGrid::TZJStringGrid(TComponent* owner) : TStringGrid(owner) {
     SetOptions(Options() & ~goRangeSelect);
@@ -12,18 +12,6 @@ TZJStringGrid::TZJStringGrid(TComponent* owner) : TStringGrid(owner) {
 TZJStringGrid::~TZJStringGrid() {
     delete FHint;
     FHint = nullptr;
-}
-
-void TZJStringGrid::SetFlatBorderColor(TColor value) {
-    if (ChangeField(FFlatBorderColor, value)) DrawBorder();
-}
-
-void TZJStringGrid::SetShadow(bool value) {
-    if (ChangeField(FShadow, value)) DrawBorder();
-}
-
-void TZJStringGrid::SetShadowColor(TColor value) {
-    if (ChangeField(FShadowColor, value)) DrawBorder();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -88,36 +76,9 @@ void TZJStringGrid::DrawCell(int aCol, int aRow, const TRect& rect, TGridDrawSta
     if (OnDrawCell) OnDrawCell(this, aCol, aRow, rect, state);
 }
 
+// The frame is painted with the window's border, as the colours change and whenever it repaints.
 void TZJStringGrid::DrawBorder() {
-    if (HasState(csLoading) || HasState(csReading)) return;
-    Invalidate();
-}
-
-void TZJStringGrid::PaintFrame(HDC dc) {
-    if (!dc || HasState(csLoading) || HasState(csReading)) return;
-    RECT r = Rect(0, 0, Width(), Height());
-    const bool shadow = Parent() && FShadow && ColorToRGB(Parent()->Color()) != ColorToRGB(FShadowColor);
-    auto frame = [&](TColor color) {
-        HBRUSH brush = CreateSolidBrush(static_cast<COLORREF>(ColorToRGB(color)));
-        FrameRect(dc, &r, brush);
-        DeleteObject(brush);
-    };
-    if (!shadow) {
-        frame(FFlatBorderColor);
-        InflateRect(&r, -1, -1);
-        frame(Color());
-        return;
-    }
-    frame(Parent()->Color());
-    InflateRect(&r, -1, -1);
-    frame(FFlatBorderColor);
-    HPEN pen = CreatePen(PS_SOLID, 1, static_cast<COLORREF>(ColorToRGB(FShadowColor)));
-    HGDIOBJ old = SelectObject(dc, pen);
-    MoveToEx(dc, r.left + 2, r.bottom, nullptr);
-    LineTo(dc, r.right, r.bottom);
-    LineTo(dc, r.right, r.top + 1);
-    SelectObject(dc, old);
-    DeleteObject(pen);
+    if (!HasState(csLoading) && !HasState(csReading)) Invalidate();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -158,7 +119,8 @@ void TZJStringGrid::Dispatch(TMessage& message) {
     switch (message.Msg) {
     case WM_NCPAINT:
         TStringGrid::Dispatch(message);
-        PaintFrame(reinterpret_cast<HDC>(message.WParam));
+        zjDrawShadowedFlatBorder(reinterpret_cast<HDC>(message.WParam), this, FShadow, FFlatBorderColor, FShadowColor,
+                                 3);
         return;
     case WM_NCMOUSEMOVE:
         TStringGrid::Dispatch(message);

@@ -17,12 +17,12 @@ public:
     ~TZJStringGrid() override;
 
     TColor FlatBorderColor() const { return FFlatBorderColor; }
-    void SetFlatBorderColor(TColor value);
+    void SetFlatBorderColor(TColor value) { ChangeProperty(FFlatBorderColor, value); }
     // Shadow lines along the right and bottom edges, drawn unless the parent has the shadow's colour.
     bool Shadow() const { return FShadow; }
-    void SetShadow(bool value);
+    void SetShadow(bool value) { ChangeProperty(FShadow, value); }
     TColor ShadowColor() const { return FShadowColor; }
-    void SetShadowColor(TColor value);
+    void SetShadowColor(TColor value) { ChangeProperty(FShadowColor, value); }
     bool RightClickSelect() const { return FRightClickSelect; }
     void SetRightClickSelect(bool value) { FRightClickSelect = value; }
 
@@ -42,7 +42,7 @@ public:
     void BeginUpdate() { FUpdating = true; }
     void EndUpdate();
     void RemoveHint();
-    // Paints the frame over the border: the flat colour outside, the grid's colour inside, or with
+    // Repaints the frame over the border: the flat colour outside, the grid's colour inside, or with
     // the shadow the parent's colour outside, the flat colour inside and the shadow lines.
     void DrawBorder();
 
@@ -63,7 +63,6 @@ protected:
 
 private:
     void CopyRow(int from, int to);
-    void PaintFrame(HDC dc);
 
     TColor FFlatBorderColor = 0xC0C0C0;
     bool FShadow = false;
