@@ -57,13 +57,18 @@ void Side(TCanvas* canvas, const TRect& r, const TReportFrame& frame, int w, boo
     canvas->Brush()->SetStyle(bsSolid);
 }
 
+// The sides lie on the object's edges, as the generators draw them: the left and top sides on its
+// first column and row, the right and bottom ones on the column and row just past it, each
+// centred on its edge when wide. So cells side by side share one line where their edges meet.
 void DrawFrame(TCanvas* canvas, const TRect& r, const TReportFrame& frame, double zoom) {
     if (frame.Sides.empty() || frame.Color == clNone) return;
     const int w = Thickness(frame.Width, zoom);
-    if (frame.Sides.contains(ftLeft)) Side(canvas, Rect(r.left, r.top, r.left + w, r.bottom), frame, w, true);
-    if (frame.Sides.contains(ftRight)) Side(canvas, Rect(r.right - w, r.top, r.right, r.bottom), frame, w, true);
-    if (frame.Sides.contains(ftTop)) Side(canvas, Rect(r.left, r.top, r.right, r.top + w), frame, w, false);
-    if (frame.Sides.contains(ftBottom)) Side(canvas, Rect(r.left, r.bottom - w, r.right, r.bottom), frame, w, false);
+    const int lead = w / 2;
+    const int left = r.left - lead, right = r.right - lead, top = r.top - lead, bottom = r.bottom - lead;
+    if (frame.Sides.contains(ftLeft)) Side(canvas, Rect(left, top, left + w, bottom + w), frame, w, true);
+    if (frame.Sides.contains(ftRight)) Side(canvas, Rect(right, top, right + w, bottom + w), frame, w, true);
+    if (frame.Sides.contains(ftTop)) Side(canvas, Rect(left, top, right + w, top + w), frame, w, false);
+    if (frame.Sides.contains(ftBottom)) Side(canvas, Rect(left, bottom, right + w, bottom + w), frame, w, false);
 }
 
 void SelectFont(TCanvas* canvas, const TReportFont& font, double zoom, double scale = 1) {
@@ -434,7 +439,8 @@ void DrawTextObject(TCanvas* canvas, const TReportText& text, const TRect& bound
     canvas->Brush()->SetStyle(bsClear);
     HDC dc = canvas->Handle();  // selects the font and the clear brush
     TRect place = r;
-    const UINT flags = TReportRenderer::TextFlags(text);
+    // The object's edges clip the text (DrawClipped), not the gaps inside them.
+    const UINT flags = TReportRenderer::TextFlags(text) | DT_NOCLIP;
     if (text.VAlign != vaTop) {
         // DrawText places only single lines vertically: measure the block and move it.
         TRect measured = place;
@@ -729,6 +735,16 @@ void DrawRichText(TCanvas* canvas, const TReportRichText& rich, const TRect& bou
     DrawRuns(canvas, RtfRuns(rich.Rtf, TReportFont{}), r, haLeft, vaTop, true, zoom);
 }
 
+// Text shows only inside its object, as the generators clip it: a line cut by the object's bottom
+// edge shows its upper part, one too long for it ends at its right edge.
+void DrawClipped(TCanvas* canvas, const TRect& r, const std::function<void()>& draw) {
+    HDC dc = canvas->Handle();
+    const int saved = SaveDC(dc);
+    IntersectClipRect(dc, r.left, r.top, r.right, r.bottom);
+    draw();
+    RestoreDC(dc, saved);
+}
+
 // A band while designing: its extent in a light tint, its name at the top left.
 void DrawDesignBand(TCanvas* canvas, const TReportObject& band, const TRect& r) {
     Fill(canvas, r, 0xF4F0EC);
@@ -795,12 +811,16 @@ void TReportRenderer::DrawObject(TCanvas* canvas, const TReportPage& page, const
     }
     if (object.Color != clNone && !r.IsEmpty() && object.Kind() != rkGradient) Fill(canvas, r, object.Color);
     switch (object.Kind()) {
-    case rkText: DrawTextObject(canvas, static_cast<const TReportText&>(object), r, zoom); break;
+    case rkText:
+        DrawClipped(canvas, r, [&] { DrawTextObject(canvas, static_cast<const TReportText&>(object), r, zoom); });
+        break;
     case rkCheckBox: DrawCheckBox(canvas, static_cast<const TReportCheckBox&>(object), r, zoom); break;
     case rkPicture: DrawPicture(canvas, static_cast<const TReportPicture&>(object), r, zoom); break;
     case rkGradient: DrawGradient(canvas, static_cast<const TReportGradient&>(object), r); break;
     case rkBarCode: DrawBarCode(canvas, static_cast<const TReportBarCode&>(object), r, zoom); break;
-    case rkRichText: DrawRichText(canvas, static_cast<const TReportRichText&>(object), r, zoom); break;
+    case rkRichText:
+        DrawClipped(canvas, r, [&] { DrawRichText(canvas, static_cast<const TReportRichText&>(object), r, zoom); });
+        break;
     case rkChart: DrawPlaceholder(canvas, object, r, "диаграмма"); break;
     case rkCrossTab: DrawPlaceholder(canvas, object, r, "перекрёстная таблица"); break;
     case rkOLE: DrawPlaceholder(canvas, object, r, "объект OLE"); break;

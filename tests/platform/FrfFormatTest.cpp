@@ -617,12 +617,16 @@ TEST_F(FrfDrawingTest, ARealTemplateIsDrawnAtItsPlaces) {
     bitmap.Canvas()->FillRect(Rect(0, 0, size.cx, size.cy));
     TextRecorder recorder;
     TReportRenderer::DrawPage(bitmap.Canvas(), page, 0, 0, 1, false);
-    // Memo2 (16, 124, 603 x 15) and Memo3 (619, 124, 120 x 15): framed on every side.
+    // Memo2 (16, 124, 603 x 15) and Memo3 (619, 124, 120 x 15): framed on every side, sharing the
+    // line where they meet.
     EXPECT_EQ(PixelAt(&bitmap, 16, 130), clBlack);
     EXPECT_EQ(PixelAt(&bitmap, 300, 124), clBlack);
-    EXPECT_EQ(PixelAt(&bitmap, 300, 138), clBlack);
-    EXPECT_EQ(PixelAt(&bitmap, 738, 130), clBlack);
+    EXPECT_EQ(PixelAt(&bitmap, 300, 139), clBlack);
+    EXPECT_EQ(PixelAt(&bitmap, 739, 130), clBlack);
     EXPECT_EQ(PixelAt(&bitmap, 300, 131), clWhite);
+    EXPECT_EQ(PixelAt(&bitmap, 618, 130), clWhite);
+    EXPECT_EQ(PixelAt(&bitmap, 619, 130), clBlack);
+    EXPECT_EQ(PixelAt(&bitmap, 620, 130), clWhite);
     // Memo1 (16, 56, 720 x 20) has no frame.
     EXPECT_EQ(PixelAt(&bitmap, 16, 60), clWhite);
     const auto title = recorder.Drawn("Номенклатурні групи ТМЦ");
