@@ -743,6 +743,8 @@ void DrawClipped(TCanvas* canvas, const TRect& r, const std::function<void()>& d
     IntersectClipRect(dc, r.left, r.top, r.right, r.bottom);
     draw();
     RestoreDC(dc, saved);
+    // The restored DC holds what was selected before: the canvas selects its own again.
+    canvas->Refresh();
 }
 
 // A band while designing: its extent in a light tint, its name at the top left.
@@ -849,6 +851,7 @@ void TReportRenderer::DrawPage(TCanvas* canvas, const TReportPage& page, int x, 
     if (design) DrawDesignBands(canvas, page, x, y, zoom);
     DrawTree(canvas, page, page.Objects, x, y, zoom, design);
     RestoreDC(dc, saved);
+    canvas->Refresh();
     if (withPaper) {
         canvas->Brush()->SetStyle(bsSolid);
         canvas->Brush()->SetColor(kBorderColor);

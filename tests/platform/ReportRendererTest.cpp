@@ -1,6 +1,7 @@
 #include "report/ReportRenderer.h"
 #include "report/ReportSamples.h"
 #include "support/Harness.h"
+#include "vcl/SysUtils.h"
 
 #include <gtest/gtest.h>
 
@@ -364,6 +365,30 @@ TEST_F(ReportRendererTest, TextIsClippedByItsObjectsEdges) {
             EXPECT_TRUE(EqualRect(&call.clipBox, &htmlBox)) << call.text;
         }
         EXPECT_GT(htmlCalls, 0);
+    }
+}
+
+// Clipping one text leaves the next its own colour, also after a band's caption in another one.
+TEST_F(ReportRendererTest, EachTextKeepsItsColourAfterTheOneClippedBeforeIt) {
+    TReportPage page = SmallPage();
+    auto* band = page.Add(std::make_unique<TReportBand>());
+    band->Name = "MasterData1";
+    band->Bounds = {0, 10, 190, 60};
+    for (double top : {5.0, 30.0}) {
+        auto text = std::make_unique<TReportText>();
+        text->Bounds = {10, top, 100, 20};
+        text->Text = "row " + FloatToStr(top);
+        text->Font.Color = clMaroon;
+        band->Add(std::move(text));
+    }
+    TextRecorder recorder;
+    const TSize size = TReportRenderer::PageSize(page, 1);
+    bitmap.SetSize(size.cx, size.cy);
+    TReportRenderer::DrawPage(bitmap.Canvas(), page, 0, 0, 1, false, true);
+    for (const char* text : {"row 5", "row 30"}) {
+        const auto calls = recorder.Drawn(text);
+        ASSERT_EQ(calls.size(), 1u) << text;
+        EXPECT_EQ(calls[0].textColor, static_cast<DWORD>(clMaroon)) << text;
     }
 }
 
