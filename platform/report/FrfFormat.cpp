@@ -989,23 +989,10 @@ TReportPage ShownPage(const TFrfPage& record) {
     return page;
 }
 
-// The band an object at that height belongs to: of the bands whose strip holds its top edge, the
-// one starting lowest; null when no band holds it.
-TReportObject* BandAt(const std::vector<TReportObject*>& bands, double top) {
-    TReportObject* found = nullptr;
-    for (TReportObject* band : bands)
-        if (top >= band->Bounds.Top && top < band->Bounds.Top + band->Bounds.Height &&
-            (!found || band->Bounds.Top > found->Bounds.Top))
-            found = band;
-    return found;
-}
-
 // Puts each object of the page into the band that holds it, at its place within the band, as the
 // generator prints it with that band; objects outside every band stay on the page.
 void PutIntoBands(TReportPage& page) {
-    std::vector<TReportObject*> bands;
-    for (const auto& object : page.Objects)
-        if (object->Kind() == rkBand) bands.push_back(object.get());
+    const std::vector<TReportObject*> bands = PageBands(page);
     if (bands.empty()) return;
     std::vector<std::unique_ptr<TReportObject>> objects = std::move(page.Objects);
     page.Objects.clear();

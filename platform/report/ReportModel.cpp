@@ -216,6 +216,15 @@ TReportBounds PlacedBounds(const TReportObject& object) {
     return b;
 }
 
+TReportObject* BandAt(const std::vector<TReportObject*>& bands, double top) {
+    TReportObject* found = nullptr;
+    for (TReportObject* band : bands)
+        if (top >= band->Bounds.Top && top < band->Bounds.Top + band->Bounds.Height &&
+            (!found || band->Bounds.Top > found->Bounds.Top))
+            found = band;
+    return found;
+}
+
 void ForEachObject(const std::vector<std::unique_ptr<TReportObject>>& objects,
                    const std::function<void(TReportObject&)>& visit) {
     for (const auto& object : objects) {
@@ -252,6 +261,13 @@ bool TReportPage::operator==(const TReportPage& other) const {
 }
 
 bool TReportPage::Remove(const TReportObject* object) { return RemoveFrom(Objects, object); }
+
+std::vector<TReportObject*> PageBands(const TReportPage& page) {
+    std::vector<TReportObject*> bands;
+    for (const auto& object : page.Objects)
+        if (object->Kind() == rkBand) bands.push_back(object.get());
+    return bands;
+}
 
 int TReportPage::ObjectCount() const { return static_cast<int>(CountIn(Objects)); }
 

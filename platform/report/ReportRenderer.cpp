@@ -747,19 +747,45 @@ void DrawClipped(TCanvas* canvas, const TRect& r, const std::function<void()>& d
     canvas->Refresh();
 }
 
-// A band while designing: its extent in a light tint, its name at the top left.
-void DrawDesignBand(TCanvas* canvas, const TReportObject& band, const TRect& r) {
-    Fill(canvas, r, 0xF4F0EC);
-    canvas->Brush()->SetColor(0xC0B0A0);
+constexpr TColor kBandTint = 0xF4F0EC;
+constexpr TColor kBandLine = 0xC0B0A0;
+constexpr TColor kBandText = 0x806040;
+
+// A band while designing: its extent in a light tint.
+void DrawDesignBand(TCanvas* canvas, const TRect& r) {
+    Fill(canvas, r, kBandTint);
+    canvas->Brush()->SetColor(kBandLine);
     canvas->FrameRect(r);
+}
+
+// Its caption in a tab: the band's kind and name, its data set or condition, whether it is
+// hidden. The tab stands on the band's top edge, in the gap that designers leave above bands;
+// where another band fills that gap, inside the band at its top left corner, over its objects.
+void DrawBandCaption(TCanvas* canvas, const TReportObject& band, const TRect& r, const std::vector<TRect>& bands) {
     canvas->Font()->SetName("Arial");
     canvas->Font()->SetHeight(-11);
     canvas->Font()->SetStyle(TFontStyles());
-    canvas->Font()->SetColor(0x806040);
+    canvas->Font()->SetColor(kBandText);
+    const String caption = TReportRenderer::BandCaption(band);
+    const int width = canvas->TextWidth(caption) + 7, height = canvas->TextHeight(caption) + 2;
+    TRect tab = Rect(r.left, r.top - height, std::min(r.right, r.left + width), r.top);
+    const bool free = std::none_of(bands.begin(), bands.end(), [&](const TRect& other) {
+        TRect common;
+        return other != r && IntersectRect(&common, &tab, &other);
+    });
+    if (!free) tab = Rect(r.left + 1, r.top + 1, std::min(r.right - 1, r.left + width), std::min(r.bottom - 1, r.top + height));
+    if (tab.IsEmpty()) return;
+    Fill(canvas, tab, kBandTint);
+    canvas->Brush()->SetColor(kBandLine);
+    if (free) canvas->FrameRect(Rect(tab.left, tab.top, tab.right, tab.bottom + 1));
+    HDC dc = canvas->Handle();
+    const int saved = SaveDC(dc);
+    IntersectClipRect(dc, tab.left, tab.top, tab.right, tab.bottom);
     canvas->Brush()->SetStyle(bsClear);
-    TRect caption = Rect(r.left + 2, r.top + 1, r.right - 2, r.bottom);
-    String name = (band.ClassName.empty() ? String("TfrxMasterData") : band.ClassName).substr(4) + ": " + band.Name;
-    ::DrawText(canvas->Handle(), name.c_str(), -1, &caption, DT_NOPREFIX | DT_SINGLELINE);
+    TRect text = Rect(tab.left + 3, tab.top + 1, tab.right, tab.bottom);
+    ::DrawText(canvas->Handle(), caption.c_str(), -1, &text, DT_NOPREFIX | DT_SINGLELINE | DT_NOCLIP);
+    RestoreDC(dc, saved);
+    canvas->Refresh();
     canvas->Brush()->SetStyle(bsSolid);
 }
 
@@ -775,11 +801,35 @@ void DrawTree(TCanvas* canvas, const TReportPage& page, const std::vector<std::u
 // The strips of all bands first: vertical bands cross the others and must not hide their objects.
 void DrawDesignBands(TCanvas* canvas, const TReportPage& page, int x, int y, double zoom) {
     ForEachObject(page.Objects, [&](TReportObject& object) {
-        if (object.Kind() == rkBand) DrawDesignBand(canvas, object, TReportRenderer::ObjectRect(page, object, x, y, zoom));
+        if (object.Kind() == rkBand) DrawDesignBand(canvas, TReportRenderer::ObjectRect(page, object, x, y, zoom));
     });
 }
 
+// The bands' captions last, so that no object's text runs through them.
+void DrawBandCaptions(TCanvas* canvas, const TReportPage& page, int x, int y, double zoom) {
+    std::vector<const TReportObject*> bands;
+    std::vector<TRect> rects;
+    ForEachObject(page.Objects, [&](TReportObject& object) {
+        if (object.Kind() != rkBand) return;
+        bands.push_back(&object);
+        rects.push_back(TReportRenderer::ObjectRect(page, object, x, y, zoom));
+    });
+    for (std::size_t i = 0; i < bands.size(); ++i) DrawBandCaption(canvas, *bands[i], rects[i], rects);
+}
+
 }  // namespace
+
+String TReportRenderer::BandCaption(const TReportObject& band) {
+    const String& className = band.ClassName.empty() ? String("TfrxMasterData") : band.ClassName;
+    String caption = (className.rfind("Tfrx", 0) == 0 ? className.substr(4) : className) + ": " + band.Name;
+    for (const char* name : {"DataSetName", "DataSet", "Condition"})
+        if (const String* value = FindProp(band.Props, name); value && !value->empty()) {
+            caption += " (" + *value + ")";
+            break;
+        }
+    if (!band.Visible) caption += ", скрыт";
+    return caption;
+}
 
 TSize TReportRenderer::PageSize(const TReportPage& page, double zoom) {
     return TSize{Px(page.PaperWidth * kPixelsPerMM * zoom), Px(page.PaperHeight * kPixelsPerMM * zoom)};
@@ -850,6 +900,7 @@ void TReportRenderer::DrawPage(TCanvas* canvas, const TReportPage& page, int x, 
     IntersectClipRect(dc, x, y, x + size.cx, y + size.cy);
     if (design) DrawDesignBands(canvas, page, x, y, zoom);
     DrawTree(canvas, page, page.Objects, x, y, zoom, design);
+    if (design) DrawBandCaptions(canvas, page, x, y, zoom);
     RestoreDC(dc, saved);
     canvas->Refresh();
     if (withPaper) {

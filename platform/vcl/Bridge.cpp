@@ -316,6 +316,8 @@ VclWidget* vclCreateFormWidget(TCustomForm* form, const String& caption) {
     return widget;
 }
 
+void vclSetFormCaption(VclWidget* form, const String& caption) { form->setWindowTitle(QString::fromStdString(caption)); }
+
 void vclDestroyWidget(VclWidget* widget) {
     widget->Detach();
     widget->hide();

@@ -51,6 +51,8 @@ void vclSetWidgetTabStop(VclWidget* widget, bool tabStop);
 
 // ---- Forms -----------------------------------------------------------------------------------
 
+// The title the window manager shows on the form's frame.
+void vclSetFormCaption(VclWidget* form, const String& caption);
 // The window's frame and buttons follow the border style and icons; a fixed window keeps its size.
 void vclApplyFormFrame(VclWidget* form, TBorderStyle style, TBorderIcons icons, bool fixed);
 // The client window's place on the screen and its size; a fixed one cannot be resized by the user.

@@ -73,6 +73,11 @@ TCustomForm::~TCustomForm() {
     if (HasWidget()) vclHideWidget(Widget());
 }
 
+void TCustomForm::SetText(const String& value) {
+    TWinControl::SetText(value);
+    if (HasWidget()) vclSetFormCaption(Widget(), value);
+}
+
 void TCustomForm::AfterConstruction() {
     TWinControl::AfterConstruction();
     FFormState &= ~fsCreating;

@@ -64,6 +64,8 @@ public:
     explicit TCustomForm(TComponent* owner);
     ~TCustomForm() override;
     void AfterConstruction() override;
+    // The caption is the title on the window's frame too, also once the window exists.
+    void SetText(const String& value) override;
 
     TFormState FormState() const { return FFormState; }
     TBorderStyle BorderStyle() const { return FBorderStyle; }

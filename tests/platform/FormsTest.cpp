@@ -1,5 +1,8 @@
 #include "support/Harness.h"
 
+#include "vcl/Bridge_p.h"
+
+#include <QApplication>
 #include "win/Windows.h"
 
 namespace {
@@ -136,4 +139,21 @@ TEST_F(FormsTest, AHintIsFourPixelsTallerThanAskedAndStaysOnTheDesktop) {
     hint->ActivateHint(Bounds(-30, -5, 60, 16), "Hint");
     EXPECT_EQ(hint->BoundsRect(), Bounds(0, 0, 60, 20));
     delete hint;
+}
+
+// The title the window manager shows on the form's window.
+std::string WindowTitle(TCustomForm* form) {
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* vcl = dynamic_cast<VclWidget*>(widget); vcl && vcl->Control() == form)
+            return vcl->windowTitle().toStdString();
+    return "(no window)";
+}
+
+TEST_F(FormsTest, ACaptionSetOnceTheWindowExistsIsItsTitle) {
+    auto* form = Construct<TEventForm>(Application);
+    form->Show();
+    EXPECT_EQ(WindowTitle(form), "Events");
+    form->SetCaption("Дизайнер отчётов - отчёт.frf");
+    EXPECT_EQ(WindowTitle(form), "Дизайнер отчётов - отчёт.frf");
+    delete form;
 }
