@@ -292,6 +292,7 @@ void TReportDocument::Clear() {
     Pictures.clear();
     Base.reset();
     ObjectsInFile = -1;
+    Warnings.clear();
 }
 
 std::int64_t TReportDocument::ObjectCount() const {

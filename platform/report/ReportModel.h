@@ -455,4 +455,7 @@ public:
     std::shared_ptr<const TReportDocument> Base;
     // Report objects the file held, as its loader counted them; -1 for a document made in code.
     std::int64_t ObjectsInFile = -1;
+    // What the loader could not do although the file opened (an inherited template's parent that
+    // is missing ...), in Russian, for whoever shows the document to the user to tell once.
+    std::vector<String> Warnings;
 };

@@ -1,7 +1,9 @@
 #include "report/ReportRenderer.h"
 
 #include "report/ReportFiles.h"
+#include "vcl/Forms.h"
 #include "vcl/Graphics_p.h"
+#include "vcl/QtHost.h"
 #include "vcl/SysUtils.h"
 
 #include <QImage>
@@ -1234,7 +1236,21 @@ void TReportPreviewView::DrawScrollBar(bool vertical) {
     }
 }
 
+void TReportPreviewView::TellWarnings(const TReportDocument& document) {
+    if (document.Warnings.empty() || (&document == FWarnedDocument && document.Warnings == FToldWarnings)) return;
+    FWarnedDocument = &document;
+    FToldWarnings = document.Warnings;
+    String text;
+    for (const String& warning : document.Warnings) text += (text.empty() ? "" : "\n") + warning;
+    // Not from within the paint: the message box runs a loop of its own.
+    std::weak_ptr<bool> alive = FAlive;
+    vclPostAction([alive, text] {
+        if (alive.lock() && Application) Application->MessageBox(text, "Отчёт", MB_OK | MB_ICONEXCLAMATION);
+    });
+}
+
 void TReportPreviewView::Paint() {
+    if (const TReportDocument* document = Pages()) TellWarnings(*document);
     Layout();
     TCanvas* canvas = Canvas();
     canvas->Brush()->SetStyle(bsSolid);

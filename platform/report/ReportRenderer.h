@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class TReportRenderer {
@@ -150,6 +151,8 @@ private:
     TRect BarRect(bool vertical) const;
     TRect ThumbRect(bool vertical) const;
     void AddZoomItem(const String& caption, std::function<void()> action);
+    // Tells the document's warnings in a message box once, after the paint that first shows them.
+    void TellWarnings(const TReportDocument& document);
 
     std::vector<Slot> FSlots;
     int FContentWidth = 0;
@@ -165,4 +168,8 @@ private:
     int FDragBar = -1;
     int FDragStart = 0;
     int FDragPosition = 0;
+    // The warnings told, and of which document; the token lets a told message outlive the view.
+    const TReportDocument* FWarnedDocument = nullptr;
+    std::vector<String> FToldWarnings;
+    std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
 };

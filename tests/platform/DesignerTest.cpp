@@ -581,6 +581,34 @@ TEST_F(Designer, AnAddedTextGoesIntoTheBandUnderIt) {
     report.DesignReport();
 }
 
+// An inherited template whose parent is missing: the designer says so once, and saving writes
+// the template back as it was.
+TEST_F(Designer, AMissingParentIsToldOnceAndTheTemplateSavedAsItWas) {
+    const String original = ReadReportFile(IncludeTrailingPathDelimiter(ORBELIN_REAL_REPORTS) + "fr3/pt_RelGenerico.fr3");
+    const String file = Scratch.Write("RelGenerico.fr3", original);
+    TfrxReport report(nullptr);
+    ASSERT_TRUE(report.LoadFromFile(file, true));
+    InDesigner([&](TReportDesigner* d) {
+        TBitmap bitmap;
+        for (int paint = 0; paint < 2; ++paint) {
+            vclPaintControl(d->PageView(), &bitmap);
+            vclProcessEvents();
+        }
+        ASSERT_EQ(Messages.size(), 1u);
+        EXPECT_NE(Messages[0].Text.find("не найден родительский отчёт «C:\\Muka\\Delphi\\Git\\FastReport-Curso-080920\\"
+                                        "RelatorioBase.fr3»"), String::npos) << Messages[0].Text;
+        d->Document()->Pages[0].Objects[0]->Bounds.Height = 30;
+        EXPECT_TRUE(d->Save());
+    });
+    report.DesignReport();
+    const String saved = ReadReportFile(file);
+    EXPECT_EQ(saved.rfind("<?xml version=\"1.0\" encoding=\"utf-8\"", 0), 0u);
+    EXPECT_NE(saved.find("<inherited ParentReport=\"C:\\Muka\\Delphi\\Git\\FastReport-Curso-080920\\RelatorioBase.fr3\""),
+              String::npos);
+    EXPECT_NE(saved.find("<inherited Name=\"memData\">"), String::npos);
+    EXPECT_NE(saved.find("Height=\"30\""), String::npos);
+}
+
 TEST_F(Designer, PaintShowsTheObjectsTextsAndTheSelection) {
     TfrxReport report(nullptr);
     ASSERT_TRUE(report.LoadFromFile(WriteInvoice("invoice.fr3"), true));

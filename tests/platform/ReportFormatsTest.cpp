@@ -326,7 +326,6 @@ TEST(ReportFormats, Fr3LoaderRejectsDamagedAndForeignFiles) {
         {"<TfrxReport/><TfrxReport/>", "второй корневой элемент"},
         {"<TfrxReport></TfrxReport>\n<!-- x --><TfrxReport/>", "второй корневой элемент"},
         {"<?xml version=\"1.0\"?>text<TfrxReport/>", "перед ним стоит текст"},
-        {R"(<inherited ParentReport="missing.fr3"/>)", "не найден родительский отчёт «missing.fr3»"},
     };
     for (const auto& [data, fragment] : cases)
         ExpectReportError([&] { LoadFr3(data, fkTemplate, "src.rep"); }, fragment, "case " + fragment);
