@@ -216,6 +216,13 @@ TReportBounds PlacedBounds(const TReportObject& object) {
     return b;
 }
 
+std::vector<TReportObject*> PageBands(const TReportPage& page) {
+    std::vector<TReportObject*> bands;
+    for (const auto& object : page.Objects)
+        if (object->Kind() == rkBand) bands.push_back(object.get());
+    return bands;
+}
+
 TReportObject* BandAt(const std::vector<TReportObject*>& bands, double top) {
     TReportObject* found = nullptr;
     for (TReportObject* band : bands)
@@ -261,13 +268,6 @@ bool TReportPage::operator==(const TReportPage& other) const {
 }
 
 bool TReportPage::Remove(const TReportObject* object) { return RemoveFrom(Objects, object); }
-
-std::vector<TReportObject*> PageBands(const TReportPage& page) {
-    std::vector<TReportObject*> bands;
-    for (const auto& object : page.Objects)
-        if (object->Kind() == rkBand) bands.push_back(object.get());
-    return bands;
-}
 
 int TReportPage::ObjectCount() const { return static_cast<int>(CountIn(Objects)); }
 
