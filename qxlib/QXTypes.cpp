@@ -6,6 +6,13 @@
 #include <algorithm>
 
 
+bool qxMouseNoticeWhileEnabled(TControl* control, const TMessage& message) {
+    if (message.Msg != CM_MOUSEENTER && message.Msg != CM_MOUSELEAVE) return false;
+    const TNotifyEvent& notice = message.Msg == CM_MOUSEENTER ? control->OnMouseEnter : control->OnMouseLeave;
+    if (control->Enabled() && notice) notice(control);
+    return true;
+}
+
 bool qxDropShadowAvailable(const OSVERSIONINFOA& info) {
     if (info.dwPlatformId != VER_PLATFORM_WIN32_NT) return false;
     return info.dwMajorVersion > 5 || (info.dwMajorVersion == 5 && info.dwMinorVersion >= 1);

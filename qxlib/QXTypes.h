@@ -7,6 +7,14 @@
 #include "vcl/Graphics.h"
 #include "win/Windows.h"
 
+// Direction of the library's two-half gradients: halves left and right (vertical lines), or top
+// and bottom (horizontal lines).
+enum TQXGradientDirection { grdrHorz, grdrVert };
+
+// The libraries' controls raise OnMouseEnter and OnMouseLeave only while enabled. Answers whether
+// the message was one of the two notices, which is then handled.
+bool qxMouseNoticeWhileEnabled(TControl* control, const TMessage& message);
+
 // Whether the system draws drop shadows under windows: Windows XP (NT 5.1) and later.
 bool qxDropShadowAvailable(const OSVERSIONINFOA& info);
 bool qxDropShadowAvailable();

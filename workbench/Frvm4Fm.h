@@ -17,6 +17,9 @@ public:
     String ReportFileName;
     bool ShowFullPath = false;
 
+    // Esc closes the window while no Ctrl key is down.
+    void FormKeyPress(TObject* sender, char32_t& key);
+
 protected:
     void DoShow() override;
 };

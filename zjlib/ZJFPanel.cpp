@@ -1,26 +1,20 @@
 #include "zjlib/ZJFPanel.h"
 
+#include "qxlib/QXTypes.h"
 #include "zjlib/Fclr.h"
 
 TZJFPanel::TZJFPanel(TComponent* owner) : TPanel(owner) {}
 
-template <typename T>
-void TZJFPanel::Store(T& field, T value) {
-    if (field == value) return;
-    field = value;
-    Invalidate();
-}
-
-void TZJFPanel::SetFlatBorderColor(TColor value) { Store(FFlatBorderColor, value); }
-void TZJFPanel::SetShadow(bool value) { Store(FShadow, value); }
-void TZJFPanel::SetShadowColor(TColor value) { Store(FShadowColor, value); }
-void TZJFPanel::SetGradient(bool value) { Store(FGradient, value); }
-void TZJFPanel::SetGradPeripheralColor(TColor value) { Store(FGradPeripheralColor, value); }
-void TZJFPanel::SetGradCenterColor(TColor value) { Store(FGradCenterColor, value); }
-void TZJFPanel::SetGradOneStep(bool value) { Store(FGradOneStep, value); }
-void TZJFPanel::SetGradOneColor(bool value) { Store(FGradOneColor, value); }
-void TZJFPanel::SetGradLightToDark(bool value) { Store(FGradLightToDark, value); }
-void TZJFPanel::SetGradDisableBorder(bool value) { Store(FGradDisableBorder, value); }
+void TZJFPanel::SetFlatBorderColor(TColor value) { ChangeProperty(FFlatBorderColor, value); }
+void TZJFPanel::SetShadow(bool value) { ChangeProperty(FShadow, value); }
+void TZJFPanel::SetShadowColor(TColor value) { ChangeProperty(FShadowColor, value); }
+void TZJFPanel::SetGradient(bool value) { ChangeProperty(FGradient, value); }
+void TZJFPanel::SetGradPeripheralColor(TColor value) { ChangeProperty(FGradPeripheralColor, value); }
+void TZJFPanel::SetGradCenterColor(TColor value) { ChangeProperty(FGradCenterColor, value); }
+void TZJFPanel::SetGradOneStep(bool value) { ChangeProperty(FGradOneStep, value); }
+void TZJFPanel::SetGradOneColor(bool value) { ChangeProperty(FGradOneColor, value); }
+void TZJFPanel::SetGradLightToDark(bool value) { ChangeProperty(FGradLightToDark, value); }
+void TZJFPanel::SetGradDisableBorder(bool value) { ChangeProperty(FGradDisableBorder, value); }
 
 void TZJFPanel::Loaded() {
     TPanel::Loaded();
@@ -28,16 +22,7 @@ void TZJFPanel::Loaded() {
 }
 
 void TZJFPanel::Dispatch(TMessage& message) {
-    switch (message.Msg) {
-    case CM_MOUSEENTER:
-        if (Enabled() && OnMouseEnter) OnMouseEnter(this);
-        return;
-    case CM_MOUSELEAVE:
-        if (Enabled() && OnMouseLeave) OnMouseLeave(this);
-        return;
-    default: break;
-    }
-    TPanel::Dispatch(message);
+    if (!qxMouseNoticeWhileEnabled(this, message)) TPanel::Dispatch(message);
 }
 
 void TZJFPanel::Paint() {

@@ -38,8 +38,6 @@ protected:
     void Dispatch(TMessage& message) override;
 
 private:
-    template <typename T>
-    void Store(T& field, T value);
     void PaintFlat();
 
     TColor FFlatBorderColor = clSilver;

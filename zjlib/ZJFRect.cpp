@@ -1,18 +1,12 @@
 #include "zjlib/ZJFRect.h"
 
+#include "qxlib/QXTypes.h"
 #include "zjlib/Fclr.h"
 
 #include <algorithm>
 
 TZJFRect::TZJFRect(TComponent* owner) : TGraphicControl(owner) {
     SetBounds(Left(), Top(), 25, 23);
-}
-
-template <typename T>
-void TZJFRect::Store(T& field, T value) {
-    if (field == value) return;
-    field = value;
-    Invalidate();
 }
 
 void TZJFRect::SetTitle(const String& value) {
@@ -22,33 +16,33 @@ void TZJFRect::SetTitle(const String& value) {
     if (!HasState(csLoading) && OnTitleChanged) OnTitleChanged(this);
 }
 
-void TZJFRect::SetAlignment(TAlignment value) { Store(FAlignment, value); }
-void TZJFRect::SetEllipsis(TZJFEllipsis value) { Store(FEllipsis, value); }
-void TZJFRect::SetBorderColor(TColor value) { Store(FBorderColor, value); }
-void TZJFRect::SetBrushColor(TColor value) { Store(FBrushColor, value); }
-void TZJFRect::SetBrushColor1(TColor value) { Store(FBrushColor1, value); }
-void TZJFRect::SetBrushColor2(TColor value) { Store(FBrushColor2, value); }
-void TZJFRect::SetBrushColor3(TColor value) { Store(FBrushColor3, value); }
+void TZJFRect::SetAlignment(TAlignment value) { ChangeProperty(FAlignment, value); }
+void TZJFRect::SetEllipsis(TZJFEllipsis value) { ChangeProperty(FEllipsis, value); }
+void TZJFRect::SetBorderColor(TColor value) { ChangeProperty(FBorderColor, value); }
+void TZJFRect::SetBrushColor(TColor value) { ChangeProperty(FBrushColor, value); }
+void TZJFRect::SetBrushColor1(TColor value) { ChangeProperty(FBrushColor1, value); }
+void TZJFRect::SetBrushColor2(TColor value) { ChangeProperty(FBrushColor2, value); }
+void TZJFRect::SetBrushColor3(TColor value) { ChangeProperty(FBrushColor3, value); }
 
 void TZJFRect::SetFillHIdent(int value) {
     if (value > Width()) value = Width() - 1;
-    Store(FFillHIdent, std::max(value, 0));
+    ChangeProperty(FFillHIdent, std::max(value, 0));
 }
 
 void TZJFRect::SetFillVIdent(int value) {
     if (value > Height()) value = Height() - 1;
-    Store(FFillVIdent, std::max(value, 0));
+    ChangeProperty(FFillVIdent, std::max(value, 0));
 }
 
-void TZJFRect::SetDirection(TZJFGradientDirection value) { Store(FDirection, value); }
-void TZJFRect::SetGradient(bool value) { Store(FGradient, value); }
-void TZJFRect::SetOneColor(bool value) { Store(FOneColor, value); }
-void TZJFRect::SetLightToDark(bool value) { Store(FLightToDark, value); }
-void TZJFRect::SetTwoStep(bool value) { Store(FTwoStep, value); }
-void TZJFRect::SetTwoPercent(int value) { Store(FTwoPercent, std::clamp(value, 0, 100)); }
-void TZJFRect::SetShadow(bool value) { Store(FShadow, value); }
-void TZJFRect::SetShadowColor(TColor value) { Store(FShadowColor, value); }
-void TZJFRect::SetDisableBorder(bool value) { Store(FDisableBorder, value); }
+void TZJFRect::SetDirection(TZJFGradientDirection value) { ChangeProperty(FDirection, value); }
+void TZJFRect::SetGradient(bool value) { ChangeProperty(FGradient, value); }
+void TZJFRect::SetOneColor(bool value) { ChangeProperty(FOneColor, value); }
+void TZJFRect::SetLightToDark(bool value) { ChangeProperty(FLightToDark, value); }
+void TZJFRect::SetTwoStep(bool value) { ChangeProperty(FTwoStep, value); }
+void TZJFRect::SetTwoPercent(int value) { ChangeProperty(FTwoPercent, std::clamp(value, 0, 100)); }
+void TZJFRect::SetShadow(bool value) { ChangeProperty(FShadow, value); }
+void TZJFRect::SetShadowColor(TColor value) { ChangeProperty(FShadowColor, value); }
+void TZJFRect::SetDisableBorder(bool value) { ChangeProperty(FDisableBorder, value); }
 
 void TZJFRect::Loaded() {
     TGraphicControl::Loaded();
@@ -57,16 +51,11 @@ void TZJFRect::Loaded() {
 }
 
 void TZJFRect::Dispatch(TMessage& message) {
+    if (qxMouseNoticeWhileEnabled(this, message)) return;
     switch (message.Msg) {
     case CM_FONTCHANGED:
         Invalidate();
         break;
-    case CM_MOUSEENTER:
-        if (Enabled() && OnMouseEnter) OnMouseEnter(this);
-        return;
-    case CM_MOUSELEAVE:
-        if (Enabled() && OnMouseLeave) OnMouseLeave(this);
-        return;
     default: break;
     }
     TGraphicControl::Dispatch(message);

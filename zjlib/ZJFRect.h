@@ -64,8 +64,6 @@ protected:
     void Dispatch(TMessage& message) override;
 
 private:
-    template <typename T>
-    void Store(T& field, T value);
     void FillBody(HDC dc, const TRect& r);
 
     String FTitle;

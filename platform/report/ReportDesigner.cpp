@@ -447,8 +447,10 @@ void TReportPageView::MouseDown(TMouseButton button, TShiftState shift, int x, i
     TReportPreviewView::MouseDown(button, shift, x, y);
     FDrag = dmNone;
     FDragged = false;
-    // The scroll bars belong to the view.
+    // The scroll bars belong to the view. A press already ended (the text dialog a double click
+    // opened took the mouse) drags nothing.
     if (button != mbLeft || !Pages() || !ViewRect().Contains(Point(x, y))) return;
+    if (!(ControlState() & csLButtonDown)) return;
     FDragStart = Point(x, y);
 
     if (TReportObject* selected = FDesigner->Selected()) {

@@ -1278,7 +1278,8 @@ void TReportPreviewView::Paint() {
 void TReportPreviewView::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
     TCustomControl::MouseDown(button, shift, x, y);
     FLastMouse = Point(x, y);
-    if (button != mbLeft) return;
+    // A press already ended (a window opened by a double click took the mouse) drags nothing.
+    if (button != mbLeft || !(ControlState() & csLButtonDown)) return;
     if (CanFocus() && !Focused()) SetFocus();
     for (bool vertical : {true, false}) {
         const TRect bar = BarRect(vertical);
@@ -1332,6 +1333,14 @@ void TReportPreviewView::DblClick() {
     const int index = PageAt(FLastMouse.x, FLastMouse.y);
     if (index >= 0) SetCurrent(index + 1);
     TCustomControl::DblClick();
+}
+
+void TReportPreviewView::Dispatch(TMessage& message) {
+    if (message.Msg == WM_GETDLGCODE) {
+        message.Result = DLGC_WANTARROWS;
+        return;
+    }
+    TCustomControl::Dispatch(message);
 }
 
 void TReportPreviewView::KeyDown(WORD& key, TShiftState shift) {

@@ -6,6 +6,7 @@
 #include "vcl/Menus.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QElapsedTimer>
 #include <QEnterEvent>
 #include <QKeyEvent>
@@ -15,6 +16,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QWheelEvent>
+#include <QWindow>
 
 namespace {
 
@@ -41,10 +43,30 @@ QWidget* InputWidget(TControl* control) {
     return vclWidgetOf(control)->ClientWidget();
 }
 
+// Whether a modal window keeps input from the widget's window, as the toolkit decides for real
+// input: pop-ups and tool tips are never blocked, nor the modal window and the windows it holds.
+bool BlockedByModal(QWidget* widget) {
+    QWidget* modal = QApplication::activeModalWidget();
+    QWidget* window = widget->window();
+    if (!modal || window->windowType() == Qt::Popup || window->windowType() == Qt::ToolTip) return false;
+    for (QWidget* w = window; w; w = w->parentWidget())
+        if (w == modal) return false;
+    for (QWindow* w = window->windowHandle(); w; w = w->transientParent())
+        if (w == modal->windowHandle()) return false;
+    return true;
+}
+
+// Mouse input at a point of the control goes where real input would: to the widget that grabbed
+// the mouse, if any, and nowhere when a modal window blocks the receiver's window.
 void SendMouse(TControl* control, QEvent::Type type, Qt::MouseButton button, int x, int y, TShiftState shift) {
     QWidget* widget = InputWidget(control);
-    QPointF local(x, y);
-    QPointF global = widget->mapToGlobal(local.toPoint());
+    // Client coordinates lie inside the window's non-client border.
+    const auto* vclWidget = dynamic_cast<const VclWidget*>(widget);
+    const int border = vclWidget ? vclWidget->NonClientWidth() : 0;
+    QPointF global = widget->mapToGlobal(QPointF(x + border, y + border));
+    if (QWidget* grabber = QWidget::mouseGrabber()) widget = grabber;
+    if (BlockedByModal(widget)) return;
+    QPointF local = widget->mapFromGlobal(global);
     QMouseEvent event(type, local, local, global, button, HeldButtons, ModifiersOf(shift));
     QApplication::sendEvent(widget, &event);
 }
@@ -57,7 +79,8 @@ void vclMouseMove(TControl* control, int x, int y, TShiftState shift) {
 
 void vclMouseDown(TControl* control, TMouseButton button, int x, int y, TShiftState shift) {
     HeldButtons |= ButtonOf(button);
-    SendMouse(control, QEvent::MouseButtonPress, ButtonOf(button), x, y, shift);
+    const QEvent::Type type = (shift & ssDouble) ? QEvent::MouseButtonDblClick : QEvent::MouseButtonPress;
+    SendMouse(control, type, ButtonOf(button), x, y, shift & ~ssDouble);
 }
 
 void vclMouseUp(TControl* control, TMouseButton button, int x, int y, TShiftState shift) {
@@ -72,8 +95,7 @@ void vclClick(TControl* control, int x, int y, TShiftState shift) {
 
 void vclDoubleClick(TControl* control, int x, int y, TShiftState shift) {
     vclClick(control, x, y, shift);
-    HeldButtons |= Qt::LeftButton;
-    SendMouse(control, QEvent::MouseButtonDblClick, Qt::LeftButton, x, y, shift);
+    vclMouseDown(control, mbLeft, x, y, shift | ssDouble);
     vclMouseUp(control, mbLeft, x, y, shift);
 }
 
@@ -95,6 +117,16 @@ void vclWheel(TControl* control, int delta, TShiftState shift) {
                       Qt::NoScrollPhase, false);
     QApplication::sendEvent(widget, &event);
 }
+
+static void SendContextMenu(TControl* control, QContextMenuEvent::Reason reason, QPoint local) {
+    QWidget* widget = InputWidget(control);
+    QContextMenuEvent event(reason, local, widget->mapToGlobal(local), Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
+}
+
+void vclContextMenu(TControl* control, int x, int y) { SendContextMenu(control, QContextMenuEvent::Mouse, QPoint(x, y)); }
+
+void vclContextMenuKey(TControl* control) { SendContextMenu(control, QContextMenuEvent::Keyboard, QPoint(0, 0)); }
 
 void vclKey(TWinControl* control, int vk, TShiftState shift, char32_t character) {
     QWidget* widget = InputWidget(control);
@@ -176,6 +208,26 @@ std::vector<VclMenuEntry> vclMenuBar(TCustomForm* form) {
     return EntriesOf(widget->MenuBar()->actions());
 }
 
+void vclPressOutsideMenu(TControl* control, TMouseButton button, int x, int y) {
+    QWidget* widget = InputWidget(control);
+    const QPoint global = widget->mapToGlobal(QPoint(x, y));
+    HeldButtons |= ButtonOf(button);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menu) {
+        vclNoteMenuClosingPress(global, ButtonOf(button), Qt::NoModifier, false);
+        return;
+    }
+    const QPointF local = menu->mapFromGlobal(global);
+    QMouseEvent event(QEvent::MouseButtonPress, local, local, QPointF(global), ButtonOf(button), HeldButtons,
+                      Qt::NoModifier);
+    QApplication::sendEvent(menu, &event);
+}
+
+TRect vclOpenMenuRect() {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    return menu ? FromQRect(menu->geometry()) : TRect();
+}
+
 void vclChooseMenuItem(TMenuItem* item) { VclMenuItem::Of(item)->Action()->trigger(); }
 
 void vclPost(std::function<void()> action) {
@@ -222,4 +274,21 @@ TRect vclMenuItemRect(TMenuItem* item) {
     return {};
 }
 
+String vclToolkitText(const String& context, const String& text) {
+    return QCoreApplication::translate(context.c_str(), text.c_str()).toStdString();
+}
+
 bool vclIsShown(TControl* control) { return control->HasWidget() && vclWidgetOf(control)->isVisible(); }
+
+String vclWindowTitle(TControl* control) { return vclWidgetOf(control)->window()->windowTitle().toStdString(); }
+
+TControl* vclWindowOwner(TControl* control) {
+    QWindow* window = vclWidgetOf(control)->window()->windowHandle();
+    QWindow* owner = window ? window->transientParent() : nullptr;
+    if (!owner) return nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* vcl = dynamic_cast<VclWidget*>(widget);
+        if (vcl && widget->windowHandle() == owner) return vcl->Control();
+    }
+    return nullptr;
+}

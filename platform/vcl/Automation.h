@@ -5,7 +5,9 @@
 #include "vcl/Controls.h"
 
 // Mouse input at client coordinates of the control; the events go through the toolkit as real
-// input would, so capture, enter and leave behave as with a real mouse.
+// input would, so capture, enter and leave behave as with a real mouse: a control holding the
+// capture gets them, and a window behind a modal one gets none. A press with ssDouble is the
+// second press of a double click.
 void vclMouseMove(TControl* control, int x, int y, TShiftState shift = 0);
 void vclMouseDown(TControl* control, TMouseButton button, int x, int y, TShiftState shift = 0);
 void vclMouseUp(TControl* control, TMouseButton button, int x, int y, TShiftState shift = 0);
@@ -14,6 +16,9 @@ void vclDoubleClick(TControl* control, int x, int y, TShiftState shift = 0);
 void vclMouseEnter(TControl* control);
 void vclMouseLeave(TControl* control);
 void vclWheel(TControl* control, int delta, TShiftState shift = 0);
+// The context-menu request of a right click at the control's client point, or of the menu key.
+void vclContextMenu(TControl* control, int x, int y);
+void vclContextMenuKey(TControl* control);
 
 // A key press and release with the given virtual key (and the character it types, if any).
 void vclKey(TWinControl* control, int vk, TShiftState shift = 0, char32_t character = 0);
@@ -34,6 +39,12 @@ class TCustomForm;
 std::vector<VclMenuEntry> vclOpenSubMenu(TMenuItem* item);
 // The entries of a form's menu bar.
 std::vector<VclMenuEntry> vclMenuBar(TCustomForm* form);
+// A press at the control's client point while a pop-up menu is open: the menu closes and the press
+// waits to reach the window under it, as a real press outside the menu does. Inside
+// vclPopupMenuHook, where no menu is shown, the press is queued the same way.
+void vclPressOutsideMenu(TControl* control, TMouseButton button, int x, int y);
+// The screen rectangle of the pop-up menu open now; empty when none is.
+TRect vclOpenMenuRect();
 // Chooses a menu entry as a click on it would.
 void vclChooseMenuItem(TMenuItem* item);
 // Opens the item's submenu (its handlers run) and paints it into the bitmap as it shows; hot is
@@ -44,8 +55,15 @@ void vclPaintMenuBar(TCustomForm* form, TBitmap* bitmap, TMenuItem* hot = nullpt
 // Where an entry stands in the painted menu or menu bar.
 TRect vclMenuItemRect(TMenuItem* item);
 
+// A text of the toolkit's own (a button, a file dialog's label) as the toolkit shows it.
+String vclToolkitText(const String& context, const String& text);
+
 // Whether the control's window is on the screen now.
 bool vclIsShown(TControl* control);
+// The title of the window that holds the control.
+String vclWindowTitle(TControl* control);
+// The control whose window the control's window stays with (a secondary window's owner), or null.
+TControl* vclWindowOwner(TControl* control);
 
 // Paints the control (and its children) into the bitmap, which takes the control's size.
 void vclPaintControl(TControl* control, TBitmap* bitmap);

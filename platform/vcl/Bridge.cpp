@@ -3,6 +3,7 @@
 #include "win/Gdi_p.h"
 #include "win/Windows.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QMenuBar>
@@ -10,8 +11,10 @@
 #include <QPainter>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+#include <QWindow>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -57,6 +60,37 @@ char32_t FirstCodePoint(const QString& text) {
     return points.isEmpty() ? 0 : points.front();
 }
 
+// A DC over a painter for the time of one paint.
+class PainterDC {
+public:
+    explicit PainterDC(QPainter* painter) : FDC(gdiCreatePainterDC(painter)) {}
+    ~PainterDC() { gdiDeleteDC(FDC); }
+    PainterDC(const PainterDC&) = delete;
+    PainterDC& operator=(const PainterDC&) = delete;
+    operator HDC() const { return FDC; }
+
+private:
+    HDC FDC;
+};
+
+// The widgets being painted now, innermost last: GetWindowDC draws on them through their painters.
+struct Painting {
+    VclWidget* widget;
+    QPainter* painter;
+};
+std::vector<Painting>& PaintingWidgets() {
+    static std::vector<Painting> widgets;
+    return widgets;
+}
+
+class PaintingNow {
+public:
+    PaintingNow(VclWidget* widget, QPainter* painter) { PaintingWidgets().push_back({widget, painter}); }
+    ~PaintingNow() { PaintingWidgets().pop_back(); }
+    PaintingNow(const PaintingNow&) = delete;
+    PaintingNow& operator=(const PaintingNow&) = delete;
+};
+
 }  // namespace
 
 VclWidget::VclWidget(TControl* control, QWidget* parent, Qt::WindowFlags flags)
@@ -75,12 +109,29 @@ bool VclWidget::event(QEvent* event) {
     return handled;
 }
 
+void VclWidget::SetNonClientWidth(int width) {
+    if (width == FNonClient) return;
+    FNonClient = width;
+    // Toolkit widgets laid out in the client area stay inside the border.
+    setContentsMargins(width, width, width, width);
+    update();
+}
+
+QRect VclWidget::ClientArea() const { return rect().adjusted(FNonClient, FNonClient, -FNonClient, -FNonClient); }
+
 void VclWidget::paintEvent(QPaintEvent*) {
     if (!FControl) return;
     QPainter painter(this);
-    HDC dc = gdiCreatePainterDC(&painter);
-    FControl->Perform(WM_PAINT, reinterpret_cast<WPARAM>(dc), 0);
-    gdiDeleteDC(dc);
+    PaintingNow painting(this, &painter);
+    if (FNonClient > 0) FControl->Perform(WM_NCPAINT, 1, 0);
+    if (!FControl) return;
+    PainterDC dc(&painter);
+    if (FNonClient > 0) {
+        const QRect client = ClientArea();
+        SetViewportOrgEx(dc, client.left(), client.top(), nullptr);
+        IntersectClipRect(dc, 0, 0, client.width(), client.height());
+    }
+    FControl->Perform(WM_PAINT, reinterpret_cast<WPARAM>(static_cast<HDC>(dc)), 0);
 }
 
 void VclWidget::SendMouse(UINT msg, QMouseEvent* event) {
@@ -89,6 +140,7 @@ void VclWidget::SendMouse(UINT msg, QMouseEvent* event) {
     QPoint p = event->position().toPoint();
     QWidget* client = ClientWidget();
     if (client != this) p = client->mapFrom(this, p);
+    p -= QPoint(FNonClient, FNonClient);
     FControl->Perform(msg, MouseKeys(event->modifiers(), event->buttons()), MAKELPARAM(p.x(), p.y()));
 }
 
@@ -145,17 +197,63 @@ void VclWidget::keyPressEvent(QKeyEvent* event) {
     NoteInput(event->modifiers(), vk, true);
     const bool system = IsSystemKey(event, vk);
     LPARAM keyData = system ? 0x20000000 : 0;
+    // As the framework's message loop: the dialog may take the key or character first.
     if (vk != 0) {
+        if (control->Perform(system ? CN_SYSKEYDOWN : CN_KEYDOWN, static_cast<WPARAM>(vk), keyData) != 0) return;
+        if (!FControl) return;
         TMessage message{system ? WM_SYSKEYDOWN : WM_KEYDOWN, static_cast<WPARAM>(vk), keyData, 0};
         control->WndProc(message);
         if (message.WParam == 0) return;
     }
     char32_t ch = FirstCodePoint(event->text());
-    if (ch != 0 && FControl) {
-        TMessage message{WM_CHAR, static_cast<WPARAM>(ch), keyData, 0};
-        control->WndProc(message);
+    // Ctrl with a letter types its control character, as the system's key translation does.
+    if (ch == 0 && vk >= 'A' && vk <= 'Z' && (event->modifiers() & Qt::ControlModifier) && !system)
+        ch = static_cast<char32_t>(vk - 'A' + 1);
+    if (ch != 0 && FControl) SendCharacter(control, ch, system, keyData);
+}
+
+void VclWidget::SendCharacter(TWinControl* control, char32_t ch, bool system, LPARAM keyData) {
+    const UINT msg = system ? WM_SYSCHAR : WM_CHAR;
+    if (control->Perform(CN_BASE + msg, static_cast<WPARAM>(ch), keyData) != 0 || !FControl) return;
+    TMessage message{msg, static_cast<WPARAM>(ch), keyData, 0};
+    control->WndProc(message);
+}
+
+void VclWidget::TypeCommittedText(const QString& text) {
+    auto* control = dynamic_cast<TWinControl*>(FControl);
+    for (char32_t ch : text.toUcs4()) {
+        if (!FControl || !control) return;
+        SendCharacter(control, ch, false, 0);
     }
 }
+
+void VclWidget::ForwardInput(QWidget* from, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::KeyPress: keyPressEvent(static_cast<QKeyEvent*>(event)); return;
+    case QEvent::KeyRelease: keyReleaseEvent(static_cast<QKeyEvent*>(event)); return;
+    case QEvent::FocusIn: focusInEvent(static_cast<QFocusEvent*>(event)); return;
+    case QEvent::FocusOut: focusOutEvent(static_cast<QFocusEvent*>(event)); return;
+    case QEvent::ContextMenu: contextMenuEvent(static_cast<QContextMenuEvent*>(event)); return;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        QMouseEvent mapped(mouse->type(), from->mapTo(this, mouse->position()), mouse->scenePosition(),
+                           mouse->globalPosition(), mouse->button(), mouse->buttons(), mouse->modifiers());
+        switch (event->type()) {
+        case QEvent::MouseButtonPress: mousePressEvent(&mapped); return;
+        case QEvent::MouseButtonRelease: mouseReleaseEvent(&mapped); return;
+        case QEvent::MouseButtonDblClick: mouseDoubleClickEvent(&mapped); return;
+        default: mouseMoveEvent(&mapped); return;
+        }
+    }
+    default: return;
+    }
+}
+
+// Tab goes to the control as a key; the framework's dialog handling moves the focus.
+bool VclWidget::focusNextPrevChild(bool) { return false; }
 
 void VclWidget::keyReleaseEvent(QKeyEvent* event) {
     auto* control = dynamic_cast<TWinControl*>(FControl);
@@ -203,13 +301,12 @@ void VclWidget::moveEvent(QMoveEvent* event) {
 
 void VclWidget::contextMenuEvent(QContextMenuEvent* event) {
     if (!FControl) return;
-    for (TControl* c = FControl; c; c = c->Parent()) {
-        if (TPopupMenu* menu = c->PopupMenu()) {
-            menu->SetPopupComponent(FControl);
-            menu->Popup(event->globalPos().x(), event->globalPos().y());
-            return;
-        }
-    }
+    const QPoint global = event->globalPos();
+    const LPARAM pos = event->reason() == QContextMenuEvent::Keyboard ? -1 : MAKELPARAM(global.x(), global.y());
+    if (FControl->Perform(WM_CONTEXTMENU, 0, pos) != 0) return;
+    // Not handled: the parent's window is asked next, unless it is this form's own frame.
+    auto* parent = dynamic_cast<VclWidget*>(parentWidget());
+    if (parent && parent->Control() == FControl) return;
     event->ignore();
 }
 
@@ -253,6 +350,7 @@ bool VclFormWidget::event(QEvent* event) {
         switch (event->type()) {
         case QEvent::WindowActivate: vclRunHandler([form] { form->ActiveChanged(true); }); break;
         case QEvent::WindowDeactivate: vclRunHandler([form] { form->ActiveChanged(false); }); break;
+        case QEvent::ApplicationPaletteChange: vclRunHandler([form] { form->Perform(CM_SYSCOLORCHANGE); }); break;
         default: break;
         }
     }
@@ -270,7 +368,7 @@ void VclFormWidget::resizeEvent(QResizeEvent* event) {
     if (!form) return;
     int width = this->width() + 2 * form->FrameWidth();
     int height = this->height() + form->CaptionHeight() + 2 * form->FrameWidth();
-    if (width != form->Width() || height != form->Height()) form->SetBounds(form->Left(), form->Top(), width, height);
+    if (width != form->Width() || height != form->Height()) form->WindowBoundsChanged(pos().x(), pos().y(), width, height);
 }
 
 void VclFormWidget::moveEvent(QMoveEvent* event) {
@@ -278,7 +376,7 @@ void VclFormWidget::moveEvent(QMoveEvent* event) {
     auto* form = static_cast<TCustomForm*>(FControl);
     if (!form || !isVisible()) return;
     QPoint p = pos();
-    if (p.x() != form->Left() || p.y() != form->Top()) form->SetBounds(p.x(), p.y(), form->Width(), form->Height());
+    if (p.x() != form->Left() || p.y() != form->Top()) form->WindowBoundsChanged(p.x(), p.y(), form->Width(), form->Height());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -316,29 +414,62 @@ VclWidget* vclCreateFormWidget(TCustomForm* form, const String& caption) {
     return widget;
 }
 
-void vclSetFormCaption(VclWidget* form, const String& caption) { form->setWindowTitle(QString::fromStdString(caption)); }
-
 void vclDestroyWidget(VclWidget* widget) {
     widget->Detach();
     widget->hide();
     widget->deleteLater();
 }
 
-void vclSetWidgetParent(VclWidget* widget, VclWidget* parent) { widget->setParent(ClientOf(parent)); }
+void vclSetWidgetParent(VclWidget* widget, VclWidget* parent) {
+    if (widget->isWindow()) widget->setParent(ClientOf(parent), widget->windowFlags());
+    else widget->setParent(ClientOf(parent));
+}
 
 void vclPlaceWidget(VclWidget* widget, const TRect& bounds, bool visible, bool hasParent) {
-    widget->setGeometry(bounds.left, bounds.top, std::max(0, bounds.Width()), std::max(0, bounds.Height()));
+    // Bounds are in the parent's client coordinates, inside its non-client border.
+    const auto* parent = dynamic_cast<const VclWidget*>(widget->parentWidget());
+    const int border = parent ? parent->NonClientWidth() : 0;
+    widget->setGeometry(bounds.left + border, bounds.top + border, std::max(0, bounds.Width()),
+                        std::max(0, bounds.Height()));
     const bool show = visible && (hasParent || widget->isWindow());
     if (show != widget->isVisible() || widget->isHidden() == show) widget->setVisible(show);
 }
 
 bool vclWidgetVisible(VclWidget* widget) { return widget->isVisible(); }
 
+TPoint vclClientScreenOrigin(VclWidget* widget) {
+    const QPoint origin = widget->ClientWidget()->mapToGlobal(QPoint(0, 0));
+    return Point(origin.x(), origin.y());
+}
+
+bool vclWidgetIsWindow(VclWidget* widget) { return widget->isWindow(); }
+
 void vclHideWidget(VclWidget* widget) { widget->hide(); }
 
 void vclEnableWidget(VclWidget* widget, bool enabled) { widget->setEnabled(enabled); }
 
+void vclSetWindowColor(VclWidget* widget, TColor color) {
+    QWidget* client = widget->ClientWidget();
+    const COLORREF rgb = static_cast<COLORREF>(ColorToRGB(color));
+    QPalette palette = client->palette();
+    palette.setColor(QPalette::Window, QColor(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb)));
+    client->setPalette(palette);
+    client->setAutoFillBackground(true);
+}
+
 void vclSetWidgetCursor(VclWidget* widget, TCursor cursor) { widget->setCursor(CursorShapeOf(cursor)); }
+
+void vclSetNonClientWidth(VclWidget* widget, int width) { widget->SetNonClientWidth(width); }
+
+HDC vclWindowDC(VclWidget* widget) {
+    const auto& painting = PaintingWidgets();
+    for (auto it = painting.rbegin(); it != painting.rend(); ++it)
+        if (it->widget == widget) return gdiCreatePainterDC(it->painter);
+    // Drawing outside the window's painting is lost: the window paints the same again soon. Asked
+    // while another window paints, it waits for its own next painting.
+    if (painting.empty()) widget->update();
+    return nullptr;
+}
 
 void vclInvalidateWidget(VclWidget* widget) { widget->update(); }
 
@@ -378,8 +509,9 @@ void vclSetWidgetTabStop(VclWidget* widget, bool tabStop) {
 // ---------------------------------------------------------------------------------------------
 // Forms
 
-void vclApplyFormFrame(VclWidget* form, TBorderStyle style, TBorderIcons icons, bool fixed) {
-    Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint;
+void vclApplyFormFrame(VclWidget* form, TBorderStyle style, TBorderIcons icons, bool fixed, bool secondary) {
+    // A secondary window is a dialog to the window manager, which then keeps it with its owner.
+    Qt::WindowFlags flags = (secondary ? Qt::Dialog : Qt::Window) | Qt::CustomizeWindowHint;
     if (style == bsNone) flags |= Qt::FramelessWindowHint;
     if (style == bsDialog) flags = Qt::Dialog | Qt::CustomizeWindowHint;
     if (style == bsToolWindow || style == bsSizeToolWin) flags = Qt::Tool | Qt::CustomizeWindowHint;
@@ -403,7 +535,14 @@ void vclSetFormGeometry(VclWidget* form, int left, int top, int clientWidth, int
     form->move(left, top);
 }
 
-void vclShowForm(VclWidget* form, TWindowState state) {
+void vclSetFormCaption(VclWidget* form, const String& caption) {
+    form->setWindowTitle(QString::fromStdString(caption));
+}
+
+void vclShowForm(VclWidget* form, TWindowState state, VclWidget* owner) {
+    // The window is made once it stands where it belongs, and names its owner before it shows.
+    if (owner) form->winId();
+    if (QWindow* window = form->windowHandle()) window->setTransientParent(owner ? owner->window()->windowHandle() : nullptr);
     switch (state) {
     case wsNormal: form->show(); break;
     case wsMinimized: form->showMinimized(); break;
@@ -428,6 +567,13 @@ void vclBringFormToFront(VclWidget* form) {
 }
 
 void vclSetFormModal(VclWidget* form, bool modal) { form->setWindowModality(modal ? Qt::ApplicationModal : Qt::NonModal); }
+
+void vclStandOverActiveWindow(QWidget* dialog) {
+    QWidget* active = QApplication::activeWindow();
+    if (!active || !active->windowHandle()) return;
+    dialog->winId();
+    if (QWindow* window = dialog->windowHandle()) window->setTransientParent(active->windowHandle());
+}
 
 bool vclRestoredClientRect(VclWidget* form, TRect& rect) {
     QRect geometry = form->normalGeometry();

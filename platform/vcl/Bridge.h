@@ -21,15 +21,29 @@ VclWidget* vclCreateFormWidget(TCustomForm* form, const String& caption);
 // event loop.
 void vclDestroyWidget(VclWidget* widget);
 
-// Moves the window into another parent's client area, or onto the screen (parent null).
+// Moves the window into another parent's client area, or onto the screen (parent null); a window
+// on the screen stays one, now with the new parent.
 void vclSetWidgetParent(VclWidget* widget, VclWidget* parent);
 // Places the window in its parent's client area and shows or hides it; a window that has lost its
 // parent control stays hidden unless it stands on the screen.
 void vclPlaceWidget(VclWidget* widget, const TRect& bounds, bool visible, bool hasParent);
 bool vclWidgetVisible(VclWidget* widget);
+// The screen point of the top-left corner of the window's client area.
+TPoint vclClientScreenOrigin(VclWidget* widget);
+// Whether the widget is a window on the screen (a form, a pop-up) rather than inside its parent.
+bool vclWidgetIsWindow(VclWidget* widget);
 void vclHideWidget(VclWidget* widget);
 void vclEnableWidget(VclWidget* widget, bool enabled);
+// The window's client area shows the colour wherever nothing paints over it.
+void vclSetWindowColor(VclWidget* widget, TColor color);
 void vclSetWidgetCursor(VclWidget* widget, TCursor cursor);
+// The window's non-client border, as wide on every side: the client area lies inside it. Each
+// painting sends WM_NCPAINT (wParam 1: the whole window) and then WM_PAINT with a DC over the
+// client area.
+void vclSetNonClientWidth(VclWidget* widget, int width);
+// A DC over the whole window while the window is being painted; otherwise null, and the window is
+// painted again at the next turn of the event loop.
+HDC vclWindowDC(VclWidget* widget);
 // Paints the window at the next turn of the event loop; Repaint paints a visible one now.
 void vclInvalidateWidget(VclWidget* widget);
 void vclRepaintWidget(VclWidget* widget);
@@ -49,16 +63,41 @@ bool vclWidgetFocused(VclWidget* widget);
 void vclFocusWidget(VclWidget* widget);
 void vclSetWidgetTabStop(VclWidget* widget, bool tabStop);
 
+// ---- The native edit -------------------------------------------------------------------------
+// A frameless single-line edit of the toolkit fills the control's client area. Its keys, characters,
+// mouse and focus reach the control as the framework's messages; the control's default handling
+// edits through the functions below. Positions count characters.
+
+VclWidget* vclCreateEditWidget(TWinControl* control, VclWidget* parent);
+String vclEditText(VclWidget* widget);
+// Sets the text without a change notice; the caret goes to the start.
+void vclSetEditText(VclWidget* widget, const String& text);
+void vclEditSelection(VclWidget* widget, int& start, int& length);
+void vclSetEditSelection(VclWidget* widget, int start, int length);
+// Replaces the selection with the text, as typing does (it can be undone).
+void vclEditInsert(VclWidget* widget, const String& text);
+// The edit's own handling of a key that moves the caret or deletes (arrows, Home, End, Delete;
+// with Shift selecting, with Ctrl by words).
+void vclEditKey(VclWidget* widget, WORD key, TShiftState shift);
+// Deletes the selection, or the character (word) before the caret.
+void vclEditBackspace(VclWidget* widget, bool word);
+void vclEditUndo(VclWidget* widget);
+// Colours and font of the text; with hideSelection the selection shows only while focused.
+void vclSetEditLook(VclWidget* widget, TColor color, TFont* font, bool hideSelection);
+void vclSetEditReadOnly(VclWidget* widget, bool readOnly);
+
 // ---- Forms -----------------------------------------------------------------------------------
 
-// The title the window manager shows on the form's frame.
-void vclSetFormCaption(VclWidget* form, const String& caption);
-// The window's frame and buttons follow the border style and icons; a fixed window keeps its size.
-void vclApplyFormFrame(VclWidget* form, TBorderStyle style, TBorderIcons icons, bool fixed);
+// The window's frame and buttons follow the border style and icons; a fixed window keeps its size; a
+// secondary window (one that belongs to another form's) has a dialog's frame.
+void vclApplyFormFrame(VclWidget* form, TBorderStyle style, TBorderIcons icons, bool fixed, bool secondary);
 // The client window's place on the screen and its size; a fixed one cannot be resized by the user.
 void vclSetFormGeometry(VclWidget* form, int left, int top, int clientWidth, int clientHeight, bool fixed);
-// Shows the form in its window state, above the others, activated.
-void vclShowForm(VclWidget* form, TWindowState state);
+// The window's title.
+void vclSetFormCaption(VclWidget* form, const String& caption);
+// Shows the form in its window state, above the others, activated. A secondary window stays with
+// its owner form's window (owner null: a window of its own): the window manager keeps it above it.
+void vclShowForm(VclWidget* form, TWindowState state, VclWidget* owner);
 // A shown form goes normal, minimised or maximised.
 void vclSetFormWindowState(VclWidget* form, TWindowState state);
 // A minimised form comes back; the form is raised and activated.
@@ -90,5 +129,9 @@ void vclTakeMenuBar(VclMenuBar* bar);
 void vclClearMenuBar(VclMenuBar* bar);
 // The bar shows the items' entries, each with its drop-down menu.
 void vclFillMenuBar(VclMenuBar* bar, TMenuItem* items);
-// Shows the sub-items as a pop-up menu at a screen point and runs it until it closes.
-void vclPopupMenu(TMenuItem* items, int x, int y);
+// Shows the sub-items as a pop-up menu at a screen point and runs it until it closes; the point is
+// the menu's top-left, top-right or top-middle corner as the alignment says.
+void vclPopupMenu(TMenuItem* items, int x, int y, TPopupAlignment alignment);
+// The press that closed the menu, unless removed meanwhile, reaches the window under it when the
+// event loop runs next.
+void vclReplayMenuClosingPress();

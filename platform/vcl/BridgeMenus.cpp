@@ -7,13 +7,16 @@
 #include "win/Gdi_p.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QProxyStyle>
 #include <QStyleOptionMenuItem>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -111,6 +114,9 @@ public:
                 int width = 0, height = 0;
                 item->MeasureItem(scratch.Canvas(), width, height);
                 if (item->OnMeasureItem) item->OnMeasureItem(item, scratch.Canvas(), width, height);
+                // As on the original platform, the system widens every entry of a menu by the width
+                // of a check mark less one; menu-bar entries keep their measure.
+                if (type == CT_MenuItem && !item->IsLine()) width += GetSystemMetrics(SM_CXMENUCHECK) - 1;
                 // The toolkit leaves out entries of no width; the menu is as wide as its widest entry anyway.
                 return QSize(std::max(width, 1), height);
             }
@@ -220,6 +226,7 @@ QAction* VclMenuItem::Action() {
 QMenu* VclMenuItem::SubMenu() {
     if (!FSubMenu) {
         FSubMenu = new QMenu();
+        FSubMenu->setAttribute(Qt::WA_NoMouseReplay);
         FSubMenu->setSeparatorsCollapsible(false);
         FSubMenu->setStyle(OwnerDrawStyleInstance());
         QObject::connect(FSubMenu, &QMenu::aboutToShow, [this] {
@@ -293,8 +300,170 @@ void vclFillMenuBar(VclMenuBar* bar, TMenuItem* items) {
     }
 }
 
-void vclPopupMenu(TMenuItem* items, int x, int y) {
+// ---------------------------------------------------------------------------------------------
+// The press that closes a pop-up menu
+
+namespace {
+
+struct HeldMouseEvent {
+    QPoint global;
+    Qt::MouseButton button = Qt::NoButton;
+    Qt::KeyboardModifiers modifiers;
+};
+
+UINT PressMessage(Qt::MouseButton button, bool doubleClick) {
+    const UINT down = button == Qt::RightButton    ? WM_RBUTTONDOWN
+                      : button == Qt::MiddleButton ? WM_MBUTTONDOWN
+                                                   : WM_LBUTTONDOWN;
+    return doubleClick ? down + (WM_LBUTTONDBLCLK - WM_LBUTTONDOWN) : down;
+}
+
+HeldMouseEvent HeldFrom(const QMouseEvent* mouse) {
+    return HeldMouseEvent{mouse->globalPosition().toPoint(), mouse->button(), mouse->modifiers()};
+}
+
+bool InsideOpenMenu(const QPoint& global) {
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (qobject_cast<QMenu*>(widget) && widget->isVisible() && widget->geometry().contains(global)) return true;
+    return false;
+}
+
+// A window blocked by a modal one takes no input.
+bool TakesInput(QWidget* target) {
+    QWidget* modal = QApplication::activeModalWidget();
+    return target && (!modal || target->window() == modal || modal->isAncestorOf(target));
+}
+
+void SendMouse(QWidget* target, QEvent::Type type, const HeldMouseEvent& held) {
+    if (!TakesInput(target)) return;
+    const QPointF local = target->mapFromGlobal(held.global);
+    const Qt::MouseButtons buttons = type == QEvent::MouseButtonPress ? held.button : Qt::NoButton;
+    QMouseEvent event(type, local, local, QPointF(held.global), held.button, buttons, held.modifiers);
+    QApplication::sendEvent(target, &event);
+}
+
+// The press that closes a pop-up menu by landing outside it, and the release that follows it. As
+// on the original platform both reach the windows under them, in that order, once the menu has
+// closed and its opener has had its look at the press. The toolkit never replays the press (its
+// menus carry WA_NoMouseReplay), and the release, which the window system sends to the closing
+// menu, never reaches a control: the replay delivers both itself.
+class ClosingPress : public QObject {
+public:
+    static ClosingPress& Instance() {
+        static ClosingPress* instance = [] {
+            auto* created = new ClosingPress;
+            created->setParent(QCoreApplication::instance());
+            return created;
+        }();
+        return *instance;
+    }
+
+    // While a menu runs, a press outside every open menu is noted.
+    void MenuRunning(bool running) {
+        FMenuRunning = running;
+        Watch(running || FNoted);
+    }
+    void Note(const HeldMouseEvent& press, UINT msg) {
+        FPress = press;
+        FMsg = msg;
+        FNoted = FQueued = true;
+        FReleaseHeld = false;
+        Watch(true);
+    }
+    bool Queued() const { return FQueued; }
+    UINT Msg() const { return FMsg; }
+    QPoint Global() const { return FPress.global; }
+    void Remove() { FQueued = false; }
+
+    // From the event loop that runs next.
+    void Replay() {
+        if (FNoted) QTimer::singleShot(0, this, [this] { vclRunHandler([this] { Deliver(); }); });
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick: {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            if (FMenuRunning && qobject_cast<QMenu*>(watched) && !InsideOpenMenu(mouse->globalPosition().toPoint()))
+                Note(HeldFrom(mouse), PressMessage(mouse->button(), event->type() == QEvent::MouseButtonDblClick));
+            return false;
+        }
+        case QEvent::MouseButtonRelease: {
+            // Caught where it first arrives, the window, before the toolkit drops it.
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            if (!FNoted || FReleaseHeld || mouse->button() != FPress.button) return false;
+            FRelease = HeldFrom(mouse);
+            FReleaseHeld = true;
+            return true;
+        }
+        default: return false;
+        }
+    }
+
+private:
+    void Watch(bool watch) {
+        if (watch == FWatching) return;
+        FWatching = watch;
+        if (watch) QCoreApplication::instance()->installEventFilter(this);
+        else QCoreApplication::instance()->removeEventFilter(this);
+    }
+    // The press, unless removed, then the release held back, to the control that holds the mouse
+    // by then or else the one under it. A button still held is released onto the control that
+    // took the press, as ever.
+    void Deliver() {
+        if (!FNoted) return;
+        if (FQueued) SendMouse(QApplication::widgetAt(FPress.global), QEvent::MouseButtonPress, FPress);
+        if (FReleaseHeld) {
+            QWidget* target = QWidget::mouseGrabber();
+            if (!target) target = QApplication::widgetAt(FRelease.global);
+            SendMouse(target, QEvent::MouseButtonRelease, FRelease);
+        }
+        FNoted = FQueued = FReleaseHeld = false;
+        Watch(FMenuRunning);
+    }
+
+    bool FWatching = false;
+    bool FMenuRunning = false;
+    bool FNoted = false;
+    bool FQueued = false;
+    bool FReleaseHeld = false;
+    HeldMouseEvent FPress;
+    HeldMouseEvent FRelease;
+    UINT FMsg = 0;
+};
+
+}  // namespace
+
+void vclNoteMenuClosingPress(const QPoint& global, Qt::MouseButton button, Qt::KeyboardModifiers modifiers,
+                             bool doubleClick) {
+    ClosingPress::Instance().Note(HeldMouseEvent{global, button, modifiers}, PressMessage(button, doubleClick));
+}
+
+void vclReplayMenuClosingPress() { ClosingPress::Instance().Replay(); }
+
+bool vclPeekMenuClosingPress(TQueuedMousePress& press) {
+    const ClosingPress& closing = ClosingPress::Instance();
+    if (!closing.Queued()) return false;
+    press.Msg = closing.Msg();
+    press.ScreenPos = Point(closing.Global().x(), closing.Global().y());
+    return true;
+}
+
+void vclRemoveMenuClosingPress() { ClosingPress::Instance().Remove(); }
+
+void vclPopupMenu(TMenuItem* items, int x, int y, TPopupAlignment alignment) {
     VclMenuItem* side = VclMenuItem::Of(items);
     side->RebuildSubMenu();
-    side->SubMenu()->exec(QPoint(x, y));
+    QMenu* menu = side->SubMenu();
+    QPoint at(x, y);
+    if (alignment != paLeft) {
+        menu->ensurePolished();
+        const int width = menu->sizeHint().width();
+        at.rx() -= alignment == paRight ? width : width / 2;
+    }
+    ClosingPress::Instance().MenuRunning(true);
+    menu->exec(at);
+    ClosingPress::Instance().MenuRunning(false);
 }

@@ -16,6 +16,7 @@ class VclWidget;
 constexpr UINT CM_BASE = 0xB000;
 constexpr UINT CM_ACTIVATE = CM_BASE + 0;
 constexpr UINT CM_DEACTIVATE = CM_BASE + 1;
+constexpr UINT CM_CANCELMODE = CM_BASE + 4;  // LParam: the control that caused it, or null
 constexpr UINT CM_DIALOGKEY = CM_BASE + 5;
 constexpr UINT CM_DIALOGCHAR = CM_BASE + 6;
 constexpr UINT CM_VISIBLECHANGED = CM_BASE + 11;
@@ -29,12 +30,18 @@ constexpr UINT CM_SHOWINGCHANGED = CM_BASE + 25;
 constexpr UINT CM_ENTER = CM_BASE + 26;
 constexpr UINT CM_EXIT = CM_BASE + 27;
 constexpr UINT CM_RELEASE = CM_BASE + 33;
+constexpr UINT CM_SYSCOLORCHANGE = CM_BASE + 36;
 constexpr UINT CM_CHILDKEY = CM_BASE + 46;
 
 // Control notifications reflected back to the control (CN_ = WM_ + 0xBC00).
 constexpr UINT CN_BASE = 0xBC00;
+// The bridge sends CN_KEYDOWN (CN_SYSKEYDOWN) before each key's WM_KEYDOWN and CN_CHAR (CN_SYSCHAR)
+// before each character's message; an answer other than 0 means the dialog took the key, and the
+// control's own message is not sent.
 constexpr UINT CN_KEYDOWN = CN_BASE + WM_KEYDOWN;
 constexpr UINT CN_CHAR = CN_BASE + WM_CHAR;
+constexpr UINT CN_SYSKEYDOWN = CN_BASE + WM_SYSKEYDOWN;
+constexpr UINT CN_SYSCHAR = CN_BASE + WM_SYSCHAR;
 
 using TShiftState = unsigned;
 constexpr TShiftState ssShift = 1u << 0;
@@ -51,6 +58,8 @@ using TMouseEvent = std::function<void(TObject* sender, TMouseButton button, TSh
 using TMouseMoveEvent = std::function<void(TObject* sender, TShiftState shift, int x, int y)>;
 using TKeyEvent = std::function<void(TObject* sender, WORD& key, TShiftState shift)>;
 using TKeyPressEvent = std::function<void(TObject* sender, char32_t& key)>;
+// mousePos: client coordinates, or (-1, -1) when the menu was asked for from the keyboard.
+using TContextPopupEvent = std::function<void(TObject* sender, TPoint mousePos, bool& handled)>;
 using TMouseWheelEvent =
     std::function<void(TObject* sender, TShiftState shift, int wheelDelta, TPoint mousePos, bool& handled)>;
 
@@ -220,6 +229,7 @@ public:
     TNotifyEvent OnMouseEnter;
     TNotifyEvent OnMouseLeave;
     TNotifyEvent OnResize;
+    TContextPopupEvent OnContextPopup;
 
     // Whether the control's window exists on the toolkit yet.
     bool HasWidget() const { return FWidget != nullptr; }
@@ -229,6 +239,21 @@ public:
     void ParentFontChanged();
 
 protected:
+    // Property setters: the field takes the value when it differs; answers whether it did.
+    // ChangeProperty then repaints the control.
+    template <typename T>
+    static bool ChangeField(T& field, const T& value) {
+        if (field == value) return false;
+        field = value;
+        return true;
+    }
+    template <typename T>
+    bool ChangeProperty(T& field, const T& value) {
+        if (!ChangeField(field, value)) return false;
+        Invalidate();
+        return true;
+    }
+
     virtual void Click();
     virtual void DblClick();
     virtual void MouseDown(TMouseButton button, TShiftState shift, int x, int y);
@@ -236,8 +261,15 @@ protected:
     virtual void MouseMove(TShiftState shift, int x, int y);
     virtual void Resize();
     virtual void Loaded() override;
+    // WM_SETTEXT stores the text, WM_GETTEXT and WM_GETTEXTLENGTH answer it.
+    void DefaultHandler(TMessage& message) override;
     virtual void Changed() {}
     virtual void FontChanged();
+    // Asked first when the user wants the context menu; handled true shows none.
+    virtual void DoContextPopup(const TPoint& mousePos, bool& handled);
+    // Tells the active control of every form up the parent chain to cancel modes such as an open
+    // drop-down (CM_CANCELMODE with sender as its LParam).
+    void SendCancelMode(TControl* sender);
 
     // The control's window on the toolkit (vcl/Bridge_p.h), made on first use; the parent's, or null.
     VclWidget* Widget();
@@ -247,6 +279,10 @@ protected:
     // A windowed control makes its children's windows once it has its own, and places its aligned
     // children when its size changes; a form places and shows its window itself.
     virtual void CreateChildWidgets() {}
+    // The window has just been made.
+    virtual void WidgetCreated() {}
+    // The width of the window's non-client border on every side.
+    virtual int NonClientWidth() const { return 0; }
     virtual void AlignChildren() {}
     virtual bool PlacesOwnWidget() const { return false; }
     void Notification(TComponent* component, TOperation operation) override;
@@ -259,6 +295,8 @@ private:
     friend class TWinControl;
     friend VclWidget* vclWidgetOf(TControl* control);
     void HandleMouseButton(TMessage& message, TMouseButton button, bool down, bool doubleClick);
+    void WMContextMenu(TMessage& message);
+    void CaptureChanged();
     void SyncWidgetGeometry();
 
     TWinControl* FParent = nullptr;
@@ -317,16 +355,31 @@ public:
     virtual void SetFocus();
     bool TabStop() const { return FTabStop; }
     void SetTabStop(bool value);
-    int TabOrder() const { return FTabOrder; }
-    void SetTabOrder(int value) { FTabOrder = value; }
+    // The place among the parent's windowed children, in the order they were placed unless set.
+    int TabOrder() const;
+    void SetTabOrder(int value);
+    // The windowed controls inside this one in tab order, each followed by those inside it.
+    void GetTabOrderList(std::vector<TWinControl*>& list) const;
+    // The control after (or before) current in the tab order, going round, that can take the focus
+    // (with checkTabStop: and is a tab stop; with checkParent: and is a child of this one); null
+    // when there is none. A current control not in the list starts from the end (the beginning).
+    TWinControl* FindNextControl(TWinControl* current, bool goForward, bool checkTabStop, bool checkParent) const;
+    // Focuses that control: SelectNext(current, forward, true) is what Tab does.
+    void SelectNext(TWinControl* current, bool goForward, bool checkTabStop);
+    // Sends the message to each child in turn until one answers it (a result other than 0).
+    void Broadcast(TMessage& message);
+    // The window takes its creation parameters again: a new handle and the border they ask for.
+    void RecreateWnd();
     bool Ctl3D() const { return FCtl3D; }
     void SetCtl3D(bool value);
     bool ParentCtl3D() const { return FParentCtl3D; }
     void SetParentCtl3D(bool value) { FParentCtl3D = value; }
 
-    void SetText(const String& value) override;
     void SetVisible(bool value) override;
     void Invalidate() override;
+    // The client area lies inside the non-client border the window asked for in CreateParams.
+    int ClientWidth() const override;
+    int ClientHeight() const override;
 
     TKeyEvent OnKeyDown;
     TKeyEvent OnKeyUp;
@@ -339,10 +392,15 @@ protected:
     virtual void CreateParams(TCreateParams& params);
     VclWidget* CreateWidget() override;
     void CreateChildWidgets() override;
+    void WidgetCreated() override;
+    int NonClientWidth() const override { return FNonClientWidth; }
     void AlignChildren() override { AlignControls(); }
     virtual void CreateHandle();
     virtual void DestroyHandle();
     void Dispatch(TMessage& message) override;
+    // The system's own handling: WM_NCPAINT draws the border the window asked for, WM_SETTEXT
+    // also names the window.
+    void DefaultHandler(TMessage& message) override;
     virtual void KeyDown(WORD& key, TShiftState shift);
     virtual void KeyUp(WORD& key, TShiftState shift);
     virtual void KeyPress(char32_t& key);
@@ -366,9 +424,20 @@ private:
     bool DoKeyUp(TMessage& message);
     bool PreviewThenHandle(TMessage& message, bool (TWinControl::*formStep)(TMessage&),
                            const std::function<void(WPARAM&)>& handle);
+    // Whether the form took the key (Tab, arrows, Enter, Esc) or the character as a dialog's.
+    bool IsDialogKey(const TMessage& message);
+    bool IsDialogChar(const TMessage& message);
+
+    void PaintNonClientBorder();
 
     HWND FHandle = nullptr;
+    // The window's border from CreateParams (WS_BORDER, WS_EX_CLIENTEDGE) and its width.
+    DWORD FNonClientStyle = 0;
+    DWORD FNonClientExStyle = 0;
+    int FNonClientWidth = 0;
     std::vector<TControl*> FControls;
+    // The windowed children in tab order.
+    std::vector<TWinControl*> FTabList;
     bool FAligning = false;
     bool FTabStop = false;
     int FTabOrder = -1;
@@ -396,3 +465,8 @@ TCustomForm* GetParentForm(TControl* control);
 
 // The windowed control a handle belongs to, or null.
 TWinControl* FindControl(HWND handle);
+
+// The control that holds the mouse capture, or null; setting another one (or null) takes the
+// capture from the holder, which gets WM_CAPTURECHANGED.
+TControl* GetCaptureControl();
+void SetCaptureControl(TControl* control);

@@ -1,6 +1,7 @@
 #include "vcl/ExtCtrls.h"
 
 #include "win/Gdi.h"
+#include "win/Windows.h"
 
 void Frame3D(TCanvas* canvas, TRect& rect, TColor topColor, TColor bottomColor, int width) {
     canvas->Pen()->SetWidth(1);
@@ -99,4 +100,99 @@ void TCustomPanel::Paint() {
         SetBkMode(dc, oldMode);
         SelectObject(dc, oldFont);
     }
+}
+
+// ---------------------------------------------------------------------------------------------
+// TImage, TPaintBox
+
+// The designer's dashed outline of a control that may paint nothing.
+static void DrawDesignFrame(TCanvas* canvas, const TRect& rect) {
+    canvas->Pen()->SetStyle(psDash);
+    canvas->Pen()->SetColor(clBlack);
+    canvas->Brush()->SetStyle(bsClear);
+    canvas->Rectangle(rect);
+}
+
+TImage::TImage(TComponent* owner) : TGraphicControl(owner), FPicture(new TPicture) {
+    FControlStyle |= csReplicatable;
+    SetBounds(Left(), Top(), 105, 105);
+    FPicture->OnChange = [this](TObject*) { PictureChanged(); };
+}
+
+TImage::~TImage() {
+    Destroying();
+    delete FPicture;
+}
+
+void TImage::SetStretch(bool value) { ChangeProperty(FStretch, value); }
+
+void TImage::SetTransparent(bool value) {
+    if (value == FTransparent) return;
+    FTransparent = value;
+    PictureChanged();
+}
+
+void TImage::PictureChanged() {
+    if (TGraphic* graphic = FPicture->Graphic()) graphic->SetTransparent(FTransparent);
+    Invalidate();
+}
+
+void TImage::Paint() {
+    if (HasState(csDesigning)) DrawDesignFrame(Canvas(), ClientRect());
+    TGraphic* graphic = FPicture->Graphic();
+    if (!graphic || graphic->Empty()) return;
+    Canvas()->StretchDraw(FStretch ? ClientRect() : Rect(0, 0, graphic->Width(), graphic->Height()), graphic);
+}
+
+TPaintBox::TPaintBox(TComponent* owner) : TGraphicControl(owner) {
+    FControlStyle |= csReplicatable;
+    SetBounds(Left(), Top(), 105, 105);
+}
+
+void TPaintBox::Paint() {
+    Canvas()->Font()->Assign(Font());
+    Canvas()->Brush()->SetColor(Color());
+    if (HasState(csDesigning)) DrawDesignFrame(Canvas(), ClientRect());
+    if (OnPaint) OnPaint(this);
+}
+
+// ---------------------------------------------------------------------------------------------
+// TTimer
+
+TTimer::TTimer(TComponent* owner) : TComponent(owner) {
+    WindowHooks hooks;
+    hooks.message = [this](UINT msg, WPARAM, LPARAM) -> LRESULT {
+        if (msg == WM_TIMER) Timer();
+        return 0;
+    };
+    hooks.visible = [] { return false; };
+    FWindow = winRegisterWindow("TPUtilWindow", "", HWND_MESSAGE, std::move(hooks));
+    UpdateTimer();
+}
+
+TTimer::~TTimer() {
+    Destroying();
+    KillTimer(FWindow, 1);
+    winUnregisterWindow(FWindow);
+}
+
+void TTimer::SetEnabled(bool value) {
+    if (value == FEnabled) return;
+    FEnabled = value;
+    UpdateTimer();
+}
+
+void TTimer::SetInterval(unsigned value) {
+    if (value == FInterval) return;
+    FInterval = value;
+    UpdateTimer();
+}
+
+void TTimer::UpdateTimer() {
+    KillTimer(FWindow, 1);
+    if (FInterval != 0 && FEnabled) SetTimer(FWindow, 1, FInterval, nullptr);
+}
+
+void TTimer::Timer() {
+    if (OnTimer) OnTimer(this);
 }

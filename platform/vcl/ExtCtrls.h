@@ -43,3 +43,66 @@ class TPanel : public TCustomPanel {
 public:
     explicit TPanel(TComponent* owner) : TCustomPanel(owner) {}
 };
+
+// Shows a picture at its top-left corner, or stretched over the control; with Transparent the
+// picture's transparent colour lets the parent show through. Changes to the picture repaint it.
+class TImage : public TGraphicControl {
+public:
+    explicit TImage(TComponent* owner);
+    ~TImage() override;
+
+    TPicture* Picture() const { return FPicture; }
+    void SetPicture(TPicture* value) { FPicture->Assign(value); }
+    bool Stretch() const { return FStretch; }
+    void SetStretch(bool value);
+    bool Transparent() const { return FTransparent; }
+    void SetTransparent(bool value);
+
+protected:
+    void Paint() override;
+
+private:
+    void PictureChanged();
+
+    TPicture* FPicture;
+    bool FStretch = false;
+    bool FTransparent = false;
+};
+
+// A control that OnPaint draws on, with the canvas's font and brush colour set from its own.
+class TPaintBox : public TGraphicControl {
+public:
+    explicit TPaintBox(TComponent* owner);
+
+    TNotifyEvent OnPaint;
+
+protected:
+    void Paint() override;
+};
+
+// Raises OnTimer every Interval milliseconds while Enabled (both by default: 1000 ms). The ticks
+// come from the event loop as WM_TIMER messages to a message-only window of the timer's own; a tick
+// that comes late is not made up for. Interval 0 stops the timer.
+class TTimer : public TComponent {
+public:
+    explicit TTimer(TComponent* owner);
+    ~TTimer() override;
+
+    bool Enabled() const { return FEnabled; }
+    // Enabling starts a fresh period; setting the current value changes nothing.
+    void SetEnabled(bool value);
+    unsigned Interval() const { return FInterval; }
+    void SetInterval(unsigned value);
+
+    TNotifyEvent OnTimer;
+
+protected:
+    virtual void Timer();
+
+private:
+    void UpdateTimer();
+
+    HWND FWindow = nullptr;
+    bool FEnabled = true;
+    unsigned FInterval = 1000;
+};

@@ -73,18 +73,17 @@ TCustomForm::~TCustomForm() {
     if (HasWidget()) vclHideWidget(Widget());
 }
 
-void TCustomForm::SetText(const String& value) {
-    TWinControl::SetText(value);
-    if (HasWidget()) vclSetFormCaption(Widget(), value);
-}
-
 void TCustomForm::AfterConstruction() {
     TWinControl::AfterConstruction();
     FFormState &= ~fsCreating;
     if (OnCreate) OnCreate(this);
 }
 
-VclWidget* TCustomForm::CreateWidget() { return vclCreateFormWidget(this, Text()); }
+VclWidget* TCustomForm::CreateWidget() {
+    VclWidget* widget = vclCreateFormWidget(this, Text());
+    vclSetWindowColor(widget, Color());
+    return widget;
+}
 
 void TCustomForm::CreateParams(TCreateParams& params) {
     TWinControl::CreateParams(params);
@@ -128,7 +127,7 @@ int TCustomForm::MenuHeight() const {
 }
 
 void TCustomForm::ApplyWindowFlags() {
-    if (HasWidget()) vclApplyFormFrame(Widget(), FBorderStyle, FBorderIcons, HasFixedSize());
+    if (HasWidget()) vclApplyFormFrame(Widget(), FBorderStyle, FBorderIcons, HasFixedSize(), WindowOwnerForm() != nullptr);
 }
 
 bool TCustomForm::HasFixedSize() const {
@@ -195,12 +194,26 @@ void TCustomForm::ControlFocused(TWinControl* control) {
 }
 
 void TCustomForm::SetBounds(int left, int top, int width, int height) {
+    const int askedWidth = width, askedHeight = height;
     FConstraints.Clamp(width, height);
     TWinControl::SetBounds(left, top, width, height);
     if (!HasWidget()) return;
+    // Bounds that come from the window stay as they are, unless the constraints changed them.
+    if (FFollowingWindow && width == askedWidth && height == askedHeight) return;
     int w = std::max(1, width - 2 * FrameWidth());
     int h = std::max(1, height - CaptionHeight() - 2 * FrameWidth());
     vclSetFormGeometry(Widget(), left, top, w, h, HasFixedSize());
+}
+
+void TCustomForm::WindowBoundsChanged(int left, int top, int width, int height) {
+    FFollowingWindow = true;
+    try {
+        SetBounds(left, top, width, height);
+    } catch (...) {
+        FFollowingWindow = false;
+        throw;
+    }
+    FFollowingWindow = false;
 }
 
 TRect TCustomForm::ClientRect() const { return Rect(0, 0, ClientWidth(), ClientHeight()); }
@@ -215,6 +228,11 @@ void TCustomForm::SetClientWidth(int value) { SetWidth(value + 2 * FrameWidth())
 
 void TCustomForm::SetClientHeight(int value) {
     SetHeight(value + CaptionHeight() + 2 * FrameWidth() + MenuHeight());
+}
+
+void TCustomForm::SetText(const String& value) {
+    TWinControl::SetText(value);
+    if (HasWidget()) vclSetFormCaption(Widget(), Text());
 }
 
 bool TCustomForm::Showing() const { return HasWidget() && vclWidgetVisible(const_cast<TCustomForm*>(this)->Widget()); }
@@ -234,14 +252,45 @@ void TCustomForm::ShowWindowNow() {
         DoShow();
         HandleNeeded();
         ApplyWindowFlags();
+        PlaceByPosition();
         SetBounds(Left(), Top(), Width(), Height());
-        vclShowForm(Widget(), FWindowState);
+        TCustomForm* owner = WindowOwnerForm();
+        vclShowForm(Widget(), FWindowState, owner ? owner->Widget() : nullptr);
         FFormState |= fsVisible;
     } catch (...) {
         FFormState &= ~fsShowing;
         throw;
     }
     FFormState &= ~fsShowing;
+}
+
+void TCustomForm::PlaceByPosition() {
+    TCustomForm* centre = nullptr;
+    switch (FPosition) {
+    case poScreenCenter:
+    case poDesktopCenter: break;
+    case poMainFormCenter: centre = Application ? Application->MainForm() : nullptr; break;
+    case poOwnerFormCenter:
+        centre = dynamic_cast<TCustomForm*>(Owner());
+        if (!centre && Application) centre = Application->MainForm();
+        break;
+    default: return;
+    }
+    if (centre == this || (centre && !centre->Showing())) centre = nullptr;
+    const TRect area = Screen ? Screen->WorkAreaRect() : Rect(0, 0, Width(), Height());
+    const TRect around = centre ? centre->BoundsRect() : area;
+    int left = around.left + (around.Width() - Width()) / 2;
+    int top = around.top + (around.Height() - Height()) / 2;
+    left = std::max(area.left, std::min(left, area.right - Width()));
+    top = std::max(area.top, std::min(top, area.bottom - Height()));
+    SetBounds(left, top, Width(), Height());
+}
+
+TCustomForm* TCustomForm::WindowOwnerForm() const {
+    auto* owner = dynamic_cast<TCustomForm*>(Owner());
+    if ((!owner || !owner->Showing()) && Application) owner = Application->MainForm();
+    if (owner == this || !owner || !owner->Showing()) return nullptr;
+    return owner;
 }
 
 void TCustomForm::HideWindowNow() {
@@ -266,6 +315,10 @@ void TCustomForm::ActiveChanged(bool active) {
     FActive = active;
     if (active) {
         FFormState |= fsActivated;
+        // A form without an active control gives the focus to its first tab stop.
+        if (!FActiveControl && !HasState(csDesigning)) {
+            if (TWinControl* first = FindNextControl(nullptr, true, true, false)) first->SetFocus();
+        }
         Activate();
     } else {
         Deactivate();
@@ -323,6 +376,7 @@ void TCustomForm::SetModalResult(TModalResult value) {
 
 TModalResult TCustomForm::ShowModal() {
     if (Showing() || (FFormState & fsModal)) throw Exception("Cannot make a visible window modal");
+    CancelMouseCapture();
     FFormState |= fsModal;
     FModalResult = mrNone;
     VclEventLoop loop;
@@ -369,7 +423,24 @@ TModalResult TCustomForm::ShowModal() {
     return FModalResult;
 }
 
+void TCustomForm::PaintWindow(HDC dc) {
+    Perform(WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc));
+    TWinControl::PaintWindow(dc);
+}
+
+// A modal window starts with the mouse free: a control that holds it (a drag, or the double click
+// that opened this window) is told to cancel and lets go, or the modal window would never get the
+// mouse.
+void TCustomForm::CancelMouseCapture() {
+    if (TControl* captor = GetCaptureControl()) captor->Perform(WM_CANCELMODE);
+    SetCaptureControl(nullptr);
+}
+
 void TCustomForm::BringToFront() { BringWindowToForeground(); }
+
+void TCustomForm::SendCancelMode(TControl* sender) {
+    if (FActive && FActiveControl) FActiveControl->Perform(CM_CANCELMODE, 0, reinterpret_cast<LPARAM>(sender));
+}
 
 void TCustomForm::BringWindowToForeground() {
     if (HasWidget()) vclBringFormToFront(Widget());
@@ -391,7 +462,37 @@ void TCustomForm::Dispatch(TMessage& message) {
     switch (message.Msg) {
     case WM_CLOSE: Close(); return;
     case CM_RELEASE: delete this; return;
-    default: TWinControl::Dispatch(message); return;
+    case CM_COLORCHANGED:
+        if (HasWidget()) vclSetWindowColor(Widget(), Color());
+        break;
+    case CM_DIALOGKEY:
+        if (DialogKey(static_cast<WORD>(message.WParam))) {
+            message.Result = 1;
+            return;
+        }
+        break;
+    default: break;
+    }
+    TWinControl::Dispatch(message);
+}
+
+// Tab moves the focus through the tab stops (backwards with Shift), an arrow to the next or
+// previous sibling of the active control; with Alt held neither, with Ctrl no Tab.
+bool TCustomForm::DialogKey(WORD key) {
+    if (GetKeyState(VK_MENU) < 0) return false;
+    switch (key) {
+    case VK_TAB:
+        if (GetKeyState(VK_CONTROL) < 0) return false;
+        SelectNext(FActiveControl, GetKeyState(VK_SHIFT) >= 0, true);
+        return true;
+    case VK_LEFT:
+    case VK_RIGHT:
+    case VK_UP:
+    case VK_DOWN:
+        if (!FActiveControl || !FActiveControl->Parent()) return false;
+        FActiveControl->Parent()->SelectNext(FActiveControl, key == VK_RIGHT || key == VK_DOWN, false);
+        return true;
+    default: return false;
     }
 }
 
@@ -427,7 +528,8 @@ TRect THintWindow::CalcHintRect(int maxWidth, const String& hint, void*) {
 
 void THintWindow::ActivateHint(TRect rect, const String& hint) {
     SetCaption(hint);
-    // The window is four pixels taller than asked and stays on the desktop.
+    // The window is four pixels taller than asked and stays on the desktop: it moves up, left or
+    // right into it, never down.
     rect.bottom += 4;
     const int width = rect.right - rect.left, height = rect.bottom - rect.top;
     const int desktopLeft = GetSystemMetrics(SM_XVIRTUALSCREEN), desktopTop = GetSystemMetrics(SM_YVIRTUALSCREEN);
@@ -436,7 +538,6 @@ void THintWindow::ActivateHint(TRect rect, const String& hint) {
     if (rect.top + height > desktopBottom) rect.top = desktopBottom - height;
     if (rect.left + width > desktopRight) rect.left = desktopRight - width;
     if (rect.left < desktopLeft) rect.left = desktopLeft;
-    if (rect.top < desktopTop) rect.top = desktopTop;
     rect.right = rect.left + width;
     rect.bottom = rect.top + height;
     SetBounds(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
@@ -451,12 +552,22 @@ void THintWindow::ReleaseHandle() {
     DestroyHandle();
 }
 
+void THintWindow::Dispatch(TMessage& message) {
+    if (message.Msg != WM_NCPAINT) {
+        TCustomControl::Dispatch(message);
+        return;
+    }
+    HDC dc = GetWindowDC(Handle());
+    RECT r = Rect(0, 0, Width(), Height());
+    DrawEdge(dc, &r, BDR_RAISEDOUTER, BF_RECT);
+    ReleaseDC(Handle(), dc);
+}
+
 void THintWindow::Paint() {
     TRect r = ClientRect();
     Canvas()->Brush()->SetStyle(bsSolid);
     Canvas()->Brush()->SetColor(Color());
-    Canvas()->Pen()->SetColor(clBlack);
-    Canvas()->Rectangle(r.left, r.top, r.right, r.bottom);
+    Canvas()->FillRect(r);
     r.left += 2;
     r.top += 2;
     Canvas()->Font()->SetColor(clInfoText);
@@ -616,6 +727,7 @@ void vclRunHandler(const std::function<void()>& handler) {
 
 void InitApplication(int& argc, char** argv) {
     vclCreateToolkitApplication(argc, argv);
+    winSetTimerGuard(vclRunHandler);
     if (!Screen) Screen = new TScreen(nullptr);
     if (!Application) {
         Application = new TApplication(nullptr);
@@ -634,6 +746,13 @@ void DoneApplication() {
     Application = nullptr;
     delete Screen;
     Screen = nullptr;
+}
+
+bool IsAccel(WPARAM key, const String& caption) {
+    const String hotkey = GetHotkey(caption);
+    if (hotkey.empty()) return false;
+    const UCS4String character(1, static_cast<char32_t>(key));
+    return AnsiUpperCase(hotkey) == AnsiUpperCase(UCS4StringToUnicodeString(character));
 }
 
 std::function<int(const String& text, const String& caption, UINT flags)> vclMessageBoxHook;

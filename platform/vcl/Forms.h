@@ -64,8 +64,6 @@ public:
     explicit TCustomForm(TComponent* owner);
     ~TCustomForm() override;
     void AfterConstruction() override;
-    // The caption is the title on the window's frame too, also once the window exists.
-    void SetText(const String& value) override;
 
     TFormState FormState() const { return FFormState; }
     TBorderStyle BorderStyle() const { return FBorderStyle; }
@@ -95,6 +93,8 @@ public:
     void SetClientHeight(int value) override;
     bool Showing() const override;
     void SetVisible(bool value) override;
+    // The caption is the window's title.
+    void SetText(const String& value) override;
 
     virtual TModalResult ShowModal();
     void Close();
@@ -102,6 +102,8 @@ public:
     void Release();
     // Raises the window above the others and activates it.
     void BringToFront();
+    // While the form is active, its active control gets CM_CANCELMODE with sender as its LParam.
+    void SendCancelMode(TControl* sender);
 
     TNotifyEvent OnCreate;
     TNotifyEvent OnDestroy;
@@ -131,6 +133,8 @@ protected:
     void Notification(TComponent* component, TOperation operation) override;
     void BringWindowToForeground() override;
     bool WindowPlacement(RECT& normal, UINT& showCmd) override;
+    // The client area in the form's colour under what the form paints.
+    void PaintWindow(HDC dc) override;
 
 private:
     friend class VclFormWidget;
@@ -140,9 +144,19 @@ private:
     // The user cannot resize the window (single, dialog and tool-window borders).
     bool HasFixedSize() const;
     void ShowWindowNow();
+    // Where Position puts the window when it is shown: centred on the work area, the main form or
+    // the owner form, and kept on the work area.
+    void PlaceByPosition();
+    // The form a secondary window belongs to: its owner form, else the main form; null for none.
+    TCustomForm* WindowOwnerForm() const;
     void HideWindowNow();
     void ActiveChanged(bool active);
+    bool DialogKey(WORD key);
     void CloseFromWindow();
+    // The user or the window manager moved or resized the window: the form takes its bounds from it
+    // without placing the window again (a maximised window would otherwise be pulled back).
+    void WindowBoundsChanged(int left, int top, int width, int height);
+    static void CancelMouseCapture();
     void ControlFocused(TWinControl* control);
 
     TFormState FFormState = fsCreating;
@@ -157,6 +171,7 @@ private:
     bool FActive = false;
     TModalResult FModalResult = mrNone;
     VclEventLoop* FModalLoop = nullptr;
+    bool FFollowingWindow = false;
 };
 
 class TForm : public TCustomForm {
@@ -175,7 +190,10 @@ public:
 
 protected:
     void CreateParams(TCreateParams& params) override;
+    // The window's brush colour under the caption, in the hint text colour two pixels in from the
+    // left and the top; the one-pixel border is a raised outer edge.
     void Paint() override;
+    void Dispatch(TMessage& message) override;
     VclWidget* CreateWidget() override;
 };
 
@@ -276,6 +294,10 @@ constexpr int IDOK = 1;
 constexpr int IDCANCEL = 2;
 constexpr int IDYES = 6;
 constexpr int IDNO = 7;
+
+// Whether the character (as CM_DIALOGCHAR carries it) is the accelerator of the caption, in
+// either case.
+bool IsAccel(WPARAM key, const String& caption);
 
 // Platform: when set, message boxes do not run; the hook answers them. Tests use it.
 extern std::function<int(const String& text, const String& caption, UINT flags)> vclMessageBoxHook;

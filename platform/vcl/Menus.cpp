@@ -64,6 +64,20 @@ String StripHotkey(const String& caption) {
     return result;
 }
 
+String GetHotkey(const String& caption) {
+    String hotkey;
+    for (std::size_t i = 0; i + 1 < caption.size(); ++i) {
+        if (caption[i] != '&') continue;
+        ++i;
+        if (caption[i] == '&') continue;
+        // The whole UTF-8 sequence of the character.
+        std::size_t end = i + 1;
+        while (end < caption.size() && (static_cast<unsigned char>(caption[end]) & 0xC0) == 0x80) ++end;
+        hotkey = caption.substr(i, end - i);
+    }
+    return hotkey;
+}
+
 // ---------------------------------------------------------------------------------------------
 // TMenuItem
 
@@ -104,7 +118,11 @@ void TMenuItem::MeasureItem(TCanvas* canvas, int& width, int& height) {
         height = 9;
         return;
     }
+    // The caption is measured in the font it is drawn in: bold for the default item.
+    const TFontStyles style = canvas->Font()->Style();
+    if (FDefault) canvas->Font()->SetStyle(style + fsBold);
     int textWidth = canvas->TextWidth(StripHotkey(FCaption));
+    canvas->Font()->SetStyle(style);
     int textHeight = canvas->TextHeight("Wg");
     if (IsTopLevelOfMainMenu()) {
         width = textWidth + 14;
@@ -328,10 +346,11 @@ void TMainMenu::UpdateToolkitMenus(TMenuItem* item) {
 TPopupMenu::TPopupMenu(TComponent* owner) : TMenu(owner) {}
 
 void TPopupMenu::Popup(int x, int y) {
+    FPopupPoint = Point(x, y);
+    // The menu takes the mouse, as the system's menu loop does.
+    SetCaptureControl(nullptr);
     if (OnPopup) OnPopup(this);
-    if (vclPopupMenuHook) {
-        vclPopupMenuHook(this);
-        return;
-    }
-    vclPopupMenu(Items(), x, y);
+    if (vclPopupMenuHook) vclPopupMenuHook(this);
+    else vclPopupMenu(Items(), x, y, FAlignment);
+    vclReplayMenuClosingPress();
 }

@@ -179,20 +179,42 @@ private:
 class TPopupMenu : public TMenu {
 public:
     explicit TPopupMenu(TComponent* owner);
+    // Shows the menu at the screen point, its left edge, right edge or middle there as Alignment
+    // says, and returns when it has closed.
     virtual void Popup(int x, int y);
     TPopupAlignment Alignment() const { return FAlignment; }
     void SetAlignment(TPopupAlignment value) { FAlignment = value; }
+    // Whether a right click or the menu key shows the menu by itself (true by default).
+    bool AutoPopup() const { return FAutoPopup; }
+    void SetAutoPopup(bool value) { FAutoPopup = value; }
     TComponent* PopupComponent() const { return FPopupComponent; }
     void SetPopupComponent(TComponent* value) { FPopupComponent = value; }
+    // The screen point of the last Popup.
+    TPoint PopupPoint() const { return FPopupPoint; }
     TNotifyEvent OnPopup;
 
 private:
     TComponent* FPopupComponent = nullptr;
     TPopupAlignment FAlignment = paLeft;
+    bool FAutoPopup = true;
+    TPoint FPopupPoint{-1, -1};
 };
+
+// The mouse press that closed a pop-up menu by landing outside it stays queued, as on the original
+// platform, and reaches the window under the mouse when the event loop runs next. Right after Popup
+// has returned, the code that opened the menu may look at it (Msg: WM_LBUTTONDOWN, WM_RBUTTONDOWN,
+// WM_MBUTTONDOWN or their double clicks) and remove it, as PeekMessage with PM_REMOVE would.
+struct TQueuedMousePress {
+    UINT Msg = 0;
+    TPoint ScreenPos;
+};
+bool vclPeekMenuClosingPress(TQueuedMousePress& press);
+void vclRemoveMenuClosingPress();
 
 // Removes '&' markers from a caption ("&&" stays one '&').
 String StripHotkey(const String& caption);
+// The character after the caption's last single '&' (its accelerator); empty without one.
+String GetHotkey(const String& caption);
 
 // Platform: when set, a pop-up menu does not run but reports the item list it would show. Tests use it.
 extern std::function<void(TPopupMenu* menu)> vclPopupMenuHook;

@@ -6,15 +6,35 @@
 #include <QApplication>
 #include <QCursor>
 #include <QEventLoop>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
 #include <QSessionManager>
 #include <QSocketNotifier>
 #include <QTimer>
+#include <QTranslator>
+
+namespace {
+
+// The program speaks Russian whatever the desktop's language, and so do the toolkit's own file
+// dialogs, message boxes and editing menus.
+void SpeakRussian(QCoreApplication* app) {
+    const QLocale russian(QLocale::Russian, QLocale::Russia);
+    QLocale::setDefault(russian);
+    auto* translator = new QTranslator(app);
+    if (translator->load(russian, QStringLiteral("qtbase"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        app->installTranslator(translator);
+    else
+        delete translator;
+}
+
+}  // namespace
 
 void vclCreateToolkitApplication(int& argc, char** argv) {
     if (QCoreApplication::instance()) return;
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
-    new QApplication(argc, argv);
+    SpeakRussian(new QApplication(argc, argv));
 }
 
 bool vclToolkitApplicationExists() { return QCoreApplication::instance() != nullptr; }
@@ -59,6 +79,7 @@ int vclToolkitMessageBox(const String& text, const String& caption, UINT flags) 
     if ((flags & 0xF) == MB_OKCANCEL) buttons = QMessageBox::Ok | QMessageBox::Cancel;
     if ((flags & 0xF) == MB_YESNO) buttons = QMessageBox::Yes | QMessageBox::No;
     QMessageBox box(icon, QString::fromStdString(caption), QString::fromStdString(text), buttons);
+    vclStandOverActiveWindow(&box);
     switch (box.exec()) {
     case QMessageBox::Cancel: return IDCANCEL;
     case QMessageBox::Yes: return IDYES;

@@ -310,6 +310,18 @@ String LowerCase(const String& s) {
     return out;
 }
 
+UCS4String UnicodeStringToUCS4String(const String& s) {
+    UCS4String out;
+    for (const Utf8Char& c : Decode(s)) out += c.code;
+    return out;
+}
+
+String UCS4StringToUnicodeString(const UCS4String& s) {
+    String out;
+    for (char32_t c : s) Encode(c, out);
+    return out;
+}
+
 String AnsiUpperCase(const String& s) { return MapCase(s, ToUpper); }
 String AnsiLowerCase(const String& s) { return MapCase(s, ToLower); }
 

@@ -55,6 +55,11 @@ String LowerCase(const String& s);
 String AnsiUpperCase(const String& s);  // every letter of the UTF-8 text
 String AnsiLowerCase(const String& s);
 
+// A text as its characters (code points) and back. A byte that starts no valid UTF-8 sequence
+// becomes a value above the Unicode range that converts back to the same byte.
+using UCS4String = std::u32string;
+UCS4String UnicodeStringToUCS4String(const String& s);
+String UCS4StringToUnicodeString(const UCS4String& s);
 // UTF-8 of one code point; a lone surrogate becomes U+FFFD.
 void AppendUtf8(String& out, char32_t code);
 // The character that starts at byte i of valid UTF-8 text, and its length in bytes (1 to 4); a

@@ -5,6 +5,7 @@
 
 #include "win/GdiInternals_p.h"
 #include "win/Gdi_p.h"
+#include "win/Windows.h"
 
 #include <QFontDatabase>
 #include <QFontMetrics>
@@ -146,7 +147,10 @@ const FontEntry::Resolved& FontEntry::get() const {
     if (resolved) return *resolved;
     Resolved r;
     QFont font(utf8(gdiResolveFontFamily(lf.lfFaceName, lf.lfPitchAndFamily)));
+    // The GDI draws glyph by glyph: no kerning and, for the scripts that do without, no shaping
+    // (ligatures), so a text's advance is the sum of its characters'.
     font.setKerning(false);
+    font.setStyleStrategy(QFont::PreferNoShaping);
     font.setWeight(static_cast<QFont::Weight>(lf.lfWeight <= 0 ? FW_NORMAL : std::clamp<int>(lf.lfWeight, 100, 900)));
     font.setItalic(lf.lfItalic != 0);
     font.setUnderline(lf.lfUnderline != 0);
@@ -285,6 +289,11 @@ HDC GetDC(HWND window) {
     return dc;
 }
 
+HDC GetWindowDC(HWND window) {
+    if (HDC dc = window ? winWindowDC(window) : nullptr) return dc;
+    return GetDC(nullptr);
+}
+
 int ReleaseDC(HWND, HDC dc) {
     dc = validDC(dc);
     if (!dc) return 0;
@@ -298,6 +307,12 @@ BOOL DeleteDC(HDC dc) {
     if (!validDC(dc)) return FALSE;
     gdiDeleteDC(dc);
     return TRUE;
+}
+
+QFont gdiQFont(HFONT font) {
+    GdiObject* object = objectFrom(font);
+    if (!object || object->kind != Kind::Font || !object->font) return QFont();
+    return object->font->get().font;
 }
 
 QPainter* gdiPainter(HDC dc) {

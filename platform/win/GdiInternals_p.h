@@ -15,6 +15,7 @@
 #include <array>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -49,6 +50,10 @@ struct FontEntry {
         int aveCharWidth = 0;
         int maxCharWidth = 0;
         int height() const { return ascent + descent; }
+        // The advance of the character at i (a surrogate pair's at its first half, 0 at its second),
+        // kept once asked for.
+        double advance(const QString& s, qsizetype i) const;
+        mutable std::unordered_map<char32_t, double> advances;
     };
     mutable std::optional<Resolved> resolved;
     const Resolved& get() const;
@@ -192,7 +197,9 @@ std::vector<QRect> spanRects(const Spans& spans);
 std::vector<QRect> spanRing(const Spans& outer, const Spans& inner);
 
 // ---------------------------------------------------------------------------------------------
-// Line breaking: a runner measures a text with width(const QString&).
+// Line breaking. A runner measures a text with width(const QString&), and answers the widths of
+// the pieces of one text with pieces(const QString& s): an object whose advance(begin, end) is the
+// unrounded advance of s.mid(begin, end - begin), in constant time.
 
 // One displayed line of DrawText: the text shown and the index of its underlined character.
 struct TextLine {
@@ -203,10 +210,35 @@ struct TextLine {
 
 inline bool isBlank(QChar c) { return c == QLatin1Char(' '); }
 
+// A piece's width in whole pixels, rounded as the toolkit rounds a text's advance.
+inline int pixels(double advance) { return static_cast<int>(advance + 0.5); }
+
+// The advances of a text's first 0, 1, ... n characters, added up once: when a text's advance is
+// the sum of its characters', the advance of any piece is one subtraction.
+class PrefixAdvances {
+public:
+    template <class Advance>
+    PrefixAdvances(const QString& s, const Advance& advance) : FSums(static_cast<std::size_t>(s.size()) + 1) {
+        double sum = 0;
+        for (qsizetype i = 0; i < s.size(); ++i) {
+            sum += advance(s, i);
+            FSums[static_cast<std::size_t>(i) + 1] = sum;
+        }
+    }
+    double advance(int begin, int end) const {
+        return FSums[static_cast<std::size_t>(end)] - FSums[static_cast<std::size_t>(begin)];
+    }
+
+private:
+    std::vector<double> FSums;
+};
+
 // Breaks one hard line into lines no wider than maxWidth, at blanks; a word too long for a line
-// stays whole, or with breakWords is cut between characters. Answers [begin, end) of each line.
-template <class Runner>
-std::vector<std::pair<int, int>> wordBreak(const QString& s, const Runner& run, int maxWidth, bool breakWords) {
+// stays whole, or with breakWords is cut between characters. pieces are the line's, as a runner
+// answers them. Answers [begin, end) of each line, each width asked for once per word.
+template <class Pieces>
+std::vector<std::pair<int, int>> wordBreak(const QString& s, const Pieces& pieces, int maxWidth, bool breakWords) {
+    const auto width = [&pieces](int begin, int end) { return pixels(pieces.advance(begin, end)); };
     std::vector<std::pair<int, int>> lines;
     const int n = static_cast<int>(s.size());
     int pos = 0;
@@ -230,7 +262,7 @@ std::vector<std::pair<int, int>> wordBreak(const QString& s, const Runner& run, 
                 firstWordEnd = j;
                 firstWordNext = next;
             }
-            if (run.width(s.mid(pos, j - pos)) > maxWidth) break;
+            if (width(pos, j) > maxWidth) break;
             fitEnd = j;
             fitNext = next;
             i = next;
@@ -238,7 +270,7 @@ std::vector<std::pair<int, int>> wordBreak(const QString& s, const Runner& run, 
         if (fitEnd < 0) {
             if (breakWords) {
                 int k = pos + 1;
-                while (k < firstWordEnd && run.width(s.mid(pos, k + 1 - pos)) <= maxWidth) ++k;
+                while (k < firstWordEnd && width(pos, k + 1) <= maxWidth) ++k;
                 lines.emplace_back(pos, k);
                 pos = k;
                 continue;
@@ -257,8 +289,11 @@ inline QString dots() { return QStringLiteral("..."); }
 // Shortens the line from its end until it fits with "..." after it.
 template <class Runner>
 void endEllipsis(TextLine& line, const Runner& run, int maxWidth) {
-    int k = static_cast<int>(line.text.size());
-    while (k > 0 && run.width(line.text.left(k) + dots()) > maxWidth) --k;
+    const auto pieces = run.pieces(line.text + dots());
+    const int n = static_cast<int>(line.text.size());
+    const double dotsAdvance = pieces.advance(n, n + static_cast<int>(dots().size()));
+    int k = n;
+    while (k > 0 && pixels(pieces.advance(0, k) + dotsAdvance) > maxWidth) --k;
     line.text = line.text.left(k) + dots();
     if (line.underline >= k) line.underline = -1;
 }
@@ -274,8 +309,10 @@ void pathEllipsis(TextLine& line, const Runner& run, int maxWidth) {
     }
     const QString head = line.text.left(sep);
     const QString tail = line.text.mid(sep);
+    const auto pieces = run.pieces(head + dots() + tail);
     int k = static_cast<int>(head.size());
-    while (k > 0 && run.width(head.left(k) + dots() + tail) > maxWidth) --k;
+    const double rest = pieces.advance(k, static_cast<int>(head.size() + dots().size() + tail.size()));
+    while (k > 0 && pixels(pieces.advance(0, k) + rest) > maxWidth) --k;
     line.text = head.left(k) + dots() + tail;
     if (line.underline >= k) line.underline = -1;
 }

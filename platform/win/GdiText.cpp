@@ -3,6 +3,7 @@
 #include "win/Gdi.h"
 
 #include "win/GdiInternals_p.h"
+#include "win/Gdi_p.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -44,17 +45,63 @@ void record(HDC dc, const char* function, const std::string& text, const RECT& r
     recorder(call);
 }
 
+std::function<void(const GdiPaintedText&)>& paintedTextRecorder() {
+    static std::function<void(const GdiPaintedText&)> recorder;
+    return recorder;
+}
+
+// Draws one run with its baseline starting at (x, baseline), device coordinates.
+void paintText(QPainter* p, int x, int baseline, const QString& s) {
+    if (const auto& recorder = paintedTextRecorder())
+        recorder(GdiPaintedText{p->font(), p->pen().color(), p->hasClipping() ? p->clipRegion() : QRegion(),
+                                QPoint(x, baseline), s});
+    p->drawText(QPoint(x, baseline), s);
+}
+
 std::string bytes(const char* text, int count) {
     if (!text) return {};
     if (count < 0) return std::string(text);
     return std::string(text, static_cast<std::size_t>(count));
 }
 
+// Whether the font draws the text glyph by glyph, so that its advance is the sum of its
+// characters': true for the scripts the toolkit draws without shaping (Latin, Greek, Cyrillic,
+// Armenian, punctuation, symbols), false for those that need it and for surrogate pairs.
+bool drawnGlyphByGlyph(const QString& s) {
+    for (QChar c : s) {
+        const char16_t u = c.unicode();
+        if (u >= 0x0590 && (u < 0x2000 || u > 0x2BFF)) return false;
+    }
+    return true;
+}
+
+// The widths of the pieces of one text: from the characters' advances added up once, or, where a
+// text's advance is no such sum (tab stops, shaped scripts), by measuring each piece.
+template <class Runner>
+class TextPieces {
+public:
+    TextPieces(const QString& s, const Runner& run, bool additive) : FText(s), FRun(run) {
+        if (additive) FSums.emplace(s, [&run](const QString& t, qsizetype i) { return run.f.advance(t, i); });
+    }
+    double advance(int begin, int end) const {
+        return FSums ? FSums->advance(begin, end) : FRun.width(FText.mid(begin, end - begin));
+    }
+
+private:
+    QString FText;
+    const Runner& FRun;
+    std::optional<PrefixAdvances> FSums;
+};
+
 // Measures and draws runs of text in the DC's font, optionally expanding tabs.
 class TextRunner {
 public:
     TextRunner(const FontEntry::Resolved& font, bool expandTabs)
         : f(font), metrics(font.font), tabs(expandTabs), tabWidth(std::max(1, 8 * font.aveCharWidth)) {}
+
+    TextPieces<TextRunner> pieces(const QString& s) const {
+        return TextPieces<TextRunner>(s, *this, !(tabs && s.contains(QLatin1Char('\t'))) && drawnGlyphByGlyph(s));
+    }
 
     int width(const QString& s) const {
         if (!tabs || !s.contains(QLatin1Char('\t'))) return metrics.horizontalAdvance(s);
@@ -71,13 +118,13 @@ public:
     void draw(QPainter* p, int x, int y, const QString& s) const {
         const int baseline = y + f.ascent;
         if (!tabs || !s.contains(QLatin1Char('\t'))) {
-            p->drawText(QPoint(x, baseline), s);
+            paintText(p, x, baseline, s);
             return;
         }
         int cx = 0;
         const QStringList parts = s.split(QLatin1Char('\t'));
         for (qsizetype i = 0; i < parts.size(); ++i) {
-            p->drawText(QPoint(x + cx, baseline), parts[i]);
+            paintText(p, x + cx, baseline, parts[i]);
             cx += metrics.horizontalAdvance(parts[i]);
             if (i + 1 < parts.size()) cx = (cx / tabWidth + 1) * tabWidth;
         }
@@ -102,11 +149,26 @@ void fillCell(QPainter* p, const QRect& r, COLORREF color) {
 
 }  // namespace
 
+double FontEntry::Resolved::advance(const QString& s, qsizetype i) const {
+    const QChar c = s[i];
+    if (c.isLowSurrogate() && i > 0 && s[i - 1].isHighSurrogate()) return 0;
+    const bool pair = c.isHighSurrogate() && i + 1 < s.size() && s[i + 1].isLowSurrogate();
+    const char32_t code = pair ? QChar::surrogateToUcs4(c, s[i + 1]) : c.unicode();
+    auto it = advances.find(code);
+    if (it == advances.end())
+        it = advances.emplace(code, QFontMetricsF(font).horizontalAdvance(pair ? s.mid(i, 2) : QString(c))).first;
+    return it->second;
+}
+
 }  // namespace gdi
 
 using namespace gdi;
 
 void gdiSetTextRecorder(std::function<void(const GdiTextCall&)> recorder) { textRecorder() = std::move(recorder); }
+
+void gdiSetPaintedTextRecorder(std::function<void(const GdiPaintedText&)> recorder) {
+    paintedTextRecorder() = std::move(recorder);
+}
 
 // ---------------------------------------------------------------------------------------------
 // Text
@@ -227,25 +289,26 @@ int DrawTextA(HDC dc, const char* text, int count, RECT* rect, UINT format) {
     }
     std::vector<TextLine> lines;
     for (const auto& [begin, end] : hard) {
-        std::vector<std::pair<int, int>> pieces;
-        if ((format & DT_WORDBREAK) && !(format & DT_SINGLELINE)) {
-            for (auto [b, e] : wordBreak(shown.mid(begin, end - begin), run, maxWidth, (format & DT_EDITCONTROL) != 0))
-                pieces.emplace_back(begin + b, begin + e);
-        } else {
-            pieces.emplace_back(begin, end);
-        }
-        for (const auto& [b, e] : pieces) {
+        const QString hardLine = shown.mid(begin, end - begin);
+        const auto widths = run.pieces(hardLine);
+        std::vector<std::pair<int, int>> broken;
+        if ((format & DT_WORDBREAK) && !(format & DT_SINGLELINE))
+            broken = wordBreak(hardLine, widths, maxWidth, (format & DT_EDITCONTROL) != 0);
+        else
+            broken.emplace_back(0, end - begin);
+        for (const auto& [b, e] : broken) {
             TextLine line;
-            line.text = shown.mid(b, e - b);
+            line.text = hardLine.mid(b, e - b);
             for (int i = b; i < e; ++i)
-                if (underlined[static_cast<std::size_t>(i)]) line.underline = i - b;
-            if (run.width(line.text) > maxWidth) {
+                if (underlined[static_cast<std::size_t>(begin + i)]) line.underline = i - b;
+            line.width = pixels(widths.advance(b, e));
+            if (line.width > maxWidth && (format & (DT_PATH_ELLIPSIS | DT_END_ELLIPSIS))) {
                 if (format & DT_PATH_ELLIPSIS)
                     pathEllipsis(line, run, maxWidth);
-                else if (format & DT_END_ELLIPSIS)
+                else
                     endEllipsis(line, run, maxWidth);
+                line.width = run.width(line.text);
             }
-            line.width = run.width(line.text);
             lines.push_back(line);
         }
     }

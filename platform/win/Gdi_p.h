@@ -4,8 +4,16 @@
 
 #include "win/Gdi.h"
 
+#include <QColor>
+#include <QFont>
+#include <QPoint>
+#include <QRegion>
+#include <QString>
+
+#include <functional>
 #include <string>
 
+class QFont;
 class QPainter;
 class QImage;
 
@@ -27,6 +35,21 @@ BOOL gdiDrawImageTransparent(HDC dc, const RECT& dest, const QImage& image, cons
                              COLORREF transparent);
 // Draws part of an image blended over the DC by the image's own alpha.
 BOOL gdiDrawImageAlpha(HDC dc, const RECT& dest, const QImage& image, const RECT& source);
+// The toolkit's font that draws the GDI font; the toolkit's default for an invalid handle.
+QFont gdiQFont(HFONT font);
 // The installed font family that stands in for a face name ("MS Sans Serif" -> "Liberation Sans" or
 // "DejaVu Sans").
 std::string gdiResolveFontFamily(const std::string& faceName, BYTE pitchAndFamily = DEFAULT_PITCH);
+
+// One run of text as the GDI hands it to a painter: font, colour, clip in device coordinates
+// (none when empty), the start of the baseline and the text.
+struct GdiPaintedText {
+    QFont font;
+    QColor color;
+    QRegion clip;
+    QPoint baseline;
+    QString text;
+};
+// While set, every run of text drawn is reported as it goes to the painter; benchmarks replay them
+// with the toolkit alone to see what the GDI adds. Null ends it.
+void gdiSetPaintedTextRecorder(std::function<void(const GdiPaintedText&)> recorder);

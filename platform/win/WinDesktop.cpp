@@ -184,6 +184,7 @@ int GetSystemMetrics(int index) {
     case SM_CYFRAME: return 4;
     case SM_CXBORDER:
     case SM_CYBORDER: return 1;
+    case SM_CXMENUCHECK: return 13;
     default: break;
     }
     auto list = monitors();

@@ -923,6 +923,8 @@ void winUnregisterWindow(HWND window) {
     if (topLevel) publish();
 }
 
+bool winIsOwnWindow(HWND window) { return ownWindow(window) != nullptr; }
+
 void winSetWindowCaption(HWND window, const std::string& caption) {
     Window* w = ownWindow(window);
     if (!w || w->caption == caption) return;
@@ -1074,4 +1076,11 @@ int GetClassNameA(HWND window, char* buffer, int maxCount) {
         return 0;
     }
     return copyText(*name, buffer, maxCount);
+}
+
+HDC winWindowDC(HWND window) {
+    Window* w = ownWindow(window);
+    if (!w || !w->hooks.windowDC) return nullptr;
+    auto hook = w->hooks.windowDC;
+    return hook();
 }

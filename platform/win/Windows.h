@@ -20,12 +20,15 @@ struct WindowHooks {
     std::function<void()> destroy;      // DestroyWindow: the owner hides and releases its window
     std::function<bool()> visible;      // IsWindowVisible
     std::function<bool(RECT& normal, UINT& showCmd)> placement;  // GetWindowPlacement
+    std::function<HDC()> windowDC;      // GetWindowDC: a DC over the whole window, or null
 };
 
 // Registers a window of this process; a null parent makes it a top-level window, which other
 // instances can find and send messages to.
 HWND winRegisterWindow(const std::string& className, const std::string& caption, HWND parent, WindowHooks hooks);
 void winUnregisterWindow(HWND window);  // the window is gone (no destroy hook called)
+// Whether the handle names a window this process has registered and not yet unregistered.
+bool winIsOwnWindow(HWND window);
 void winSetWindowCaption(HWND window, const std::string& caption);
 std::string winGetWindowText(HWND window);
 
@@ -34,6 +37,9 @@ std::string winGetWindowText(HWND window);
 // directory owned by this user with no group or other permissions; a refusal is told on standard
 // error.
 std::string winRuntimeDir();
+
+// The parent of a message-only window: it receives messages but is never shown, published or found.
+inline HWND const HWND_MESSAGE = reinterpret_cast<HWND>(static_cast<std::intptr_t>(-3));
 
 HWND FindWindowA(const char* className, const char* windowName);
 
@@ -64,6 +70,8 @@ BOOL SetForegroundWindow(HWND window);
 BOOL DestroyWindow(HWND window);
 int GetWindowTextA(HWND window, char* buffer, int maxCount);
 int GetClassNameA(HWND window, char* buffer, int maxCount);
+// The window's own DC over the whole window (its windowDC hook); null for other windows.
+HDC winWindowDC(HWND window);
 
 // ---------------------------------------------------------------------------------------------
 // Errors and handles
@@ -108,6 +116,33 @@ BOOL GetCursorPos(POINT* point);
 void winSetFakeCursorPos(const POINT* point);  // null ends the override
 
 // ---------------------------------------------------------------------------------------------
+// Timers
+//
+// A timer ticks from the event loop every elapse milliseconds, at least every USER_TIMER_MINIMUM.
+// A tick of a window's timer sends WM_TIMER (wParam the id) to the window, or calls the callback
+// when one is given. Ticks never pile up: one that comes late is not made up for. A window's
+// timers end with the window.
+
+constexpr UINT USER_TIMER_MINIMUM = 0x0000000A;
+constexpr UINT USER_TIMER_MAXIMUM = 0x7FFFFFFF;
+using UINT_PTR = std::uintptr_t;
+using TIMERPROC = void (*)(HWND window, UINT msg, UINT_PTR id, DWORD time);
+
+// Starts the window's timer id, or restarts it with the new period; without a window a new id is
+// made. Answers the id; 0 when the window is not one of this process's.
+UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT elapse, TIMERPROC proc);
+BOOL KillTimer(HWND window, UINT_PTR id);
+
+// Every tick runs through the guard, which keeps exceptions from unwinding into the event loop;
+// without one, an exception a tick raises is dropped.
+void winSetTimerGuard(std::function<void(const std::function<void()>& tick)> guard);
+// Tests: while manual, timers tick only inside winAdvanceTimers, which moves a clock of their own on
+// by the given time and delivers every tick that falls due, in time order. Switching either way
+// starts the running timers' periods afresh.
+void winSetManualTimers(bool manual);
+void winAdvanceTimers(DWORD milliseconds);
+
+// ---------------------------------------------------------------------------------------------
 // Screens and monitors
 
 constexpr UINT SPI_GETWORKAREA = 48;
@@ -119,6 +154,7 @@ constexpr int SM_CXBORDER = 5;
 constexpr int SM_CYBORDER = 6;
 constexpr int SM_CYMENU = 15;
 constexpr int SM_CXFRAME = 32;
+constexpr int SM_CXMENUCHECK = 71;
 constexpr int SM_CYFRAME = 33;
 constexpr int SM_XVIRTUALSCREEN = 76;
 constexpr int SM_YVIRTUALSCREEN = 77;

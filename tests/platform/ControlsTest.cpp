@@ -1,5 +1,7 @@
 #include "support/Harness.h"
 
+#include <algorithm>
+
 #include "vcl/SysUtils.h"
 #include "win/Windows.h"
 
@@ -10,6 +12,7 @@ class TLogControl : public TCustomControl {
 public:
     using TCustomControl::TCustomControl;
     std::vector<String> Log;
+    int CapturesLost = 0;
     TColor Fill = clRed;
 
 protected:
@@ -28,6 +31,8 @@ protected:
     void Dispatch(TMessage& message) override {
         if (message.Msg == CM_MOUSEENTER) Log.push_back("enter");
         if (message.Msg == CM_MOUSELEAVE) Log.push_back("leave");
+        if (message.Msg == CM_CANCELMODE) Log.push_back("cancelmode " + std::to_string(message.LParam));
+        if (message.Msg == WM_CAPTURECHANGED) ++CapturesLost;
         TCustomControl::Dispatch(message);
     }
     void KeyDown(WORD& key, TShiftState shift) override {
@@ -63,6 +68,18 @@ protected:
         default: break;
         }
         TCustomControl::Dispatch(message);
+    }
+};
+
+// A window of its own on the screen that still has a parent control, as drop-down windows do.
+class TPopupControl : public TCustomControl {
+public:
+    using TCustomControl::TCustomControl;
+
+protected:
+    void CreateParams(TCreateParams& params) override {
+        TCustomControl::CreateParams(params);
+        params.Style = WS_POPUP;
     }
 };
 
@@ -119,6 +136,65 @@ TEST_F(ControlsTest, EnterAndLeaveFollowTheMouseAlsoWhileItIsCaptured) {
     for (const auto& entry : control->Log)
         if (entry == "enter" || entry == "leave") crossings.push_back(entry);
     EXPECT_EQ(crossings, (std::vector<String>{"enter", "leave", "enter", "leave"}));
+}
+
+TEST_F(ControlsTest, AControlThatLosesTheCaptureEndsItsPressWithoutAClick) {
+    int clicks = 0;
+    control->OnClick = [&](TObject*) { ++clicks; };
+    auto* other = new TLogControl(form);
+    other->SetParent(form);
+    other->SetBounds(100, 30, 50, 40);
+
+    vclMouseDown(control, mbLeft, 5, 5);
+    other->SetMouseCapture(true);
+    EXPECT_EQ(GetCaptureControl(), other);
+    EXPECT_EQ(control->CapturesLost, 1);
+    EXPECT_EQ(control->Log, (std::vector<String>{"down 5,5", "up"})) << "the press ends with the capture";
+    SetCaptureControl(nullptr);
+    EXPECT_EQ(other->CapturesLost, 1);
+    EXPECT_TRUE(other->Log.empty());
+
+    // A press that opens a modal window: the window gets the mouse, the press is over.
+    auto* dialog = Construct<TForm>(Application);
+    auto* button = new TLogControl(dialog);
+    button->SetParent(dialog);
+    button->SetBounds(10, 10, 60, 20);
+    control->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int, int) { dialog->ShowModal(); };
+    AnswerModal([&](TCustomForm*) {
+        EXPECT_EQ(GetCaptureControl(), nullptr);
+        vclMouseUp(button, mbLeft, 5, 5);
+        vclClick(button, 5, 5);
+        dialog->SetModalResult(mrOk);
+    });
+    control->Log.clear();
+    vclMouseDown(control, mbLeft, 5, 5);
+    EXPECT_EQ(control->CapturesLost, 2);
+    EXPECT_EQ(control->Log, (std::vector<String>{"down 5,5", "up"}));
+    EXPECT_NE(std::find(button->Log.begin(), button->Log.end(), "click"), button->Log.end())
+        << "the modal window has the mouse";
+    vclMouseUp(control, mbLeft, 5, 5);
+    EXPECT_EQ(clicks, 0);
+    delete dialog;
+}
+
+TEST_F(ControlsTest, APopUpsClientOriginIsItsPlaceOnTheScreenWhateverItsParent) {
+    const TPoint inForm = control->ClientToScreen(Point(0, 0));
+    EXPECT_EQ(inForm, Point(form->ClientOrigin().x + 20, form->ClientOrigin().y + 30));
+    auto* popup = new TPopupControl(form);
+    popup->SetParent(form);
+    popup->HandleNeeded();
+    popup->SetBounds(300, 200, 80, 40);
+    auto* inside = new TLogControl(form);
+    inside->SetParent(popup);
+    inside->SetBounds(4, 6, 20, 10);
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass == 0 ? "created with its parent" : "given another parent");
+        EXPECT_EQ(popup->ClientOrigin(), Point(300, 200));
+        EXPECT_EQ(popup->ClientToScreen(Point(5, 5)), Point(305, 205));
+        EXPECT_EQ(popup->ScreenToClient(Point(305, 205)), Point(5, 5));
+        EXPECT_EQ(inside->ClientToScreen(Point(0, 0)), Point(304, 206));
+        popup->SetParent(control);
+    }
 }
 
 TEST_F(ControlsTest, KeyPreviewLetsTheFormSeeAndSwallowKeysFirst) {
@@ -254,4 +330,186 @@ TEST_F(ControlsTest, KeysWithAltAreSystemKeysBothWhenPressedAndWhenReleased) {
         vclKey(keys, c.key, c.shift);
         EXPECT_EQ(keys->Messages, c.messages);
     }
+}
+
+namespace {
+
+// What the pop-up menu hook saw, one entry a menu.
+struct ShownMenu {
+    TPopupMenu* Menu;
+    TComponent* Component;
+    TPoint Point;
+};
+
+class ContextMenuTest : public ControlsTest {
+protected:
+    void SetUp() override {
+        ControlsTest::SetUp();
+        vclPopupMenuHook = [this](TPopupMenu* menu) { Shown.push_back({menu, menu->PopupComponent(), menu->PopupPoint()}); };
+        own = new TPopupMenu(form);
+        formMenu = new TPopupMenu(form);
+        form->SetPopupMenu(formMenu);
+        control->SetPopupMenu(own);
+    }
+    std::vector<ShownMenu> Shown;
+    TPopupMenu* own = nullptr;
+    TPopupMenu* formMenu = nullptr;
+};
+
+}  // namespace
+
+// A double click is down, up, double-click message, up. The double-click message is a double click
+// only with csDoubleClicks (else a second press), DblClick runs only with csClickEvents, and only a
+// plain press marks the control clicked: the last release raises no click.
+TEST_F(ControlsTest, DoubleClicksFollowTheControlStyle) {
+    struct Case {
+        String name;
+        TControlStyle removed;
+        int clicks;
+        int doubleClicks;
+        std::vector<String> downs;
+    };
+    const std::vector<Case> cases = {
+        {"DoubleClicks", 0, 1, 1, {"down", "down double"}},
+        {"NoDoubleClicks", csDoubleClicks, 2, 0, {"down", "down"}},
+        {"NoClickEvents", csClickEvents, 0, 0, {"down", "down double"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        control->SetControlStyle((csCaptureMouse | csClickEvents | csSetCaption | csDoubleClicks) & ~c.removed);
+        int clicks = 0, doubleClicks = 0;
+        std::vector<String> downs;
+        control->OnClick = [&](TObject*) { ++clicks; };
+        control->OnDblClick = [&](TObject*) { ++doubleClicks; };
+        control->OnMouseDown = [&](TObject*, TMouseButton, TShiftState shift, int, int) {
+            downs.push_back((shift & ssDouble) ? "down double" : "down");
+        };
+        vclDoubleClick(control, 5, 5);
+        EXPECT_EQ(clicks, c.clicks);
+        EXPECT_EQ(doubleClicks, c.doubleClicks);
+        EXPECT_EQ(downs, c.downs);
+        EXPECT_FALSE(control->MouseCapture());
+    }
+}
+
+namespace {
+
+// A control with a sunken client edge that draws over its whole window while it paints.
+class TEdgedControl : public TCustomControl {
+public:
+    using TCustomControl::TCustomControl;
+    bool MarkWindowCorner = false;
+
+protected:
+    void CreateParams(TCreateParams& params) override {
+        TCustomControl::CreateParams(params);
+        params.ExStyle |= WS_EX_CLIENTEDGE;
+    }
+    void Paint() override {
+        Canvas()->Brush()->SetColor(clRed);
+        Canvas()->FillRect(ClientRect());
+        if (!MarkWindowCorner) return;
+        HDC dc = GetWindowDC(Handle());
+        RECT corner = Rect(0, 0, 1, 1);
+        FillRect(dc, &corner, GetSysColorBrush(COLOR_HIGHLIGHT));
+        ReleaseDC(Handle(), dc);
+    }
+};
+
+}  // namespace
+
+TEST_F(ContextMenuTest, ARightClickShowsTheControlsMenuAtThePointAndOtherwiseGoesToTheParent) {
+    vclContextMenu(control, 5, 6);
+    ASSERT_EQ(Shown.size(), 1u);
+    EXPECT_EQ(Shown[0].Menu, own);
+    EXPECT_EQ(Shown[0].Component, control);
+    EXPECT_EQ(Shown[0].Point, control->ClientToScreen(Point(5, 6)));
+
+    own->SetAutoPopup(false);
+    vclContextMenu(control, 5, 6);
+    control->SetPopupMenu(nullptr);
+    vclContextMenu(control, 5, 6);
+    ASSERT_EQ(Shown.size(), 3u);
+    for (std::size_t i : {1u, 2u}) {
+        EXPECT_EQ(Shown[i].Menu, formMenu) << "a menu that does not pop up by itself, or none, leaves it to the form";
+        EXPECT_EQ(Shown[i].Component, form);
+    }
+}
+
+TEST_F(ContextMenuTest, AHandledRequestShowsNoMenuAndTheKeyboardsRequestUsesTheTopLeftCorner) {
+    std::vector<TPoint> asked;
+    bool handle = true;
+    control->OnContextPopup = [&](TObject* sender, TPoint mousePos, bool& handled) {
+        EXPECT_EQ(sender, control);
+        asked.push_back(mousePos);
+        handled = handle;
+    };
+    vclContextMenu(control, 7, 8);
+    EXPECT_TRUE(Shown.empty()) << "neither the control's nor the form's menu";
+
+    handle = false;
+    vclContextMenuKey(control);
+    ASSERT_EQ(Shown.size(), 1u);
+    EXPECT_EQ(Shown[0].Point, control->ClientToScreen(Point(0, 0)));
+    EXPECT_EQ(asked, (std::vector<TPoint>{Point(7, 8), Point(-1, -1)}));
+}
+
+TEST_F(ContextMenuTest, APoppingMenuCancelsTheModesOfTheActiveControl) {
+    auto* edit = new TLogControl(form);
+    edit->SetParent(form);
+    edit->SetBounds(100, 100, 50, 20);
+    form->BringToFront();
+    edit->SetFocus();
+    ASSERT_TRUE(vclWaitFor([&] { return form->Active(); }, 2000));
+    vclContextMenu(control, 5, 6);
+    EXPECT_EQ(edit->Log, (std::vector<String>{"cancelmode 0"}));
+
+    form->SendCancelMode(control);
+    EXPECT_EQ(edit->Log.back(), "cancelmode " + std::to_string(reinterpret_cast<LPARAM>(control)));
+}
+
+// A window's border is its non-client area: the client area, its painting and the mouse's client
+// coordinates lie inside it, and GetWindowDC draws over the whole window while it is painted.
+TEST_F(ControlsTest, AClientEdgeIsANonClientBorderAroundTheClientArea) {
+    auto* edged = new TEdgedControl(form);
+    edged->SetParent(form);
+    edged->SetBounds(100, 10, 40, 30);
+    EXPECT_EQ(edged->ClientRect(), Rect(0, 0, 36, 26));
+    TBitmap bitmap;
+    vclPaintControl(edged, &bitmap);
+    EXPECT_EQ(PixelAt(&bitmap, 0, 0), ColorToRGB(clBtnShadow));
+    EXPECT_EQ(PixelAt(&bitmap, 1, 1), ColorToRGB(cl3DDkShadow));
+    EXPECT_EQ(PixelAt(&bitmap, 39, 29), ColorToRGB(clBtnHighlight));
+    EXPECT_EQ(PixelAt(&bitmap, 38, 28), ColorToRGB(cl3DLight));
+    EXPECT_EQ(PixelAt(&bitmap, 2, 2), clRed);
+    EXPECT_EQ(PixelAt(&bitmap, 37, 27), clRed);
+
+    edged->MarkWindowCorner = true;
+    vclPaintControl(edged, &bitmap);
+    EXPECT_EQ(PixelAt(&bitmap, 0, 0), ColorToRGB(clHighlight));
+
+    std::vector<TPoint> downs;
+    edged->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int x, int y) { downs.push_back(Point(x, y)); };
+    vclMouseDown(edged, mbLeft, 0, 0);
+    vclMouseUp(edged, mbLeft, 0, 0);
+    EXPECT_EQ(downs, std::vector<TPoint>{Point(0, 0)});
+    const TPoint formOrigin = form->ClientOrigin();
+    EXPECT_EQ(edged->ClientToScreen(Point(0, 0)), Point(formOrigin.x + 102, formOrigin.y + 12));
+    delete edged;
+}
+
+// A control asked for its window before its form has one gets the one its parent made for it, with
+// its own children in it.
+TEST_F(ControlsTest, AControlsWindowMadeBeforeItsFormsIsTheOneItsChildrenLiveIn) {
+    std::unique_ptr<TForm> other(Construct<TForm>(nullptr));
+    auto* panel = new TLogControl(other.get());
+    panel->SetParent(other.get());
+    panel->SetBounds(0, 0, 40, 40);
+    auto* child = new TLogControl(other.get());
+    child->SetParent(panel);
+    child->SetBounds(10, 10, 20, 20);
+    child->Fill = clLime;
+    TBitmap bitmap;
+    vclPaintControl(panel, &bitmap);
+    EXPECT_EQ(PixelAt(&bitmap, 20, 20), clLime);
 }

@@ -280,6 +280,34 @@ TEST_F(Designer, TextsAreAddedEditedAndDeletedAndTheSavedFileHoldsThem) {
     EXPECT_EQ(reloaded.Pages().FindObject("mBuyer"), nullptr);
 }
 
+TEST_F(Designer, TheTextDialogOfADoubleClickHasTheMouseAndNothingFollowsTheMouseAfterIt) {
+    TfrxReport report(nullptr);
+    ASSERT_TRUE(report.LoadFromFile(WriteInvoice("invoice.fr3"), true));
+    InDesigner([&](TReportDesigner* d) {
+        TReportPageView* view = d->PageView();
+        auto* seller = dynamic_cast<TReportText*>(d->Document()->Pages[0].FindObject("mSeller"));
+        ASSERT_NE(seller, nullptr);
+        const TReportBounds bounds = seller->Bounds;
+        const TPoint at = Center(view->ObjectRect(0, seller));
+        AnswerModal([](TCustomForm* form) {
+            auto* dialog = dynamic_cast<TReportTextDialog*>(form);
+            ASSERT_NE(dialog, nullptr);
+            EXPECT_EQ(GetCaptureControl(), nullptr);
+            // The button of the double click comes up over the dialog, then OK is clicked.
+            vclMouseUp(dialog->Memo(), mbLeft, 5, 5);
+            dialog->SetEditText("Новый продавец");
+            vclClick(dialog->OkButton(), 5, 5);
+            if (dialog->ModalResult() == mrNone) dialog->SetModalResult(mrCancel);
+        });
+        vclClick(view, at.x, at.y);
+        vclMouseDown(view, mbLeft, at.x, at.y, ssDouble);
+        EXPECT_EQ(seller->Text, "Новый продавец") << "OK in the dialog took the text";
+        vclMouseMove(view, at.x + 40, at.y + 30);
+        EXPECT_EQ(seller->Bounds, bounds) << "with no button held nothing follows the mouse";
+    });
+    report.DesignReport(true, false);
+}
+
 TEST_F(Designer, SaveAsMakesTheNewFileTheReportsFileNameAndLeavesTheOldOne) {
     const String file = WriteInvoice("invoice.fr3");
     const String original = Scratch.Read("invoice.fr3");
@@ -289,7 +317,7 @@ TEST_F(Designer, SaveAsMakesTheNewFileTheReportsFileNameAndLeavesTheOldOne) {
     AnswerFileDialogs({"", Scratch.File("copy")});
     InDesigner([&](TReportDesigner* d) {
         d->Select(0, d->Document()->Pages[0].FindObject("mSeller"));
-        vclKey(d, VK_RIGHT);
+        vclKey(d->PageView(), VK_RIGHT);
         EXPECT_TRUE(d->Modified());
         EXPECT_FALSE(d->SaveAs()) << "a cancelled dialog saves nothing";
         EXPECT_TRUE(d->Modified());

@@ -59,3 +59,113 @@ TEST_F(ExtCtrlsTest, PanelBevelsFaceAndCaption) {
     EXPECT_EQ(drawn[0].rect.left, 2);  // inside both bevels of width 2
     EXPECT_EQ(drawn[0].rect.right, 28);
 }
+
+TEST_F(ExtCtrlsTest, TimerRaisesOnTimerEveryIntervalWhileEnabled) {
+    ManualTimers timers;
+    std::unique_ptr<TTimer> timer(Construct<TTimer>(nullptr));
+    EXPECT_TRUE(timer->Enabled());
+    EXPECT_EQ(timer->Interval(), 1000u);
+    int ticks = 0;
+    timer->OnTimer = [&](TObject* sender) {
+        EXPECT_EQ(sender, timer.get());
+        ++ticks;
+    };
+    timers.Advance(2000);
+    EXPECT_EQ(ticks, 2);
+
+    timer->SetEnabled(false);
+    timers.Advance(5000);
+    EXPECT_EQ(ticks, 2);
+
+    timer->SetInterval(300);
+    timer->SetEnabled(true);
+    timers.Advance(299);
+    EXPECT_EQ(ticks, 2) << "enabling starts a fresh period";
+    timers.Advance(1);
+    EXPECT_EQ(ticks, 3);
+
+    timer->SetInterval(0);
+    timers.Advance(5000);
+    EXPECT_EQ(ticks, 3) << "interval 0 stops the timer";
+}
+
+TEST_F(ExtCtrlsTest, TimerSetToItsCurrentValuesKeepsItsPeriod) {
+    ManualTimers timers;
+    std::unique_ptr<TTimer> timer(Construct<TTimer>(nullptr));
+    timer->SetInterval(100);
+    int ticks = 0;
+    timer->OnTimer = [&](TObject*) { ++ticks; };
+    timers.Advance(60);
+    timer->SetEnabled(true);
+    timer->SetInterval(100);
+    timers.Advance(40);
+    EXPECT_EQ(ticks, 1);
+}
+
+TEST_F(ExtCtrlsTest, AFreedTimerNeverTicksAndAnExceptionOfATickIsShown) {
+    ManualTimers timers;
+    int ticks = 0;
+    auto* freed = Construct<TTimer>(nullptr);
+    freed->OnTimer = [&](TObject*) { ++ticks; };
+    delete freed;
+
+    std::unique_ptr<TTimer> failing(Construct<TTimer>(nullptr));
+    failing->OnTimer = [&](TObject*) {
+        ++ticks;
+        throw Exception("tick failed");
+    };
+    timers.Advance(2000);
+    EXPECT_EQ(ticks, 2) << "the failing timer goes on ticking";
+    ASSERT_EQ(Messages.size(), 2u);
+    EXPECT_EQ(Messages[0].Text, "tick failed.");
+}
+
+TEST_F(ExtCtrlsTest, ImageShowsItsPictureAtTheCornerOrStretchedAndFollowsChanges) {
+    std::unique_ptr<TForm> form(Construct<TForm>(nullptr));
+    auto* image = Construct<TImage>(form.get());
+    image->SetParent(form.get());
+    EXPECT_EQ(image->Width(), 105);
+    image->SetBounds(0, 0, 40, 40);
+    // The picture's bitmap is filled in place, as an image list fills it.
+    TBitmap* picture = image->Picture()->Bitmap();
+    picture->SetSize(10, 10);
+    picture->Canvas()->Brush()->SetColor(clRed);
+    picture->Canvas()->FillRect(Rect(0, 0, 10, 10));
+    picture->Canvas()->SetPixels(0, 9, clLime);
+    TBitmap bitmap;
+    vclPaintControl(image, &bitmap);
+    EXPECT_EQ(PixelAt(&bitmap, 5, 5), clRed);
+    EXPECT_EQ(PixelAt(&bitmap, 0, 9), clLime);
+    EXPECT_EQ(PixelAt(&bitmap, 20, 20), clWhite);
+
+    image->SetTransparent(true);
+    vclPaintControl(image, &bitmap);
+    EXPECT_EQ(PixelAt(&bitmap, 0, 9), clWhite) << "the bottom-left colour is transparent";
+    picture->SetSize(10, 10);
+    EXPECT_TRUE(image->Picture()->Graphic()->Transparent());
+
+    image->SetStretch(true);
+    vclPaintControl(image, &bitmap);
+    EXPECT_EQ(PixelAt(&bitmap, 35, 20), clRed);
+}
+
+TEST_F(ExtCtrlsTest, PaintBoxPaintsThroughOnPaintWithItsColourAndFont) {
+    std::unique_ptr<TForm> form(Construct<TForm>(nullptr));
+    auto* box = Construct<TPaintBox>(form.get());
+    box->SetParent(form.get());
+    box->SetBounds(0, 0, 30, 20);
+    box->SetColor(clYellow);
+    box->Font()->SetColor(clNavy);
+    int painted = 0;
+    box->OnPaint = [&](TObject* sender) {
+        EXPECT_EQ(sender, box);
+        EXPECT_EQ(box->Canvas()->Font()->Color(), clNavy);
+        box->Canvas()->FillRect(Rect(0, 0, 10, 10));
+        ++painted;
+    };
+    TBitmap bitmap;
+    vclPaintControl(box, &bitmap);
+    EXPECT_EQ(painted, 1);
+    EXPECT_EQ(PixelAt(&bitmap, 5, 5), clYellow);
+    EXPECT_EQ(PixelAt(&bitmap, 15, 15), clWhite);
+}

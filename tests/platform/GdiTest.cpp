@@ -309,6 +309,36 @@ TEST_F(GdiTest, EllipsisKeepsTheTextWithinTheWidth) {
     EXPECT_EQ(Measure("short", RECT{0, 0, 200, 0}, DT_SINGLELINE | DT_END_ELLIPSIS).right, Extent("short").cx);
 }
 
+TEST_F(GdiTest, EachBrokenLineIsAsWideAsTheToolkitMeasuresItAlone) {
+    // Lines are weighed by adding up their characters' advances; right-aligned, each must still end
+    // exactly at the edge, in faces with ligatures and kerning pairs and at several sizes.
+    const std::string text = "office affine fjord WAVE Ty — «Счёт-фактура» № 17 от 12.03.2024 на сумму 1 234,56 руб. "
+                             "Поставщик обязуется передать товар в течение пяти банковских дней";
+    std::vector<GdiPaintedText> runs;
+    gdiSetPaintedTextRecorder([&runs](const GdiPaintedText& run) { runs.push_back(run); });
+    for (const char* face : {"DejaVu Sans", "Arial", "Times New Roman"}) {
+        for (int height : {-9, -12, -17}) {
+            SCOPED_TRACE(std::string(face) + " " + std::to_string(height));
+            HFONT lineFont = CreateFontA(height, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, face);
+            HGDIOBJ old = SelectObject(dc, lineFont);
+            runs.clear();
+            RECT r{0, 0, 150, 1000};
+            DrawTextA(dc, text.c_str(), -1, &r, DT_WORDBREAK | DT_RIGHT | DT_NOPREFIX);
+            std::string joined;
+            for (const GdiPaintedText& run : runs) {
+                const std::string line = run.text.toStdString();
+                EXPECT_EQ(run.baseline.x() + Extent(line).cx, 150) << line;
+                EXPECT_LE(Extent(line).cx, 150) << line;
+                joined += (joined.empty() ? "" : " ") + line;
+            }
+            EXPECT_EQ(joined, text);
+            SelectObject(dc, old);
+            DeleteObject(lineFont);
+        }
+    }
+    gdiSetPaintedTextRecorder(nullptr);
+}
+
 TEST_F(GdiTest, DrawTextPlacesTheLineByTheAlignmentFlags) {
     // Text and background in one colour: the opaque cell shows where the line went, glyphs aside.
     SetTextColor(dc, kRed);

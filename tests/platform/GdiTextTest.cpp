@@ -10,13 +10,17 @@
 namespace {
 
 struct TenPixelsPerCharacter {
+    struct Pieces {
+        double advance(int begin, int end) const { return 10.0 * (end - begin); }
+    };
     int width(const QString& text) const { return 10 * static_cast<int>(text.size()); }
+    Pieces pieces(const QString&) const { return {}; }
 };
 
 std::vector<std::string> Broken(const std::string& text, int maxWidth, bool breakWords) {
     const QString s = QString::fromStdString(text);
     std::vector<std::string> lines;
-    for (const auto& [begin, end] : gdi::wordBreak(s, TenPixelsPerCharacter{}, maxWidth, breakWords))
+    for (const auto& [begin, end] : gdi::wordBreak(s, TenPixelsPerCharacter{}.pieces(s), maxWidth, breakWords))
         lines.push_back(s.mid(begin, end - begin).toStdString());
     return lines;
 }

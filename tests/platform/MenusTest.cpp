@@ -2,6 +2,11 @@
 
 #include "vcl/ImgList.h"
 
+#include <QApplication>
+#include <QMenu>
+#include <QWindow>
+#include <QMouseEvent>
+
 namespace {
 
 class MenusTest : public AppTest {
@@ -127,6 +132,34 @@ TEST_F(MenusTest, OwnerDrawnItemsAreMeasuredAndDrawnByTheirHandlers) {
     EXPECT_TRUE(states[1] & odSelected) << "the entry under the mouse is drawn selected";
 }
 
+TEST_F(MenusTest, OwnerDrawnEntriesAreMeasuredInTheirFontAndWidenedByACheckMark) {
+    menu->SetOwnerDraw(true);
+    TMenuItem* other = Item("FastReport 2.x");
+    TMenuItem* item = Item("FastReport 4.x");
+    top->Add(other);
+    top->Add(item);
+    TBitmap scratch;
+    scratch.SetSize(1, 1);
+    TCanvas* canvas = scratch.Canvas();
+    const int plainText = canvas->TextWidth("FastReport 4.x");
+    canvas->Font()->SetStyle(fsBold);
+    const int boldText = canvas->TextWidth("FastReport 4.x");
+    canvas->Font()->SetStyle(TFontStyles());
+    ASSERT_GT(boldText, plainText);
+
+    int plainWidth = 0, boldWidth = 0, height = 0;
+    item->MeasureItem(canvas, plainWidth, height);
+    item->SetDefault(true);
+    item->MeasureItem(canvas, boldWidth, height);
+    EXPECT_EQ(boldWidth - plainWidth, boldText - plainText) << "the default item is measured bold";
+    EXPECT_EQ(canvas->Font()->Style(), TFontStyles()) << "the canvas keeps its font";
+
+    TBitmap bitmap;
+    vclPaintSubMenu(top, &bitmap);
+    EXPECT_EQ(vclMenuItemRect(item).Width(), boldWidth + GetSystemMetrics(SM_CXMENUCHECK) - 1)
+        << "the system adds a check mark's width to every entry";
+}
+
 TEST_F(MenusTest, OwnerDrawnSeparatorsKeepTheirMeasuredHeight) {
     menu->SetOwnerDraw(true);
     for (const char* caption : {"One", "-", "Two"}) top->Add(Item(caption));
@@ -150,4 +183,125 @@ TEST_F(MenusTest, AMenuOutlivingItsFormOrReplacedLetsGoOfTheBar) {
     delete keeper;
     delete other;
     EXPECT_EQ(form->Menu(), menu);
+}
+
+namespace {
+
+// Records the presses and releases it gets.
+class TPressLog : public TCustomControl {
+public:
+    using TCustomControl::TCustomControl;
+    std::vector<String> Presses;
+
+protected:
+    void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override {
+        Presses.push_back((button == mbRight ? "right " : "left ") + std::to_string(x) + "," + std::to_string(y));
+    }
+    void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override { Presses.push_back("up"); }
+};
+
+class PopupMenusTest : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        form = Construct<TForm>(Application);
+        form->SetBounds(100, 100, 400, 300);
+        target = new TPressLog(form);
+        target->SetParent(form);
+        target->SetBounds(10, 10, 100, 50);
+        popup = new TPopupMenu(form);
+        auto* item = new TMenuItem(form);
+        item->SetCaption("A fairly long entry");
+        popup->Items()->Add(item);
+        form->Show();
+    }
+    void TearDown() override {
+        delete form;
+        AppTest::TearDown();
+    }
+    // Pops the menu up; while it is open, action runs, which should close it.
+    void PopupWhile(int x, int y, std::function<void()> action) {
+        vclPost([this, action = std::move(action)] {
+            action();
+            if (vclOpenMenuRect().IsEmpty()) return;
+            ADD_FAILURE() << "the menu stayed open";
+            vclPressOutsideMenu(target, mbLeft, -500, -500);
+        });
+        popup->Popup(x, y);
+    }
+    TForm* form = nullptr;
+    TPressLog* target = nullptr;
+    TPopupMenu* popup = nullptr;
+};
+
+}  // namespace
+
+TEST_F(PopupMenusTest, TheAlignmentPutsTheMenusLeftEdgeRightEdgeOrMiddleAtThePoint) {
+    struct Case {
+        TPopupAlignment alignment;
+        const char* name;
+        // Where the menu's left edge goes for a menu of the given width.
+        int (*left)(int width);
+    };
+    const Case cases[] = {{paLeft, "left", [](int) { return 400; }},
+                          {paRight, "right", [](int width) { return 400 - width; }},
+                          {paCenter, "center", [](int width) { return 400 - width / 2; }}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        popup->SetAlignment(c.alignment);
+        TRect shown;
+        PopupWhile(400, 200, [&] {
+            shown = vclOpenMenuRect();
+            vclPressOutsideMenu(target, mbLeft, -500, -500);
+        });
+        ASSERT_FALSE(shown.IsEmpty());
+        EXPECT_EQ(shown.top, 200);
+        EXPECT_EQ(shown.left, c.left(shown.Width()));
+        EXPECT_EQ(popup->PopupPoint(), Point(400, 200));
+    }
+}
+
+TEST_F(PopupMenusTest, APressThatClosesTheMenuAndItsReleaseReachTheControlUnderItAfterPopupReturned) {
+    // The release comes while the menu is still closing; it must not overtake the press.
+    PopupWhile(400, 200, [&] {
+        vclPressOutsideMenu(target, mbLeft, 20, 30);
+        vclMouseUp(target, mbLeft, 20, 30);
+    });
+    EXPECT_TRUE(vclOpenMenuRect().IsEmpty());
+    EXPECT_TRUE(target->Presses.empty()) << "not while the opener still runs";
+    TQueuedMousePress press;
+    ASSERT_TRUE(vclPeekMenuClosingPress(press));
+    EXPECT_EQ(press.Msg, WM_LBUTTONDOWN);
+    EXPECT_EQ(press.ScreenPos, target->ClientToScreen(Point(20, 30)));
+    vclProcessEvents();
+    EXPECT_EQ(target->Presses, (std::vector<String>{"left 20,30", "up"}));
+    EXPECT_FALSE(vclPeekMenuClosingPress(press));
+}
+
+TEST_F(PopupMenusTest, TheReleaseTheWindowSystemSendsToTheClosingMenuFollowsThePress) {
+    // The press gave the menu the pointer: the release arrives at the menu's window.
+    PopupWhile(400, 200, [&] {
+        QWindow* window = QApplication::activePopupWidget()->windowHandle();
+        vclPressOutsideMenu(target, mbLeft, 20, 30);
+        const TPoint screen = target->ClientToScreen(Point(20, 30));
+        const QPointF global(screen.x, screen.y);
+        const QPointF local = window->mapFromGlobal(global);
+        QMouseEvent release(QEvent::MouseButtonRelease, local, local, global, Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
+        QApplication::sendEvent(window, &release);
+    });
+    vclProcessEvents();
+    EXPECT_EQ(target->Presses, (std::vector<String>{"left 20,30", "up"}));
+    EXPECT_FALSE(target->MouseCapture()) << "the press ended";
+}
+
+TEST_F(PopupMenusTest, AClosingPressRemovedRightAfterPopupNeverArrives) {
+    PopupWhile(400, 200, [&] { vclPressOutsideMenu(target, mbRight, 5, 5); });
+    TQueuedMousePress press;
+    ASSERT_TRUE(vclPeekMenuClosingPress(press));
+    EXPECT_EQ(press.Msg, WM_RBUTTONDOWN);
+    vclRemoveMenuClosingPress();
+    vclProcessEvents();
+    vclMouseUp(target, mbRight, 5, 5);
+    EXPECT_EQ(target->Presses, (std::vector<String>{"up"}));
 }

@@ -440,6 +440,32 @@ TEST_F(QXMenusTest, HelpContextAboveFFFFColoursTheBackgroundFromTheRight) {
     EXPECT_EQ(At(p.left + 32 - 2, p.top + 2), clWhite);
 }
 
+TEST_F(QXMenusTest, WholeCaptionsFitTheirEntriesAndTheSelectionKeepsItsRightEdge) {
+    // The widest entry of each menu is the hot one: a bold default item, a long caption.
+    for (bool withImages : {true, false}) {
+        for (bool boldWidest : {true, false}) {
+            SCOPED_TRACE(String(withImages ? "with images, " : "without images, ") + (boldWidest ? "bold" : "long"));
+            popup->Items()->Clear();
+            popup->SetImages(withImages ? Images() : nullptr);
+            Item("FasrReport 2.x", popup->Items());
+            TMenuItem* widest = boldWidest ? Item("FastReport 4.x", popup->Items())
+                                           : Item("/home/user/Отчёты/2024/Счёт-фактура за декабрь.fp3", popup->Items());
+            widest->SetDefault(boldWidest);
+            TextRecorder texts;
+            const TRect r = PaintPopup(widest, widest);
+            auto drawn = texts.Drawn(widest->Caption());
+            ASSERT_FALSE(drawn.empty());
+            TBitmap measure;
+            measure.SetSize(1, 1);
+            if (drawn.back().bold) measure.Canvas()->Font()->SetStyle(fsBold);
+            const int textRight = drawn.back().rect.left + measure.Canvas()->TextWidth(widest->Caption());
+            EXPECT_LE(textRight, r.right - 12) << "room between the caption and the edge";
+            EXPECT_EQ(At(r.right - 1, r.top + r.Height() / 2), 0xC08080) << "the selection's right edge";
+            EXPECT_LT(r.right, bitmap.Width()) << "inside the menu's frame";
+        }
+    }
+}
+
 TEST_F(QXMenusTest, SeparatorIsALineWithoutTextOrMark) {
     for (bool withImages : {true, false}) {
         popup->Items()->Clear();

@@ -92,6 +92,12 @@ void AppTest::AnswerFileDialogs(std::vector<String> fileNames) {
     for (auto& name : fileNames) FFileAnswers.push_back(std::move(name));
 }
 
+ManualTimers::ManualTimers() { winSetManualTimers(true); }
+
+ManualTimers::~ManualTimers() { winSetManualTimers(false); }
+
+void ManualTimers::Advance(DWORD milliseconds) { winAdvanceTimers(milliseconds); }
+
 TextRecorder::TextRecorder() {
     gdiSetTextRecorder([this](const GdiTextCall& call) { FCalls.push_back(call); });
 }

@@ -63,6 +63,17 @@ private:
     std::vector<String> FFileAnswers;
 };
 
+// While it lives, timers tick only when the test moves their clock on: no test sleeps for a timer.
+class ManualTimers {
+public:
+    ManualTimers();
+    ~ManualTimers();
+    ManualTimers(const ManualTimers&) = delete;
+    ManualTimers& operator=(const ManualTimers&) = delete;
+    // Delivers every tick that falls due within the next milliseconds, in time order.
+    void Advance(DWORD milliseconds);
+};
+
 // Records every text drawn while it lives.
 class TextRecorder {
 public:
