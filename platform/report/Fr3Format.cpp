@@ -842,8 +842,9 @@ private:
         if (found.empty()) {
             // The template opens with what it holds itself; what it takes from the parent is kept
             // as written and saved back so.
-            FDocument.Warnings.push_back("не найден родительский отчёт «" + parent + "» (искали «" + folder + bare +
-                                         "»): шаблон открыт только со своими объектами, унаследованные сохранятся как были");
+            const String what = "не найден родительский отчёт «" + parent + "» (искали «" + folder + bare +
+                                "»): шаблон открыт только со своими объектами, унаследованные сохранятся как были";
+            FDocument.Warnings.push_back(FSource.empty() ? what : FSource + ": " + what);
             FParentMissing = true;
             return;
         }

@@ -92,6 +92,8 @@ protected:
     void moveEvent(QMoveEvent* event) override;
 
 private:
+    TCustomForm* Form() const;
+
     QVBoxLayout* FLayout;
     VclMenuBar* FMenuBar = nullptr;
     VclWidget* FClient;

@@ -165,8 +165,8 @@ TEST(RealReports, AnInheritedTemplateWithoutItsParentOpensWithItsOwnObjectsAndSa
     const String original = ReadReportFile(kReal + name);
     const TReportDocument document = Load(name);
     ASSERT_EQ(document.Warnings.size(), 1u);
-    EXPECT_EQ(document.Warnings[0].rfind("не найден родительский отчёт «C:\\Muka\\Delphi\\Git\\FastReport-Curso-080920\\"
-                                         "RelatorioBase.fr3»", 0), 0u) << document.Warnings[0];
+    EXPECT_EQ(document.Warnings[0].rfind(kReal + name + ": не найден родительский отчёт «C:\\Muka\\Delphi\\Git\\"
+                                         "FastReport-Curso-080920\\RelatorioBase.fr3»", 0), 0u) << document.Warnings[0];
     ASSERT_EQ(document.PageCount(), 1);
     const TReportPage& page = document.Pages[0];
     EXPECT_EQ(page.Name, "Page1");
