@@ -51,10 +51,11 @@ void ShowError(const std::exception& e) {
 namespace {
 
 const char* KindName(TReportObjectKind kind) {
-    static const char* const names[] = {
-        "текст",          "флажок",         "линия",           "фигура",         "рисунок",       "бэнд",
-        "градиент",       "штрихкод",       "форматированный текст", "таблица", "столбец таблицы",
-        "строка таблицы", "диаграмма",      "вложенный отчёт", "перекрёстная таблица", "объект OLE", "объект"};
+    static constexpr const char* names[] = {
+        "текст", "флажок", "линия", "фигура", "рисунок", "бэнд", "градиент", "штрихкод", "форматированный текст",
+        "таблица", "столбец таблицы", "строка таблицы", "диаграмма", "вложенный отчёт", "перекрёстная таблица",
+        "объект OLE", "объект"};
+    static_assert(std::size(names) == rkOther + 1);
     return names[kind];
 }
 
@@ -91,11 +92,11 @@ String FrameText(const TReportFrame& frame) {
 // A display format as either generation keeps it.
 String FormatText(const TReportProps& props) {
     const String kind = PropOf(props, {"DisplayFormat.Kind"});
-    if (kind.empty()) return "";
+    if (kind.empty() && PropOf(props, {"DisplayFormat.FormatStr"}).empty()) return "";
     static const std::pair<const char*, const char*> kinds[] = {
         {"fkText", "текст"},     {"fkNumeric", "число"}, {"fkDateTime", "дата и время"},
         {"fkDate", "дата"},      {"fkTime", "время"},    {"fkBoolean", "логическое"}};
-    String text = kind;
+    String text = kind.empty() ? String("текст") : kind;
     for (const auto& [name, shown] : kinds)
         if (kind == name) text = shown;
     if (const String variant = PropOf(props, {"DisplayFormat.Variant"}); !variant.empty()) text += ", вариант " + variant;

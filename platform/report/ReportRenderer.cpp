@@ -737,8 +737,8 @@ void DrawRichText(TCanvas* canvas, const TReportRichText& rich, const TRect& bou
     DrawRuns(canvas, RtfRuns(rich.Rtf, TReportFont{}), r, haLeft, vaTop, true, zoom);
 }
 
-// Text shows only inside its object, as the generators clip it: a line cut by the object's bottom
-// edge shows its upper part, one too long for it ends at its right edge.
+// Draws with the rectangle clipping: text shows only inside its object, as the generators clip it
+// (a line cut by the object's bottom edge shows its upper part, one too long ends at its right edge).
 void DrawClipped(TCanvas* canvas, const TRect& r, const std::function<void()>& draw) {
     HDC dc = canvas->Handle();
     const int saved = SaveDC(dc);
@@ -780,14 +780,11 @@ void DrawBandCaption(TCanvas* canvas, const TReportObject& band, const TRect& r,
     Fill(canvas, tab, kBandTint);
     canvas->Brush()->SetColor(kBandLine);
     if (free) canvas->FrameRect(Rect(tab.left, tab.top, tab.right, tab.bottom + 1));
-    HDC dc = canvas->Handle();
-    const int saved = SaveDC(dc);
-    IntersectClipRect(dc, tab.left, tab.top, tab.right, tab.bottom);
-    canvas->Brush()->SetStyle(bsClear);
-    TRect text = Rect(tab.left + 3, tab.top + 1, tab.right, tab.bottom);
-    ::DrawText(canvas->Handle(), caption.c_str(), -1, &text, DT_NOPREFIX | DT_SINGLELINE | DT_NOCLIP);
-    RestoreDC(dc, saved);
-    canvas->Refresh();
+    DrawClipped(canvas, tab, [&] {
+        canvas->Brush()->SetStyle(bsClear);
+        TRect text = Rect(tab.left + 3, tab.top + 1, tab.right, tab.bottom);
+        ::DrawText(canvas->Handle(), caption.c_str(), -1, &text, DT_NOPREFIX | DT_SINGLELINE | DT_NOCLIP);
+    });
     canvas->Brush()->SetStyle(bsSolid);
 }
 
