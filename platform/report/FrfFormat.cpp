@@ -568,9 +568,10 @@ constexpr double kPixelsPerMM = 96.0 / 25.4;
 // that its users never saw as such); the record keeps its width.
 constexpr std::int32_t kMaxShownFrameWidth = 100;
 
-// The nodes in which the model keeps the records (ReportModel.h, "Kept data"): the document its
-// header and trailer, each page its page record, each object its object record with its place in
-// the file (Before); a record the model cannot show is such a node of its page.
+// The names under which the model keeps the records in Props (ReportModel.h, "Kept data"): the
+// document its header and trailer, each page its page record, each object its object record and
+// its place among the file's records (kKeptIndex); a record the model cannot show is kept by its
+// page the same way.
 constexpr const char* kKeptReport = "FrfReport";
 constexpr const char* kKeptPage = "FrfPage";
 constexpr const char* kKeptRecord = "FrfRecord";
