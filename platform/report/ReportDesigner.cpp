@@ -46,6 +46,150 @@ void ShowError(const std::exception& e) {
 
 }  // namespace
 
+// ---- What the properties window tells --------------------------------------------------------
+
+namespace {
+
+const char* KindName(TReportObjectKind kind) {
+    static constexpr const char* names[] = {
+        "текст", "флажок", "линия", "фигура", "рисунок", "бэнд", "градиент", "штрихкод", "форматированный текст",
+        "таблица", "столбец таблицы", "строка таблицы", "диаграмма", "вложенный отчёт", "перекрёстная таблица",
+        "объект OLE", "объект"};
+    static_assert(std::size(names) == rkOther + 1);
+    return names[kind];
+}
+
+String YesNo(bool value) { return value ? "да" : "нет"; }
+
+String Pixels(double value) { return FloatToStr(std::round(value * 100) / 100); }
+
+// The value of the first of the names the object's file holds; "" when none.
+String PropOf(const TReportProps& props, std::initializer_list<const char*> names) {
+    for (const char* name : names)
+        if (const String* value = FindProp(props, name)) return *value;
+    return "";
+}
+
+String FontText(const TReportFont& font) {
+    String text = font.Name + ", " + IntToStr(Round(std::abs(font.Height) * 72.0 / 96.0)) + " пт";
+    for (const auto& [style, name] : {std::pair{fsBold, "жирный"}, std::pair{fsItalic, "курсив"},
+                                      std::pair{fsUnderline, "подчёркнутый"}, std::pair{fsStrikeOut, "зачёркнутый"}})
+        if (font.Style.contains(style)) text += String(", ") + name;
+    return text + ", кодировка " + IntToStr(font.Charset);
+}
+
+String FrameText(const TReportFrame& frame) {
+    if (frame.Sides.empty()) return "нет";
+    String sides;
+    for (const auto& [side, name] : {std::pair{ftLeft, "слева"}, std::pair{ftTop, "сверху"}, std::pair{ftRight, "справа"},
+                                     std::pair{ftBottom, "снизу"}})
+        if (frame.Sides.contains(side)) sides += (sides.empty() ? "" : ", ") + String(name);
+    static const char* const styles[] = {"сплошная", "штрих", "точки", "штрих-точка", "штрих-точка-точка",
+                                         "двойная", "редкие точки", "квадраты"};
+    return sides + "; толщина " + Pixels(frame.Width) + "; " + styles[frame.Style];
+}
+
+// A display format as either generation keeps it.
+String FormatText(const TReportProps& props) {
+    const String kind = PropOf(props, {"DisplayFormat.Kind"});
+    if (kind.empty() && PropOf(props, {"DisplayFormat.FormatStr"}).empty()) return "";
+    static const std::pair<const char*, const char*> kinds[] = {
+        {"fkText", "текст"},     {"fkNumeric", "число"}, {"fkDateTime", "дата и время"},
+        {"fkDate", "дата"},      {"fkTime", "время"},    {"fkBoolean", "логическое"}};
+    String text = kind.empty() ? String("текст") : kind;
+    for (const auto& [name, shown] : kinds)
+        if (kind == name) text = shown;
+    if (const String variant = PropOf(props, {"DisplayFormat.Variant"}); !variant.empty()) text += ", вариант " + variant;
+    if (const String format = PropOf(props, {"DisplayFormat.FormatStr"}); !format.empty()) text += ", «" + format + "»";
+    if (const String digits = PropOf(props, {"DisplayFormat.Digits"}); !digits.empty()) text += ", знаков после запятой " + digits;
+    if (const String separator = PropOf(props, {"DisplayFormat.DecimalSeparator"}); !separator.empty())
+        text += ", разделитель «" + separator + "»";
+    return text;
+}
+
+// A text of several lines after its label, indented.
+void AddBlock(String& out, const char* label, const String& text) {
+    if (text.empty()) return;
+    out += String(label) + ":\r\n";
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t end = text.find("\r\n", start);
+        out += "    " + text.substr(start, end == String::npos ? String::npos : end - start) + "\r\n";
+        if (end == String::npos) break;
+        start = end + 2;
+    }
+}
+
+void AddLine(String& out, const char* label, const String& value) {
+    if (!value.empty()) out += String(label) + ": " + value + "\r\n";
+}
+
+String ObjectText(const TReportObject& object) {
+    String out;
+    AddLine(out, "Имя", object.Name.empty() ? String("(без имени)") : object.Name);
+    // A band of the usual class keeps no class name.
+    const String className = object.ClassName.empty() && object.Kind() == rkBand ? String("TfrxMasterData") : object.ClassName;
+    AddLine(out, "Вид", String(KindName(object.Kind())) + (className.empty() ? String() : " (" + className + ")"));
+    for (const TReportObject* parent = object.Parent(); parent; parent = parent->Parent())
+        if (parent->Kind() == rkBand) {
+            AddLine(out, "Бэнд", parent->Name);
+            break;
+        }
+    const TReportBounds b = PlacedBounds(object);
+    AddLine(out, "Положение", Pixels(b.Left) + "; " + Pixels(b.Top));
+    AddLine(out, "Размер", Pixels(b.Width) + " × " + Pixels(b.Height));
+    AddLine(out, "Видимый", YesNo(object.Visible));
+    AddLine(out, "Данные", PropOf(object.Props, {"DataSetName", "DataSet"}));
+    AddLine(out, "Условие", PropOf(object.Props, {"Condition"}));
+    AddLine(out, "Формат", FormatText(object.Props));
+    static const std::pair<const char*, const char*> flags[] = {
+        {"Stretched", "Растягивается"},           {"WordBreak", "Разрывать слова"},
+        {"AutoSize", "Автоматический размер"},    {"PrintOnFirstPage", "На первой странице"},
+        {"PrintOnLastPage", "На последней странице"}};
+    for (const auto& [name, label] : flags)
+        if (const String* value = FindProp(object.Props, name)) AddLine(out, label, YesNo(SameText(*value, "True")));
+    if (object.Kind() == rkText) {
+        const auto& text = static_cast<const TReportText&>(object);
+        AddLine(out, "Шрифт", FontText(text.Font));
+        AddLine(out, "Перенос слов", YesNo(text.WordWrap));
+    }
+    if (object.Kind() != rkBand && object.Kind() != rkLine) AddLine(out, "Рамка", FrameText(object.Frame));
+    for (const auto& [name, value] : object.Props)
+        if (name.size() > 2 && name.rfind("On", 0) == 0 && std::isupper(static_cast<unsigned char>(name[2])))
+            AddLine(out, ("Событие " + name).c_str(), value);
+    AddBlock(out, "Скрипт", PropOf(object.Props, {"Script"}));
+    return out;
+}
+
+String DocumentText(const TReportDocument& document) {
+    String out;
+    const String printer = PropOf(document.RootProps, {"PrintOptions.Printer"});
+    AddLine(out, "Принтер", printer.empty() ? String("по умолчанию") : printer);
+    AddLine(out, "Два прохода", YesNo(SameText(PropOf(document.RootProps, {"EngineOptions.DoublePass"}), "True")));
+    AddLine(out, "Страниц", IntToStr(document.PageCount()));
+    AddLine(out, "Объектов", IntToStr(document.ObjectCount()));
+    for (const TReportNode& node : document.Nodes) {
+        if (node.Name != "Variables") continue;
+        String variables;
+        for (const TReportNode& item : node.Children) {
+            const String name = PropOf(item.Props, {"Name"});
+            // A name beginning with a blank is a category of the variables after it.
+            variables += !name.empty() && name[0] == ' ' ? "[" + name.substr(1) + "]\r\n"
+                                                         : name + " = " + PropOf(item.Props, {"Value"}) + "\r\n";
+        }
+        if (!variables.empty()) variables.resize(variables.size() - 2);
+        AddBlock(out, "Переменные", variables);
+    }
+    AddBlock(out, "Скрипт отчёта", PropOf(document.RootProps, {"ScriptText.Text"}));
+    return out;
+}
+
+}  // namespace
+
+String ReportPropertiesText(const TReportDocument& document, const TReportObject* object) {
+    return object ? ObjectText(*object) : DocumentText(document);
+}
+
 void ReportPaperSize(int paperSize, double& width, double& height) {
     switch (paperSize) {
     case 1: width = 215.9; height = 279.4; break;   // Letter
@@ -71,6 +215,10 @@ public:
         FValue = value;
         if (FEdit) FEdit->setPlainText(QString::fromStdString(value));
     }
+    void SetReadOnly(bool value) {
+        FReadOnly = value;
+        if (FEdit) FEdit->setReadOnly(value);
+    }
 
 protected:
     VclWidget* CreateWidget() override {
@@ -78,6 +226,7 @@ protected:
         FEdit = new QPlainTextEdit(widget);
         FEdit->setFrameShape(QFrame::Box);
         FEdit->setPlainText(QString::fromStdString(FValue));
+        FEdit->setReadOnly(FReadOnly);
         auto* layout = new QVBoxLayout(widget);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(FEdit);
@@ -87,6 +236,7 @@ protected:
 
 private:
     String FValue;
+    bool FReadOnly = false;
     QPlainTextEdit* FEdit = nullptr;
 };
 
@@ -158,19 +308,28 @@ TReportTextDialog::TReportTextDialog(TComponent* owner) : TForm(owner) {
     FOk->SetParent(this);
     FCancel = new TReportDialogButton(this, "Отмена", mrCancel);
     FCancel->SetParent(this);
-    auto layout = [this](TObject*) {
-        const int w = ClientWidth();
-        const int h = ClientHeight();
-        FMemo->SetBounds(8, 8, std::max(10, w - 16), std::max(10, h - 52));
-        FCancel->SetBounds(w - 88, h - 36, 80, 26);
-        FOk->SetBounds(w - 176, h - 36, 80, 26);
-    };
-    OnResize = layout;
-    layout(this);
+    OnResize = [this](TObject*) { Arrange(); };
+    Arrange();
     SetActiveControl(FMemo);
 }
 
 String TReportTextDialog::EditText() const { return FromEditorLines(FMemo->MemoText()); }
+
+void TReportTextDialog::SetReadOnly(bool value) {
+    FMemo->SetReadOnly(value);
+    FCancel->SetVisible(!value);
+    FOk->SetCaption(value ? "Закрыть" : "OK");
+    Arrange();
+}
+
+void TReportTextDialog::Arrange() {
+    const int w = ClientWidth();
+    const int h = ClientHeight();
+    FMemo->SetBounds(8, 8, std::max(10, w - 16), std::max(10, h - 52));
+    FCancel->SetBounds(w - 88, h - 36, 80, 26);
+    // Alone, OK stands where Cancel stands.
+    FOk->SetBounds(FCancel->Visible() ? w - 176 : w - 88, h - 36, 80, 26);
+}
 
 void TReportTextDialog::SetEditText(const String& value) { FMemo->SetMemoText(ToEditorLines(value)); }
 
@@ -254,6 +413,18 @@ void TReportPageView::Paint() {
         // Objects without a frame show their extent while designing.
         canvas->Brush()->SetColor(clSilver);
         ForEachObject(doc->Pages[static_cast<std::size_t>(i)].Objects, [&](TReportObject& object) {
+            if (!object.Visible && object.Kind() != rkBand) {
+                // Hidden objects show a dotted outline: they are not printed.
+                const TRect r = ObjectRect(i, &object);
+                canvas->Pen()->SetStyle(psDot);
+                canvas->Pen()->SetColor(clGray);
+                canvas->Brush()->SetStyle(bsClear);
+                canvas->Rectangle(Rect(r.left, r.top, r.right + 1, r.bottom + 1));
+                canvas->Pen()->SetStyle(psSolid);
+                canvas->Brush()->SetStyle(bsSolid);
+                canvas->Brush()->SetColor(clSilver);
+                return;
+            }
             switch (object.Kind()) {
             case rkLine: case rkShape: case rkBand: case rkTableRow: case rkTableColumn: return;
             default: break;
@@ -348,7 +519,10 @@ void TReportPageView::MouseUp(TMouseButton button, TShiftState shift, int x, int
 void TReportPageView::DblClick() {
     TReportPreviewView::DblClick();
     FDrag = dmNone;
-    if (FDesigner->Selected() && FDesigner->Selected()->Kind() == rkText) FDesigner->EditSelectedText();
+    TReportObject* selected = FDesigner->Selected();
+    if (!selected) return;
+    if (selected->Kind() == rkText) FDesigner->EditSelectedText();
+    else FDesigner->ShowProperties();
 }
 
 // ---- TReportDesigner -----------------------------------------------------------------------------
@@ -370,6 +544,7 @@ TReportDesigner::TReportDesigner(TComponent* owner) : TForm(owner) {
     FAddTextItem = NewItem(this, edit, "Добавить текст", [this] { AddText(); });
     FDeleteItem = NewItem(this, edit, "Удалить", [this] { DeleteSelected(); }, ShortCut(VK_DELETE, 0));
     FEditTextItem = NewItem(this, edit, "Изменить текст ...", [this] { EditSelectedText(); });
+    FPropertiesItem = NewItem(this, edit, "Свойства ...", [this] { ShowProperties(); }, ShortCut(VK_F11, 0));
     FView = new TReportPageView(this, this);
     TMenuItem* zoom = NewItem(this, root, "Масштаб", [this] { UpdateZoomChecks(); });
     FWholePageItem = NewItem(this, zoom, "Вся страница", [this] {
@@ -502,7 +677,15 @@ TReportText* TReportDesigner::AddText() {
     text->Bounds.Width = kNewTextWidth;
     text->Bounds.Height = kNewTextHeight;
     text->Font = (FUseObjectFont && FLastFont) ? *FLastFont : FDefaultFont;
-    TReportText* added = page.Add(std::move(text));
+    // Into the band under it, as the generators print an object with the band holding its top.
+    TReportText* added;
+    if (TReportObject* band = BandAt(PageBands(page), text->Bounds.Top)) {
+        text->Bounds.Left -= band->Bounds.Left;
+        text->Bounds.Top -= band->Bounds.Top;
+        added = band->Add(std::move(text));
+    } else {
+        added = page.Add(std::move(text));
+    }
     Select(pageIndex, added);
     SetModified();
     return added;
@@ -529,6 +712,16 @@ bool TReportDesigner::EditSelectedText() {
     text->Text = value;
     SetModified();
     return true;
+}
+
+void TReportDesigner::ShowProperties() {
+    if (!FDocument) return;
+    std::unique_ptr<TReportTextDialog> dialog(Construct<TReportTextDialog>(this));
+    dialog->SetCaption(FSelected ? "Свойства: " + (FSelected->Name.empty() ? String("(без имени)") : FSelected->Name)
+                                 : String("Свойства отчёта"));
+    dialog->SetEditText(ReportPropertiesText(*FDocument, FSelected));
+    dialog->SetReadOnly(true);
+    dialog->ShowModal();
 }
 
 String TReportDesigner::Filter() const {
@@ -665,6 +858,10 @@ void TReportDesigner::KeyDown(WORD& key, TShiftState shift) {
             key = 0;
             EditSelectedText();
         }
+        break;
+    case VK_F11:
+        key = 0;
+        ShowProperties();
         break;
     case VK_LEFT:
     case VK_RIGHT:

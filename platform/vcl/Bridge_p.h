@@ -93,6 +93,8 @@ protected:
     void moveEvent(QMoveEvent* event) override;
 
 private:
+    TCustomForm* Form() const;
+
     QVBoxLayout* FLayout;
     VclMenuBar* FMenuBar = nullptr;
     VclWidget* FClient;

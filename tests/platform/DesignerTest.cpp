@@ -510,6 +510,133 @@ TEST_F(Designer, SettingsComponentRestrictionsAndTheObjectFontOption) {
     report.DesignReport();
 }
 
+// A real 2.x template in its designer: bands as strips whose captions, with their data set or
+// condition, are drawn over their objects, and its settings in the properties window.
+TEST_F(Designer, ARealTemplateShowsItsBandsAndItsSettings) {
+    const String file = Scratch.File("shtat.frf");
+    WriteReportFile(file, ReadReportFile(IncludeTrailingPathDelimiter(ORBELIN_REAL_REPORTS) + "frf/ua_ShtatReport.frf"));
+    TfrReport report(nullptr);
+    report.LoadFromFile(file);
+    InDesigner([&](TReportDesigner* d) {
+        TReportPageView* view = d->PageView();
+        TReportObject* group = d->Document()->FindObject("GroupHeader1");
+        ASSERT_NE(group, nullptr);
+        ASSERT_FALSE(group->Children.empty());
+        const String inside = static_cast<const TReportText&>(*group->Children[0]).Text;
+        TextRecorder recorder;
+        TBitmap bitmap;
+        vclPaintControl(view, &bitmap);
+        int captionAt = -1, insideAt = -1;
+        for (int i = 0; i < static_cast<int>(recorder.Calls().size()); ++i) {
+            const GdiTextCall& call = recorder.Calls()[static_cast<std::size_t>(i)];
+            if (call.text == "GroupHeader: GroupHeader1 (ReportQuery.\"DEPARTMENT\")") captionAt = i;
+            if (call.text == inside && !(call.flags & DT_CALCRECT)) insideAt = i;
+        }
+        ASSERT_GE(captionAt, 0);
+        ASSERT_GE(insideAt, 0);
+        EXPECT_GT(captionAt, insideAt) << "the caption is drawn over the band's objects";
+
+        // The properties window: read-only, one button, the band's condition and script.
+        d->Select(0, group);
+        AnswerModal([](TCustomForm* form) {
+            auto* dialog = dynamic_cast<TReportTextDialog*>(form);
+            ASSERT_NE(dialog, nullptr);
+            EXPECT_EQ(form->Caption(), "Свойства: GroupHeader1");
+            EXPECT_FALSE(dialog->CancelButton()->Visible());
+            const String text = dialog->EditText();
+            EXPECT_NE(text.find("Условие: ReportQuery.\"DEPARTMENT\"\r\n"), String::npos) << text;
+            EXPECT_NE(text.find("Скрипт:\r\n    begin\r\n         if [ReportQuery.\"NESTLEVEL\"] = 0"), String::npos) << text;
+            vclClick(dialog->OkButton(), 5, 5);
+        });
+        vclChooseMenuItem(d->PropertiesItem());
+        // With nothing selected, the report's.
+        d->Select(-1, nullptr);
+        AnswerModal([](TCustomForm* form) {
+            const String text = static_cast<TReportTextDialog*>(form)->EditText();
+            EXPECT_EQ(form->Caption(), "Свойства отчёта");
+            EXPECT_NE(text.find("Принтер: \\\\WS1212_4\\HP LaserJet 2100 Series PCL 6\r\n"), String::npos) << text;
+            EXPECT_NE(text.find("Два прохода: да\r\n"), String::npos) << text;
+            form->SetModalResult(mrOk);
+        });
+        vclKey(d, VK_F11);
+    });
+    report.DesignReport();
+}
+
+// What the properties window tells of objects and reports of both generations.
+TEST_F(Designer, ThePropertiesTextTellsEachGenerationsSettings) {
+    const String real = IncludeTrailingPathDelimiter(ORBELIN_REAL_REPORTS);
+    const TReportDocument oper = LoadFrf(ReadReportFile(real + "frf/ua_rep_oper_db1.frf"), fkTemplate, "x");
+    const TReportDocument shtat = LoadFrf(ReadReportFile(real + "frf/ua_ShtatReport.frf"), fkTemplate, "x");
+    const TReportDocument catalog = LoadFr3(ReadReportFile(real + "fr3/br_CATALOGO.fr3"), fkTemplate, "x");
+    const struct {
+        const TReportDocument& Document;
+        const char* Object;  // "" for the report
+        std::vector<String> Lines;
+    } cases[] = {
+        {oper, "", {"Принтер: hp LaserJet 1320 PCL 6", "Два прохода: нет", "Переменные:", "    [Category1]", "    PERIOD = "}},
+        {oper, "GroupHeader2", {"Вид: бэнд (TfrxGroupHeader)", "Видимый: нет", "На первой странице: да"}},
+        {shtat, "StavkaMemo",
+         {"Бэнд: MasterData1", "Формат: число, вариант 1, знаков после запятой 2, разделитель «,»",
+          "Шрифт: Arial, 9 пт, кодировка 204", "Растягивается: да", "Рамка: слева, снизу; толщина 1; сплошная"}},
+        {shtat, "Memo16", {"Автоматический размер: да", "Перенос слов: да"}},
+        {catalog, "", {"Принтер: Padrão", "Скрипт отчёта:"}},
+        {catalog, "MasterData1", {"Вид: бэнд (TfrxMasterData)", "Событие OnBeforePrint: MasterData1OnBeforePrint"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Object);
+        const TReportObject* object = *c.Object ? c.Document.FindObject(c.Object) : nullptr;
+        ASSERT_TRUE(object || !*c.Object);
+        const String text = ReportPropertiesText(c.Document, object);
+        for (const String& line : c.Lines) EXPECT_NE(text.find(line + "\r\n"), String::npos) << line << "\n" << text;
+    }
+}
+
+// A text the user adds goes into the band under it, as the generators print it with that band.
+TEST_F(Designer, AnAddedTextGoesIntoTheBandUnderIt) {
+    TfrxReport report(nullptr);
+    TReportPage& page = report.Document().AddPage();
+    auto band = std::make_unique<TReportBand>();
+    band->Name = "MasterData1";
+    band->Bounds = {0, 0, 700, 300};
+    TReportObject* strip = page.Add(std::move(band));
+    InDesigner([&](TReportDesigner* d) {
+        TReportText* added = d->AddText();
+        ASSERT_NE(added, nullptr);
+        EXPECT_EQ(added->Parent(), strip);
+        EXPECT_EQ(d->Document()->Pages[0].Objects.size(), 1u);
+    });
+    report.DesignReport();
+}
+
+// An inherited template whose parent is missing: the designer says so once, and saving writes
+// the template back as it was.
+TEST_F(Designer, AMissingParentIsToldOnceAndTheTemplateSavedAsItWas) {
+    const String original = ReadReportFile(IncludeTrailingPathDelimiter(ORBELIN_REAL_REPORTS) + "fr3/pt_RelGenerico.fr3");
+    const String file = Scratch.Write("RelGenerico.fr3", original);
+    TfrxReport report(nullptr);
+    ASSERT_TRUE(report.LoadFromFile(file, true));
+    InDesigner([&](TReportDesigner* d) {
+        TBitmap bitmap;
+        for (int paint = 0; paint < 2; ++paint) {
+            vclPaintControl(d->PageView(), &bitmap);
+            vclProcessEvents();
+        }
+        ASSERT_EQ(Messages.size(), 1u);
+        EXPECT_NE(Messages[0].Text.find("не найден родительский отчёт «C:\\Muka\\Delphi\\Git\\FastReport-Curso-080920\\"
+                                        "RelatorioBase.fr3»"), String::npos) << Messages[0].Text;
+        d->Document()->Pages[0].Objects[0]->Bounds.Height = 30;
+        EXPECT_TRUE(d->Save());
+    });
+    report.DesignReport();
+    const String saved = ReadReportFile(file);
+    EXPECT_EQ(saved.rfind("<?xml version=\"1.0\" encoding=\"utf-8\"", 0), 0u);
+    EXPECT_NE(saved.find("<inherited ParentReport=\"C:\\Muka\\Delphi\\Git\\FastReport-Curso-080920\\RelatorioBase.fr3\""),
+              String::npos);
+    EXPECT_NE(saved.find("<inherited Name=\"memData\">"), String::npos);
+    EXPECT_NE(saved.find("Height=\"30\""), String::npos);
+}
+
 TEST_F(Designer, PaintShowsTheObjectsTextsAndTheSelection) {
     TfrxReport report(nullptr);
     ASSERT_TRUE(report.LoadFromFile(WriteInvoice("invoice.fr3"), true));

@@ -1,6 +1,9 @@
 #include "support/Harness.h"
 
+#include "vcl/Bridge_p.h"
 #include "win/Windows.h"
+
+#include <QApplication>
 
 namespace {
 
@@ -420,4 +423,34 @@ TEST_F(FormsTest, SystemColourChangesReachEveryControlAndRecreatedWindowsGetANew
     EXPECT_TRUE(IsWindow(panel->Handle()));
     EXPECT_EQ(FindControl(panel->Handle()), panel);
     EXPECT_TRUE(vclIsShown(panel));
+}
+
+namespace {
+
+// A component of a form that, as it goes with the form, has the form's window told that it lost
+// the activation: what hiding and closing windows around a dying form do.
+class TDeactivatingPart : public TComponent {
+public:
+    explicit TDeactivatingPart(TCustomForm* form) : TComponent(form), FForm(form) {}
+    ~TDeactivatingPart() override {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* window = dynamic_cast<VclWidget*>(widget); window && window->Control() == FForm) {
+                QEvent deactivate(QEvent::WindowDeactivate);
+                QApplication::sendEvent(window, &deactivate);
+            }
+    }
+
+private:
+    TCustomForm* FForm;
+};
+
+}  // namespace
+
+// A form on its way out is no form any more: the window's events reach nothing once the form's own
+// part is gone.
+TEST_F(FormsTest, AFormBeingDestroyedGetsNoFormEventsFromItsWindow) {
+    auto* form = Construct<TEventForm>(Application);
+    form->Show();
+    new TDeactivatingPart(form);
+    delete form;
 }
