@@ -248,8 +248,12 @@ void VclFormWidget::RemoveMenuBar() {
     FMenuBar = nullptr;
 }
 
+// While the form frees its controls it is a form no longer, and the window system may still speak
+// to its window (a control hidden under the mouse changes the window's cursor).
+TCustomForm* VclFormWidget::Form() const { return dynamic_cast<TCustomForm*>(FControl); }
+
 bool VclFormWidget::event(QEvent* event) {
-    auto* form = static_cast<TCustomForm*>(FControl);
+    TCustomForm* form = Form();
     if (form) {
         switch (event->type()) {
         case QEvent::WindowActivate: vclRunHandler([form] { form->ActiveChanged(true); }); break;
@@ -262,12 +266,12 @@ bool VclFormWidget::event(QEvent* event) {
 
 void VclFormWidget::closeEvent(QCloseEvent* event) {
     event->ignore();
-    if (auto* form = static_cast<TCustomForm*>(FControl)) form->CloseFromWindow();
+    if (TCustomForm* form = Form()) form->CloseFromWindow();
 }
 
 void VclFormWidget::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    auto* form = static_cast<TCustomForm*>(FControl);
+    TCustomForm* form = Form();
     if (!form) return;
     int width = this->width() + 2 * form->FrameWidth();
     int height = this->height() + form->CaptionHeight() + 2 * form->FrameWidth();
@@ -276,7 +280,7 @@ void VclFormWidget::resizeEvent(QResizeEvent* event) {
 
 void VclFormWidget::moveEvent(QMoveEvent* event) {
     QWidget::moveEvent(event);
-    auto* form = static_cast<TCustomForm*>(FControl);
+    TCustomForm* form = Form();
     if (!form || !isVisible()) return;
     QPoint p = pos();
     if (p.x() != form->Left() || p.y() != form->Top()) form->WindowBoundsChanged(p.x(), p.y(), form->Width(), form->Height());

@@ -1,6 +1,10 @@
 #include "support/Harness.h"
 
+#include "vcl/Bridge_p.h"
 #include "win/Windows.h"
+
+#include <QApplication>
+#include <QEvent>
 
 namespace {
 
@@ -39,6 +43,33 @@ TEST_F(FormsTest, ShowModalRunsUntilAResultIsSetAndClosesTheForm) {
     EXPECT_EQ(form->Log.front(), "show");
     EXPECT_EQ(form->Log.back(), "close");
     delete form;
+}
+
+// The window system may speak to a form's window while the form frees its controls (hiding a
+// control under the mouse changes the window's cursor, closing a focused one moves the activation).
+TEST_F(FormsTest, AFormsWindowIgnoresTheWindowSystemOnceTheFormIsBeingFreed) {
+    class TSpeaksOnDestruction : public TWinControl {
+    public:
+        using TWinControl::TWinControl;
+        ~TSpeaksOnDestruction() override {
+            for (QEvent::Type type : {QEvent::WindowActivate, QEvent::WindowDeactivate}) {
+                QEvent event(type);
+                QApplication::sendEvent(FormWindow, &event);
+            }
+        }
+        QWidget* FormWindow = nullptr;
+    };
+    std::vector<String> heard;
+    auto* form = new TForm(Application);
+    form->OnActivate = [&](TObject*) { heard.push_back("activate"); };
+    form->OnDeactivate = [&](TObject*) { heard.push_back("deactivate"); };
+    auto* child = new TSpeaksOnDestruction(form);
+    child->SetParent(form);
+    form->Show();
+    child->FormWindow = vclWidgetOf(form);
+    heard.clear();
+    delete form;
+    EXPECT_TRUE(heard.empty()) << heard.front();
 }
 
 TEST_F(FormsTest, CloseOfAModalFormCancelsAndCloseQueryCanRefuse) {
