@@ -256,6 +256,8 @@ void TCustomForm::ShowWindowNow() {
         SetBounds(Left(), Top(), Width(), Height());
         TCustomForm* owner = WindowOwnerForm();
         vclShowForm(Widget(), FWindowState, owner ? owner->Widget() : nullptr);
+        // The control chosen before the form was shown takes the focus, so the caret is there.
+        if (FActiveControl && FActiveControl->CanFocus()) FActiveControl->SetFocus();
         FFormState |= fsVisible;
     } catch (...) {
         FFormState &= ~fsShowing;

@@ -221,6 +221,8 @@ TEST_F(Designer, TextsAreAddedEditedAndDeletedAndTheSavedFileHoldsThem) {
         AnswerModal([](TCustomForm* form) {
             auto* dialog = dynamic_cast<TReportTextDialog*>(form);
             ASSERT_NE(dialog, nullptr);
+            Application->ProcessMessages();
+            EXPECT_TRUE(dialog->Memo()->Focused()) << "the caret is in the memo";
             EXPECT_EQ(dialog->EditText(), "");
             dialog->SetEditText("Итого\r\nк оплате");
             vclClick(dialog->OkButton(), 5, 5);

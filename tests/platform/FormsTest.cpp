@@ -72,6 +72,25 @@ TEST_F(FormsTest, AFormsWindowIgnoresTheWindowSystemOnceTheFormIsBeingFreed) {
     EXPECT_TRUE(heard.empty()) << heard.front();
 }
 
+TEST_F(FormsTest, AShownFormFocusesTheActiveControlItWasGiven) {
+    auto* form = Construct<TEventForm>(Application);
+    TWinControl* fields[2];
+    for (TWinControl*& field : fields) {
+        field = new TWinControl(form);
+        field->SetParent(form);
+        field->SetTabStop(true);
+    }
+    form->SetActiveControl(fields[1]);
+    AnswerModal([&](TCustomForm* shown) {
+        Application->ProcessMessages();
+        EXPECT_TRUE(fields[1]->Focused());
+        EXPECT_EQ(shown->ActiveControl(), fields[1]);
+        shown->SetModalResult(mrOk);
+    });
+    form->ShowModal();
+    delete form;
+}
+
 TEST_F(FormsTest, CloseOfAModalFormCancelsAndCloseQueryCanRefuse) {
     auto* form = Construct<TEventForm>(Application);
     form->CanClose = false;
