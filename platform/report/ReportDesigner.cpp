@@ -40,8 +40,10 @@ TMenuItem* NewItem(TComponent* owner, TMenuItem* parent, const String& caption, 
     return item;
 }
 
-void ShowError(const std::exception& e) {
-    if (Application) Application->MessageBox(e.what(), "Дизайнер отчётов", MB_OK | MB_ICONERROR);
+const char* const kTitle = "Дизайнер отчётов";
+
+void ShowError(const String& text) {
+    if (Application) Application->MessageBox(text, kTitle, MB_OK | MB_ICONERROR);
 }
 
 }  // namespace
@@ -541,7 +543,7 @@ bool TReportDesigner::Load() {
     try {
         return LoadDocument();
     } catch (const std::exception& e) {
-        ShowError(e);
+        ShowError(e.what());
         return false;
     }
 }
@@ -566,26 +568,22 @@ bool TReportDesigner::LoadDocument() {
 }
 
 bool TReportDesigner::ConfirmDiscard() {
-    if (!FModified || !FAllowSave || !FDocument) return true;
-    const String name = FFileName.empty() ? String("Без имени") : ExtractFileName(FFileName);
-    const int answer = Application ? Application->MessageBox("Сохранить изменения в \"" + name + "\"?",
-                                                             "Дизайнер отчётов", MB_YESNO | MB_ICONQUESTION)
-                                   : IDNO;
-    if (answer != IDYES) return true;
+    if (!FModified || !FAllowSave || !FDocument || !Application) return true;
+    const int answer = Application->MessageBox("Сохранить изменения в \"" + DocumentName() + "\"?", kTitle,
+                                               MB_YESNOCANCEL | MB_ICONQUESTION);
+    switch (answer) {
+    case IDCANCEL: return false;
     // A save that fails or is cancelled keeps the work open.
-    return Save();
+    case IDYES: return Save();
+    // No, or no answer at all (the program is ending).
+    default: return true;
+    }
 }
 
 bool TReportDesigner::Save() {
     if (!FAllowSave || !FDocument) return false;
     if (FFileName.empty()) return SaveAs();
-    try {
-        WriteTo(FFileName);
-    } catch (const std::exception& e) {
-        ShowError(e);
-        return false;
-    }
-    return true;
+    return WriteTo(FFileName);
 }
 
 bool TReportDesigner::SaveAs() {
@@ -606,23 +604,23 @@ bool TReportDesigner::SaveAs() {
     String name = dialog.FileName();
     if (name.empty()) return false;
     if (ExtractFileExt(name).empty()) name += "." + ext;
-    try {
-        WriteTo(name);
-    } catch (const std::exception& e) {
-        ShowError(e);
-        return false;
-    }
-    return true;
+    return WriteTo(name);
 }
 
-void TReportDesigner::WriteTo(const String& fileName) {
-    const String data = FFormat == dfFr3 ? SaveFr3(*FDocument, fkTemplate, fileName)
-                                         : SaveFrf(*FDocument, fkTemplate, fileName);
-    WriteReportFile(fileName, data);
+bool TReportDesigner::WriteTo(const String& fileName) {
+    try {
+        const String data = FFormat == dfFr3 ? SaveFr3(*FDocument, fkTemplate, fileName)
+                                             : SaveFrf(*FDocument, fkTemplate, fileName);
+        WriteReportFile(fileName, data);
+    } catch (const std::exception& e) {
+        ShowError("Не удалось сохранить \"" + ExtractFileName(fileName) + "\".\n\n" + e.what());
+        return false;
+    }
     FFileName = fileName;
     FModified = false;
     UpdateCaption();
     DocumentSaved(fileName);
+    return true;
 }
 
 void TReportDesigner::DocumentSaved(const String&) {}
@@ -634,9 +632,12 @@ void TReportDesigner::SetModified() {
     FView->Invalidate();
 }
 
+String TReportDesigner::DocumentName() const {
+    return FFileName.empty() ? String("Без имени") : ExtractFileName(FFileName);
+}
+
 void TReportDesigner::UpdateCaption() {
-    String caption = "Дизайнер отчётов - ";
-    caption += FFileName.empty() ? String("Без имени") : ExtractFileName(FFileName);
+    String caption = String(kTitle) + " - " + DocumentName();
     if (FModified) caption += " *";
     SetCaption(caption);
 }

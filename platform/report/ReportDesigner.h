@@ -133,13 +133,17 @@ protected:
     virtual bool LoadDocument();
     // Asks for a file to open with the format's filter; "" when cancelled.
     String ChooseTemplate();
-    // Offers to save changes; false when the user's work must stay open (a save failed).
+    // Offers to save changes (Yes, No, Cancel); false when the work must stay open: the user
+    // cancelled, or the save failed or was cancelled.
     bool ConfirmDiscard();
     String Filter() const;
 
 private:
     friend class TReportPageView;
-    void WriteTo(const String& fileName);
+    // Writes the document; a failure is reported to the user and answers false.
+    bool WriteTo(const String& fileName);
+    // The file's name, or "Без имени" for a document never saved.
+    String DocumentName() const;
     void SetModified();
     void UpdateCaption();
     void UpdateCommands();

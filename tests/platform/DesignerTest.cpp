@@ -11,6 +11,9 @@
 #include "report4/frxDesgn.h"
 #include "vcl/SysUtils.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <memory>
 
 namespace {
@@ -338,32 +341,77 @@ TEST_F(Designer, SaveAsMakesTheNewFileTheReportsFileNameAndLeavesTheOldOne) {
                      ReportSamples::Invoice().FindObject("mSeller")->Bounds.Left + 1);
 }
 
-TEST_F(Designer, ClosingWithoutSavingLeavesTheFileAsItWas) {
-    for (int answer : {IDNO, IDYES}) {
-        SCOPED_TRACE(answer);
-        const String file = WriteInvoice("invoice.frf");
-        const String original = Scratch.Read("invoice.frf");
-        TfrReport report(nullptr);
-        report.LoadFromFile(file);
-        int asked = 0;
-        vclMessageBoxHook = [&](const String&, const String&, UINT) {
-            ++asked;
+TEST_F(Designer, ClosingWithChangesAsksYesNoCancelAndCancelOrAFailedSaveKeepsTheWindowOpen) {
+    struct Case {
+        const char* name;
+        const char* file;          // the template, or "" for a new one
+        std::vector<int> answers;  // to each prompt in turn
+        bool readOnly;
+        bool saved;
+    } cases[] = {
+        {"no closes and leaves the file", "invoice.frf", {IDNO}, false, false},
+        {"yes saves and closes", "invoice.fr3", {IDYES}, false, true},
+        {"cancel keeps the window open", "invoice.fr3", {IDCANCEL, IDNO}, false, false},
+        {"a failed save keeps the window open", "invoice.frf", {IDYES, IDNO}, true, false},
+        {"a new template whose name is not given stays open", "", {IDYES, IDNO}, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const String name = c.file;
+        const String file = name.empty() ? String() : WriteInvoice(name);
+        const String original = name.empty() ? String() : Scratch.Read(name);
+        if (c.readOnly) chmod(file.c_str(), 0444);
+        std::vector<int> answers = c.answers;
+        std::vector<ShownMessage> shown;
+        vclMessageBoxHook = [&](const String& text, const String& caption, UINT flags) {
+            shown.push_back({text, caption, flags});
+            if ((flags & 0xF) != MB_YESNOCANCEL || answers.empty()) return IDOK;
+            const int answer = answers.front();
+            answers.erase(answers.begin());
             return answer;
         };
+        if (name.empty()) AnswerFileDialogs({""});
+        TfrReport report2(nullptr);
+        TfrxReport report4(nullptr);
+        bool stayedOpen = false;
         InDesigner([&](TReportDesigner* d) {
             vclChooseMenuItem(d->AddTextItem());
-            vclChooseMenuItem(d->CloseItem());
+            // A second attempt runs once the first has been answered, if the window is still there.
+            vclPost([&] {
+                TReportDesigner* open = frDesigner;
+                if (!open) open = report4.Designer();
+                stayedOpen = open && open->Showing() && open->Modified();
+                if (open) open->Close();
+            });
         });
-        report.DesignReport();
-        EXPECT_EQ(asked, 1);
-        if (answer == IDNO) {
-            EXPECT_EQ(Scratch.Read("invoice.frf"), original);
+        if (ExtractFileExt(name) == ".frf") {
+            report2.LoadFromFile(file);
+            report2.DesignReport();
         } else {
-            TfrReport reloaded(nullptr);
-            reloaded.LoadFromFile(file);
-            EXPECT_NE(reloaded.Pages().FindObject("Memo1"), nullptr);
+            if (!name.empty()) {
+                ASSERT_TRUE(report4.LoadFromFile(file, true));
+            }
+            report4.DesignReport();
         }
-        EXPECT_EQ(report.FileName(), file);
+        vclProcessEvents();
+        EXPECT_TRUE(answers.empty()) << "every answer was asked for";
+        EXPECT_EQ(stayedOpen, c.answers.size() > 1);
+        ASSERT_FALSE(shown.empty());
+        EXPECT_EQ(shown[0].Flags & 0xF, MB_YESNOCANCEL);
+        EXPECT_NE(shown[0].Text.find(name.empty() ? String("Без имени") : name), String::npos) << shown[0].Text;
+        if (c.readOnly) {
+            ASSERT_EQ(shown.size(), 3u);
+            EXPECT_NE(shown[1].Text.find(name), String::npos) << shown[1].Text;
+            EXPECT_NE(shown[1].Text.find(SysErrorMessage(EACCES)), String::npos) << "says why: " << shown[1].Text;
+        }
+        if (name.empty()) continue;
+        if (c.saved) {
+            TfrxReport reloaded(nullptr);
+            ASSERT_TRUE(reloaded.LoadFromFile(file, true));
+            EXPECT_NE(reloaded.Document().FindObject("Memo1"), nullptr);
+        } else {
+            EXPECT_EQ(Scratch.Read(name), original);
+        }
     }
 }
 

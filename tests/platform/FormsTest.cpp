@@ -3,8 +3,11 @@
 #include "vcl/Bridge_p.h"
 #include "win/Windows.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
+#include <QMessageBox>
 
 namespace {
 
@@ -89,6 +92,33 @@ TEST_F(FormsTest, AShownFormFocusesTheActiveControlItWasGiven) {
     });
     form->ShowModal();
     delete form;
+}
+
+TEST_F(FormsTest, AYesNoCancelMessageBoxAnswersEachButtonAndCancelToEscape) {
+    vclMessageBoxHook = nullptr;
+    struct Case {
+        const char* press;  // a button's text, or "Esc"
+        int answer;
+    } cases[] = {{"&Да", IDYES}, {"&Нет", IDNO}, {"Отмена", IDCANCEL}, {"Esc", IDCANCEL}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.press);
+        std::vector<String> shown;
+        vclPost([&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            for (QAbstractButton* button : box->buttons()) shown.push_back(button->text().toStdString());
+            if (String(c.press) == "Esc") {
+                QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                QApplication::sendEvent(box, &escape);
+                return;
+            }
+            for (QAbstractButton* button : box->buttons())
+                if (button->text().toStdString() == c.press) return button->click();
+            box->done(0);
+        });
+        EXPECT_EQ(Application->MessageBox("Сохранить изменения?", "Проверка", MB_YESNOCANCEL | MB_ICONQUESTION), c.answer);
+        EXPECT_EQ(shown.size(), 3u);
+    }
 }
 
 TEST_F(FormsTest, CloseOfAModalFormCancelsAndCloseQueryCanRefuse) {
