@@ -365,13 +365,13 @@ TReportDesigner::TReportDesigner(TComponent* owner) : TForm(owner) {
     TMenuItem* file = NewItem(this, root, "Файл", nullptr);
     FOpenItem = NewItem(this, file, "Открыть ...", [this] { Load(); }, ShortCut('O', ssCtrl));
     FSaveItem = NewItem(this, file, "Сохранить", [this] { Save(); }, ShortCut('S', ssCtrl));
-    FSaveAsItem = NewItem(this, file, "Сохранить как ...", [this] { SaveAs(); });
+    FSaveAsItem = NewItem(this, file, "Сохранить как ...", [this] { SaveAs(); }, ShortCut('S', ssShift | ssCtrl));
     NewItem(this, file, "-", nullptr);
     FCloseItem = NewItem(this, file, "Закрыть", [this] { Close(); });
     TMenuItem* edit = NewItem(this, root, "Правка", nullptr);
     FAddTextItem = NewItem(this, edit, "Добавить текст", [this] { AddText(); });
     FDeleteItem = NewItem(this, edit, "Удалить", [this] { DeleteSelected(); }, ShortCut(VK_DELETE, 0));
-    FEditTextItem = NewItem(this, edit, "Изменить текст ...", [this] { EditSelectedText(); });
+    FEditTextItem = NewItem(this, edit, "Изменить текст ...", [this] { EditSelectedText(); }, ShortCut(VK_RETURN, 0));
     FView = new TReportPageView(this, this);
     TMenuItem* zoom = NewItem(this, root, "Масштаб", [this] { UpdateZoomChecks(); });
     FWholePageItem = NewItem(this, zoom, "Вся страница", [this] {
@@ -655,18 +655,6 @@ void TReportDesigner::KeyDown(WORD& key, TShiftState shift) {
     TForm::KeyDown(key, shift);
     if (key == 0) return;
     switch (key) {
-    case VK_DELETE:
-        if (FSelected) {
-            DeleteSelected();
-            key = 0;
-        }
-        break;
-    case VK_RETURN:
-        if (FSelected && FSelected->Kind() == rkText) {
-            key = 0;
-            EditSelectedText();
-        }
-        break;
     case VK_LEFT:
     case VK_RIGHT:
     case VK_UP:

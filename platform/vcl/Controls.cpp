@@ -591,7 +591,9 @@ void TWinControl::Dispatch(TMessage& message) {
     case WM_PAINT: PaintHandler(message); return;
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
-        if (!DoKeyDown(message)) TObject::Dispatch(message);
+        // A short cut of the form's menu comes first and takes the key (no character follows).
+        if (IsMenuKey(message)) message.WParam = 0;
+        else if (!DoKeyDown(message)) TObject::Dispatch(message);
         return;
     case WM_KEYUP:
     case WM_SYSKEYUP:
@@ -642,6 +644,11 @@ bool TWinControl::PreviewThenHandle(TMessage& message, bool (TWinControl::*formS
     handle(key);
     message.WParam = key;
     return key == 0;
+}
+
+bool TWinControl::IsMenuKey(const TMessage& message) {
+    TCustomForm* form = GetParentForm(this);
+    return form && !HasState(csDesigning) && form->IsShortCut(message);
 }
 
 bool TWinControl::DoKeyDown(TMessage& message) {

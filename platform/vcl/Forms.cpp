@@ -166,6 +166,8 @@ void TCustomForm::SetMenu(TMainMenu* value) {
     SetBounds(Left(), Top(), Width(), Height());
 }
 
+bool TCustomForm::IsShortCut(const TMessage& message) { return FMenu && FMenu->IsShortCut(message); }
+
 void TCustomForm::Notification(TComponent* component, TOperation operation) {
     TWinControl::Notification(component, operation);
     if (operation != opRemove) return;

@@ -79,6 +79,8 @@ public:
     void SetKeyPreview(bool value) { FKeyPreview = value; }
     TMainMenu* Menu() const { return FMenu; }
     void SetMenu(TMainMenu* value);
+    // Whether the key of a WM_KEYDOWN message was a short cut of the form's menu, which then ran it.
+    virtual bool IsShortCut(const TMessage& message);
     TWinControl* ActiveControl() const { return FActiveControl; }
     void SetActiveControl(TWinControl* control);
     bool Active() const { return FActive; }

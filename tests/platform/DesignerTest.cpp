@@ -285,6 +285,56 @@ TEST_F(Designer, TextsAreAddedEditedAndDeletedAndTheSavedFileHoldsThem) {
     EXPECT_EQ(reloaded.Pages().FindObject("mBuyer"), nullptr);
 }
 
+TEST_F(Designer, TheShortCutsBesideTheEntriesWorkFromThePage) {
+    const String file = WriteInvoice("invoice.fr3");
+    TfrxReport report(nullptr);
+    ASSERT_TRUE(report.LoadFromFile(file, true));
+    AnswerFileDialogs({"", ""});
+    InDesigner([&](TReportDesigner* d) {
+        TReportPageView* view = d->PageView();
+        struct Shown {
+            TMenuItem* item;
+            const char* text;
+        } shown[] = {{d->OpenItem(), "Открыть ...\tCtrl+O"},
+                     {d->SaveItem(), "Сохранить\tCtrl+S"},
+                     {d->SaveAsItem(), "Сохранить как ...\tShift+Ctrl+S"},
+                     {d->DeleteItem(), "Удалить\tDel"},
+                     {d->EditTextItem(), "Изменить текст ...\tEnter"}};
+        for (const Shown& entry : shown) {
+            bool found = false;
+            for (const VclMenuEntry& e : vclOpenSubMenu(entry.item->Parent())) found = found || e.Text == entry.text;
+            EXPECT_TRUE(found) << entry.text;
+        }
+
+        auto* seller = static_cast<TReportText*>(d->Document()->FindObject("mSeller"));
+        const TPoint at = Center(view->ObjectRect(0, seller));
+        vclClick(view, at.x, at.y);
+        ASSERT_EQ(d->Selected(), seller);
+        AnswerModal([](TCustomForm* form) {
+            auto* dialog = dynamic_cast<TReportTextDialog*>(form);
+            ASSERT_NE(dialog, nullptr);
+            dialog->SetEditText("Продавец");
+            vclKey(dialog, VK_RETURN, ssCtrl);
+        });
+        vclKey(view, VK_RETURN);
+        EXPECT_EQ(seller->Text, "Продавец");
+        EXPECT_TRUE(d->Modified());
+        vclKey(view, 'S', ssCtrl, 0x13);
+        EXPECT_FALSE(d->Modified()) << "Ctrl+S saved";
+        vclKey(view, VK_DELETE);
+        EXPECT_EQ(d->Document()->FindObject("mSeller"), nullptr);
+        // Each opens its file dialog (answered with a cancel here).
+        vclKey(view, 'S', ssShift | ssCtrl, 0x13);
+        vclKey(view, 'O', ssCtrl, 0x0F);
+        EXPECT_EQ(DialogTitles.size(), 2u);
+        d->Save();
+    });
+    report.DesignReport();
+    TfrxReport reloaded(nullptr);
+    ASSERT_TRUE(reloaded.LoadFromFile(file, true));
+    EXPECT_EQ(reloaded.Document().FindObject("mSeller"), nullptr);
+}
+
 TEST_F(Designer, TheTextDialogOfADoubleClickHasTheMouseAndNothingFollowsTheMouseAfterIt) {
     TfrxReport report(nullptr);
     ASSERT_TRUE(report.LoadFromFile(WriteInvoice("invoice.fr3"), true));
