@@ -225,8 +225,10 @@ TReportObject* TReportPageView::DesignObjectAt(int x, int y, int* pageIndex) {
     if (pageIndex) *pageIndex = index;
     if (index < 0) return nullptr;
     const TReportPage& page = Pages()->Pages[static_cast<std::size_t>(index)];
-    // The topmost object is the last one drawn: children after their parents.
+    // The smallest object there, so that texts inside bands, frames and shapes drawn over them can
+    // be reached; of equal ones the topmost, the last drawn (children after their parents).
     TReportObject* found = nullptr;
+    std::int64_t foundArea = 0;
     ForEachObject(page.Objects, [&](TReportObject& object) {
         if (object.Kind() == rkTableRow || object.Kind() == rkTableColumn) return;
         TRect r = ObjectRect(index, &object);
@@ -235,7 +237,11 @@ TReportObject* TReportPageView::DesignObjectAt(int x, int y, int* pageIndex) {
         r.right += 1;
         r.bottom += 1;
         if (r.Width() <= 2 * kHitSlack || r.Height() <= 2 * kHitSlack) InflateRect(&r, kHitSlack, kHitSlack);
-        if (r.Contains(Point(x, y))) found = &object;
+        if (!r.Contains(Point(x, y))) return;
+        const std::int64_t area = std::int64_t{r.Width()} * r.Height();
+        if (found && area > foundArea) return;
+        found = &object;
+        foundArea = area;
     });
     return found;
 }
@@ -478,6 +484,11 @@ bool TReportDesigner::CanChange(TObjectRestriction restriction) const {
     return !FSelected->Restrictions.contains(restriction) && !FSelected->Restrictions.contains(rfDontModify);
 }
 
+// The template's author edits every text: rfDontEdit keeps only the viewers' quick edit away.
+bool TReportDesigner::CanEditText() const {
+    return FSelected && FSelected->Kind() == rkText && !FSelected->Restrictions.contains(rfDontModify);
+}
+
 String TReportDesigner::UniqueName(const String& base) const {
     for (int n = 1;; ++n) {
         String name = base + IntToStr(n);
@@ -520,7 +531,7 @@ void TReportDesigner::DeleteSelected() {
 }
 
 bool TReportDesigner::EditSelectedText() {
-    if (!FSelected || FSelected->Kind() != rkText || !CanChange(rfDontEdit)) return false;
+    if (!CanEditText()) return false;
     auto* text = static_cast<TReportText*>(FSelected);
     std::unique_ptr<TReportTextDialog> dialog(Construct<TReportTextDialog>(this));
     dialog->SetEditText(text->Text);
@@ -648,7 +659,7 @@ void TReportDesigner::UpdateCommands() {
     FSaveAsItem->SetEnabled(FAllowSave);
     FAddTextItem->SetEnabled(FAllowInsert);
     FDeleteItem->SetEnabled(CanChange(rfDontDelete));
-    FEditTextItem->SetEnabled(FSelected && FSelected->Kind() == rkText && CanChange(rfDontEdit));
+    FEditTextItem->SetEnabled(CanEditText());
 }
 
 void TReportDesigner::KeyDown(WORD& key, TShiftState shift) {

@@ -30,7 +30,8 @@ public:
     // The object's rectangle in client coordinates, and its sizing handle (bottom right corner).
     TRect ObjectRect(int pageIndex, const TReportObject* object);
     TRect HandleRect(int pageIndex, const TReportObject* object);
-    // The topmost object under a client point (thin objects with a little slack); null when none.
+    // The object picked at a client point: the smallest one there (thin objects with a little
+    // slack), of equal ones the topmost; null when none.
     TReportObject* DesignObjectAt(int x, int y, int* pageIndex);
 
 protected:
@@ -149,6 +150,7 @@ private:
     void UpdateCommands();
     void UpdateZoomChecks();
     bool CanChange(TObjectRestriction restriction) const;
+    bool CanEditText() const;
     String UniqueName(const String& base) const;
 
     TReportDocument* FDocument = nullptr;

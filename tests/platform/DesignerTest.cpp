@@ -41,6 +41,23 @@ protected:
 
     static TPoint Center(const TRect& r) { return Point((r.left + r.right) / 2, (r.top + r.bottom) / 2); }
 
+    // Scrolls the object to the middle of the view, as far as it goes, and looks for a point of it
+    // where a click picks it: its centre first, then every other pixel. Answers (-1, -1) for none.
+    static TPoint PickPoint(TReportPageView* view, int page, TReportObject* object) {
+        const TPoint middle = Center(view->ViewRect());
+        const TPoint centre = Center(view->ObjectRect(page, object));
+        view->SetHorzPosition(view->HorzPosition() + centre.x - middle.x);
+        view->SetVertPosition(view->VertPosition() + centre.y - middle.y);
+        const TRect r = view->ObjectRect(page, object);
+        int picked = -1;
+        if (view->DesignObjectAt(Center(r).x, Center(r).y, &picked) == object) return Center(r);
+        const TRect shown = view->ViewRect();
+        for (int y = std::max(r.top, shown.top); y <= std::min(r.bottom, shown.bottom - 1); y += 2)
+            for (int x = std::max(r.left, shown.left); x <= std::min(r.right, shown.right - 1); x += 2)
+                if (view->DesignObjectAt(x, y, &picked) == object) return Point(x, y);
+        return Point(-1, -1);
+    }
+
     static void Drag(TControl* control, TPoint from, TPoint to) {
         vclMouseDown(control, mbLeft, from.x, from.y);
         vclMouseMove(control, (from.x + to.x) / 2, (from.y + to.y) / 2);
@@ -119,13 +136,26 @@ TEST_F(Designer, ClickOnPaperSelectsNothingAndRestrictedObjectsStayPut) {
     InDesigner([&](TReportDesigner* d) {
         TReportPageView* view = d->PageView();
         TReportPage& page = d->Document()->Pages[0];
-        TReportObject* title = page.FindObject("mTitle");  // may not be moved or edited
+        // The title may not be moved, nor edited in a viewer; its author edits it here.
+        auto* title = static_cast<TReportText*>(page.FindObject("mTitle"));
         const TReportBounds bounds = title->Bounds;
         const TPoint from = Center(view->ObjectRect(0, title));
         Drag(view, from, Point(from.x + 25, from.y + 25));
         EXPECT_EQ(d->Selected(), title);
         EXPECT_EQ(title->Bounds, bounds);
         EXPECT_FALSE(d->Modified());
+        EXPECT_TRUE(d->EditTextItem()->Enabled());
+        AnswerModal([](TCustomForm* form) {
+            auto* dialog = dynamic_cast<TReportTextDialog*>(form);
+            ASSERT_NE(dialog, nullptr);
+            dialog->SetEditText("СЧЕТ № 1048");
+            vclClick(dialog->OkButton(), 5, 5);
+        });
+        vclDoubleClick(view, from.x, from.y);
+        EXPECT_EQ(title->Text, "СЧЕТ № 1048");
+        // A text that may not be modified at all stays as it is.
+        title->Restrictions += rfDontModify;
+        d->Select(0, title);
         EXPECT_FALSE(d->EditTextItem()->Enabled());
         EXPECT_FALSE(d->EditSelectedText());
 
@@ -333,6 +363,50 @@ TEST_F(Designer, TheShortCutsBesideTheEntriesWorkFromThePage) {
     TfrxReport reloaded(nullptr);
     ASSERT_TRUE(reloaded.LoadFromFile(file, true));
     EXPECT_EQ(reloaded.Document().FindObject("mSeller"), nullptr);
+}
+
+// Texts lie inside bands, under frames drawn as larger texts and under shapes; a click picks the
+// smallest object where it lands, so each of them can be picked and edited.
+TEST_F(Designer, EveryTextOfRealTemplatesCanBePickedAndEditedByADoubleClick) {
+    for (const char* name : {"fr3/pl_02-CustomerSales-MasterDetail.fr3", "fr3/ua_SchetA42.fr3", "fr3/pt_RelBase.fr3",
+                             "frf/ua_nakl_otpusk.frf"}) {
+        SCOPED_TRACE(name);
+        const String file = String(ORBELIN_REAL_REPORTS) + "/" + name;
+        TfrxReport report4(nullptr);
+        TfrReport report2(nullptr);
+        const bool fr3 = ExtractFileExt(file) == ".fr3";
+        if (fr3) {
+            ASSERT_TRUE(report4.LoadFromFile(file, true));
+        } else {
+            report2.LoadFromFile(file);
+        }
+        InDesigner([&](TReportDesigner* d) {
+            TReportPageView* view = d->PageView();
+            int texts = 0;
+            TReportText* last = nullptr;
+            for (int p = 0; p < d->Document()->PageCount(); ++p) {
+                ForEachObject(d->Document()->Pages[p].Objects, [&](TReportObject& object) {
+                    if (object.Kind() != rkText) return;
+                    ++texts;
+                    EXPECT_NE(PickPoint(view, p, &object).x, -1) << object.Name;
+                    last = static_cast<TReportText*>(&object);
+                });
+            }
+            EXPECT_GT(texts, 4);
+            ASSERT_NE(last, nullptr);
+            const TPoint at = PickPoint(view, d->Document()->PageCount() - 1, last);
+            AnswerModal([](TCustomForm* form) {
+                auto* dialog = dynamic_cast<TReportTextDialog*>(form);
+                ASSERT_NE(dialog, nullptr);
+                dialog->SetEditText("Изменено");
+                vclClick(dialog->OkButton(), 5, 5);
+            });
+            vclDoubleClick(view, at.x, at.y);
+            EXPECT_EQ(last->Text, "Изменено");
+        });
+        if (fr3) report4.DesignReport();
+        else report2.DesignReport();
+    }
 }
 
 TEST_F(Designer, TheTextDialogOfADoubleClickHasTheMouseAndNothingFollowsTheMouseAfterIt) {
@@ -632,3 +706,4 @@ TEST_F(Designer, PaintShowsTheObjectsTextsAndTheSelection) {
 }
 
 }  // namespace
+
