@@ -445,14 +445,17 @@ TEST_F(Designer, SaveAsMakesTheNewFileTheReportsFileNameAndLeavesTheOldOne) {
 
     AnswerFileDialogs({"", Scratch.File("copy")});
     InDesigner([&](TReportDesigner* d) {
+        EXPECT_EQ(vclWindowTitle(d), "Дизайнер отчётов - invoice.fr3");
         d->Select(0, d->Document()->Pages[0].FindObject("mSeller"));
         vclKey(d, VK_RIGHT);
         EXPECT_TRUE(d->Modified());
+        EXPECT_EQ(vclWindowTitle(d), "Дизайнер отчётов - invoice.fr3 *");
         EXPECT_FALSE(d->SaveAs()) << "a cancelled dialog saves nothing";
         EXPECT_TRUE(d->Modified());
         vclChooseMenuItem(d->SaveAsItem());
         EXPECT_EQ(d->FileName(), Scratch.File("copy.fr3"));
         EXPECT_FALSE(d->Modified());
+        EXPECT_EQ(vclWindowTitle(d), "Дизайнер отчётов - copy.fr3");
     });
     report.DesignReport(true, false);
 
