@@ -39,6 +39,16 @@ protected:
         return file;
     }
 
+    // Answers the next modal form, which must be the text dialog: the text, then OK.
+    void AnswerTextDialog(const String& text) {
+        AnswerModal([text](TCustomForm* form) {
+            auto* dialog = dynamic_cast<TReportTextDialog*>(form);
+            ASSERT_NE(dialog, nullptr);
+            dialog->SetEditText(text);
+            vclClick(dialog->OkButton(), 5, 5);
+        });
+    }
+
     static TPoint Center(const TRect& r) { return Point((r.left + r.right) / 2, (r.top + r.bottom) / 2); }
 
     // Scrolls the object to the middle of the view, as far as it goes, and looks for a point of it
@@ -145,12 +155,7 @@ TEST_F(Designer, ClickOnPaperSelectsNothingAndRestrictedObjectsStayPut) {
         EXPECT_EQ(title->Bounds, bounds);
         EXPECT_FALSE(d->Modified());
         EXPECT_TRUE(d->EditTextItem()->Enabled());
-        AnswerModal([](TCustomForm* form) {
-            auto* dialog = dynamic_cast<TReportTextDialog*>(form);
-            ASSERT_NE(dialog, nullptr);
-            dialog->SetEditText("СЧЕТ № 1048");
-            vclClick(dialog->OkButton(), 5, 5);
-        });
+        AnswerTextDialog("СЧЕТ № 1048");
         vclDoubleClick(view, from.x, from.y);
         EXPECT_EQ(title->Text, "СЧЕТ № 1048");
         // A text that may not be modified at all stays as it is.
@@ -395,12 +400,7 @@ TEST_F(Designer, EveryTextOfRealTemplatesCanBePickedAndEditedByADoubleClick) {
             EXPECT_GT(texts, 4);
             ASSERT_NE(last, nullptr);
             const TPoint at = PickPoint(view, d->Document()->PageCount() - 1, last);
-            AnswerModal([](TCustomForm* form) {
-                auto* dialog = dynamic_cast<TReportTextDialog*>(form);
-                ASSERT_NE(dialog, nullptr);
-                dialog->SetEditText("Изменено");
-                vclClick(dialog->OkButton(), 5, 5);
-            });
+            AnswerTextDialog("Изменено");
             vclDoubleClick(view, at.x, at.y);
             EXPECT_EQ(last->Text, "Изменено");
         });
