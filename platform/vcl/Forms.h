@@ -80,7 +80,7 @@ public:
     TMainMenu* Menu() const { return FMenu; }
     void SetMenu(TMainMenu* value);
     // Whether the key of a WM_KEYDOWN message was a short cut of the form's menu, which then ran it.
-    virtual bool IsShortCut(const TMessage& message);
+    bool IsShortCut(const TMessage& message);
     TWinControl* ActiveControl() const { return FActiveControl; }
     void SetActiveControl(TWinControl* control);
     bool Active() const { return FActive; }
