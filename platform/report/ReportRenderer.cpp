@@ -1245,6 +1245,14 @@ void TReportPreviewView::DblClick() {
     TCustomControl::DblClick();
 }
 
+void TReportPreviewView::Dispatch(TMessage& message) {
+    if (message.Msg == WM_GETDLGCODE) {
+        message.Result = DLGC_WANTARROWS;
+        return;
+    }
+    TCustomControl::Dispatch(message);
+}
+
 void TReportPreviewView::KeyDown(WORD& key, TShiftState shift) {
     TCustomControl::KeyDown(key, shift);
     const int page = ViewRect().Height();

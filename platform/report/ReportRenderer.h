@@ -129,6 +129,8 @@ protected:
     void DblClick() override;
     // Arrows scroll a line, PgUp / PgDn a view, Home / End to the top or bottom.
     void KeyDown(WORD& key, TShiftState shift) override;
+    // The view keeps the arrows for itself instead of leaving them to the dialog.
+    void Dispatch(TMessage& message) override;
 
 private:
     struct Slot {

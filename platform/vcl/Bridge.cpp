@@ -14,6 +14,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -59,6 +60,37 @@ char32_t FirstCodePoint(const QString& text) {
     return points.isEmpty() ? 0 : points.front();
 }
 
+// A DC over a painter for the time of one paint.
+class PainterDC {
+public:
+    explicit PainterDC(QPainter* painter) : FDC(gdiCreatePainterDC(painter)) {}
+    ~PainterDC() { gdiDeleteDC(FDC); }
+    PainterDC(const PainterDC&) = delete;
+    PainterDC& operator=(const PainterDC&) = delete;
+    operator HDC() const { return FDC; }
+
+private:
+    HDC FDC;
+};
+
+// The widgets being painted now, innermost last: GetWindowDC draws on them through their painters.
+struct Painting {
+    VclWidget* widget;
+    QPainter* painter;
+};
+std::vector<Painting>& PaintingWidgets() {
+    static std::vector<Painting> widgets;
+    return widgets;
+}
+
+class PaintingNow {
+public:
+    PaintingNow(VclWidget* widget, QPainter* painter) { PaintingWidgets().push_back({widget, painter}); }
+    ~PaintingNow() { PaintingWidgets().pop_back(); }
+    PaintingNow(const PaintingNow&) = delete;
+    PaintingNow& operator=(const PaintingNow&) = delete;
+};
+
 }  // namespace
 
 VclWidget::VclWidget(TControl* control, QWidget* parent, Qt::WindowFlags flags)
@@ -77,12 +109,29 @@ bool VclWidget::event(QEvent* event) {
     return handled;
 }
 
+void VclWidget::SetNonClientWidth(int width) {
+    if (width == FNonClient) return;
+    FNonClient = width;
+    // Toolkit widgets laid out in the client area stay inside the border.
+    setContentsMargins(width, width, width, width);
+    update();
+}
+
+QRect VclWidget::ClientArea() const { return rect().adjusted(FNonClient, FNonClient, -FNonClient, -FNonClient); }
+
 void VclWidget::paintEvent(QPaintEvent*) {
     if (!FControl) return;
     QPainter painter(this);
-    HDC dc = gdiCreatePainterDC(&painter);
-    FControl->Perform(WM_PAINT, reinterpret_cast<WPARAM>(dc), 0);
-    gdiDeleteDC(dc);
+    PaintingNow painting(this, &painter);
+    if (FNonClient > 0) FControl->Perform(WM_NCPAINT, 1, 0);
+    if (!FControl) return;
+    PainterDC dc(&painter);
+    if (FNonClient > 0) {
+        const QRect client = ClientArea();
+        SetViewportOrgEx(dc, client.left(), client.top(), nullptr);
+        IntersectClipRect(dc, 0, 0, client.width(), client.height());
+    }
+    FControl->Perform(WM_PAINT, reinterpret_cast<WPARAM>(static_cast<HDC>(dc)), 0);
 }
 
 void VclWidget::SendMouse(UINT msg, QMouseEvent* event) {
@@ -91,6 +140,7 @@ void VclWidget::SendMouse(UINT msg, QMouseEvent* event) {
     QPoint p = event->position().toPoint();
     QWidget* client = ClientWidget();
     if (client != this) p = client->mapFrom(this, p);
+    p -= QPoint(FNonClient, FNonClient);
     FControl->Perform(msg, MouseKeys(event->modifiers(), event->buttons()), MAKELPARAM(p.x(), p.y()));
 }
 
@@ -147,17 +197,63 @@ void VclWidget::keyPressEvent(QKeyEvent* event) {
     NoteInput(event->modifiers(), vk, true);
     const bool system = IsSystemKey(event, vk);
     LPARAM keyData = system ? 0x20000000 : 0;
+    // As the framework's message loop: the dialog may take the key or character first.
     if (vk != 0) {
+        if (control->Perform(system ? CN_SYSKEYDOWN : CN_KEYDOWN, static_cast<WPARAM>(vk), keyData) != 0) return;
+        if (!FControl) return;
         TMessage message{system ? WM_SYSKEYDOWN : WM_KEYDOWN, static_cast<WPARAM>(vk), keyData, 0};
         control->WndProc(message);
         if (message.WParam == 0) return;
     }
     char32_t ch = FirstCodePoint(event->text());
-    if (ch != 0 && FControl) {
-        TMessage message{WM_CHAR, static_cast<WPARAM>(ch), keyData, 0};
-        control->WndProc(message);
+    // Ctrl with a letter types its control character, as the system's key translation does.
+    if (ch == 0 && vk >= 'A' && vk <= 'Z' && (event->modifiers() & Qt::ControlModifier) && !system)
+        ch = static_cast<char32_t>(vk - 'A' + 1);
+    if (ch != 0 && FControl) SendCharacter(control, ch, system, keyData);
+}
+
+void VclWidget::SendCharacter(TWinControl* control, char32_t ch, bool system, LPARAM keyData) {
+    const UINT msg = system ? WM_SYSCHAR : WM_CHAR;
+    if (control->Perform(CN_BASE + msg, static_cast<WPARAM>(ch), keyData) != 0 || !FControl) return;
+    TMessage message{msg, static_cast<WPARAM>(ch), keyData, 0};
+    control->WndProc(message);
+}
+
+void VclWidget::TypeCommittedText(const QString& text) {
+    auto* control = dynamic_cast<TWinControl*>(FControl);
+    for (char32_t ch : text.toUcs4()) {
+        if (!FControl || !control) return;
+        SendCharacter(control, ch, false, 0);
     }
 }
+
+void VclWidget::ForwardInput(QWidget* from, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::KeyPress: keyPressEvent(static_cast<QKeyEvent*>(event)); return;
+    case QEvent::KeyRelease: keyReleaseEvent(static_cast<QKeyEvent*>(event)); return;
+    case QEvent::FocusIn: focusInEvent(static_cast<QFocusEvent*>(event)); return;
+    case QEvent::FocusOut: focusOutEvent(static_cast<QFocusEvent*>(event)); return;
+    case QEvent::ContextMenu: contextMenuEvent(static_cast<QContextMenuEvent*>(event)); return;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        QMouseEvent mapped(mouse->type(), from->mapTo(this, mouse->position()), mouse->scenePosition(),
+                           mouse->globalPosition(), mouse->button(), mouse->buttons(), mouse->modifiers());
+        switch (event->type()) {
+        case QEvent::MouseButtonPress: mousePressEvent(&mapped); return;
+        case QEvent::MouseButtonRelease: mouseReleaseEvent(&mapped); return;
+        case QEvent::MouseButtonDblClick: mouseDoubleClickEvent(&mapped); return;
+        default: mouseMoveEvent(&mapped); return;
+        }
+    }
+    default: return;
+    }
+}
+
+// Tab goes to the control as a key; the framework's dialog handling moves the focus.
+bool VclWidget::focusNextPrevChild(bool) { return false; }
 
 void VclWidget::keyReleaseEvent(QKeyEvent* event) {
     auto* control = dynamic_cast<TWinControl*>(FControl);
@@ -190,9 +286,22 @@ void VclWidget::enterEvent(QEnterEvent* event) {
     SetMouseInside(true);
 }
 
+// A window the mouse passes through (a hint shown under the mouse) makes the toolkit report a
+// leave; the mouse is still over the control then, and the framework tells of no leave.
+bool VclWidget::MouseStillOver() const {
+    POINT cursor;
+    if (!FControl || !GetCursorPos(&cursor)) return false;
+    const QPoint global(cursor.x, cursor.y);
+    if (!rect().contains(mapFromGlobal(global))) return false;
+    const QWindow* top = QGuiApplication::topLevelAt(global);
+    if (top && (top->flags() & Qt::WindowTransparentForInput)) return true;
+    auto* widget = dynamic_cast<VclWidget*>(QApplication::widgetAt(global));
+    return widget && widget->Control() == FControl;
+}
+
 void VclWidget::leaveEvent(QEvent* event) {
     QWidget::leaveEvent(event);
-    SetMouseInside(false);
+    if (!MouseStillOver()) SetMouseInside(false);
 }
 
 void VclWidget::resizeEvent(QResizeEvent* event) {
@@ -258,6 +367,7 @@ bool VclFormWidget::event(QEvent* event) {
         switch (event->type()) {
         case QEvent::WindowActivate: vclRunHandler([form] { form->ActiveChanged(true); }); break;
         case QEvent::WindowDeactivate: vclRunHandler([form] { form->ActiveChanged(false); }); break;
+        case QEvent::ApplicationPaletteChange: vclRunHandler([form] { form->Perform(CM_SYSCOLORCHANGE); }); break;
         default: break;
         }
     }
@@ -315,6 +425,13 @@ VclWidget* vclCreatePopupWidget(TControl* control) {
     return widget;
 }
 
+VclWidget* vclCreateHintWidget(TControl* control) {
+    VclWidget* widget = vclCreatePopupWidget(control);
+    widget->setWindowFlag(Qt::WindowTransparentForInput);
+    widget->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return widget;
+}
+
 VclWidget* vclCreateFormWidget(TCustomForm* form, const String& caption) {
     auto* widget = new VclFormWidget(form);
     widget->setWindowTitle(QString::fromStdString(caption));
@@ -333,7 +450,11 @@ void vclSetWidgetParent(VclWidget* widget, VclWidget* parent) {
 }
 
 void vclPlaceWidget(VclWidget* widget, const TRect& bounds, bool visible, bool hasParent) {
-    widget->setGeometry(bounds.left, bounds.top, std::max(0, bounds.Width()), std::max(0, bounds.Height()));
+    // Bounds are in the parent's client coordinates, inside its non-client border.
+    const auto* parent = dynamic_cast<const VclWidget*>(widget->parentWidget());
+    const int border = parent ? parent->NonClientWidth() : 0;
+    widget->setGeometry(bounds.left + border, bounds.top + border, std::max(0, bounds.Width()),
+                        std::max(0, bounds.Height()));
     const bool show = visible && (hasParent || widget->isWindow());
     if (show != widget->isVisible() || widget->isHidden() == show) widget->setVisible(show);
 }
@@ -362,6 +483,18 @@ void vclSetWindowColor(VclWidget* widget, TColor color) {
 
 void vclSetWidgetCursor(VclWidget* widget, TCursor cursor) { widget->setCursor(CursorShapeOf(cursor)); }
 
+void vclSetNonClientWidth(VclWidget* widget, int width) { widget->SetNonClientWidth(width); }
+
+HDC vclWindowDC(VclWidget* widget) {
+    const auto& painting = PaintingWidgets();
+    for (auto it = painting.rbegin(); it != painting.rend(); ++it)
+        if (it->widget == widget) return gdiCreatePainterDC(it->painter);
+    // Drawing outside the window's painting is lost: the window paints the same again soon. Asked
+    // while another window paints, it waits for its own next painting.
+    if (painting.empty()) widget->update();
+    return nullptr;
+}
+
 void vclInvalidateWidget(VclWidget* widget) { widget->update(); }
 
 void vclRepaintWidget(VclWidget* widget) {
@@ -382,9 +515,18 @@ void vclShowPopupWidget(VclWidget* widget, const TRect& screenRect) {
     widget->raise();
 }
 
-void vclCaptureMouse(VclWidget* widget) { widget->grabMouse(); }
+TControl* vclControlAt(TPoint screenPos) {
+    for (QWidget* w = QApplication::widgetAt(screenPos.x, screenPos.y); w; w = w->parentWidget()) {
+        if (auto* widget = dynamic_cast<VclWidget*>(w); widget && widget->Control()) return widget->Control();
+    }
+    return nullptr;
+}
 
-void vclReleaseMouse(VclWidget* widget) { widget->releaseMouse(); }
+// The window whose coordinates are the client's takes the mouse: a frame around it (a form's menu
+// bar, a grid's scroll bars) would see the captured moves and the release as its own.
+void vclCaptureMouse(VclWidget* widget) { widget->ClientWidget()->grabMouse(); }
+
+void vclReleaseMouse(VclWidget* widget) { widget->ClientWidget()->releaseMouse(); }
 
 bool vclWidgetFocused(VclWidget* widget) { return widget->hasFocus(); }
 

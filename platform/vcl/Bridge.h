@@ -15,6 +15,9 @@ VclWidget* vclCreateWidget(TControl* control, VclWidget* parent);
 VclWidget* vclCreateGraphicWidget(TControl* control, VclWidget* parent);
 // A pop-up or hint window: a frameless tool window on the screen that never takes the activation.
 VclWidget* vclCreatePopupWidget(TControl* control);
+// A hint window: a pop-up the mouse passes through to the window below, as the hint answers
+// HTTRANSPARENT on Windows; so the control whose hint it is keeps following the mouse.
+VclWidget* vclCreateHintWidget(TControl* control);
 // A form's top-level window with an optional menu bar above its client area.
 VclWidget* vclCreateFormWidget(TCustomForm* form, const String& caption);
 // The control is going away: its window gets no further events and goes with the next turn of the
@@ -37,6 +40,13 @@ void vclEnableWidget(VclWidget* widget, bool enabled);
 // The window's client area shows the colour wherever nothing paints over it.
 void vclSetWindowColor(VclWidget* widget, TColor color);
 void vclSetWidgetCursor(VclWidget* widget, TCursor cursor);
+// The window's non-client border, as wide on every side: the client area lies inside it. Each
+// painting sends WM_NCPAINT (wParam 1: the whole window) and then WM_PAINT with a DC over the
+// client area.
+void vclSetNonClientWidth(VclWidget* widget, int width);
+// A DC over the whole window while the window is being painted; otherwise null, and the window is
+// painted again at the next turn of the event loop.
+HDC vclWindowDC(VclWidget* widget);
 // Paints the window at the next turn of the event loop; Repaint paints a visible one now.
 void vclInvalidateWidget(VclWidget* widget);
 void vclRepaintWidget(VclWidget* widget);
@@ -47,6 +57,9 @@ void vclActivateWindowOf(VclWidget* widget);
 // Shows a pop-up window at a screen rectangle above the others, without activating it.
 void vclShowPopupWidget(VclWidget* widget, const TRect& screenRect);
 
+// The control whose window is under a screen point (the deepest one), or null.
+TControl* vclControlAt(TPoint screenPos);
+
 // Mouse capture: the window gets every mouse event until released.
 void vclCaptureMouse(VclWidget* widget);
 void vclReleaseMouse(VclWidget* widget);
@@ -55,6 +68,29 @@ void vclReleaseMouse(VclWidget* widget);
 bool vclWidgetFocused(VclWidget* widget);
 void vclFocusWidget(VclWidget* widget);
 void vclSetWidgetTabStop(VclWidget* widget, bool tabStop);
+
+// ---- The native edit -------------------------------------------------------------------------
+// A frameless single-line edit of the toolkit fills the control's client area. Its keys, characters,
+// mouse and focus reach the control as the framework's messages; the control's default handling
+// edits through the functions below. Positions count characters.
+
+VclWidget* vclCreateEditWidget(TWinControl* control, VclWidget* parent);
+String vclEditText(VclWidget* widget);
+// Sets the text without a change notice; the caret goes to the start.
+void vclSetEditText(VclWidget* widget, const String& text);
+void vclEditSelection(VclWidget* widget, int& start, int& length);
+void vclSetEditSelection(VclWidget* widget, int start, int length);
+// Replaces the selection with the text, as typing does (it can be undone).
+void vclEditInsert(VclWidget* widget, const String& text);
+// The edit's own handling of a key that moves the caret or deletes (arrows, Home, End, Delete;
+// with Shift selecting, with Ctrl by words).
+void vclEditKey(VclWidget* widget, WORD key, TShiftState shift);
+// Deletes the selection, or the character (word) before the caret.
+void vclEditBackspace(VclWidget* widget, bool word);
+void vclEditUndo(VclWidget* widget);
+// Colours and font of the text; with hideSelection the selection shows only while focused.
+void vclSetEditLook(VclWidget* widget, TColor color, TFont* font, bool hideSelection);
+void vclSetEditReadOnly(VclWidget* widget, bool readOnly);
 
 // ---- Forms -----------------------------------------------------------------------------------
 

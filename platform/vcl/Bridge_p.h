@@ -27,6 +27,18 @@ public:
     // Whether the mouse is over the control; kept also while the mouse is captured.
     bool MouseInside() const { return FMouseInside; }
 
+    // The non-client border, as wide on every side; the client area lies inside it.
+    int NonClientWidth() const { return FNonClient; }
+    void SetNonClientWidth(int width);
+    // The client area in this widget's coordinates.
+    QRect ClientArea() const;
+
+    // Input that a toolkit widget in the client area (a descendant of this one) received goes on to
+    // the control as if this widget had received it (keys, mouse, focus, context menu).
+    void ForwardInput(QWidget* from, QEvent* event);
+    // Characters an input method committed, typed one by one.
+    void TypeCommittedText(const QString& text);
+
 protected:
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
@@ -44,13 +56,18 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
     TControl* FControl;
 
 private:
     void SendMouse(UINT msg, QMouseEvent* event);
+    // A character goes to the control unless the dialog takes it.
+    void SendCharacter(TWinControl* control, char32_t ch, bool system, LPARAM keyData);
     void SetMouseInside(bool inside);
+    bool MouseStillOver() const;
     bool FMouseInside = false;
+    int FNonClient = 0;
 };
 
 // A form's menu bar.

@@ -19,6 +19,8 @@ TControl* CapturedControl = nullptr;
 
 }  // namespace
 
+void vclDragControlDestroyed(TControl* control);  // ControlsDrag.cpp
+
 // ---------------------------------------------------------------------------------------------
 // TControl
 
@@ -31,6 +33,7 @@ TControl::TControl(TComponent* owner) : TComponent(owner), FFont(new TFont) {
 
 TControl::~TControl() {
     Destroying();
+    vclDragControlDestroyed(this);
     if (CapturedControl == this) CapturedControl = nullptr;
     if (FParent) FParent->RemoveControl(this);
     if (FWidget) {
@@ -47,10 +50,14 @@ void TControl::FontChanged() {
 
 VclWidget* TControl::Widget() {
     if (!FWidget) {
+        // The parent's window comes first: making it makes its children's windows, maybe this one.
+        if (FParent) FParent->Widget();
+        if (FWidget) return FWidget;
         FWidget = CreateWidget();
         SyncWidgetGeometry();
         vclEnableWidget(FWidget, FEnabled);
         vclSetWidgetCursor(FWidget, FCursor);
+        WidgetCreated();
         CreateChildWidgets();
     }
     return FWidget;
@@ -88,7 +95,8 @@ TPoint TControl::ClientOrigin() const {
     // A window shown on the screen: where the toolkit shows its client area, inside the window
     // manager's frame.
     if (!FParent && FWidget && vclWidgetVisible(FWidget)) return vclClientScreenOrigin(FWidget);
-    TPoint origin = Point(FLeft, FTop);
+    // The client area lies inside the window's non-client border.
+    TPoint origin = Point(FLeft + NonClientWidth(), FTop + NonClientWidth());
     // A window of its own on the screen (a pop-up) has its bounds in screen coordinates.
     if (FParent && !(FWidget && vclWidgetIsWindow(FWidget))) {
         TPoint parentOrigin = FParent->ClientOrigin();
@@ -150,9 +158,32 @@ void TControl::SetEnabled(bool value) {
 
 void TControl::SetText(const String& value) {
     if (value == FText) return;
-    FText = value;
+    // The text goes through WM_SETTEXT, which a control may filter.
+    Perform(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(value.c_str()));
     Perform(CM_TEXTCHANGED);
     Invalidate();
+}
+
+void TControl::DefaultHandler(TMessage& message) {
+    switch (message.Msg) {
+    case WM_SETTEXT:
+        FText = message.LParam ? reinterpret_cast<const char*>(message.LParam) : "";
+        message.Result = TRUE;
+        return;
+    case WM_GETTEXTLENGTH: message.Result = static_cast<LRESULT>(FText.size()); return;
+    case WM_GETTEXT: {
+        // As many bytes as the buffer holds with its NUL, never part of a character.
+        auto* buffer = reinterpret_cast<char*>(message.LParam);
+        if (!buffer || message.WParam == 0) return;
+        std::size_t count = std::min<std::size_t>(FText.size(), message.WParam - 1);
+        while (count > 0 && count < FText.size() && (static_cast<unsigned char>(FText[count]) & 0xC0) == 0x80) --count;
+        FText.copy(buffer, count);
+        buffer[count] = '\0';
+        message.Result = static_cast<LRESULT>(count);
+        return;
+    }
+    default: TComponent::DefaultHandler(message); return;
+    }
 }
 
 void TControl::SetColor(TColor value) {
@@ -233,7 +264,19 @@ LRESULT TControl::Perform(UINT msg, WPARAM wParam, LPARAM lParam) {
     return message.Result;
 }
 
-void TControl::WndProc(TMessage& message) { Dispatch(message); }
+void TControl::WndProc(TMessage& message) {
+    // Without csDoubleClicks a double-click message is a second press.
+    if (!(FControlStyle & csDoubleClicks)) {
+        switch (message.Msg) {
+        case WM_LBUTTONDBLCLK:
+        case WM_RBUTTONDBLCLK:
+        case WM_MBUTTONDBLCLK: message.Msg -= WM_LBUTTONDBLCLK - WM_LBUTTONDOWN; break;
+        default: break;
+        }
+    }
+    if (DragMessage(message)) return;
+    Dispatch(message);
+}
 
 static TShiftState ShiftFromMouseWParam(WPARAM keys) {
     TShiftState shift = 0;
@@ -254,17 +297,18 @@ void TControl::HandleMouseButton(TMessage& message, TMouseButton button, bool do
         if (doubleClick) shift |= ssDouble;
         if (button == mbLeft) {
             if (FControlStyle & csCaptureMouse) SetMouseCapture(true);
-            if (FControlStyle & csClickEvents) FControlState |= csClicked;
+            // Only a plain press makes the release a click: the release after a double click is none.
+            if ((FControlStyle & csClickEvents) && !doubleClick) FControlState |= csClicked;
             FControlState |= csLButtonDown;
+            if (doubleClick && (FControlStyle & csClickEvents)) DblClick();
         }
-        if (doubleClick && button == mbLeft && (FControlStyle & csDoubleClicks)) DblClick();
         MouseDown(button, shift, x, y);
     } else {
         if (button == mbLeft) {
             bool clicked = (FControlState & csClicked) != 0;
             FControlState &= ~(static_cast<unsigned>(csClicked) | csLButtonDown);
             if (MouseCapture()) SetMouseCapture(false);
-            if (clicked && x >= 0 && y >= 0 && x < FWidth && y < FHeight) Click();
+            if (clicked && x >= 0 && y >= 0 && x < ClientWidth() && y < ClientHeight()) Click();
         }
         MouseUp(button, shift, x, y);
     }
@@ -464,6 +508,8 @@ void TWinControl::CreateHandle() {
     hooks.destroy = [this] { DestroyHandle(); };
     hooks.visible = [this] { return HasWidget() && vclWidgetVisible(Widget()); };
     hooks.placement = [this](RECT& normal, UINT& showCmd) { return WindowPlacement(normal, showCmd); };
+    hooks.windowDC = [this] { return HasWidget() ? vclWindowDC(Widget()) : nullptr; };
+    hooks.invalidate = [this] { Invalidate(); };
     FHandle = winRegisterWindow(params.WinClassName, params.Caption, params.WndParent, std::move(hooks));
     HandleMap()[FHandle] = this;
 }
@@ -481,6 +527,45 @@ void TWinControl::BringWindowToForeground() {
     if (HasWidget()) vclActivateWindowOf(Widget());
 }
 
+void TWinControl::WidgetCreated() {
+    // Forms: the window manager draws the frame.
+    if (PlacesOwnWidget()) return;
+    TCreateParams params;
+    CreateParams(params);
+    FNonClientStyle = params.Style & WS_BORDER;
+    FNonClientExStyle = params.ExStyle & WS_EX_CLIENTEDGE;
+    FNonClientWidth = (FNonClientStyle ? 1 : 0) + (FNonClientExStyle ? 2 : 0);
+    vclSetNonClientWidth(Widget(), FNonClientWidth);
+}
+
+int TWinControl::ClientWidth() const { return std::max(0, Width() - 2 * FNonClientWidth); }
+
+int TWinControl::ClientHeight() const { return std::max(0, Height() - 2 * FNonClientWidth); }
+
+void TWinControl::DefaultHandler(TMessage& message) {
+    switch (message.Msg) {
+    case WM_NCPAINT: PaintNonClientBorder(); return;
+    case WM_SETTEXT:
+        TControl::DefaultHandler(message);
+        if (FHandle) winSetWindowCaption(FHandle, Text());
+        return;
+    default: TControl::DefaultHandler(message); return;
+    }
+}
+
+// A plain border is a line in the window-frame colour; a client edge lies sunken inside it.
+void TWinControl::PaintNonClientBorder() {
+    if (!FNonClientStyle && !FNonClientExStyle) return;
+    HDC dc = GetWindowDC(Handle());
+    RECT r = Rect(0, 0, Width(), Height());
+    if (FNonClientStyle) {
+        FrameRect(dc, &r, GetSysColorBrush(COLOR_WINDOWFRAME));
+        InflateRect(&r, -1, -1);
+    }
+    if (FNonClientExStyle) DrawEdge(dc, &r, EDGE_SUNKEN, BF_RECT);
+    ReleaseDC(Handle(), dc);
+}
+
 void TWinControl::CreateChildWidgets() {
     // Children placed before this control had a window get theirs now.
     for (TControl* child : FControls) child->Widget();
@@ -490,6 +575,11 @@ void TWinControl::InsertControl(TControl* control) {
     if (ContainsControl(control)) return;
     FControls.push_back(control);
     control->FParent = this;
+    if (auto* windowed = dynamic_cast<TWinControl*>(control)) {
+        FTabList.push_back(windowed);
+        // A tab order set before the control had a parent takes effect now.
+        if (windowed->FTabOrder >= 0) windowed->SetTabOrder(windowed->FTabOrder);
+    }
     if (control->Align() != alNone) AlignControls();
 }
 
@@ -532,6 +622,7 @@ void TWinControl::RemoveControl(TControl* control) {
     auto it = std::find(FControls.begin(), FControls.end(), control);
     if (it == FControls.end()) return;
     FControls.erase(it);
+    FTabList.erase(std::remove(FTabList.begin(), FTabList.end(), control), FTabList.end());
     control->FParent = nullptr;
     if (TCustomForm* form = GetParentForm(this)) {
         if (form->ActiveControl() == control) form->FActiveControl = nullptr;
@@ -565,17 +656,104 @@ void TWinControl::SetTabStop(bool value) {
     if (HasWidget()) vclSetWidgetTabStop(Widget(), value);
 }
 
+int TWinControl::TabOrder() const {
+    if (!Parent()) return FTabOrder;
+    const auto& list = Parent()->FTabList;
+    return static_cast<int>(std::find(list.begin(), list.end(), this) - list.begin());
+}
+
+void TWinControl::SetTabOrder(int value) {
+    FTabOrder = value;
+    if (!Parent() || value < 0) return;
+    auto& list = Parent()->FTabList;
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    const auto at = std::min(static_cast<std::size_t>(value), list.size());
+    list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), this);
+}
+
+void TWinControl::GetTabOrderList(std::vector<TWinControl*>& list) const {
+    for (TWinControl* child : FTabList) {
+        list.push_back(child);
+        child->GetTabOrderList(list);
+    }
+}
+
+TWinControl* TWinControl::FindNextControl(TWinControl* current, bool goForward, bool checkTabStop,
+                                          bool checkParent) const {
+    std::vector<TWinControl*> list;
+    GetTabOrderList(list);
+    if (list.empty()) return nullptr;
+    const int count = static_cast<int>(list.size());
+    int start = static_cast<int>(std::find(list.begin(), list.end(), current) - list.begin());
+    if (start == count) start = goForward ? count - 1 : 0;
+    int i = start;
+    do {
+        i = goForward ? (i + 1) % count : (i + count - 1) % count;
+        TWinControl* candidate = list[static_cast<std::size_t>(i)];
+        if (candidate->CanFocus() && (!checkTabStop || candidate->TabStop()) &&
+            (!checkParent || candidate->Parent() == this))
+            return candidate;
+    } while (i != start);
+    return nullptr;
+}
+
+void TWinControl::SelectNext(TWinControl* current, bool goForward, bool checkTabStop) {
+    if (TWinControl* next = FindNextControl(current, goForward, checkTabStop, !checkTabStop)) next->SetFocus();
+}
+
+void TWinControl::Broadcast(TMessage& message) {
+    for (std::size_t i = 0; i < FControls.size(); ++i) {
+        FControls[i]->WndProc(message);
+        if (message.Result != 0) return;
+    }
+}
+
+void TWinControl::RecreateWnd() {
+    if (!HasWidget()) return;
+    // The toolkit's window stays; the handle is a new one.
+    if (FHandle) {
+        HWND old = FHandle;
+        FHandle = nullptr;
+        HandleMap().erase(old);
+        winUnregisterWindow(old);
+        CreateHandle();
+    }
+    WidgetCreated();
+    Invalidate();
+}
+
+bool TWinControl::IsDialogKey(const TMessage& message) {
+    LRESULT wanted = 0;
+    switch (message.WParam) {
+    case VK_TAB: wanted = DLGC_WANTTAB; break;
+    case VK_LEFT:
+    case VK_RIGHT:
+    case VK_UP:
+    case VK_DOWN: wanted = DLGC_WANTARROWS; break;
+    case VK_RETURN:
+    case VK_ESCAPE: wanted = DLGC_WANTALLKEYS; break;
+    default: return false;
+    }
+    if (HasState(csDesigning) || (Perform(WM_GETDLGCODE) & wanted)) return false;
+    TCustomForm* form = GetParentForm(this);
+    return form && form->Perform(CM_DIALOGKEY, message.WParam, message.LParam) != 0;
+}
+
+// A character with Alt, or one typed into a control that takes no characters, may be a
+// control's accelerator.
+bool TWinControl::IsDialogChar(const TMessage& message) {
+    if (HasState(csDesigning)) return false;
+    if (message.Msg == CN_SYSCHAR ? message.WParam == ' ' : (Perform(WM_GETDLGCODE) & DLGC_WANTCHARS) != 0)
+        return false;
+    TCustomForm* form = GetParentForm(this);
+    return form && form->Perform(CM_DIALOGCHAR, message.WParam, message.LParam) != 0;
+}
+
 void TWinControl::SetCtl3D(bool value) {
     if (value == FCtl3D) return;
     FCtl3D = value;
     FParentCtl3D = false;
     Invalidate();
-}
-
-void TWinControl::SetText(const String& value) {
-    bool changed = value != Text();
-    TControl::SetText(value);
-    if (changed && FHandle) winSetWindowCaption(FHandle, value);
 }
 
 void TWinControl::SetVisible(bool value) {
@@ -602,6 +780,22 @@ void TWinControl::Dispatch(TMessage& message) {
     case WM_CHAR:
         if (!DoKeyPress(message)) TObject::Dispatch(message);
         return;
+    case CN_KEYDOWN:
+    case CN_SYSKEYDOWN: message.Result = IsDialogKey(message) ? 1 : 0; return;
+    case CN_CHAR:
+    case CN_SYSCHAR: message.Result = IsDialogChar(message) ? 1 : 0; return;
+    case CM_DIALOGKEY:
+    case CM_DIALOGCHAR:
+    case CM_SYSCOLORCHANGE: Broadcast(message); return;
+    case WM_ERASEBKGND: {
+        // The window's brush is its colour.
+        TBrush brush;
+        brush.SetColor(Color());
+        RECT client = ClientRect();
+        FillRect(reinterpret_cast<HDC>(message.WParam), &client, brush.Handle());
+        message.Result = 1;
+        return;
+    }
     case WM_SETFOCUS:
         if (TCustomForm* form = GetParentForm(this)) form->ControlFocused(this);
         return;
@@ -698,8 +892,28 @@ void TWinControl::DoExit() {
 }
 
 bool TWinControl::DoMouseWheel(TShiftState shift, int wheelDelta, TPoint mousePos) {
+    constexpr int kWheelDelta = 120;
     bool handled = false;
     if (OnMouseWheel) OnMouseWheel(this, shift, wheelDelta, mousePos, handled);
+    if (handled) return true;
+    FWheelAccumulator += wheelDelta;
+    while (FWheelAccumulator >= kWheelDelta || FWheelAccumulator <= -kWheelDelta) {
+        const bool down = FWheelAccumulator < 0;
+        FWheelAccumulator += down ? kWheelDelta : -kWheelDelta;
+        handled = (down ? DoMouseWheelDown(shift, mousePos) : DoMouseWheelUp(shift, mousePos)) || handled;
+    }
+    return handled;
+}
+
+bool TWinControl::DoMouseWheelDown(TShiftState shift, TPoint mousePos) {
+    bool handled = false;
+    if (OnMouseWheelDown) OnMouseWheelDown(this, shift, mousePos, handled);
+    return handled;
+}
+
+bool TWinControl::DoMouseWheelUp(TShiftState shift, TPoint mousePos) {
+    bool handled = false;
+    if (OnMouseWheelUp) OnMouseWheelUp(this, shift, mousePos, handled);
     return handled;
 }
 
@@ -713,11 +927,29 @@ void TWinControl::PaintWindow(HDC dc) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// TControlCanvas
+
+TControlCanvas::~TControlCanvas() {
+    SetHandle(nullptr);
+    if (FScreenDC) ReleaseDC(nullptr, FScreenDC);
+}
+
+void TControlCanvas::CreateHandle() {
+    if (!FScreenDC) FScreenDC = GetDC(nullptr);
+    SetHandle(FScreenDC);
+}
+
+// ---------------------------------------------------------------------------------------------
 // TCustomControl
 
-TCustomControl::TCustomControl(TComponent* owner) : TWinControl(owner), FCanvas(new TCanvas) {}
+TCustomControl::TCustomControl(TComponent* owner) : TWinControl(owner), FCanvas(new TControlCanvas) {}
 
 TCustomControl::~TCustomControl() { delete FCanvas; }
+
+void TCustomControl::FontChanged() {
+    FCanvas->Font()->Assign(Font());
+    TWinControl::FontChanged();
+}
 
 void TCustomControl::PaintWindow(HDC dc) {
     FCanvas->SetHandle(dc);

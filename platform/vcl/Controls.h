@@ -30,12 +30,18 @@ constexpr UINT CM_SHOWINGCHANGED = CM_BASE + 25;
 constexpr UINT CM_ENTER = CM_BASE + 26;
 constexpr UINT CM_EXIT = CM_BASE + 27;
 constexpr UINT CM_RELEASE = CM_BASE + 33;
+constexpr UINT CM_SYSCOLORCHANGE = CM_BASE + 36;
 constexpr UINT CM_CHILDKEY = CM_BASE + 46;
 
 // Control notifications reflected back to the control (CN_ = WM_ + 0xBC00).
 constexpr UINT CN_BASE = 0xBC00;
+// The bridge sends CN_KEYDOWN (CN_SYSKEYDOWN) before each key's WM_KEYDOWN and CN_CHAR (CN_SYSCHAR)
+// before each character's message; an answer other than 0 means the dialog took the key, and the
+// control's own message is not sent.
 constexpr UINT CN_KEYDOWN = CN_BASE + WM_KEYDOWN;
 constexpr UINT CN_CHAR = CN_BASE + WM_CHAR;
+constexpr UINT CN_SYSKEYDOWN = CN_BASE + WM_SYSKEYDOWN;
+constexpr UINT CN_SYSCHAR = CN_BASE + WM_SYSCHAR;
 
 using TShiftState = unsigned;
 constexpr TShiftState ssShift = 1u << 0;
@@ -56,6 +62,18 @@ using TKeyPressEvent = std::function<void(TObject* sender, char32_t& key)>;
 using TContextPopupEvent = std::function<void(TObject* sender, TPoint mousePos, bool& handled)>;
 using TMouseWheelEvent =
     std::function<void(TObject* sender, TShiftState shift, int wheelDelta, TPoint mousePos, bool& handled)>;
+using TMouseWheelUpDownEvent = std::function<void(TObject* sender, TShiftState shift, TPoint mousePos, bool& handled)>;
+
+// Dragging: a control starts it by hand (BeginDrag) or on a press of the left button (dmAutomatic);
+// the controls under the mouse are asked whether they accept the source, and the one the mouse is
+// released over gets it dropped.
+enum TDragMode { dmManual, dmAutomatic };
+enum TDragKind { dkDrag, dkDock };
+enum TDragState { dsDragEnter, dsDragLeave, dsDragMove };
+using TDragOverEvent =
+    std::function<void(TObject* sender, TObject* source, int x, int y, TDragState state, bool& accept)>;
+using TDragDropEvent = std::function<void(TObject* sender, TObject* source, int x, int y)>;
+using TEndDragEvent = std::function<void(TObject* sender, TObject* target, int x, int y)>;
 
 enum TControlStateFlag : unsigned {
     csLButtonDown = 1u << 0,
@@ -109,6 +127,8 @@ constexpr DWORD WS_BORDER = 0x00800000;
 constexpr DWORD WS_DLGFRAME = 0x00400000;
 constexpr DWORD WS_SYSMENU = 0x00080000;
 constexpr DWORD WS_THICKFRAME = 0x00040000;
+constexpr DWORD WS_VSCROLL = 0x00200000;
+constexpr DWORD WS_HSCROLL = 0x00100000;
 constexpr DWORD WS_TABSTOP = 0x00010000;
 constexpr DWORD WS_MINIMIZEBOX = 0x00020000;
 constexpr DWORD WS_MAXIMIZEBOX = 0x00010000;
@@ -157,7 +177,8 @@ public:
     virtual int ClientHeight() const { return FHeight; }
     virtual void SetClientWidth(int value) { SetWidth(value); }
     virtual void SetClientHeight(int value) { SetHeight(value); }
-    TPoint ClientOrigin() const;
+    // The screen position of the client area's top-left corner.
+    virtual TPoint ClientOrigin() const;
     TPoint ClientToScreen(TPoint point) const;
     TPoint ScreenToClient(TPoint point) const;
     TAlign Align() const { return FAlign; }
@@ -215,8 +236,23 @@ public:
     void Refresh() { Repaint(); }
     void BringToFront();
 
+    TDragMode DragMode() const { return FDragMode; }
+    void SetDragMode(TDragMode value) { FDragMode = value; }
+    TDragKind DragKind() const { return FDragKind; }
+    void SetDragKind(TDragKind value) { FDragKind = value; }
+    // Immediate starts the drag now; otherwise once the mouse has moved more than the threshold
+    // (-1: the system's five pixels) from where the drag was asked for.
+    void BeginDrag(bool immediate, int threshold = -1);
+    // Ends the drag; with drop the source is dropped on the control under the mouse if it accepts.
+    void EndDrag(bool drop);
+    bool Dragging() const;
+    virtual void DragDrop(TObject* source, int x, int y);
+
     TNotifyEvent OnClick;
     TNotifyEvent OnDblClick;
+    TDragOverEvent OnDragOver;
+    TDragDropEvent OnDragDrop;
+    TEndDragEvent OnEndDrag;
     TMouseEvent OnMouseDown;
     TMouseEvent OnMouseUp;
     TMouseMoveEvent OnMouseMove;
@@ -255,8 +291,13 @@ protected:
     virtual void MouseMove(TShiftState shift, int x, int y);
     virtual void Resize();
     virtual void Loaded() override;
+    // WM_SETTEXT stores the text, WM_GETTEXT and WM_GETTEXTLENGTH answer it.
+    void DefaultHandler(TMessage& message) override;
     virtual void Changed() {}
     virtual void FontChanged();
+    // Whether this control accepts the source dragged over it (OnDragOver decides; none: no).
+    virtual void DragOver(TObject* source, int x, int y, TDragState state, bool& accept);
+    virtual void DoEndDrag(TObject* target, int x, int y);
     // Asked first when the user wants the context menu; handled true shows none.
     virtual void DoContextPopup(const TPoint& mousePos, bool& handled);
     // Tells the active control of every form up the parent chain to cancel modes such as an open
@@ -271,6 +312,10 @@ protected:
     // A windowed control makes its children's windows once it has its own, and places its aligned
     // children when its size changes; a form places and shows its window itself.
     virtual void CreateChildWidgets() {}
+    // The window has just been made.
+    virtual void WidgetCreated() {}
+    // The width of the window's non-client border on every side.
+    virtual int NonClientWidth() const { return 0; }
     virtual void AlignChildren() {}
     virtual bool PlacesOwnWidget() const { return false; }
     void Notification(TComponent* component, TOperation operation) override;
@@ -286,6 +331,10 @@ private:
     void WMContextMenu(TMessage& message);
     void CaptureChanged();
     void SyncWidgetGeometry();
+    // While the control is the source of a drag, the mouse moves and releases drive the drag first;
+    // answers whether the message was used up.
+    bool DragMessage(TMessage& message);
+    void DragTo(TPoint screenPos);
 
     TWinControl* FParent = nullptr;
     VclWidget* FWidget = nullptr;
@@ -302,6 +351,8 @@ private:
     bool FShowHint = false;
     TCursor FCursor = crDefault;
     TPopupMenu* FPopupMenu = nullptr;
+    TDragMode FDragMode = dmManual;
+    TDragKind FDragKind = dkDrag;
 };
 
 // A control drawn on its parent: a transparent widget that never takes the focus.
@@ -343,16 +394,31 @@ public:
     virtual void SetFocus();
     bool TabStop() const { return FTabStop; }
     void SetTabStop(bool value);
-    int TabOrder() const { return FTabOrder; }
-    void SetTabOrder(int value) { FTabOrder = value; }
+    // The place among the parent's windowed children, in the order they were placed unless set.
+    int TabOrder() const;
+    void SetTabOrder(int value);
+    // The windowed controls inside this one in tab order, each followed by those inside it.
+    void GetTabOrderList(std::vector<TWinControl*>& list) const;
+    // The control after (or before) current in the tab order, going round, that can take the focus
+    // (with checkTabStop: and is a tab stop; with checkParent: and is a child of this one); null
+    // when there is none. A current control not in the list starts from the end (the beginning).
+    TWinControl* FindNextControl(TWinControl* current, bool goForward, bool checkTabStop, bool checkParent) const;
+    // Focuses that control: SelectNext(current, forward, true) is what Tab does.
+    void SelectNext(TWinControl* current, bool goForward, bool checkTabStop);
+    // Sends the message to each child in turn until one answers it (a result other than 0).
+    void Broadcast(TMessage& message);
+    // The window takes its creation parameters again: a new handle and the border they ask for.
+    void RecreateWnd();
     bool Ctl3D() const { return FCtl3D; }
     void SetCtl3D(bool value);
     bool ParentCtl3D() const { return FParentCtl3D; }
     void SetParentCtl3D(bool value) { FParentCtl3D = value; }
 
-    void SetText(const String& value) override;
     void SetVisible(bool value) override;
     void Invalidate() override;
+    // The client area lies inside the non-client border the window asked for in CreateParams.
+    int ClientWidth() const override;
+    int ClientHeight() const override;
 
     TKeyEvent OnKeyDown;
     TKeyEvent OnKeyUp;
@@ -360,21 +426,32 @@ public:
     TNotifyEvent OnEnter;
     TNotifyEvent OnExit;
     TMouseWheelEvent OnMouseWheel;
+    TMouseWheelUpDownEvent OnMouseWheelDown;
+    TMouseWheelUpDownEvent OnMouseWheelUp;
 
 protected:
     virtual void CreateParams(TCreateParams& params);
     VclWidget* CreateWidget() override;
     void CreateChildWidgets() override;
+    void WidgetCreated() override;
+    int NonClientWidth() const override { return FNonClientWidth; }
     void AlignChildren() override { AlignControls(); }
     virtual void CreateHandle();
     virtual void DestroyHandle();
     void Dispatch(TMessage& message) override;
+    // The system's own handling: WM_NCPAINT draws the border the window asked for, WM_SETTEXT
+    // also names the window.
+    void DefaultHandler(TMessage& message) override;
     virtual void KeyDown(WORD& key, TShiftState shift);
     virtual void KeyUp(WORD& key, TShiftState shift);
     virtual void KeyPress(char32_t& key);
     virtual void DoEnter();
     virtual void DoExit();
+    // OnMouseWheel first; unhandled turns add up, and each full notch (120) goes to
+    // DoMouseWheelDown or DoMouseWheelUp.
     virtual bool DoMouseWheel(TShiftState shift, int wheelDelta, TPoint mousePos);
+    virtual bool DoMouseWheelDown(TShiftState shift, TPoint mousePos);
+    virtual bool DoMouseWheelUp(TShiftState shift, TPoint mousePos);
     // Paints the window through WM_PAINT with the given device context.
     virtual void PaintWindow(HDC dc);
     void PaintHandler(TMessage& message);
@@ -394,17 +471,42 @@ private:
     bool DoKeyUp(TMessage& message);
     bool PreviewThenHandle(TMessage& message, bool (TWinControl::*formStep)(TMessage&),
                            const std::function<void(WPARAM&)>& handle);
+    // Whether the form took the key (Tab, arrows, Enter, Esc) or the character as a dialog's.
+    bool IsDialogKey(const TMessage& message);
+    bool IsDialogChar(const TMessage& message);
+
+    void PaintNonClientBorder();
 
     HWND FHandle = nullptr;
+    // The window's border from CreateParams (WS_BORDER, WS_EX_CLIENTEDGE) and its width.
+    DWORD FNonClientStyle = 0;
+    DWORD FNonClientExStyle = 0;
+    int FNonClientWidth = 0;
     std::vector<TControl*> FControls;
+    // The windowed children in tab order.
+    std::vector<TWinControl*> FTabList;
     bool FAligning = false;
     bool FTabStop = false;
     int FTabOrder = -1;
     bool FCtl3D = true;
     bool FParentCtl3D = true;
+    int FWheelAccumulator = 0;
 };
 
-// A windowed control that paints itself on its canvas.
+// The canvas of a control: while the control paints, the paint's DC; otherwise a DC of the screen,
+// so that text can be measured in the canvas font at any time (what is drawn there shows nowhere).
+class TControlCanvas : public TCanvas {
+public:
+    ~TControlCanvas() override;
+
+protected:
+    void CreateHandle() override;
+
+private:
+    HDC FScreenDC = nullptr;
+};
+
+// A windowed control that paints itself on its canvas. The canvas font follows the control's font.
 class TCustomControl : public TWinControl {
 public:
     explicit TCustomControl(TComponent* owner);
@@ -414,6 +516,7 @@ public:
 protected:
     virtual void Paint() {}
     void PaintWindow(HDC dc) override;
+    void FontChanged() override;
 
 private:
     TCanvas* FCanvas;
@@ -425,6 +528,9 @@ TCustomForm* GetParentForm(TControl* control);
 // The windowed control a handle belongs to, or null.
 TWinControl* FindControl(HWND handle);
 
+// The control under a screen point that can take a drop: the deepest visible one, and only an
+// enabled one unless allowDisabled.
+TControl* FindDragTarget(TPoint pos, bool allowDisabled);
 // The control that holds the mouse capture, or null; setting another one (or null) takes the
 // capture from the holder, which gets WM_CAPTURECHANGED.
 TControl* GetCaptureControl();

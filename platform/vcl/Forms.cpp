@@ -319,6 +319,10 @@ void TCustomForm::ActiveChanged(bool active) {
     FActive = active;
     if (active) {
         FFormState |= fsActivated;
+        // A form without an active control gives the focus to its first tab stop.
+        if (!FActiveControl && !HasState(csDesigning)) {
+            if (TWinControl* first = FindNextControl(nullptr, true, true, false)) first->SetFocus();
+        }
         Activate();
     } else {
         Deactivate();
@@ -423,6 +427,11 @@ TModalResult TCustomForm::ShowModal() {
     return FModalResult;
 }
 
+void TCustomForm::PaintWindow(HDC dc) {
+    Perform(WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc));
+    TWinControl::PaintWindow(dc);
+}
+
 // A modal window starts with the mouse free: a control that holds it (a drag, or the double click
 // that opened this window) is told to cancel and lets go, or the modal window would never get the
 // mouse.
@@ -460,9 +469,35 @@ void TCustomForm::Dispatch(TMessage& message) {
     case CM_COLORCHANGED:
         if (HasWidget()) vclSetWindowColor(Widget(), Color());
         break;
+    case CM_DIALOGKEY:
+        if (DialogKey(static_cast<WORD>(message.WParam))) {
+            message.Result = 1;
+            return;
+        }
+        break;
     default: break;
     }
     TWinControl::Dispatch(message);
+}
+
+// Tab moves the focus through the tab stops (backwards with Shift), an arrow to the next or
+// previous sibling of the active control; with Alt held neither, with Ctrl no Tab.
+bool TCustomForm::DialogKey(WORD key) {
+    if (GetKeyState(VK_MENU) < 0) return false;
+    switch (key) {
+    case VK_TAB:
+        if (GetKeyState(VK_CONTROL) < 0) return false;
+        SelectNext(FActiveControl, GetKeyState(VK_SHIFT) >= 0, true);
+        return true;
+    case VK_LEFT:
+    case VK_RIGHT:
+    case VK_UP:
+    case VK_DOWN:
+        if (!FActiveControl || !FActiveControl->Parent()) return false;
+        FActiveControl->Parent()->SelectNext(FActiveControl, key == VK_RIGHT || key == VK_DOWN, false);
+        return true;
+    default: return false;
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -474,7 +509,7 @@ THintWindow::THintWindow(TComponent* owner) : TCustomControl(owner) {
     TControl::SetVisible(false);
 }
 
-VclWidget* THintWindow::CreateWidget() { return vclCreatePopupWidget(this); }
+VclWidget* THintWindow::CreateWidget() { return vclCreateHintWidget(this); }
 
 void THintWindow::CreateParams(TCreateParams& params) {
     TCustomControl::CreateParams(params);
@@ -497,7 +532,8 @@ TRect THintWindow::CalcHintRect(int maxWidth, const String& hint, void*) {
 
 void THintWindow::ActivateHint(TRect rect, const String& hint) {
     SetCaption(hint);
-    // The window is four pixels taller than asked and stays on the desktop.
+    // The window is four pixels taller than asked and stays on the desktop: it moves up, left or
+    // right into it, never down.
     rect.bottom += 4;
     const int width = rect.right - rect.left, height = rect.bottom - rect.top;
     const int desktopLeft = GetSystemMetrics(SM_XVIRTUALSCREEN), desktopTop = GetSystemMetrics(SM_YVIRTUALSCREEN);
@@ -506,7 +542,6 @@ void THintWindow::ActivateHint(TRect rect, const String& hint) {
     if (rect.top + height > desktopBottom) rect.top = desktopBottom - height;
     if (rect.left + width > desktopRight) rect.left = desktopRight - width;
     if (rect.left < desktopLeft) rect.left = desktopLeft;
-    if (rect.top < desktopTop) rect.top = desktopTop;
     rect.right = rect.left + width;
     rect.bottom = rect.top + height;
     SetBounds(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
@@ -521,12 +556,22 @@ void THintWindow::ReleaseHandle() {
     DestroyHandle();
 }
 
+void THintWindow::Dispatch(TMessage& message) {
+    if (message.Msg != WM_NCPAINT) {
+        TCustomControl::Dispatch(message);
+        return;
+    }
+    HDC dc = GetWindowDC(Handle());
+    RECT r = Rect(0, 0, Width(), Height());
+    DrawEdge(dc, &r, BDR_RAISEDOUTER, BF_RECT);
+    ReleaseDC(Handle(), dc);
+}
+
 void THintWindow::Paint() {
     TRect r = ClientRect();
     Canvas()->Brush()->SetStyle(bsSolid);
     Canvas()->Brush()->SetColor(Color());
-    Canvas()->Pen()->SetColor(clBlack);
-    Canvas()->Rectangle(r.left, r.top, r.right, r.bottom);
+    Canvas()->FillRect(r);
     r.left += 2;
     r.top += 2;
     Canvas()->Font()->SetColor(clInfoText);

@@ -135,6 +135,8 @@ protected:
     void Notification(TComponent* component, TOperation operation) override;
     void BringWindowToForeground() override;
     bool WindowPlacement(RECT& normal, UINT& showCmd) override;
+    // The client area in the form's colour under what the form paints.
+    void PaintWindow(HDC dc) override;
 
 private:
     friend class VclFormWidget;
@@ -151,6 +153,7 @@ private:
     TCustomForm* WindowOwnerForm() const;
     void HideWindowNow();
     void ActiveChanged(bool active);
+    bool DialogKey(WORD key);
     void CloseFromWindow();
     // The user or the window manager moved or resized the window: the form takes its bounds from it
     // without placing the window again (a maximised window would otherwise be pulled back).
@@ -189,7 +192,10 @@ public:
 
 protected:
     void CreateParams(TCreateParams& params) override;
+    // The window's brush colour under the caption, in the hint text colour two pixels in from the
+    // left and the top; the one-pixel border is a raised outer edge.
     void Paint() override;
+    void Dispatch(TMessage& message) override;
     VclWidget* CreateWidget() override;
 };
 

@@ -1,9 +1,12 @@
-// StdCtrls: the label.
+// StdCtrls: the label, the edit, and the scroll-bar choice of controls that scroll.
 #pragma once
 
 #include "vcl/Controls.h"
 
+#include <algorithm>
+
 enum TAlignment { taLeftJustify, taRightJustify, taCenter };
+enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
 enum TTextLayout { tlTop, tlCenter, tlBottom };
 
 // A graphic control that shows its caption. Setters store a changed value and repaint.
@@ -41,4 +44,71 @@ private:
 class TLabel : public TCustomLabel {
 public:
     using TCustomLabel::TCustomLabel;
+};
+
+// A single-line edit: the system's edit control in the client area, inside a sunken client edge
+// (a plain border without Ctl3D). Its text is Text (set through WM_SETTEXT); typing comes as
+// WM_KEYDOWN and WM_CHAR, which a descendant may filter before the edit's own handling, and every
+// change of the text raises Change. Positions and lengths count characters.
+class TCustomEdit : public TWinControl {
+public:
+    explicit TCustomEdit(TComponent* owner);
+
+    // The most characters the user can type or paste; 0: no limit. Text set by code is not cut.
+    int MaxLength() const { return FMaxLength; }
+    void SetMaxLength(int value) { FMaxLength = std::max(0, value); }
+    bool ReadOnly() const { return FReadOnly; }
+    void SetReadOnly(bool value);
+    // The whole text is selected when the edit takes the focus other than by a click.
+    bool AutoSelect() const { return FAutoSelect; }
+    void SetAutoSelect(bool value) { FAutoSelect = value; }
+    // The selection is not shown while the edit has not the focus.
+    bool HideSelection() const { return FHideSelection; }
+    void SetHideSelection(bool value);
+
+    int SelStart();
+    void SetSelStart(int value);
+    int SelLength();
+    void SetSelLength(int value);
+    String SelText();
+    // Replaces the selection by the text.
+    void SetSelText(const String& value);
+    void SelectAll();
+    void CopyToClipboard() { Perform(WM_COPY); }
+    void CutToClipboard() { Perform(WM_CUT); }
+    void PasteFromClipboard() { Perform(WM_PASTE); }
+
+    TNotifyEvent OnChange;
+
+protected:
+    void CreateParams(TCreateParams& params) override;
+    VclWidget* CreateWidget() override;
+    void Dispatch(TMessage& message) override;
+    // The system edit's own handling of the text, keys, characters and clipboard messages.
+    void DefaultHandler(TMessage& message) override;
+    void DoEnter() override;
+    // The text changed (by the user or by code): raises OnChange.
+    virtual void Change();
+
+private:
+    // The text as the user left it, told as a change when it differs.
+    void TextEdited();
+    // Replaces the selection with the text's first line, cut to the room MaxLength leaves.
+    void ReplaceSelection(const String& text);
+    void EditKeyDown(WORD key);
+    void EditChar(char32_t key);
+    void ApplyLook();
+
+    int FMaxLength = 0;
+    bool FReadOnly = false;
+    bool FAutoSelect = true;
+    bool FHideSelection = true;
+    // The selection while the edit has no window yet.
+    int FSelStart = 0;
+    int FSelLength = 0;
+};
+
+class TEdit : public TCustomEdit {
+public:
+    using TCustomEdit::TCustomEdit;
 };

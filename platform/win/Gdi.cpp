@@ -5,6 +5,7 @@
 
 #include "win/GdiInternals_p.h"
 #include "win/Gdi_p.h"
+#include "win/Windows.h"
 
 #include <QFontDatabase>
 #include <QFontMetrics>
@@ -288,6 +289,11 @@ HDC GetDC(HWND window) {
     return dc;
 }
 
+HDC GetWindowDC(HWND window) {
+    if (HDC dc = window ? winWindowDC(window) : nullptr) return dc;
+    return GetDC(nullptr);
+}
+
 int ReleaseDC(HWND, HDC dc) {
     dc = validDC(dc);
     if (!dc) return 0;
@@ -301,6 +307,12 @@ BOOL DeleteDC(HDC dc) {
     if (!validDC(dc)) return FALSE;
     gdiDeleteDC(dc);
     return TRUE;
+}
+
+QFont gdiQFont(HFONT font) {
+    GdiObject* object = objectFrom(font);
+    if (!object || object->kind != Kind::Font || !object->font) return QFont();
+    return object->font->get().font;
 }
 
 QPainter* gdiPainter(HDC dc) {

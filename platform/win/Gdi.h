@@ -278,7 +278,10 @@ constexpr int COMPLEXREGION = 3;
 // The screen's device context (window null): it answers the screen's capabilities and draws
 // nowhere visible. Released with ReleaseDC.
 HDC GetDC(HWND window);
-inline HDC GetWindowDC(HWND window) { return GetDC(window); }
+// The DC of the whole window, its non-client area included. Windows draw only while they are
+// painted: while the window is painted the DC draws on it; otherwise what is drawn is lost and the
+// window is painted again soon (its painting draws the same). The null window is the screen.
+HDC GetWindowDC(HWND window);
 int ReleaseDC(HWND window, HDC dc);
 // The desktop is the null window on this platform.
 inline HWND GetDesktopWindow() { return nullptr; }

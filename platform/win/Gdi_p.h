@@ -13,6 +13,7 @@
 #include <functional>
 #include <string>
 
+class QFont;
 class QPainter;
 class QImage;
 
@@ -34,6 +35,8 @@ BOOL gdiDrawImageTransparent(HDC dc, const RECT& dest, const QImage& image, cons
                              COLORREF transparent);
 // Draws part of an image blended over the DC by the image's own alpha.
 BOOL gdiDrawImageAlpha(HDC dc, const RECT& dest, const QImage& image, const RECT& source);
+// The toolkit's font that draws the GDI font; the toolkit's default for an invalid handle.
+QFont gdiQFont(HFONT font);
 // The installed font family that stands in for a face name ("MS Sans Serif" -> "Liberation Sans" or
 // "DejaVu Sans").
 std::string gdiResolveFontFamily(const std::string& faceName, BYTE pitchAndFamily = DEFAULT_PITCH);

@@ -938,6 +938,13 @@ std::string winGetWindowText(HWND window) {
     return {};
 }
 
+void winInvalidateWindow(HWND window) {
+    if (Window* w = ownWindow(window)) {
+        auto hook = w->hooks.invalidate;
+        if (hook) hook();
+    }
+}
+
 HWND FindWindowA(const char* className, const char* windowName) {
     return FindWindowExA(nullptr, nullptr, className, windowName);
 }
@@ -1076,4 +1083,11 @@ int GetClassNameA(HWND window, char* buffer, int maxCount) {
         return 0;
     }
     return copyText(*name, buffer, maxCount);
+}
+
+HDC winWindowDC(HWND window) {
+    Window* w = ownWindow(window);
+    if (!w || !w->hooks.windowDC) return nullptr;
+    auto hook = w->hooks.windowDC;
+    return hook();
 }

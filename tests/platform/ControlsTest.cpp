@@ -358,6 +358,66 @@ protected:
 
 }  // namespace
 
+// A double click is down, up, double-click message, up. The double-click message is a double click
+// only with csDoubleClicks (else a second press), DblClick runs only with csClickEvents, and only a
+// plain press marks the control clicked: the last release raises no click.
+TEST_F(ControlsTest, DoubleClicksFollowTheControlStyle) {
+    struct Case {
+        String name;
+        TControlStyle removed;
+        int clicks;
+        int doubleClicks;
+        std::vector<String> downs;
+    };
+    const std::vector<Case> cases = {
+        {"DoubleClicks", 0, 1, 1, {"down", "down double"}},
+        {"NoDoubleClicks", csDoubleClicks, 2, 0, {"down", "down"}},
+        {"NoClickEvents", csClickEvents, 0, 0, {"down", "down double"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        control->SetControlStyle((csCaptureMouse | csClickEvents | csSetCaption | csDoubleClicks) & ~c.removed);
+        int clicks = 0, doubleClicks = 0;
+        std::vector<String> downs;
+        control->OnClick = [&](TObject*) { ++clicks; };
+        control->OnDblClick = [&](TObject*) { ++doubleClicks; };
+        control->OnMouseDown = [&](TObject*, TMouseButton, TShiftState shift, int, int) {
+            downs.push_back((shift & ssDouble) ? "down double" : "down");
+        };
+        vclDoubleClick(control, 5, 5);
+        EXPECT_EQ(clicks, c.clicks);
+        EXPECT_EQ(doubleClicks, c.doubleClicks);
+        EXPECT_EQ(downs, c.downs);
+        EXPECT_FALSE(control->MouseCapture());
+    }
+}
+
+namespace {
+
+// A control with a sunken client edge that draws over its whole window while it paints.
+class TEdgedControl : public TCustomControl {
+public:
+    using TCustomControl::TCustomControl;
+    bool MarkWindowCorner = false;
+
+protected:
+    void CreateParams(TCreateParams& params) override {
+        TCustomControl::CreateParams(params);
+        params.ExStyle |= WS_EX_CLIENTEDGE;
+    }
+    void Paint() override {
+        Canvas()->Brush()->SetColor(clRed);
+        Canvas()->FillRect(ClientRect());
+        if (!MarkWindowCorner) return;
+        HDC dc = GetWindowDC(Handle());
+        RECT corner = Rect(0, 0, 1, 1);
+        FillRect(dc, &corner, GetSysColorBrush(COLOR_HIGHLIGHT));
+        ReleaseDC(Handle(), dc);
+    }
+};
+
+}  // namespace
+
 TEST_F(ContextMenuTest, ARightClickShowsTheControlsMenuAtThePointAndOtherwiseGoesToTheParent) {
     vclContextMenu(control, 5, 6);
     ASSERT_EQ(Shown.size(), 1u);
@@ -406,4 +466,62 @@ TEST_F(ContextMenuTest, APoppingMenuCancelsTheModesOfTheActiveControl) {
 
     form->SendCancelMode(control);
     EXPECT_EQ(edit->Log.back(), "cancelmode " + std::to_string(reinterpret_cast<LPARAM>(control)));
+}
+
+// A window's border is its non-client area: the client area, its painting and the mouse's client
+// coordinates lie inside it, and GetWindowDC draws over the whole window while it is painted.
+TEST_F(ControlsTest, AClientEdgeIsANonClientBorderAroundTheClientArea) {
+    auto* edged = new TEdgedControl(form);
+    edged->SetParent(form);
+    edged->SetBounds(100, 10, 40, 30);
+    EXPECT_EQ(edged->ClientRect(), Rect(0, 0, 36, 26));
+    TBitmap bitmap;
+    vclPaintControl(edged, &bitmap);
+    EXPECT_EQ(PixelAt(&bitmap, 0, 0), ColorToRGB(clBtnShadow));
+    EXPECT_EQ(PixelAt(&bitmap, 1, 1), ColorToRGB(cl3DDkShadow));
+    EXPECT_EQ(PixelAt(&bitmap, 39, 29), ColorToRGB(clBtnHighlight));
+    EXPECT_EQ(PixelAt(&bitmap, 38, 28), ColorToRGB(cl3DLight));
+    EXPECT_EQ(PixelAt(&bitmap, 2, 2), clRed);
+    EXPECT_EQ(PixelAt(&bitmap, 37, 27), clRed);
+
+    edged->MarkWindowCorner = true;
+    vclPaintControl(edged, &bitmap);
+    EXPECT_EQ(PixelAt(&bitmap, 0, 0), ColorToRGB(clHighlight));
+
+    std::vector<TPoint> downs;
+    edged->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int x, int y) { downs.push_back(Point(x, y)); };
+    vclMouseDown(edged, mbLeft, 0, 0);
+    vclMouseUp(edged, mbLeft, 0, 0);
+    EXPECT_EQ(downs, std::vector<TPoint>{Point(0, 0)});
+    const TPoint formOrigin = form->ClientOrigin();
+    EXPECT_EQ(edged->ClientToScreen(Point(0, 0)), Point(formOrigin.x + 102, formOrigin.y + 12));
+    delete edged;
+}
+
+// A control asked for its window before its form has one gets the one its parent made for it, with
+// its own children in it.
+TEST_F(ControlsTest, AControlsWindowMadeBeforeItsFormsIsTheOneItsChildrenLiveIn) {
+    std::unique_ptr<TForm> other(Construct<TForm>(nullptr));
+    auto* panel = new TLogControl(other.get());
+    panel->SetParent(other.get());
+    panel->SetBounds(0, 0, 40, 40);
+    auto* child = new TLogControl(other.get());
+    child->SetParent(panel);
+    child->SetBounds(10, 10, 20, 20);
+    child->Fill = clLime;
+    TBitmap bitmap;
+    vclPaintControl(panel, &bitmap);
+    EXPECT_EQ(PixelAt(&bitmap, 20, 20), clLime);
+}
+
+TEST_F(ControlsTest, ACustomControlsCanvasMeasuresOutsidePaintingInTheControlsFont) {
+    auto* measured = new TCustomControl(form);
+    measured->SetParent(form);
+    measured->Font()->SetName("DejaVu Sans");
+    measured->Font()->SetHeight(-10);
+    const int small = measured->Canvas()->TextHeight("Pp");
+    measured->Font()->SetHeight(-20);
+    EXPECT_EQ(measured->Canvas()->Font()->Height(), -20);
+    EXPECT_GT(measured->Canvas()->TextHeight("Pp"), small);
+    EXPECT_GT(small, 0);
 }

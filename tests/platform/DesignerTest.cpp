@@ -447,7 +447,7 @@ TEST_F(Designer, SaveAsMakesTheNewFileTheReportsFileNameAndLeavesTheOldOne) {
     InDesigner([&](TReportDesigner* d) {
         EXPECT_EQ(vclWindowTitle(d), "Дизайнер отчётов - invoice.fr3");
         d->Select(0, d->Document()->Pages[0].FindObject("mSeller"));
-        vclKey(d, VK_RIGHT);
+        vclKey(d->PageView(), VK_RIGHT);
         EXPECT_TRUE(d->Modified());
         EXPECT_EQ(vclWindowTitle(d), "Дизайнер отчётов - invoice.fr3 *");
         EXPECT_FALSE(d->SaveAs()) << "a cancelled dialog saves nothing";

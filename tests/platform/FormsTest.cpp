@@ -258,6 +258,14 @@ TEST_F(FormsTest, HintWindowsHaveAHandleOnlyWhileShown) {
     delete hint;
 }
 
+TEST_F(FormsTest, TheMousePassesThroughAHintToTheWindowBelow) {
+    auto* hint = new THintWindow(Application);
+    hint->ActivateHint(Bounds(100, 100, 80, 20), "Hint");
+    Application->ProcessMessages();
+    EXPECT_NE(FindDragTarget(Point(120, 110), true), hint);
+    delete hint;
+}
+
 TEST_F(FormsTest, AHintPaintsItsBackgroundEveryTime) {
     auto* hint = new THintWindow(Application);
     hint->ActivateHint(Bounds(10, 10, 80, 20), "Hint");
@@ -265,12 +273,37 @@ TEST_F(FormsTest, AHintPaintsItsBackgroundEveryTime) {
         TBitmap bitmap;
         vclPaintControl(hint, &bitmap);
         EXPECT_EQ(PixelAt(&bitmap, 40, 10), ColorToRGB(clInfoBk)) << "pass " << pass;
-        EXPECT_EQ(PixelAt(&bitmap, 0, 0), clBlack);
     }
     delete hint;
 }
 
-TEST_F(FormsTest, AHintIsFourPixelsTallerThanAskedAndStaysOnTheDesktop) {
+// The hint's one-pixel border is its non-client area, a raised outer edge; the client area inside
+// shows the caption on the window's colour, two pixels in.
+TEST_F(FormsTest, AHintHasARaisedEdgeAroundItsText) {
+    auto* hint = new THintWindow(Application);
+    hint->ActivateHint(Bounds(10, 10, 80, 20), "Hint");
+    ASSERT_EQ(hint->Height(), 24);
+    EXPECT_EQ(hint->ClientRect(), Rect(0, 0, 78, 22));
+    TextRecorder recorder;
+    TBitmap bitmap;
+    vclPaintControl(hint, &bitmap);
+    const TColor light = ColorToRGB(cl3DLight), dark = ColorToRGB(cl3DDkShadow);
+    EXPECT_EQ(PixelAt(&bitmap, 0, 0), light);
+    EXPECT_EQ(PixelAt(&bitmap, 40, 0), light);
+    EXPECT_EQ(PixelAt(&bitmap, 0, 12), light);
+    EXPECT_EQ(PixelAt(&bitmap, 79, 12), dark);
+    EXPECT_EQ(PixelAt(&bitmap, 40, 23), dark);
+    EXPECT_EQ(PixelAt(&bitmap, 1, 1), ColorToRGB(clInfoBk));
+    EXPECT_EQ(PixelAt(&bitmap, 78, 22), ColorToRGB(clInfoBk));
+    const auto text = recorder.Drawn("Hint");
+    ASSERT_EQ(text.size(), 1u);
+    EXPECT_EQ(text[0].rect, Rect(2, 2, 78, 22));
+    EXPECT_EQ(text[0].flags, static_cast<UINT>(DT_LEFT | DT_NOPREFIX | DT_WORDBREAK));
+    EXPECT_EQ(text[0].textColor, static_cast<DWORD>(ColorToRGB(clInfoText)));
+    delete hint;
+}
+
+TEST_F(FormsTest, AHintIsFourPixelsTallerThanAskedAndMovesUpLeftOrRightOntoTheDesktop) {
     winSetFakeMonitors({WinFakeMonitor{RECT{0, 0, 800, 600}, RECT{0, 0, 800, 570}, true}});
     auto* hint = new THintWindow(Application);
     hint->ActivateHint(Bounds(100, 100, 60, 16), "Hint");
@@ -278,7 +311,7 @@ TEST_F(FormsTest, AHintIsFourPixelsTallerThanAskedAndStaysOnTheDesktop) {
     hint->ActivateHint(Bounds(780, 590, 60, 16), "Hint");
     EXPECT_EQ(hint->BoundsRect(), Bounds(740, 580, 60, 20));
     hint->ActivateHint(Bounds(-30, -5, 60, 16), "Hint");
-    EXPECT_EQ(hint->BoundsRect(), Bounds(0, 0, 60, 20));
+    EXPECT_EQ(hint->BoundsRect(), Bounds(0, -5, 60, 20)) << "moved right, never down";
     delete hint;
 }
 
@@ -291,4 +324,180 @@ TEST_F(FormsTest, AFormsClientAreaShowsItsColour) {
     form->SetColor(clYellow);
     vclPaintControl(form.get(), &bitmap);
     EXPECT_EQ(PixelAt(&bitmap, 10, 10), clYellow);
+}
+
+namespace {
+
+// A focusable control that logs the keys it gets, may keep dialog keys or characters for itself
+// (WM_GETDLGCODE) and answers the accelerator of its caption.
+class TDialogControl : public TCustomControl {
+public:
+    TDialogControl(TWinControl* parent, const String& caption, int top) : TCustomControl(parent) {
+        SetParent(parent);
+        SetBounds(10, top, 80, 20);
+        SetCaption(caption);
+        SetTabStop(true);
+    }
+    LRESULT DialogCode = 0;
+    std::vector<String> Keys;
+    int Accelerated = 0;
+
+protected:
+    void Dispatch(TMessage& message) override {
+        if (message.Msg == WM_GETDLGCODE) {
+            message.Result = DialogCode;
+            return;
+        }
+        if (message.Msg == CM_DIALOGCHAR && IsAccel(message.WParam, Caption())) {
+            ++Accelerated;
+            message.Result = 1;
+            return;
+        }
+        TCustomControl::Dispatch(message);
+    }
+    void KeyDown(WORD& key, TShiftState shift) override { Keys.push_back("keydown " + std::to_string(key)); }
+    void KeyPress(char32_t& key) override { Keys.push_back("char " + std::to_string(static_cast<unsigned>(key))); }
+};
+
+class DialogKeys : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        form = Construct<TForm>(Application);
+        form->SetBounds(0, 0, 300, 300);
+        first = new TDialogControl(form, "&First", 10);
+        second = new TDialogControl(form, "&Second", 40);
+        skipped = new TDialogControl(form, "S&kipped", 70);
+        skipped->SetTabStop(false);
+        disabled = new TDialogControl(form, "&Disabled", 100);
+        disabled->SetEnabled(false);
+        last = new TDialogControl(form, "&Last", 130);
+        form->Show();
+        Application->ProcessMessages();
+    }
+    void TearDown() override {
+        delete form;
+        AppTest::TearDown();
+    }
+    TWinControl* Focused() const {
+        for (TDialogControl* c : {first, second, skipped, disabled, last})
+            if (c->Focused()) return c;
+        return nullptr;
+    }
+    TForm* form = nullptr;
+    TDialogControl *first = nullptr, *second = nullptr, *skipped = nullptr, *disabled = nullptr, *last = nullptr;
+};
+
+}  // namespace
+
+TEST_F(DialogKeys, TheFormFocusesItsFirstTabStopAndTabGoesRoundTheTabStopsInTabOrder) {
+    EXPECT_EQ(Focused(), first);
+    last->SetTabOrder(0);
+    EXPECT_EQ(last->TabOrder(), 0);
+    EXPECT_EQ(first->TabOrder(), 1);
+    std::vector<TWinControl*> order;
+    for (int i = 0; i < 3; ++i) {
+        vclKey(static_cast<TWinControl*>(Focused()), VK_TAB);
+        order.push_back(Focused());
+    }
+    EXPECT_EQ(order, (std::vector<TWinControl*>{second, last, first})) << "neither a non-tab stop nor a disabled one";
+    vclKey(first, VK_TAB, ssShift);
+    EXPECT_EQ(Focused(), last);
+    EXPECT_EQ(form->ActiveControl(), last);
+    EXPECT_TRUE(first->Keys.empty() && last->Keys.empty()) << "the dialog took the Tab";
+}
+
+TEST_F(DialogKeys, ArrowsGoToTheNextSiblingUnlessTheControlKeepsThem) {
+    vclKey(first, VK_DOWN);
+    EXPECT_EQ(Focused(), second);
+    vclKey(second, VK_DOWN);
+    EXPECT_EQ(Focused(), skipped) << "arrows need no tab stop";
+    vclKey(skipped, VK_UP);
+    EXPECT_EQ(Focused(), second);
+
+    second->DialogCode = DLGC_WANTARROWS;
+    vclKey(second, VK_DOWN);
+    EXPECT_EQ(Focused(), second);
+    EXPECT_EQ(second->Keys, std::vector<String>{"keydown 40"});
+    second->DialogCode = DLGC_WANTTAB;
+    vclKey(second, VK_TAB);
+    EXPECT_EQ(Focused(), second);
+    EXPECT_EQ(second->Keys.back(), "keydown 9");
+}
+
+TEST_F(DialogKeys, AltLetterAndALetterForAControlThatTakesNoCharactersReachTheAccelerator) {
+    vclKey(first, 'S', ssAlt, U's');
+    EXPECT_EQ(second->Accelerated, 1);
+    EXPECT_EQ(first->Keys, std::vector<String>{"keydown 83"}) << "Alt+letter raises no key press";
+    vclKey(first, 'L', 0, U'l');
+    EXPECT_EQ(last->Accelerated, 1);
+    EXPECT_EQ(first->Keys.back(), "keydown 76");
+
+    first->DialogCode = DLGC_WANTCHARS;
+    vclKey(first, 'L', 0, U'l');
+    EXPECT_EQ(last->Accelerated, 1) << "a control that takes characters types them";
+    EXPECT_EQ(first->Keys.back(), "char 108");
+    vclKey(first, 'L', ssAlt, U'l');
+    EXPECT_EQ(last->Accelerated, 2) << "with Alt the accelerator wins";
+    vclKey(first, VK_SPACE, ssAlt, U' ');
+    EXPECT_EQ(first->Accelerated + second->Accelerated + last->Accelerated, 3) << "Alt+Space is the system menu's";
+}
+
+TEST(IsAccel, MatchesTheCharacterAfterTheLastSingleAmpersandInEitherCase) {
+    const struct {
+        const char* name;
+        char32_t key;
+        String caption;
+        bool accel;
+    } cases[] = {
+        {"Plain", U'o', "&OK", true},
+        {"UpperKey", U'O', "&ok", true},
+        {"Cyrillic", U'о', "&Отмена", true},
+        {"DoubleAmpersand", U'b', "A&&b", false},
+        {"LastWins", U'c', "&a&c", true},
+        {"NotTheFirstOfTwo", U'a', "&a&c", false},
+        {"NoAmpersand", U'o', "OK", false},
+        {"TrailingAmpersand", U'k', "OK&", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(IsAccel(c.key, c.caption), c.accel) << c.name;
+}
+
+// The framework's background painting and the windows' reaction to new system colours.
+TEST_F(FormsTest, EraseBackgroundFillsTheClientAreaWithTheControlsColour) {
+    std::unique_ptr<TForm> form(Construct<TForm>(nullptr));
+    form->SetColor(clTeal);
+    TBitmap bitmap;
+    bitmap.SetSize(20, 20);
+    EXPECT_EQ(form->Perform(WM_ERASEBKGND, reinterpret_cast<WPARAM>(bitmap.Canvas()->Handle())), 1);
+    EXPECT_EQ(PixelAt(&bitmap, 10, 10), clTeal);
+    form->SetBounds(0, 0, 100, 80);
+    vclPaintControl(form.get(), &bitmap);
+    EXPECT_EQ(PixelAt(&bitmap, 50, 30), clTeal) << "a form's own painting shows its colour";
+}
+
+TEST_F(FormsTest, SystemColourChangesReachEveryControlAndRecreatedWindowsGetANewHandle) {
+    class TColourWatcher : public TCustomControl {
+    public:
+        using TCustomControl::TCustomControl;
+        int Changes = 0;
+        void Dispatch(TMessage& message) override {
+            if (message.Msg == CM_SYSCOLORCHANGE) ++Changes;
+            TCustomControl::Dispatch(message);
+        }
+    };
+    std::unique_ptr<TForm> form(Construct<TForm>(nullptr));
+    auto* panel = new TDialogControl(form.get(), "Panel", 0);
+    auto* inner = new TDialogControl(panel, "Inner", 0);
+    auto* watcher = new TColourWatcher(panel);
+    watcher->SetParent(inner);
+    form->Perform(CM_SYSCOLORCHANGE);
+    EXPECT_EQ(watcher->Changes, 1);
+
+    form->Show();
+    HWND before = panel->Handle();
+    panel->RecreateWnd();
+    EXPECT_FALSE(IsWindow(before));
+    EXPECT_TRUE(IsWindow(panel->Handle()));
+    EXPECT_EQ(FindControl(panel->Handle()), panel);
+    EXPECT_TRUE(vclIsShown(panel));
 }

@@ -1,6 +1,12 @@
 #include "vcl/StdCtrls.h"
 
 #include "support/Harness.h"
+#include "vcl/Bridge_p.h"
+#include "vcl/Clipbrd.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMouseEvent>
 
 #include <memory>
 
@@ -77,4 +83,220 @@ TEST_F(StdCtrlsTest, LabelFillsItsBackgroundUnlessTransparent) {
     EXPECT_FALSE(label->ControlStyle() & csOpaque);
     vclPaintControl(label, &bitmap);
     EXPECT_NE(PixelAt(&bitmap, 29, 19), clLime);
+}
+
+
+namespace {
+
+// An edit that logs its key events and changes, and may swallow or replace typed characters.
+class TLoggingEdit : public TEdit {
+public:
+    using TEdit::TEdit;
+    std::vector<String> Log;
+    std::function<void(char32_t&)> Filter;
+
+protected:
+    void KeyDown(WORD& key, TShiftState shift) override {
+        Log.push_back("keydown " + std::to_string(key));
+        TEdit::KeyDown(key, shift);
+    }
+    void KeyPress(char32_t& key) override {
+        if (Filter) Filter(key);
+        TEdit::KeyPress(key);
+    }
+    void Change() override {
+        Log.push_back("change " + Text());
+        TEdit::Change();
+    }
+};
+
+class EditTest : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        form = Construct<TForm>(nullptr);
+        form->SetBounds(0, 0, 300, 200);
+        edit = new TLoggingEdit(form);
+        edit->SetParent(form);
+        edit->SetBounds(10, 10, 150, 21);
+        form->Show();
+        Application->ProcessMessages();
+        Clipboard()->SetAsText("");
+    }
+    void TearDown() override {
+        delete form;
+        AppTest::TearDown();
+    }
+    void Type(const String& text) { vclTypeText(edit, text); }
+    void Ctrl(char letter) { vclKey(edit, letter, ssCtrl); }
+    TForm* form = nullptr;
+    TLoggingEdit* edit = nullptr;
+};
+
+}  // namespace
+
+TEST_F(EditTest, KeysComeDownThenAsCharactersWhichAFilterMaySwallowOrChange) {
+    edit->Filter = [](char32_t& key) {
+        if (key == U'x') key = 0;
+        if (key == U'я') key = U'Я';
+    };
+    Type("axя");
+    EXPECT_EQ(edit->Text(), "aЯ");
+    EXPECT_EQ(edit->Log, (std::vector<String>{"keydown 65", "change a", "keydown 88", "change aЯ"}));
+    vclKey(edit, VK_BACK, 0, U'\b');
+    EXPECT_EQ(edit->Text(), "a");
+    EXPECT_EQ(edit->SelStart(), 1);
+}
+
+TEST_F(EditTest, TheTextIsSetThroughWmSetTextWithAChangeAndTheCaretAtTheStart) {
+    edit->SetText("Привет");
+    EXPECT_EQ(edit->Log, std::vector<String>{"change Привет"});
+    EXPECT_EQ(edit->SelStart(), 0);
+    char buffer[64] = {};
+    EXPECT_EQ(edit->Perform(WM_GETTEXT, sizeof buffer, reinterpret_cast<LPARAM>(buffer)), 12);
+    EXPECT_STREQ(buffer, "Привет");
+    edit->SetSelStart(2);
+    edit->SetSelLength(3);
+    EXPECT_EQ(edit->SelText(), "иве");
+    edit->SetSelText("ИВЕ");
+    EXPECT_EQ(edit->Text(), "ПрИВЕт");
+    EXPECT_EQ(edit->ClientRect(), Rect(0, 0, 146, 17)) << "inside the sunken client edge";
+}
+
+// MaxLength counts characters and limits typing and pasting, never text set by code; the
+// selection gives its room to what replaces it.
+TEST_F(EditTest, MaxLengthLimitsWhatTheUserTypesOrPastesInCharacters) {
+    edit->SetMaxLength(4);
+    Type("абвгд");
+    EXPECT_EQ(edit->Text(), "абвг");
+    edit->SetText("аб");
+    edit->SetSelStart(2);
+    Clipboard()->SetAsText("12345");
+    Ctrl('V');
+    EXPECT_EQ(edit->Text(), "аб12");
+    edit->SetSelStart(1);
+    edit->SetSelLength(2);
+    vclKey(edit, VK_INSERT, ssShift);
+    EXPECT_EQ(edit->Text(), "а122");
+    edit->SetText("longer than four");
+    EXPECT_EQ(edit->Text(), "longer than four");
+}
+
+TEST_F(EditTest, ClipboardKeysCopyCutAndPasteTheFirstLine) {
+    edit->SetText("one two");
+    edit->SetSelStart(0);
+    edit->SetSelLength(3);
+    Ctrl('C');
+    EXPECT_EQ(Clipboard()->AsText(), "one");
+    vclKey(edit, VK_END);
+    vclKey(edit, VK_LEFT, ssShift);
+    vclKey(edit, VK_LEFT, ssShift);
+    EXPECT_EQ(edit->SelText(), "wo");
+    vclKey(edit, VK_HOME, ssShift);
+    EXPECT_EQ(edit->SelLength(), 7);
+    Ctrl('X');
+    EXPECT_EQ(edit->Text(), "");
+    EXPECT_EQ(Clipboard()->AsText(), "one two");
+    Clipboard()->SetAsText("first\r\nsecond");
+    Ctrl('V');
+    EXPECT_EQ(edit->Text(), "first");
+
+    edit->SetText("base");
+    vclKey(edit, VK_END);
+    Ctrl('V');
+    EXPECT_EQ(edit->Text(), "basefirst");
+    Ctrl('Z');
+    EXPECT_EQ(edit->Text(), "base");
+}
+
+TEST_F(EditTest, AReadOnlyEditIsCopiedButNeverChanged) {
+    edit->SetText("fixed");
+    edit->SetReadOnly(true);
+    edit->SelectAll();
+    Clipboard()->SetAsText("other");
+    Type("x");
+    Ctrl('V');
+    Ctrl('X');
+    vclKey(edit, VK_DELETE);
+    vclKey(edit, VK_BACK, 0, U'\b');
+    EXPECT_EQ(edit->Text(), "fixed");
+    EXPECT_EQ(Clipboard()->AsText(), "other");
+    Ctrl('C');
+    EXPECT_EQ(Clipboard()->AsText(), "fixed");
+}
+
+TEST_F(EditTest, TabIntoAnAutoSelectEditSelectsItsText) {
+    auto* other = new TEdit(form);
+    other->SetParent(form);
+    other->SetBounds(10, 40, 100, 21);
+    edit->SetText("all of it");
+    edit->SetFocus();
+    vclKey(edit, VK_TAB);
+    ASSERT_TRUE(other->Focused());
+    vclKey(other, VK_TAB);
+    ASSERT_TRUE(edit->Focused());
+    EXPECT_EQ(edit->SelLength(), 9);
+    edit->SetAutoSelect(false);
+    edit->SetSelStart(3);
+    vclKey(edit, VK_TAB);
+    vclKey(other, VK_TAB);
+    EXPECT_EQ(edit->SelLength(), 0);
+    EXPECT_EQ(edit->SelStart(), 3) << "the caret stays where it was";
+}
+
+TEST(Clipboard, HoldsTextOrAPictureUntilReplaced) {
+    static int argc = 1;
+    static char name[] = "test";
+    static char* argv[] = {name, nullptr};
+    InitApplication(argc, argv);
+    Clipboard()->SetAsText("Текст");
+    EXPECT_TRUE(Clipboard()->HasFormat(CF_TEXT));
+    EXPECT_EQ(Clipboard()->AsText(), "Текст");
+    TBitmap picture;
+    picture.SetSize(4, 4);
+    Clipboard()->Assign(&picture);
+    EXPECT_TRUE(Clipboard()->HasFormat(CF_BITMAP));
+    EXPECT_FALSE(Clipboard()->HasFormat(CF_TEXT));
+    EXPECT_EQ(Clipboard()->AsText(), "");
+    Clipboard()->Clear();
+    EXPECT_FALSE(Clipboard()->HasFormat(CF_BITMAP));
+}
+
+// The mouse over the toolkit's line inside the edit reaches the control at client coordinates.
+TEST_F(EditTest, TheMouseInTheLineReachesTheControl) {
+    std::vector<TPoint> downs;
+    int clicks = 0;
+    edit->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int x, int y) { downs.push_back(Point(x, y)); };
+    edit->OnClick = [&](TObject*) { ++clicks; };
+    auto* line = vclWidgetOf(edit)->findChild<QLineEdit*>();
+    ASSERT_NE(line, nullptr);
+    const QPointF at(5, 6);
+    for (QEvent::Type type : {QEvent::MouseMove, QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+        const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
+        QMouseEvent event(type, at, line->mapToGlobal(at), button, held, Qt::NoModifier);
+        QApplication::sendEvent(line, &event);
+    }
+    EXPECT_EQ(downs, std::vector<TPoint>{Point(5, 6)}) << "the line lies at the client area's origin";
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(EditTest, TheSelectionShowsWhileUnfocusedOnlyWithoutHideSelection) {
+    auto* other = new TEdit(form);
+    other->SetParent(form);
+    other->SetBounds(10, 40, 100, 21);
+    edit->SetText("MMMMMMMM");
+    edit->SelectAll();
+    other->SetFocus();
+    Application->ProcessMessages();
+    auto highlighted = [&] {
+        TBitmap bitmap;
+        vclPaintControl(edit, &bitmap);
+        for (int x = 2; x < 60; ++x)
+            if (PixelAt(&bitmap, x, 10) == ColorToRGB(clHighlight)) return true;
+        return false;
+    };
+    EXPECT_FALSE(highlighted());
+    edit->SetHideSelection(false);
+    EXPECT_TRUE(highlighted());
 }

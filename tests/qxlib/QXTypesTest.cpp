@@ -226,7 +226,8 @@ TEST_F(QXTypesTest, LinesAreNavyThenBlackOnATransparentBackground) {
             EXPECT_EQ(drawn[i].flags, static_cast<UINT>(DT_WORDBREAK | DT_NOPREFIX));
             EXPECT_EQ(drawn[i].bkMode, TRANSPARENT);
             EXPECT_EQ(drawn[i].fontName, "DejaVu Serif");
-            EXPECT_EQ(drawn[i].rect, Rect(1, 1 + static_cast<int>(i) * (lineHeight + 1), 119, 79));
+            // The client area lies inside the window's one-pixel border.
+            EXPECT_EQ(drawn[i].rect, Rect(1, 1 + static_cast<int>(i) * (lineHeight + 1), 117, 77));
         }
     }
 }
@@ -237,7 +238,7 @@ TEST_F(QXTypesTest, AWrappedLineMovesTheNextBelowAllItsRows) {
     TBitmap measure;
     measure.SetSize(1, 1);
     measure.Canvas()->Font()->Assign(hint->Canvas()->Font());
-    RECT wrapped = Rect(1, 1, 59, 119);
+    RECT wrapped = Rect(1, 1, 57, 117);
     const int firstHeight = DrawTextA(measure.Canvas()->Handle(), first.c_str(), -1, &wrapped,
                                       DT_WORDBREAK | DT_CALCRECT);
     ASSERT_GE(firstHeight, 2 * measure.Canvas()->TextHeight(first));  // it does wrap
@@ -263,14 +264,17 @@ TEST_F(QXTypesTest, BackgroundFadesTheWindowColourFromTheBottom) {
         TQXCHintWindow* hint;
         TColor expected;
     } cases[] = {{cell.get(), qxCurrentRowHintColor}, {grid.get(), qxHintColor}, {system.get(), ColorToRGB(clBtnFace)}};
+    // The client area lies inside the window's one-pixel border.
+    const int cw = w - 2, ch = h - 2;
     for (const auto& c : cases) {
         TBitmap bitmap;
         vclPaintControl(c.hint, &bitmap);
-        auto expected = ExpectedBackground(c.expected, w, h);
-        for (int y : {0, h / 2, h - 1})
-            for (int x : {0, w - 1}) EXPECT_EQ(PixelAt(&bitmap, x, y), PixelAt(expected.get(), x, y)) << x << "," << y;
+        auto expected = ExpectedBackground(c.expected, cw, ch);
+        for (int y : {0, ch / 2, ch - 1})
+            for (int x : {0, cw - 1})
+                EXPECT_EQ(PixelAt(&bitmap, x + 1, y + 1), PixelAt(expected.get(), x, y)) << x << "," << y;
         // Lightest at the top, darkest at the bottom.
-        EXPECT_NE(PixelAt(&bitmap, 0, 0), PixelAt(&bitmap, 0, h - 1));
+        EXPECT_NE(PixelAt(&bitmap, 1, 1), PixelAt(&bitmap, 1, ch));
     }
     EXPECT_EQ(grid->Color(), qxHintColor);
 }
@@ -296,8 +300,8 @@ TEST_F(QXTypesTest, PaintHookPaintsInsteadOfTheHint) {
         EXPECT_EQ(sender, hint.get());
         EXPECT_TRUE(recorder.Drawn("Title").empty());
         EXPECT_TRUE(recorder.Drawn("Text").empty());
-        for (int y : {0, 29})
-            for (int x : {0, 39}) EXPECT_EQ(PixelAt(&bitmap, x, y), clWhite);
+        for (int y : {1, 28})
+            for (int x : {1, 38}) EXPECT_EQ(PixelAt(&bitmap, x, y), clWhite);
         EXPECT_EQ(hint->Color(), gridHint ? qxHintColor : qxCurrentRowHintColor);
     }
 }
@@ -318,6 +322,19 @@ TEST_F(QXTypesTest, NCPaintDrawsTheRaisedOuterEdge) {
     EXPECT_EQ(PixelAt(&bitmap, 19, 5), dark);
     EXPECT_EQ(PixelAt(&bitmap, 5, 5), clWhite);
     EXPECT_EQ(PixelAt(&bitmap, 25, 15), clWhite);
+}
+
+// The framework's non-client painting frames every hint window, the cell hints included.
+TEST_F(QXTypesTest, ShownCellHintsHaveARaisedEdge) {
+    auto hint = MakeHint<TQXCHintWindow>("Cell");
+    hint->ActivateHint(Rect(10, 10, 70, 26), "Cell");
+    TBitmap bitmap;
+    vclPaintControl(hint.get(), &bitmap);
+    const TColor light = ColorToRGB(cl3DLight), dark = ColorToRGB(cl3DDkShadow);
+    EXPECT_EQ(PixelAt(&bitmap, 0, 0), light);
+    EXPECT_EQ(PixelAt(&bitmap, 30, 0), light);
+    EXPECT_EQ(PixelAt(&bitmap, 59, 10), dark);
+    EXPECT_EQ(PixelAt(&bitmap, 30, 19), dark);
 }
 
 TEST_F(QXTypesTest, ReleasedHintKeepsTheObjectForTheNextHint) {

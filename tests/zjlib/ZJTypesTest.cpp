@@ -165,7 +165,8 @@ TEST_F(ZJTypesTest, StandardHintsEraseTheirBackgroundOnEveryPainting) {
             EXPECT_EQ(PixelAt(&bitmap, 40, 10), clAqua);
             const auto text = recorder.Drawn("ab");
             ASSERT_EQ(text.size(), 1u);
-            EXPECT_EQ(text[0].rect, Rect(2, 2, 60, 20));
+            // The client area lies inside the window's one-pixel border.
+            EXPECT_EQ(text[0].rect, Rect(2, 2, 58, 18));
             EXPECT_EQ(text[0].flags & (DT_WORDBREAK | DT_NOPREFIX | DT_CENTER | DT_RIGHT),
                       static_cast<UINT>(DT_WORDBREAK | DT_NOPREFIX));
         }
@@ -205,16 +206,17 @@ TEST_F(ZJTypesTest, GradientHintWithoutLineFeedCentresTheCaptionOnTheGradient) {
     const auto drawn = recorder.Drawn("Arial");
     ASSERT_EQ(drawn.size(), 1u);
     EXPECT_EQ(drawn[0].flags, 0x825u);
-    EXPECT_EQ(drawn[0].rect, Rect(0, 0, 200, 40));
+    // The client area lies inside the window's one-pixel border.
+    EXPECT_EQ(drawn[0].rect, Rect(0, 0, 198, 38));
     EXPECT_EQ(drawn[0].bkMode, TRANSPARENT);
     // White at the top, the window's colour at the bottom.
-    EXPECT_EQ(PixelAt(&bitmap, 3, 0), clWhite);
+    EXPECT_EQ(PixelAt(&bitmap, 3, 1), clWhite);
     // The bottom band is the colour as its HSL form gives it back.
     TZJHSLColor colour{0xD7, 0xD7, 0xFF};
     zjRGBToHSL(colour);
     zjHSLToRGB(colour);
-    EXPECT_EQ(PixelAt(&bitmap, 3, 39), RGB(colour.R, colour.G, colour.B));
-    EXPECT_EQ(PixelAt(&bitmap, 196, 39), RGB(colour.R, colour.G, colour.B));
+    EXPECT_EQ(PixelAt(&bitmap, 3, 38), RGB(colour.R, colour.G, colour.B));
+    EXPECT_EQ(PixelAt(&bitmap, 196, 38), RGB(colour.R, colour.G, colour.B));
 }
 
 TEST_F(ZJTypesTest, GradientHintShowsTheFontNameAtTheTopAndTheSampleAtTheBottom) {
@@ -233,7 +235,7 @@ TEST_F(ZJTypesTest, GradientHintShowsTheFontNameAtTheTopAndTheSampleAtTheBottom)
     const auto name = recorder.Drawn("DejaVu Serif");
     ASSERT_EQ(name.size(), 1u);
     EXPECT_EQ(name[0].flags, static_cast<UINT>(DT_SINGLELINE));
-    EXPECT_EQ(name[0].rect, Rect(2, 0, 260, 60));
+    EXPECT_EQ(name[0].rect, Rect(2, 0, 258, 58));
     EXPECT_EQ(name[0].fontName, "Arial");
     EXPECT_EQ(name[0].fontHeight, -11);
     EXPECT_TRUE(name[0].bold);
@@ -248,7 +250,7 @@ TEST_F(ZJTypesTest, GradientHintShowsTheFontNameAtTheTopAndTheSampleAtTheBottom)
     const auto sample = recorder.Drawn(" XxYyZZ АаБбВв");
     ASSERT_EQ(sample.size(), 1u);
     EXPECT_EQ(sample[0].flags, static_cast<UINT>(DT_SINGLELINE));
-    EXPECT_EQ(sample[0].rect, Rect(0, 60 - sampleHeight - 1, 260, 60));
+    EXPECT_EQ(sample[0].rect, Rect(0, 58 - sampleHeight - 1, 258, 58));
     EXPECT_EQ(sample[0].fontName, "DejaVu Serif");
     EXPECT_EQ(sample[0].fontHeight, hint.Font()->Height());
     EXPECT_FALSE(sample[0].bold);

@@ -1,0 +1,52 @@
+// The clipboard over the toolkit's clipboard.
+#include "vcl/Clipbrd.h"
+
+#include "vcl/Graphics_p.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+
+namespace {
+
+QClipboard* SystemClipboard() { return QGuiApplication::instance() ? QGuiApplication::clipboard() : nullptr; }
+
+}  // namespace
+
+void TClipboard::Clear() {
+    if (QClipboard* clipboard = SystemClipboard()) clipboard->clear();
+}
+
+bool TClipboard::HasFormat(WORD format) const {
+    QClipboard* clipboard = SystemClipboard();
+    const QMimeData* data = clipboard ? clipboard->mimeData() : nullptr;
+    if (!data) return false;
+    switch (format) {
+    case CF_TEXT: return data->hasText();
+    case CF_BITMAP: return data->hasImage();
+    default: return false;
+    }
+}
+
+String TClipboard::AsText() const {
+    QClipboard* clipboard = SystemClipboard();
+    return clipboard ? clipboard->text().toStdString() : String();
+}
+
+void TClipboard::SetAsText(const String& value) {
+    if (QClipboard* clipboard = SystemClipboard()) clipboard->setText(QString::fromStdString(value));
+}
+
+void TClipboard::Assign(TPersistent* source) {
+    auto* bitmap = dynamic_cast<TBitmap*>(source);
+    if (!bitmap) {
+        TPersistent::Assign(source);
+        return;
+    }
+    if (QClipboard* clipboard = SystemClipboard()) clipboard->setImage(bitmap->Image());
+}
+
+TClipboard* Clipboard() {
+    static TClipboard clipboard;
+    return &clipboard;
+}

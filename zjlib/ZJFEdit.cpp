@@ -1,0 +1,250 @@
+#include "zjlib/ZJFEdit.h"
+
+#include "vcl/Clipbrd.h"
+#include "vcl/SysUtils.h"
+#include "win/Windows.h"
+
+namespace {
+
+constexpr TColor kDisabledFontColor = static_cast<TColor>(0x808080);
+
+bool IsDigit(char32_t c) { return c >= U'0' && c <= U'9'; }
+
+bool CtrlDown() { return GetKeyState(VK_CONTROL) < 0; }
+
+// The text with only the characters that pass.
+template <class Keep>
+String Kept(const String& text, Keep keep) {
+    UCS4String kept;
+    for (char32_t c : UnicodeStringToUCS4String(text))
+        if (keep(c)) kept += c;
+    return UCS4StringToUnicodeString(kept);
+}
+
+String LeftCharacters(const String& text, int count) {
+    UCS4String characters = UnicodeStringToUCS4String(text);
+    if (static_cast<int>(characters.size()) > count) characters.resize(static_cast<std::size_t>(std::max(count, 0)));
+    return UCS4StringToUnicodeString(characters);
+}
+
+int CharacterCount(const String& text) { return static_cast<int>(UnicodeStringToUCS4String(text).size()); }
+
+}  // namespace
+
+TColor zjFlatBorderColor(bool enabled, bool designing, bool focused, bool hovered, TColor mouseColor,
+                         TColor activeColor, TColor inactiveColor) {
+    if (!enabled || designing || (!focused && !hovered)) return inactiveColor;
+    return hovered ? mouseColor : activeColor;
+}
+
+void zjDrawFlatBorder(TWinControl* control, TColor outerColor, TColor innerColor) {
+    if (control->HasState(csLoading) || control->HasState(csReading)) return;
+    HWND window = control->Handle();
+    HDC dc = GetWindowDC(window);
+    RECT r = Rect(0, 0, control->Width(), control->Height());
+    HBRUSH outer = CreateSolidBrush(static_cast<COLORREF>(ColorToRGB(outerColor)));
+    FrameRect(dc, &r, outer);
+    InflateRect(&r, -1, -1);
+    HBRUSH inner = CreateSolidBrush(static_cast<COLORREF>(ColorToRGB(innerColor)));
+    FrameRect(dc, &r, inner);
+    DeleteObject(outer);
+    DeleteObject(inner);
+    ReleaseDC(window, dc);
+}
+
+// ---------------------------------------------------------------------------------------------
+// TZJFEdit
+
+TZJFEdit::TZJFEdit(TComponent* owner) : TCustomEdit(owner) { SetHeight(22); }
+
+void TZJFEdit::SetBorderActiveColor(TColor value) {
+    if (value == FBorderActiveColor) return;
+    FBorderActiveColor = value;
+    DrawFlatBorder();
+}
+
+void TZJFEdit::SetBorderInactiveColor(TColor value) {
+    if (value == FBorderInactiveColor) return;
+    FBorderInactiveColor = value;
+    DrawFlatBorder();
+}
+
+void TZJFEdit::SetColorFocused(TColor value) {
+    if (value == FColorFocused) return;
+    FColorFocused = value;
+    Invalidate();
+}
+
+void TZJFEdit::SetColorFocusedFnt(TColor value) {
+    if (value == FColorFocusedFnt) return;
+    FColorFocusedFnt = value;
+    Invalidate();
+}
+
+void TZJFEdit::SetShadLineColor(TColor value) {
+    if (value == FShadLineColor) return;
+    FShadLineColor = value;
+    Invalidate();
+}
+
+void TZJFEdit::ApplyStateColours() {
+    if (!Enabled()) {
+        SetColor(FColorDisabled);
+        Font()->SetColor(kDisabledFontColor);
+    } else if (Focused()) {
+        SetColor(FColorFocused);
+        Font()->SetColor(FColorFocusedFnt);
+    } else {
+        SetColor(FColorEnabled);
+        Font()->SetColor(FColorEnabledFnt);
+    }
+}
+
+void TZJFEdit::DrawFlatBorder() {
+    const TColor outer = zjFlatBorderColor(Enabled(), HasState(csDesigning), Focused(), FMouseOver, FBorderMouseColor,
+                                           FBorderActiveColor, FBorderInactiveColor);
+    zjDrawFlatBorder(this, outer, Enabled() ? FShadLineColor : FColorDisabled);
+}
+
+String TZJFEdit::FilterText(const String& text) const {
+    String filtered = text;
+    if (FNoSpaces || FDigitsOnly) filtered = Kept(filtered, [](char32_t c) { return c != U' '; });
+    if (FDigitsOnly) filtered = Kept(filtered, IsDigit);
+    else if (FEnglishOnly) filtered = Kept(filtered, [](char32_t c) { return c >= 32 && c <= 126; });
+    return filtered;
+}
+
+String TZJFEdit::UpperCased(const String& text) const {
+    return FUpperCase && !FDigitsOnly ? AnsiUpperCase(text) : text;
+}
+
+// The filtered text replaces the selection; what the clipboard holds stays as the user copied it.
+void TZJFEdit::Paste() {
+    if (!Enabled() || ReadOnly() || !FCutPasteEnable) return;
+    String text;
+    try {
+        text = Clipboard()->AsText();
+    } catch (const std::exception&) {
+        text.clear();
+    }
+    if (!text.empty()) {
+        text = FilterText(text);
+        // The selection is not counted as room.
+        const int room = std::max(0, MaxLength() - CharacterCount(Text()));
+        if (!text.empty() && MaxLength() > 0 && CharacterCount(text) > room) text = LeftCharacters(text, room);
+    }
+    text = UpperCased(text);
+    if (text.empty()) return;
+    SetSelText(text);
+}
+
+void TZJFEdit::Entered() {
+    Invalidate();
+    if (FSelectOnEnter) SelectAll();
+    if (OnEnter) OnEnter(this);
+}
+
+void TZJFEdit::Exited() {
+    Invalidate();
+    SetSelLength(0);
+    SetSelStart(0);
+    if (OnExit) OnExit(this);
+}
+
+void TZJFEdit::MouseCrossed(bool entered) {
+    FMouseOver = entered;
+    if (!Enabled() || HasState(csDesigning)) return;
+    Invalidate();
+    const TNotifyEvent& event = entered ? OnMouseEnter : OnMouseLeave;
+    if (event) event(this);
+}
+
+void TZJFEdit::Dispatch(TMessage& message) {
+    switch (message.Msg) {
+    case WM_SETTEXT: {
+        String text = message.LParam ? reinterpret_cast<const char*>(message.LParam) : "";
+        if (!text.empty()) {
+            text = FilterText(text);
+            if (MaxLength() > 0) text = LeftCharacters(text, MaxLength());
+        }
+        text = UpperCased(text);
+        TMessage filtered{WM_SETTEXT, message.WParam, reinterpret_cast<LPARAM>(text.c_str()), 0};
+        TCustomEdit::Dispatch(filtered);
+        message.Result = filtered.Result;
+        return;
+    }
+    case WM_PAINT:
+        ApplyStateColours();
+        TCustomEdit::Dispatch(message);
+        DrawFlatBorder();
+        return;
+    case WM_NCPAINT:
+        TCustomEdit::Dispatch(message);
+        DrawFlatBorder();
+        return;
+    case WM_CUT:
+        if (!Enabled() || ReadOnly() || !FCutPasteEnable || SelLength() == 0) {
+            message.Result = 0;
+            return;
+        }
+        break;
+    case WM_PASTE:
+        message.Result = 0;
+        Paste();
+        return;
+    case CM_ENABLEDCHANGED:
+        TCustomEdit::Dispatch(message);
+        Invalidate();
+        return;
+    case CM_MOUSEENTER:
+    case CM_MOUSELEAVE: MouseCrossed(message.Msg == CM_MOUSEENTER); return;
+    case CM_ENTER:
+        TCustomEdit::Dispatch(message);
+        Entered();
+        return;
+    case CM_EXIT:
+        TCustomEdit::Dispatch(message);
+        Exited();
+        return;
+    default: break;
+    }
+    TCustomEdit::Dispatch(message);
+}
+
+void TZJFEdit::Loaded() {
+    TCustomEdit::Loaded();
+    Invalidate();
+}
+
+void TZJFEdit::KeyDown(WORD& key, TShiftState shift) {
+    if (OnKeyDown) OnKeyDown(this, key, shift);
+    TCustomEdit::KeyDown(key, shift);
+}
+
+void TZJFEdit::KeyPress(char32_t& key) {
+    bool swallowed = false;
+    if (FDigitsOnly && !IsDigit(key) && key != 8 && !CtrlDown()) {
+        key = 0;
+        swallowed = true;
+    }
+    // Every character outside ASCII stands where the single-byte text had 128 to 255.
+    if (FEnglishOnly && !swallowed && !CtrlDown() && ((key < 32 && key != 8) || key >= 128)) key = 0;
+    if (FNoSpaces && key == U' ') key = 0;
+    if (FUpperCase && !FDigitsOnly && key != 0) {
+        const UCS4String upper = UnicodeStringToUCS4String(AnsiUpperCase(UCS4StringToUnicodeString(UCS4String(1, key))));
+        if (upper.size() == 1) key = upper[0];
+    }
+    if (OnKeyPress) OnKeyPress(this, key);
+    TCustomEdit::KeyPress(key);
+}
+
+void TZJFEdit::Change() {
+    if (FDigitsOnly) {
+        const String digits = Kept(Text(), IsDigit);
+        if (digits != Text()) {
+            SetText(digits);
+            SetSelStart(CharacterCount(Text()));
+        }
+    }
+    TCustomEdit::Change();
+}
