@@ -769,9 +769,7 @@ void TWinControl::Dispatch(TMessage& message) {
     case WM_PAINT: PaintHandler(message); return;
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
-        // A short cut of the form's menu comes first and takes the key (no character follows).
-        if (IsMenuKey(message)) message.WParam = 0;
-        else if (!DoKeyDown(message)) TObject::Dispatch(message);
+        if (!DoKeyDown(message)) TObject::Dispatch(message);
         return;
     case WM_KEYUP:
     case WM_SYSKEYUP:
@@ -781,7 +779,10 @@ void TWinControl::Dispatch(TMessage& message) {
         if (!DoKeyPress(message)) TObject::Dispatch(message);
         return;
     case CN_KEYDOWN:
-    case CN_SYSKEYDOWN: message.Result = IsDialogKey(message) ? 1 : 0; return;
+    case CN_SYSKEYDOWN:
+        // A short cut of the form's menu comes first, then the dialog's keys; either takes the key.
+        message.Result = IsMenuKey(message) || IsDialogKey(message) ? 1 : 0;
+        return;
     case CN_CHAR:
     case CN_SYSCHAR: message.Result = IsDialogChar(message) ? 1 : 0; return;
     case CM_DIALOGKEY:
