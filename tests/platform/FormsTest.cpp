@@ -116,7 +116,8 @@ TEST_F(FormsTest, AYesNoCancelMessageBoxAnswersEachButtonAndCancelToEscape) {
                 if (button->text().toStdString() == c.press) return button->click();
             box->done(0);
         });
-        EXPECT_EQ(Application->MessageBox("Сохранить изменения?", "Проверка", MB_YESNOCANCEL | MB_ICONQUESTION), c.answer);
+        EXPECT_EQ(Application->MessageBox("Сохранить изменения?", "Проверка", MB_YESNOCANCEL | MB_ICONQUESTION),
+                  c.answer);
         EXPECT_EQ(shown.size(), 3u);
     }
 }
