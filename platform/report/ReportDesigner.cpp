@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 
 namespace {
@@ -40,8 +41,10 @@ TMenuItem* NewItem(TComponent* owner, TMenuItem* parent, const String& caption, 
     return item;
 }
 
-void ShowError(const std::exception& e) {
-    if (Application) Application->MessageBox(e.what(), "Дизайнер отчётов", MB_OK | MB_ICONERROR);
+const char* const kTitle = "Дизайнер отчётов";
+
+void ShowError(const String& text) {
+    if (Application) Application->MessageBox(text, kTitle, MB_OK | MB_ICONERROR);
 }
 
 }  // namespace
@@ -382,8 +385,10 @@ TReportObject* TReportPageView::DesignObjectAt(int x, int y, int* pageIndex) {
     if (pageIndex) *pageIndex = index;
     if (index < 0) return nullptr;
     const TReportPage& page = Pages()->Pages[static_cast<std::size_t>(index)];
-    // The topmost object is the last one drawn: children after their parents.
+    // The smallest object there, so that texts inside bands, frames and shapes drawn over them can
+    // be reached; of equal ones the topmost, the last drawn (children after their parents).
     TReportObject* found = nullptr;
+    std::int64_t foundArea = 0;
     ForEachObject(page.Objects, [&](TReportObject& object) {
         if (object.Kind() == rkTableRow || object.Kind() == rkTableColumn) return;
         TRect r = ObjectRect(index, &object);
@@ -392,7 +397,11 @@ TReportObject* TReportPageView::DesignObjectAt(int x, int y, int* pageIndex) {
         r.right += 1;
         r.bottom += 1;
         if (r.Width() <= 2 * kHitSlack || r.Height() <= 2 * kHitSlack) InflateRect(&r, kHitSlack, kHitSlack);
-        if (r.Contains(Point(x, y))) found = &object;
+        if (!r.Contains(Point(x, y))) return;
+        const std::int64_t area = std::int64_t{r.Width()} * r.Height();
+        if (found && area > foundArea) return;
+        found = &object;
+        foundArea = area;
     });
     return found;
 }
@@ -537,13 +546,13 @@ TReportDesigner::TReportDesigner(TComponent* owner) : TForm(owner) {
     TMenuItem* file = NewItem(this, root, "Файл", nullptr);
     FOpenItem = NewItem(this, file, "Открыть ...", [this] { Load(); }, ShortCut('O', ssCtrl));
     FSaveItem = NewItem(this, file, "Сохранить", [this] { Save(); }, ShortCut('S', ssCtrl));
-    FSaveAsItem = NewItem(this, file, "Сохранить как ...", [this] { SaveAs(); });
+    FSaveAsItem = NewItem(this, file, "Сохранить как ...", [this] { SaveAs(); }, ShortCut('S', ssShift | ssCtrl));
     NewItem(this, file, "-", nullptr);
     FCloseItem = NewItem(this, file, "Закрыть", [this] { Close(); });
     TMenuItem* edit = NewItem(this, root, "Правка", nullptr);
     FAddTextItem = NewItem(this, edit, "Добавить текст", [this] { AddText(); });
     FDeleteItem = NewItem(this, edit, "Удалить", [this] { DeleteSelected(); }, ShortCut(VK_DELETE, 0));
-    FEditTextItem = NewItem(this, edit, "Изменить текст ...", [this] { EditSelectedText(); });
+    FEditTextItem = NewItem(this, edit, "Изменить текст ...", [this] { EditSelectedText(); }, ShortCut(VK_RETURN, 0));
     FPropertiesItem = NewItem(this, edit, "Свойства ...", [this] { ShowProperties(); }, ShortCut(VK_F11, 0));
     FView = new TReportPageView(this, this);
     TMenuItem* zoom = NewItem(this, root, "Масштаб", [this] { UpdateZoomChecks(); });
@@ -651,6 +660,11 @@ bool TReportDesigner::CanChange(TObjectRestriction restriction) const {
     return !FSelected->Restrictions.contains(restriction) && !FSelected->Restrictions.contains(rfDontModify);
 }
 
+// The template's author edits every text: rfDontEdit keeps only the viewers' quick edit away.
+bool TReportDesigner::CanEditText() const {
+    return FSelected && FSelected->Kind() == rkText && !FSelected->Restrictions.contains(rfDontModify);
+}
+
 String TReportDesigner::UniqueName(const String& base) const {
     for (int n = 1;; ++n) {
         String name = base + IntToStr(n);
@@ -701,7 +715,7 @@ void TReportDesigner::DeleteSelected() {
 }
 
 bool TReportDesigner::EditSelectedText() {
-    if (!FSelected || FSelected->Kind() != rkText || !CanChange(rfDontEdit)) return false;
+    if (!CanEditText()) return false;
     auto* text = static_cast<TReportText*>(FSelected);
     std::unique_ptr<TReportTextDialog> dialog(Construct<TReportTextDialog>(this));
     dialog->SetEditText(text->Text);
@@ -734,7 +748,7 @@ bool TReportDesigner::Load() {
     try {
         return LoadDocument();
     } catch (const std::exception& e) {
-        ShowError(e);
+        ShowError(e.what());
         return false;
     }
 }
@@ -759,26 +773,22 @@ bool TReportDesigner::LoadDocument() {
 }
 
 bool TReportDesigner::ConfirmDiscard() {
-    if (!FModified || !FAllowSave || !FDocument) return true;
-    const String name = FFileName.empty() ? String("Без имени") : ExtractFileName(FFileName);
-    const int answer = Application ? Application->MessageBox("Сохранить изменения в \"" + name + "\"?",
-                                                             "Дизайнер отчётов", MB_YESNO | MB_ICONQUESTION)
-                                   : IDNO;
-    if (answer != IDYES) return true;
+    if (!FModified || !FAllowSave || !FDocument || !Application) return true;
+    const int answer = Application->MessageBox("Сохранить изменения в \"" + DocumentName() + "\"?", kTitle,
+                                               MB_YESNOCANCEL | MB_ICONQUESTION);
+    switch (answer) {
+    case IDCANCEL: return false;
     // A save that fails or is cancelled keeps the work open.
-    return Save();
+    case IDYES: return Save();
+    // No, or no answer at all (the program is ending).
+    default: return true;
+    }
 }
 
 bool TReportDesigner::Save() {
     if (!FAllowSave || !FDocument) return false;
     if (FFileName.empty()) return SaveAs();
-    try {
-        WriteTo(FFileName);
-    } catch (const std::exception& e) {
-        ShowError(e);
-        return false;
-    }
-    return true;
+    return WriteTo(FFileName);
 }
 
 bool TReportDesigner::SaveAs() {
@@ -799,23 +809,23 @@ bool TReportDesigner::SaveAs() {
     String name = dialog.FileName();
     if (name.empty()) return false;
     if (ExtractFileExt(name).empty()) name += "." + ext;
-    try {
-        WriteTo(name);
-    } catch (const std::exception& e) {
-        ShowError(e);
-        return false;
-    }
-    return true;
+    return WriteTo(name);
 }
 
-void TReportDesigner::WriteTo(const String& fileName) {
-    const String data = FFormat == dfFr3 ? SaveFr3(*FDocument, fkTemplate, fileName)
-                                         : SaveFrf(*FDocument, fkTemplate, fileName);
-    WriteReportFile(fileName, data);
+bool TReportDesigner::WriteTo(const String& fileName) {
+    try {
+        const String data = FFormat == dfFr3 ? SaveFr3(*FDocument, fkTemplate, fileName)
+                                             : SaveFrf(*FDocument, fkTemplate, fileName);
+        WriteReportFile(fileName, data);
+    } catch (const std::exception& e) {
+        ShowError("Не удалось сохранить \"" + ExtractFileName(fileName) + "\".\n\n" + e.what());
+        return false;
+    }
     FFileName = fileName;
     FModified = false;
     UpdateCaption();
     DocumentSaved(fileName);
+    return true;
 }
 
 void TReportDesigner::DocumentSaved(const String&) {}
@@ -827,9 +837,12 @@ void TReportDesigner::SetModified() {
     FView->Invalidate();
 }
 
+String TReportDesigner::DocumentName() const {
+    return FFileName.empty() ? String("Без имени") : ExtractFileName(FFileName);
+}
+
 void TReportDesigner::UpdateCaption() {
-    String caption = "Дизайнер отчётов - ";
-    caption += FFileName.empty() ? String("Без имени") : ExtractFileName(FFileName);
+    String caption = String(kTitle) + " - " + DocumentName();
     if (FModified) caption += " *";
     SetCaption(caption);
 }
@@ -840,29 +853,13 @@ void TReportDesigner::UpdateCommands() {
     FSaveAsItem->SetEnabled(FAllowSave);
     FAddTextItem->SetEnabled(FAllowInsert);
     FDeleteItem->SetEnabled(CanChange(rfDontDelete));
-    FEditTextItem->SetEnabled(FSelected && FSelected->Kind() == rkText && CanChange(rfDontEdit));
+    FEditTextItem->SetEnabled(CanEditText());
 }
 
 void TReportDesigner::KeyDown(WORD& key, TShiftState shift) {
     TForm::KeyDown(key, shift);
     if (key == 0) return;
     switch (key) {
-    case VK_DELETE:
-        if (FSelected) {
-            DeleteSelected();
-            key = 0;
-        }
-        break;
-    case VK_RETURN:
-        if (FSelected && FSelected->Kind() == rkText) {
-            key = 0;
-            EditSelectedText();
-        }
-        break;
-    case VK_F11:
-        key = 0;
-        ShowProperties();
-        break;
     case VK_LEFT:
     case VK_RIGHT:
     case VK_UP:

@@ -30,7 +30,8 @@ public:
     // The object's rectangle in client coordinates, and its sizing handle (bottom right corner).
     TRect ObjectRect(int pageIndex, const TReportObject* object);
     TRect HandleRect(int pageIndex, const TReportObject* object);
-    // The topmost object under a client point (thin objects with a little slack); null when none.
+    // The object picked at a client point: the smallest one there (thin objects with a little
+    // slack), of equal ones the topmost; null when none.
     TReportObject* DesignObjectAt(int x, int y, int* pageIndex);
 
 protected:
@@ -137,18 +138,23 @@ protected:
     virtual bool LoadDocument();
     // Asks for a file to open with the format's filter; "" when cancelled.
     String ChooseTemplate();
-    // Offers to save changes; false when the user's work must stay open (a save failed).
+    // Offers to save changes (Yes, No, Cancel); false when the work must stay open: the user
+    // cancelled, or the save failed or was cancelled.
     bool ConfirmDiscard();
     String Filter() const;
 
 private:
     friend class TReportPageView;
-    void WriteTo(const String& fileName);
+    // Writes the document; a failure is reported to the user and answers false.
+    bool WriteTo(const String& fileName);
+    // The file's name, or "Без имени" for a document never saved.
+    String DocumentName() const;
     void SetModified();
     void UpdateCaption();
     void UpdateCommands();
     void UpdateZoomChecks();
     bool CanChange(TObjectRestriction restriction) const;
+    bool CanEditText() const;
     String UniqueName(const String& base) const;
 
     TReportDocument* FDocument = nullptr;
