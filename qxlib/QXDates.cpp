@@ -47,9 +47,12 @@ bool InRange(int day) {
 
 bool Contains(const std::vector<int>& days, int day) { return std::find(days.begin(), days.end(), day) != days.end(); }
 
-void Remove(std::vector<int>& days, int day) {
+// Answers whether the day was there.
+bool Remove(std::vector<int>& days, int day) {
     const auto found = std::find(days.begin(), days.end(), day);
-    if (found != days.end()) days.erase(found);
+    if (found == days.end()) return false;
+    days.erase(found);
+    return true;
 }
 
 // Adds the day to one list and takes it out of the other.
@@ -58,13 +61,6 @@ void AddDay(std::vector<int>& to, std::vector<int>& other, TDateTime date) {
     if (!InRange(day)) return;
     if (!Contains(to, day)) to.push_back(day);
     Remove(other, day);
-}
-
-bool DeleteDay(std::vector<int>& days, TDateTime date) {
-    const auto found = std::find(days.begin(), days.end(), WholeDay(date));
-    if (found == days.end()) return false;
-    days.erase(found);
-    return true;
 }
 
 }  // namespace
@@ -112,11 +108,11 @@ void TQXDateGrid::SetDate(TDateTime value) {
 void TQXDateGrid::AddWeekEnd(TDateTime date) { AddDay(FWeekEnds, FShortDays, date); }
 bool TQXDateGrid::WeekEndExists(TDateTime date) const { return Contains(FWeekEnds, WholeDay(date)); }
 bool TQXDateGrid::WeekEndExists(int day) const { return Contains(FWeekEnds, day); }
-bool TQXDateGrid::DeleteWeekEnd(TDateTime date) { return DeleteDay(FWeekEnds, date); }
+bool TQXDateGrid::DeleteWeekEnd(TDateTime date) { return Remove(FWeekEnds, WholeDay(date)); }
 void TQXDateGrid::AddShortDay(TDateTime date) { AddDay(FShortDays, FWeekEnds, date); }
 bool TQXDateGrid::ShortDayExists(TDateTime date) const { return Contains(FShortDays, WholeDay(date)); }
 bool TQXDateGrid::ShortDayExists(int day) const { return Contains(FShortDays, day); }
-bool TQXDateGrid::DeleteShortDay(TDateTime date) { return DeleteDay(FShortDays, date); }
+bool TQXDateGrid::DeleteShortDay(TDateTime date) { return Remove(FShortDays, WholeDay(date)); }
 
 // The first row starts with the last days of the month before, the cells after the month's last
 // day hold the days of the next one; cells of a month outside the range stay blank.

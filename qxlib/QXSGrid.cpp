@@ -1144,8 +1144,9 @@ namespace {
 template <typename Key, typename Compare>
 void QuickSortPositions(std::vector<int>& order, const std::vector<Key>& keys, int first, int last,
                         const Compare& compare) {
-    auto keyAt = [&](int position) -> const Key& { return keys[static_cast<std::size_t>(order[static_cast<std::size_t>(position)])]; };
-    auto swap = [&](int a, int b) { std::swap(order[static_cast<std::size_t>(a)], order[static_cast<std::size_t>(b)]); };
+    auto at = [](int position) { return static_cast<std::size_t>(position); };
+    auto keyAt = [&](int position) -> const Key& { return keys[at(order[at(position)])]; };
+    auto swap = [&](int a, int b) { std::swap(order[at(a)], order[at(b)]); };
     while (first < last) {
         const Key& pivot = keyAt(first + Random(last - first));
         // first..less-1 come before the pivot, less..next-1 equal it, greater+1..last come after.
@@ -1205,11 +1206,16 @@ std::function<void(int, int)> RowSorter(TQXSGrid& grid, KeyOf keyOf, Compare com
     return [&grid, keyOf, compare](int first, int last) { SortRowRange(grid, first, last, keyOf, compare); };
 }
 
-int CompareTexts(const String& a, const String& b, bool ignoreCase) {
-    return ignoreCase ? AnsiCompareText(a, b) : AnsiCompareStr(a, b);
+// The order of text keys by the locale's rules, and of integer keys by value, either way round.
+auto TextOrder(bool ignoreCase, bool descending) {
+    return [ignoreCase, direction = descending ? -1 : 1](const String& a, const String& b) {
+        return direction * (ignoreCase ? AnsiCompareText(a, b) : AnsiCompareStr(a, b));
+    };
 }
 
-int CompareInts(int a, int b) { return (a > b) - (a < b); }
+auto IntegerOrder(bool descending) {
+    return [direction = descending ? -1 : 1](int a, int b) { return direction * ((a > b) - (a < b)); };
+}
 
 String CellOrEmpty(const TQXSGrid& grid, int aCol, int aRow) {
     if (aCol < 0 || aCol >= grid.ColCount() || aRow < 0 || aRow >= grid.RowCount()) return String();
@@ -1282,7 +1288,8 @@ String DateKey(const String& text) {
 String IntegerKey(const String& text) {
     const String trimmed = Trim(text);
     const int length = UTF8Length(trimmed);
-    return length >= kIntegerKeyWidth ? trimmed : String(static_cast<std::size_t>(kIntegerKeyWidth - length), '0') + trimmed;
+    if (length >= kIntegerKeyWidth) return trimmed;
+    return String(static_cast<std::size_t>(kIntegerKeyWidth - length), '0') + trimmed;
 }
 
 String TypedKey(const TQXSGrid& grid, const std::vector<KeyColumn>& columns, int aRow) {
@@ -1316,7 +1323,6 @@ public:
         if (FCursorSet) Screen->SetCursor(FOldCursor);
         FCursorSet = false;
     }
-    int Level() const { return FLevel; }
 
 private:
     int& FUpdateCount;
@@ -1331,10 +1337,9 @@ private:
 // updating, and only a sort outside one repaints.
 void TQXSGrid::SortRows(const std::function<void(int first, int last)>& sort, TCursor cursor) {
     if (RowCount() < 2) return;
-    int level;
+    const int level = FUpdateCount;
     {
         SortScope scope(FUpdateCount, cursor);
-        level = scope.Level();
         Randomize();
         sort(FixedRows(), RowCount() - 1);
         scope.RestoreCursor();
@@ -1344,45 +1349,30 @@ void TQXSGrid::SortRows(const std::function<void(int first, int last)>& sort, TC
 }
 
 void TQXSGrid::SortBy(int aCol, bool ignoreCase, bool descending, TCursor cursor) {
-    const int direction = descending ? -1 : 1;
-    SortRows(RowSorter(
-                 *this, [this, aCol](int row) { return CellOrEmpty(*this, aCol, row); },
-                 [=](const String& a, const String& b) { return direction * CompareTexts(a, b, ignoreCase); }),
-             cursor);
+    auto key = [this, aCol](int row) { return CellOrEmpty(*this, aCol, row); };
+    SortRows(RowSorter(*this, key, TextOrder(ignoreCase, descending)), cursor);
 }
 
 void TQXSGrid::SortInt(int aCol, bool descending, TCursor cursor) {
-    const int direction = descending ? -1 : 1;
-    SortRows(RowSorter(
-                 *this, [this, aCol](int row) { return StrToIntDef(CellOrEmpty(*this, aCol, row), 0); },
-                 [=](int a, int b) { return direction * CompareInts(a, b); }),
-             cursor);
+    auto key = [this, aCol](int row) { return StrToIntDef(CellOrEmpty(*this, aCol, row), 0); };
+    SortRows(RowSorter(*this, key, IntegerOrder(descending)), cursor);
 }
 
 void TQXSGrid::SortByTag(bool descending, TCursor cursor) {
-    const int direction = descending ? -1 : 1;
-    SortRows(RowSorter(
-                 *this, [this](int row) { return GetRowTag(row); },
-                 [=](int a, int b) { return direction * CompareInts(a, b); }),
-             cursor);
+    auto key = [this](int row) { return GetRowTag(row); };
+    SortRows(RowSorter(*this, key, IntegerOrder(descending)), cursor);
 }
 
 void TQXSGrid::SortByCols(const String& cols, const String& widths, bool ignoreCase, bool descending,
                           TCursor cursor) {
-    const int direction = descending ? -1 : 1;
-    SortRows(RowSorter(
-                 *this, [this, columns = KeyColumns(cols, widths, false)](int row) { return FixedWidthKey(*this, columns, row); },
-                 [=](const String& a, const String& b) { return direction * CompareTexts(a, b, ignoreCase); }),
-             cursor);
+    auto key = [this, columns = KeyColumns(cols, widths, false)](int row) { return FixedWidthKey(*this, columns, row); };
+    SortRows(RowSorter(*this, key, TextOrder(ignoreCase, descending)), cursor);
 }
 
 void TQXSGrid::SortByTypedCols(const String& cols, const String& types, bool ignoreCase, bool descending,
                                TCursor cursor) {
-    const int direction = descending ? -1 : 1;
-    SortRows(RowSorter(
-                 *this, [this, columns = KeyColumns(cols, types, true)](int row) { return TypedKey(*this, columns, row); },
-                 [=](const String& a, const String& b) { return direction * CompareTexts(a, b, ignoreCase); }),
-             cursor);
+    auto key = [this, columns = KeyColumns(cols, types, true)](int row) { return TypedKey(*this, columns, row); };
+    SortRows(RowSorter(*this, key, TextOrder(ignoreCase, descending)), cursor);
 }
 
 String TQXSGrid::SumColsText(const String& cols, const String& widths, int aRow) const {

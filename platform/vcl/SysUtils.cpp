@@ -447,7 +447,8 @@ String FloatToStr(double value) {
         if (digits.size() > 1) out += FormatSettings.DecimalSeparator + digits.substr(1);
         out += "E" + std::to_string(exponent);
     } else if (exponent < 0) {
-        out += String("0") + FormatSettings.DecimalSeparator + String(static_cast<std::size_t>(-exponent - 1), '0') + digits;
+        out += String("0") + FormatSettings.DecimalSeparator;
+        out += String(static_cast<std::size_t>(-exponent - 1), '0') + digits;
     } else {
         auto whole = static_cast<std::size_t>(exponent + 1);
         if (digits.size() <= whole) {
@@ -959,7 +960,7 @@ String FormatDateTime(const String& format, TDateTime date) {
             const std::size_t n = RunLength(format, pos, 4);
             if (n == 1) out += std::to_string(month);
             else if (n == 2) out += TwoDigits(month);
-            else if (named) out += (n == 3 ? FormatSettings.ShortMonthNames : FormatSettings.LongMonthNames)[month - 1u];
+            else if (named) out += (n == 3 ? FormatSettings.ShortMonthNames : FormatSettings.LongMonthNames)[month - 1];
             pos += n;
         } else if (c == 'y') {
             const std::size_t n = RunLength(format, pos, 4);

@@ -221,7 +221,8 @@ TEST_F(ZJFCalTest, TheFrameIsFlatOrShadowedAndTheDayUnderTheMouseIsFramed) {
     vclMouseMove(cal, empty.left + 5, empty.top + 5);
     Painted();
     EXPECT_NE(PixelAt(&bitmap, border + day.left - 1, border + day.top + 5), 0x0000EE);
-    EXPECT_NE(PixelAt(&bitmap, border + empty.left - 1, border + empty.top + 5), 0x0000EE) << "no frame on an empty cell";
+    EXPECT_NE(PixelAt(&bitmap, border + empty.left - 1, border + empty.top + 5), 0x0000EE)
+        << "no frame on an empty cell";
     vclMouseMove(cal, day.left + 5, day.top + 5);
     vclMouseLeave(cal);
     Painted();
