@@ -77,6 +77,7 @@ void TControl::SetBounds(int left, int top, int width, int height) {
     FWidth = width;
     FHeight = height;
     SyncWidgetGeometry();
+    if (FAlign != alNone && FParent) FParent->AlignControls();
     if (resized) {
         AlignChildren();
         Perform(WM_SIZE, 0, MAKELPARAM(ClientWidth(), ClientHeight()));
@@ -505,6 +506,8 @@ void TWinControl::CreateHandle() {
     hooks.visible = [this] { return HasWidget() && vclWidgetVisible(Widget()); };
     hooks.placement = [this](RECT& normal, UINT& showCmd) { return WindowPlacement(normal, showCmd); };
     hooks.windowDC = [this] { return HasWidget() ? vclWindowDC(Widget()) : nullptr; };
+    hooks.lockedDC = [this] { return vclLockedWindowDC(Widget()); };
+    hooks.releaseDC = [this](HDC dc) { return HasWidget() && vclReleaseLockedWindowDC(Widget(), dc); };
     FHandle = winRegisterWindow(params.WinClassName, params.Caption, params.WndParent, std::move(hooks));
     HandleMap()[FHandle] = this;
 }
@@ -580,6 +583,10 @@ void TWinControl::InsertControl(TControl* control) {
 
 void TWinControl::AlignControls() {
     if (FAligning) return;
+    if (FAlignLevel > 0) {
+        FControlState |= csAlignmentNeeded;
+        return;
+    }
     FAligning = true;
     // Top and bottom take the whole width, then left and right the height between them, then the
     // client takes what is left; each kind in the order the controls were placed.
@@ -611,6 +618,12 @@ void TWinControl::AlignControls() {
     };
     for (TAlign kind : {alTop, alBottom, alLeft, alRight, alClient}) place(kind);
     FAligning = false;
+}
+
+void TWinControl::EnableAlign() {
+    if (FAlignLevel == 0 || --FAlignLevel > 0 || !(FControlState & csAlignmentNeeded)) return;
+    FControlState &= ~static_cast<unsigned>(csAlignmentNeeded);
+    AlignControls();
 }
 
 void TWinControl::RemoveControl(TControl* control) {
