@@ -7,6 +7,7 @@
 
 enum TAlignment { taLeftJustify, taRightJustify, taCenter };
 enum TTextLayout { tlTop, tlCenter, tlBottom };
+enum TCheckBoxState { cbUnchecked, cbChecked, cbGrayed };
 
 // A graphic control that shows its caption. Setters store a changed value and repaint.
 class TCustomLabel : public TGraphicControl {
