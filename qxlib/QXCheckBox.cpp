@@ -1,8 +1,8 @@
 #include "qxlib/QXCheckBox.h"
 
 #include "qxlib/Nclr.h"
+#include "qxlib/QXTypes.h"
 #include "vcl/Forms.h"
-#include "vcl/SysUtils.h"
 
 namespace {
 
@@ -57,10 +57,7 @@ void TQXCheckControl::SetBoxSize(TQXCheckBoxSize value) {
         Invalidate();
 }
 
-void TQXCheckControl::RefreshFcap() {
-    FCaptionText = FCaption ? Trim(FCaption->Text()) : String();
-    FCaptionText = StringReplace(FCaptionText, "\n", "\r\n", {rfReplaceAll});
-}
+void TQXCheckControl::RefreshFcap() { FCaptionText = qxCaptionText(FCaption.get()); }
 
 int TQXCheckControl::BestHeight() {
     RefreshFcap();
