@@ -31,7 +31,10 @@ TControl::TControl(TComponent* owner) : TComponent(owner), FFont(new TFont) {
 
 TControl::~TControl() {
     Destroying();
-    if (CapturedControl == this) CapturedControl = nullptr;
+    if (CapturedControl == this) {
+        CapturedControl = nullptr;
+        if (FWidget) vclReleaseMouse(FWidget);
+    }
     if (FParent) FParent->RemoveControl(this);
     if (FWidget) {
         vclDestroyWidget(FWidget);
@@ -150,6 +153,15 @@ void TControl::SetEnabled(bool value) {
     if (value == FEnabled) return;
     FEnabled = value;
     if (FWidget) vclEnableWidget(FWidget, value);
+    // As the system cancels the mode of a window it disables: the control holding the mouse, this
+    // one or one inside it, lets go (its press ends as a release outside it).
+    if (!value) {
+        for (TControl* c = CapturedControl; c; c = c->FParent) {
+            if (c != this) continue;
+            CapturedControl->Perform(WM_CANCELMODE);
+            break;
+        }
+    }
     Perform(CM_ENABLEDCHANGED);
     Invalidate();
 }

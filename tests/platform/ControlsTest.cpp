@@ -176,6 +176,14 @@ TEST_F(ControlsTest, AControlThatLosesTheCaptureEndsItsPressWithoutAClick) {
     vclMouseUp(control, mbLeft, 5, 5);
     EXPECT_EQ(clicks, 0);
     delete dialog;
+
+    // Disabling the control's parent cancels the press too.
+    control->OnMouseDown = nullptr;
+    control->Log.clear();
+    vclMouseDown(control, mbLeft, 5, 5);
+    form->SetEnabled(false);
+    EXPECT_EQ(GetCaptureControl(), nullptr);
+    EXPECT_EQ(control->Log, (std::vector<String>{"down 5,5", "up"}));
 }
 
 TEST_F(ControlsTest, APopUpsClientOriginIsItsPlaceOnTheScreenWhateverItsParent) {
