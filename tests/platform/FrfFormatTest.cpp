@@ -12,10 +12,9 @@
 
 namespace {
 
-// The real templates of ../shared/real-reports/frf beside the worktree.
+// A real template of the real-reports folder.
 String RealFile(const String& name) {
-    const String root = ExtractFileDir(ExtractFileDir(ExtractFileDir(__FILE__)));
-    return ReadReportFile(root + "/../shared/real-reports/frf/" + name);
+    return ReadReportFile(IncludeTrailingPathDelimiter(ORBELIN_REAL_REPORTS) + "frf/" + name);
 }
 
 void PutU32(String& data, std::size_t at, std::uint32_t value) {
