@@ -77,6 +77,7 @@ void TQXCheckControl::Loaded() {
 }
 
 void TQXCheckControl::Dispatch(TMessage& message) {
+    if (qxHoverNotice(this, message, FHovered, OnMouseEnter, OnMouseLeave)) return;
     switch (message.Msg) {
     case CM_ENABLEDCHANGED:
     case CM_TEXTCHANGED:
@@ -90,16 +91,6 @@ void TQXCheckControl::Dispatch(TMessage& message) {
         TCustomControl::Dispatch(message);
         Invalidate();
         const TNotifyEvent& event = message.Msg == CM_ENTER ? OnEnter : OnExit;
-        if (event) event(this);
-        return;
-    }
-    case CM_MOUSEENTER:
-    case CM_MOUSELEAVE: {
-        // The flag follows the mouse also while disabled; the look and the events only while enabled.
-        FHovered = message.Msg == CM_MOUSEENTER;
-        if (!Enabled()) return;
-        Invalidate();
-        const TNotifyEvent& event = FHovered ? OnMouseEnter : OnMouseLeave;
         if (event) event(this);
         return;
     }

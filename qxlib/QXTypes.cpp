@@ -14,6 +14,17 @@ bool qxMouseNoticeWhileEnabled(TControl* control, const TMessage& message) {
     return true;
 }
 
+bool qxHoverNotice(TControl* control, const TMessage& message, bool& hovered, const TNotifyEvent& onEnter,
+                   const TNotifyEvent& onLeave) {
+    if (message.Msg != CM_MOUSEENTER && message.Msg != CM_MOUSELEAVE) return false;
+    hovered = message.Msg == CM_MOUSEENTER;
+    if (!control->Enabled()) return true;
+    control->Invalidate();
+    const TNotifyEvent& notice = hovered ? onEnter : onLeave;
+    if (notice) notice(control);
+    return true;
+}
+
 String qxCaptionText(const TStrings* lines) {
     if (!lines) return String();
     return StringReplace(Trim(lines->Text()), "\n", "\r\n", {rfReplaceAll});

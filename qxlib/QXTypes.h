@@ -15,6 +15,12 @@ enum TQXGradientDirection { grdrHorz, grdrVert };
 // the message was one of the two notices, which is then handled.
 bool qxMouseNoticeWhileEnabled(TControl* control, const TMessage& message);
 
+// The mouse notices of a control with a hover look: the flag follows the mouse also while the
+// control is disabled; while enabled it repaints and raises its own onEnter or onLeave. Answers
+// whether the message was one of the two notices, which is then handled.
+bool qxHoverNotice(TControl* control, const TMessage& message, bool& hovered, const TNotifyEvent& onEnter,
+                   const TNotifyEvent& onLeave);
+
 // A caption of several lines as the library's controls draw it: CR LF line breaks, blanks and
 // control characters trimmed at both ends; empty without a list.
 String qxCaptionText(const TStrings* lines);

@@ -1,5 +1,6 @@
 #include "zjlib/ZJFCheckBox.h"
 
+#include "qxlib/QXTypes.h"
 #include "vcl/Forms.h"
 
 namespace {
@@ -38,16 +39,8 @@ void TZJFCheckBox::Loaded() {
 }
 
 void TZJFCheckBox::Dispatch(TMessage& message) {
+    if (qxHoverNotice(this, message, FMouseOver, OnMouseEnter, OnMouseLeave)) return;
     switch (message.Msg) {
-    case CM_MOUSEENTER:
-    case CM_MOUSELEAVE: {
-        FMouseOver = message.Msg == CM_MOUSEENTER;
-        if (!Enabled()) return;
-        Invalidate();
-        const TNotifyEvent& event = FMouseOver ? OnMouseEnter : OnMouseLeave;
-        if (event) event(this);
-        return;
-    }
     case CM_ENTER:
     case CM_EXIT: {
         TCustomControl::Dispatch(message);
