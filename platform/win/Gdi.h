@@ -292,8 +292,9 @@ HDC GetWindowDC(HWND window);
 // GetDCEx with DCX_LOCKWINDOWUPDATE: a DC over the window's client area that draws above the window
 // and its children, on a layer of its own: what is drawn there combines by XOR with what the window
 // shows beneath it (the window goes on painting itself underneath), so drawing the same with an XOR
-// pen again takes it away. The layer goes when its last DC is released. Other flags, or a window
-// that has no such layer, answer GetWindowDC's DC; the clip region is not used.
+// pen again takes it away. Each such DC has a layer of its own, which goes when the DC is released.
+// Other flags, or a window that has no such layer, answer GetWindowDC's DC; the clip region is not
+// used.
 HDC GetDCEx(HWND window, HRGN clip, DWORD flags);
 int ReleaseDC(HWND window, HDC dc);
 // The desktop is the null window on this platform.
