@@ -804,7 +804,10 @@ void TWinControl::Dispatch(TMessage& message) {
         if (!DoKeyPress(message)) TObject::Dispatch(message);
         return;
     case CN_KEYDOWN:
-    case CN_SYSKEYDOWN: message.Result = IsDialogKey(message) ? 1 : 0; return;
+    case CN_SYSKEYDOWN:
+        // A short cut of the form's menu comes first, then the dialog's keys; either takes the key.
+        message.Result = IsMenuKey(message) || IsDialogKey(message) ? 1 : 0;
+        return;
     case CN_CHAR:
     case CN_SYSCHAR: message.Result = IsDialogChar(message) ? 1 : 0; return;
     case CM_DIALOGKEY:
@@ -861,6 +864,11 @@ bool TWinControl::PreviewThenHandle(TMessage& message, bool (TWinControl::*formS
     handle(key);
     message.WParam = key;
     return key == 0;
+}
+
+bool TWinControl::IsMenuKey(const TMessage& message) {
+    TCustomForm* form = GetParentForm(this);
+    return form && !HasState(csDesigning) && form->IsShortCut(message);
 }
 
 bool TWinControl::DoKeyDown(TMessage& message) {

@@ -469,6 +469,8 @@ protected:
 private:
     friend class VclWidget;
     friend class TControl;
+    // Whether the key was a short cut of the form's menu, which then ran it.
+    bool IsMenuKey(const TMessage& message);
     bool DoKeyDown(TMessage& message);
     bool DoKeyPress(TMessage& message);
     bool DoKeyUp(TMessage& message);

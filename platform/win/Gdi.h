@@ -412,6 +412,7 @@ struct GdiTextCall {
     bool italic = false;
     bool underline = false;
     bool strikeOut = false;
+    RECT clipBox{};        // GetClipBox of the DC at the call: where the text can show
 };
 // While set, every text call on any DC is reported, DT_CALCRECT included; null ends it.
 void gdiSetTextRecorder(std::function<void(const GdiTextCall&)> recorder);
