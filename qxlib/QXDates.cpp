@@ -510,19 +510,13 @@ void TQXDateGrid::Dispatch(TMessage& message) {
         if (!Enabled() || !Visible()) StopRepeat();
         return;
     case CM_MOUSEENTER:
-        TCustomControl::Dispatch(message);
-        FMouseInside = true;
-        if (Enabled() && OnMouseEnter) OnMouseEnter(this);
-        return;
     case CM_MOUSELEAVE:
         TCustomControl::Dispatch(message);
-        FMouseInside = false;
-        FHoverDay = -1;
-        FHotButton = kNoButton;
-        if (Enabled()) {
-            if (OnMouseLeave) OnMouseLeave(this);
-            Invalidate();
+        if (message.Msg == CM_MOUSELEAVE) {
+            FHoverDay = -1;
+            FHotButton = kNoButton;
         }
+        qxHoverNotice(this, message, FMouseInside, OnMouseEnter, OnMouseLeave);
         return;
     case CM_ENTER:
     case CM_EXIT: {

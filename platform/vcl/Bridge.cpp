@@ -413,7 +413,17 @@ VclWidget* vclCreateGraphicWidget(TControl* control, VclWidget* parent) {
     widget->setAttribute(Qt::WA_TranslucentBackground);
     widget->setAutoFillBackground(false);
     widget->setFocusPolicy(Qt::NoFocus);
-    widget->lower();
+    // Above the graphic siblings made before it, so they overlap in the order they were placed,
+    // and below every windowed sibling.
+    if (QWidget* holder = widget->parentWidget()) {
+        for (QObject* child : holder->children()) {
+            auto* sibling = dynamic_cast<VclWidget*>(child);
+            if (sibling && sibling != widget && dynamic_cast<TWinControl*>(sibling->Control())) {
+                widget->stackUnder(sibling);
+                break;
+            }
+        }
+    }
     return widget;
 }
 

@@ -34,7 +34,10 @@ TControl::TControl(TComponent* owner) : TComponent(owner), FFont(new TFont) {
 TControl::~TControl() {
     Destroying();
     vclDragControlDestroyed(this);
-    if (CapturedControl == this) CapturedControl = nullptr;
+    if (CapturedControl == this) {
+        CapturedControl = nullptr;
+        if (FWidget) vclReleaseMouse(FWidget);
+    }
     if (FParent) FParent->RemoveControl(this);
     if (FWidget) {
         vclDestroyWidget(FWidget);
@@ -88,6 +91,7 @@ void TControl::SetBounds(int left, int top, int width, int height) {
     FWidth = width;
     FHeight = height;
     SyncWidgetGeometry();
+    if (FAlign != alNone && FParent) FParent->AlignControls();
     if (resized) {
         AlignChildren();
         Perform(WM_SIZE, 0, MAKELPARAM(ClientWidth(), ClientHeight()));
@@ -160,6 +164,15 @@ void TControl::SetEnabled(bool value) {
     if (value == FEnabled) return;
     FEnabled = value;
     if (FWidget) vclEnableWidget(FWidget, value);
+    // As the system cancels the mode of a window it disables: the control holding the mouse, this
+    // one or one inside it, lets go (its press ends as a release outside it).
+    if (!value) {
+        for (TControl* c = CapturedControl; c; c = c->FParent) {
+            if (c != this) continue;
+            CapturedControl->Perform(WM_CANCELMODE);
+            break;
+        }
+    }
     Perform(CM_ENABLEDCHANGED);
     Invalidate();
 }
@@ -517,6 +530,8 @@ void TWinControl::CreateHandle() {
     hooks.visible = [this] { return HasWidget() && vclWidgetVisible(Widget()); };
     hooks.placement = [this](RECT& normal, UINT& showCmd) { return WindowPlacement(normal, showCmd); };
     hooks.windowDC = [this] { return HasWidget() ? vclWindowDC(Widget()) : nullptr; };
+    hooks.lockedDC = [this] { return vclLockedWindowDC(Widget()); };
+    hooks.releaseDC = [this](HDC dc) { return HasWidget() && vclReleaseLockedWindowDC(Widget(), dc); };
     hooks.invalidate = [this] { Invalidate(); };
     FHandle = winRegisterWindow(params.WinClassName, params.Caption, params.WndParent, std::move(hooks));
     HandleMap()[FHandle] = this;
@@ -593,6 +608,10 @@ void TWinControl::InsertControl(TControl* control) {
 
 void TWinControl::AlignControls() {
     if (FAligning) return;
+    if (FAlignLevel > 0) {
+        FControlState |= csAlignmentNeeded;
+        return;
+    }
     FAligning = true;
     // Top and bottom take the whole width, then left and right the height between them, then the
     // client takes what is left; each kind in the order the controls were placed.
@@ -624,6 +643,12 @@ void TWinControl::AlignControls() {
     };
     for (TAlign kind : {alTop, alBottom, alLeft, alRight, alClient}) place(kind);
     FAligning = false;
+}
+
+void TWinControl::EnableAlign() {
+    if (FAlignLevel == 0 || --FAlignLevel > 0 || !(FControlState & csAlignmentNeeded)) return;
+    FControlState &= ~static_cast<unsigned>(csAlignmentNeeded);
+    AlignControls();
 }
 
 void TWinControl::RemoveControl(TControl* control) {

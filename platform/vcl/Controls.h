@@ -193,7 +193,7 @@ public:
     TPoint ClientToScreen(TPoint point) const;
     TPoint ScreenToClient(TPoint point) const;
     TAlign Align() const { return FAlign; }
-    void SetAlign(TAlign value);
+    virtual void SetAlign(TAlign value);
     TSizeConstraints& Constraints() { return FConstraints; }
 
     TWinControl* Parent() const { return FParent; }
@@ -399,8 +399,13 @@ public:
     void InsertControl(TControl* control);
     void RemoveControl(TControl* control);
     bool ContainsControl(TControl* control) const;
-    // Places the aligned children in the client area.
+    // Places the aligned children in the client area; an aligned child whose bounds change asks
+    // for it again.
     void AlignControls();
+    // Between DisableAlign and as many EnableAlign calls the children are not placed; the last
+    // EnableAlign places them once when anything asked for it meanwhile.
+    void DisableAlign() { ++FAlignLevel; }
+    void EnableAlign();
 
     virtual bool CanFocus() const;
     bool Focused() const;
@@ -499,6 +504,7 @@ private:
     // The windowed children in tab order.
     std::vector<TWinControl*> FTabList;
     bool FAligning = false;
+    int FAlignLevel = 0;
     bool FTabStop = false;
     int FTabOrder = -1;
     bool FCtl3D = true;

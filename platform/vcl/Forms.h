@@ -87,6 +87,9 @@ public:
     // The caption is the window's title.
     void SetText(const String& value) override;
 
+    // Draws on the form through a DC somebody gives it (SetHandle) and takes back.
+    TCanvas* Canvas() const { return FCanvas.get(); }
+
     virtual TModalResult ShowModal();
     void Close();
     virtual bool CloseQuery();
@@ -162,6 +165,7 @@ private:
     TModalResult FModalResult = mrNone;
     VclEventLoop* FModalLoop = nullptr;
     bool FFollowingWindow = false;
+    std::unique_ptr<TCanvas> FCanvas = std::make_unique<TCanvas>();
 };
 
 class TForm : public TCustomForm {
