@@ -1,6 +1,7 @@
 #include "report4/frxClass.h"
 
 #include "report/Fr3Format.h"
+#include "report4/frxPreview.h"
 #include "vcl/SysUtils.h"
 
 // ---- TfrxPreviewPages ----------------------------------------------------------------------------
@@ -75,6 +76,7 @@ void TfrxReport::Notification(TComponent* component, TOperation operation) {
     if (operation != opRemove) return;
     if (component == FDataSet) FDataSet = nullptr;
     if (component == FDesigner) FDesigner = nullptr;
+    if (component == FPreview) FPreview = nullptr;
 }
 
 // ---- Views ---------------------------------------------------------------------------------------
