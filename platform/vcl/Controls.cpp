@@ -76,6 +76,7 @@ void TControl::SetBounds(int left, int top, int width, int height) {
     FTop = top;
     FWidth = width;
     FHeight = height;
+    if (!FAnchoring) UpdateAnchorRules();
     SyncWidgetGeometry();
     if (resized) {
         AlignChildren();
@@ -119,11 +120,47 @@ void TControl::SetAlign(TAlign value) {
     if (FParent) FParent->AlignControls();
 }
 
+void TControl::SetAnchors(TAnchors value) {
+    if (value == FAnchors) return;
+    FAnchors = value;
+    UpdateAnchorRules();
+}
+
+void TControl::UpdateAnchorRules() {
+    if (!FParent) return;
+    FAnchorBounds = BoundsRect();
+    const TRect client = FParent->ClientRect();
+    FAnchorParentSize = Point(client.Width(), client.Height());
+}
+
+void TControl::FollowAnchors(int parentWidth, int parentHeight) {
+    if (FAlign != alNone || FAnchors == (akLeft | akTop)) return;
+    // Moves one side's pair of edges by the parent's growth along it.
+    auto follow = [](LONG& start, LONG& end, bool nearEdge, bool farEdge, int growth) {
+        if (nearEdge && farEdge) {
+            end += growth;
+        } else if (farEdge) {
+            start += growth;
+            end += growth;
+        } else if (!nearEdge) {
+            start += growth / 2;
+            end += growth / 2;
+        }
+    };
+    TRect r = FAnchorBounds;
+    follow(r.left, r.right, FAnchors & akLeft, FAnchors & akRight, parentWidth - FAnchorParentSize.x);
+    follow(r.top, r.bottom, FAnchors & akTop, FAnchors & akBottom, parentHeight - FAnchorParentSize.y);
+    FAnchoring = true;
+    SetBounds(r.left, r.top, std::max(0, r.Width()), std::max(0, r.Height()));
+    FAnchoring = false;
+}
+
 void TControl::SetParent(TWinControl* parent) {
     if (parent == FParent) return;
     if (parent == this) throw Exception("A control cannot have itself as its parent");
     if (FParent) FParent->RemoveControl(this);
     if (parent) parent->InsertControl(this);
+    UpdateAnchorRules();
     if (FWidget) {
         vclSetWidgetParent(FWidget, ParentWidget());
         SyncWidgetGeometry();
@@ -610,6 +647,8 @@ void TWinControl::AlignControls() {
         }
     };
     for (TAlign kind : {alTop, alBottom, alLeft, alRight, alClient}) place(kind);
+    const TRect client = ClientRect();
+    for (TControl* c : FControls) c->FollowAnchors(client.Width(), client.Height());
     FAligning = false;
 }
 

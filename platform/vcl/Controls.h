@@ -99,6 +99,11 @@ enum TControlStyleFlag : unsigned {
 using TControlStyle = unsigned;
 
 enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
+using TAnchors = unsigned;
+constexpr TAnchors akLeft = 1u << 0;
+constexpr TAnchors akTop = 1u << 1;
+constexpr TAnchors akRight = 1u << 2;
+constexpr TAnchors akBottom = 1u << 3;
 enum TCursor : int { crDefault = 0, crNone = -1, crArrow = -2, crCross = -3, crIBeam = -4, crSizeNWSE = -6,
                      crSizeNS = -7, crSizeNESW = -8, crSizeWE = -9, crUpArrow = -10, crHourGlass = -11,
                      crDrag = -12, crNoDrop = -13, crHSplit = -14, crVSplit = -15, crHandPoint = -21 };
@@ -168,6 +173,11 @@ public:
     TPoint ScreenToClient(TPoint point) const;
     TAlign Align() const { return FAlign; }
     void SetAlign(TAlign value);
+    // The parent's edges the control keeps its distance to when the parent's client area changes
+    // size; anchored to two opposite edges it stretches, to neither it keeps its place in the
+    // middle. The distances are those of the last bounds set by anyone but the anchors.
+    TAnchors Anchors() const { return FAnchors; }
+    void SetAnchors(TAnchors value);
 
     TWinControl* Parent() const { return FParent; }
     virtual void SetParent(TWinControl* parent);
@@ -298,11 +308,19 @@ private:
     void WMContextMenu(TMessage& message);
     void CaptureChanged();
     void SyncWidgetGeometry();
+    void UpdateAnchorRules();
+    // Places an unaligned control by its anchors in its parent's client area of the given size.
+    void FollowAnchors(int parentWidth, int parentHeight);
 
     TWinControl* FParent = nullptr;
     VclWidget* FWidget = nullptr;
     int FLeft = 0, FTop = 0, FWidth = 0, FHeight = 0;
     TAlign FAlign = alNone;
+    TAnchors FAnchors = akLeft | akTop;
+    // The bounds and the parent's client size the anchors keep the distances of.
+    TRect FAnchorBounds{};
+    TPoint FAnchorParentSize{};
+    bool FAnchoring = false;
     bool FVisible = true;
     bool FEnabled = true;
     String FText;
