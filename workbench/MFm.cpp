@@ -19,7 +19,6 @@
 
 TfmM* fmM = nullptr;
 TCustomForm* fmAbout = nullptr;
-TCustomForm* fmSayMsg = nullptr;
 TCustomForm* fmParams = nullptr;
 
 namespace {
@@ -496,7 +495,7 @@ void TfmM::Dispatch(TMessage& message) {
 
 TCustomForm* TfmM::ShowingSystemWindow() const {
     for (TCustomForm* form : {static_cast<TCustomForm*>(fmFrviem), static_cast<TCustomForm*>(fmFrvm4), fmAbout,
-                              fmSayMsg, fmParams})
+                              static_cast<TCustomForm*>(fmSayMsg), fmParams})
         if (form && form->Showing()) return form;
     if (frDesigner && frDesigner->Showing()) return frDesigner;
     return frR4->Designer();
