@@ -23,7 +23,9 @@ constexpr Tone Tones[] = {{300, 200}, {200, 200}, {100, 200}, {400, 200}, {3000,
 
 constexpr int ButtonGap = 8;
 
-void StyleButton(TZJFBitBtn* button) {
+}  // namespace
+
+void StyleDialogButton(TZJFBitBtn* button) {
     button->SetGradient(true);
     button->SetBorderMouseColor(static_cast<TColor>(0xA7A7A7));
     button->SetBorderActiveColor(static_cast<TColor>(0xA7A7A7));
@@ -39,8 +41,6 @@ void StyleButton(TZJFBitBtn* button) {
     button->SetFontInactiveColor(clBtnText);
     button->Font()->SetColor(clBtnText);
 }
-
-}  // namespace
 
 TfmSayMsg::TfmSayMsg(TComponent* owner) : TForm(owner) {
     SetName("fmSayMsg");
@@ -92,7 +92,7 @@ TfmSayMsg::TfmSayMsg(TComponent* owner) : TForm(owner) {
         button->SetParent(this);
         button->SetBounds(0, 62, 75, 22);
         button->SetAnchors(akLeft | akBottom);
-        StyleButton(button);
+        StyleDialogButton(button);
     }
     bbOk->OnClick = [this](TObject* sender) { bbOkClick(sender); };
     bbExit->OnClick = [this](TObject* sender) { bbExitClick(sender); };

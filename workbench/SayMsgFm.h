@@ -51,6 +51,9 @@ private:
 
 extern TfmSayMsg* fmSayMsg;
 
+// The flat grey gradient look of the push buttons of the program's dialogs.
+void StyleDialogButton(TZJFBitBtn* button);
+
 // Shows the message in a one-button box owned by the application and waits until it is closed.
 void gmqSayMsg(const String& caption, const String& text, int kind, int top, int left);
 // "Внимание !", the warning picture and tone, centred.
