@@ -193,7 +193,7 @@ void VclWidget::wheelEvent(QWheelEvent* event) {
 void VclWidget::keyPressEvent(QKeyEvent* event) {
     auto* control = dynamic_cast<TWinControl*>(FControl);
     if (!control) return QWidget::keyPressEvent(event);
-    int vk = VirtualKeyFromQtKey(event->key());
+    int vk = VirtualKeyFromQtKey(event->key(), event->modifiers());
     NoteInput(event->modifiers(), vk, true);
     const bool system = IsSystemKey(event, vk);
     LPARAM keyData = system ? 0x20000000 : 0;
@@ -258,7 +258,7 @@ bool VclWidget::focusNextPrevChild(bool) { return false; }
 void VclWidget::keyReleaseEvent(QKeyEvent* event) {
     auto* control = dynamic_cast<TWinControl*>(FControl);
     if (!control) return QWidget::keyReleaseEvent(event);
-    int vk = VirtualKeyFromQtKey(event->key());
+    int vk = VirtualKeyFromQtKey(event->key(), event->modifiers());
     NoteInput(event->modifiers(), vk, false);
     if (vk == 0) return;
     const bool system = IsSystemKey(event, vk);
@@ -623,7 +623,11 @@ Qt::CursorShape CursorShapeOf(TCursor cursor) {
     }
 }
 
-int VirtualKeyFromQtKey(int qtKey) {
+int VirtualKeyFromQtKey(int qtKey, Qt::KeyboardModifiers modifiers) {
+    if (modifiers & Qt::KeypadModifier) {
+        if (qtKey == Qt::Key_Plus) return VK_ADD;
+        if (qtKey == Qt::Key_Minus) return VK_SUBTRACT;
+    }
     if (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) return 'A' + (qtKey - Qt::Key_A);
     if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) return '0' + (qtKey - Qt::Key_0);
     if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F24) return VK_F1 + (qtKey - Qt::Key_F1);
@@ -675,6 +679,8 @@ int QtKeyFromVirtualKey(int vk) {
     case VK_DOWN: return Qt::Key_Down;
     case VK_INSERT: return Qt::Key_Insert;
     case VK_DELETE: return Qt::Key_Delete;
+    case VK_ADD: return Qt::Key_Plus;
+    case VK_SUBTRACT: return Qt::Key_Minus;
     default: return 0;
     }
 }

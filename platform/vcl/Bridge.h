@@ -85,6 +85,9 @@ void vclEditUndo(VclWidget* widget);
 // Colours and font of the text; with hideSelection the selection shows only while focused.
 void vclSetEditLook(VclWidget* widget, TColor color, TFont* font, bool hideSelection);
 void vclSetEditReadOnly(VclWidget* widget, bool readOnly);
+// The text shows in that rectangle of the client area, clipped to it; the rest of the client area is
+// left to the control's children.
+void vclSetEditRect(VclWidget* widget, const TRect& rect);
 
 // ---- Forms -----------------------------------------------------------------------------------
 

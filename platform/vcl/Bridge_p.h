@@ -132,7 +132,9 @@ void vclNoteMenuClosingPress(const QPoint& global, Qt::MouseButton button, Qt::K
                              bool doubleClick);
 
 // Converts between the framework's virtual-key codes and the toolkit's keys.
-int VirtualKeyFromQtKey(int qtKey);
+// The keypad's plus and minus are keys of their own (VK_ADD, VK_SUBTRACT): Qt::KeypadModifier
+// tells them from the main keyboard's.
+int VirtualKeyFromQtKey(int qtKey, Qt::KeyboardModifiers modifiers = {});
 int QtKeyFromVirtualKey(int vk);
 
 // The toolkit's shape for a cursor of the framework.
