@@ -1,5 +1,6 @@
 #include "workbench/MFm.h"
 
+#include "workbench/AboutFm.h"
 #include "workbench/FrFm.h"
 #include "workbench/SayMsgFm.h"
 
@@ -259,9 +260,9 @@ TEST_F(MainWindow, HandOverOpensByExtension) {
 }
 
 TEST_F(MainWindow, HandOverWhileAWindowIsUpBringsItToTheFront) {
-    class Probe : public TForm {
+    class Probe : public TfmAbout {
     public:
-        using TForm::TForm;
+        using TfmAbout::TfmAbout;
         int Foregrounds = 0;
 
     protected:
