@@ -14,6 +14,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <map>
 #include <vector>
 
 namespace {
@@ -419,6 +420,46 @@ void vclDestroyWidget(VclWidget* widget) {
     widget->hide();
     widget->deleteLater();
 }
+
+namespace {
+
+std::map<HWND, QWidget*>& ForeignWindows() {
+    static std::map<HWND, QWidget*> windows;
+    return windows;
+}
+
+// Where the windows of controls wait while the window they stood in is gone: never shown.
+QWidget* Orphanage() {
+    static QWidget* orphanage = new QWidget;
+    return orphanage;
+}
+
+QWidget* ForeignWindow(HWND handle) {
+    auto it = ForeignWindows().find(handle);
+    return it != ForeignWindows().end() ? it->second : Orphanage();
+}
+
+}  // namespace
+
+void vclSetForeignWindow(HWND handle, QWidget* widget) {
+    if (widget) {
+        ForeignWindows()[handle] = widget;
+        return;
+    }
+    auto it = ForeignWindows().find(handle);
+    if (it == ForeignWindows().end()) return;
+    for (VclWidget* child : it->second->findChildren<VclWidget*>(Qt::FindDirectChildrenOnly)) {
+        child->hide();
+        child->setParent(Orphanage());
+    }
+    ForeignWindows().erase(it);
+}
+
+VclWidget* vclCreateWidgetInWindow(TControl* control, HWND window) {
+    return new VclWidget(control, ForeignWindow(window));
+}
+
+void vclSetWidgetWindow(VclWidget* widget, HWND window) { widget->setParent(ForeignWindow(window)); }
 
 void vclSetWidgetParent(VclWidget* widget, VclWidget* parent) {
     if (widget->isWindow()) widget->setParent(ClientOf(parent), widget->windowFlags());

@@ -144,5 +144,9 @@ Qt::CursorShape CursorShapeOf(TCursor cursor);
 // stays with it, as the framework's do; the window does not own it.
 void vclStandOverActiveWindow(QWidget* dialog);
 
+// A toolkit window with a handle of the system that controls may stand in (ParentWindow). When it
+// goes (widget null), the controls' windows in it are kept hidden until they are placed again.
+void vclSetForeignWindow(HWND handle, QWidget* widget);
+
 // A screen rectangle of a widget in the framework's terms.
 TRect FromQRect(const QRect& rect);

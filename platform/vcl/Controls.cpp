@@ -66,7 +66,7 @@ VclWidget* TControl::CreateWidget() { return vclCreateWidget(this, ParentWidget(
 
 void TControl::SyncWidgetGeometry() {
     if (!FWidget || PlacesOwnWidget()) return;
-    vclPlaceWidget(FWidget, Bounds(FLeft, FTop, FWidth, FHeight), FVisible, FParent != nullptr);
+    vclPlaceWidget(FWidget, Bounds(FLeft, FTop, FWidth, FHeight), FVisible, FParent != nullptr || HasParentWindow());
 }
 
 void TControl::SetBounds(int left, int top, int width, int height) {
@@ -523,7 +523,17 @@ VclWidget* TWinControl::CreateWidget() {
     TCreateParams params;
     CreateParams(params);
     if (params.Style & WS_POPUP) return vclCreatePopupWidget(this);
+    if (!Parent() && FParentWindow) return vclCreateWidgetInWindow(this, FParentWindow);
     return TControl::CreateWidget();
+}
+
+void TWinControl::SetParentWindow(HWND value) {
+    if (value == FParentWindow) return;
+    FParentWindow = value;
+    if (Parent()) return;
+    if (HasWidget()) vclSetWidgetWindow(Widget(), value);
+    else if (value) Widget();
+    SyncWidgetGeometry();
 }
 
 void TWinControl::CreateHandle() {
@@ -542,6 +552,10 @@ void TWinControl::CreateHandle() {
     hooks.visible = [this] { return HasWidget() && vclWidgetVisible(Widget()); };
     hooks.placement = [this](RECT& normal, UINT& showCmd) { return WindowPlacement(normal, showCmd); };
     hooks.windowDC = [this] { return HasWidget() ? vclWindowDC(Widget()) : nullptr; };
+    hooks.clientRect = [this](RECT& client) {
+        client = ClientRect();
+        return true;
+    };
     FHandle = winRegisterWindow(params.WinClassName, params.Caption, params.WndParent, std::move(hooks));
     HandleMap()[FHandle] = this;
 }
@@ -566,8 +580,15 @@ void TWinControl::WidgetCreated() {
     CreateParams(params);
     FNonClientStyle = params.Style & WS_BORDER;
     FNonClientExStyle = params.ExStyle & WS_EX_CLIENTEDGE;
-    FNonClientWidth = (FNonClientStyle ? 1 : 0) + (FNonClientExStyle ? 2 : 0);
-    vclSetNonClientWidth(Widget(), FNonClientWidth);
+    const int width = (FNonClientStyle ? 1 : 0) + (FNonClientExStyle ? 2 : 0);
+    if (width == FNonClientWidth) {
+        vclSetNonClientWidth(Widget(), width);
+        return;
+    }
+    FNonClientWidth = width;
+    vclSetNonClientWidth(Widget(), width);
+    // The client area has another size: the aligned children share it anew.
+    AlignControls();
 }
 
 int TWinControl::ClientWidth() const { return std::max(0, Width() - 2 * FNonClientWidth); }
@@ -621,6 +642,7 @@ void TWinControl::AlignControls() {
     // Top and bottom take the whole width, then left and right the height between them, then the
     // client takes what is left; each kind in the order the controls were placed.
     TRect rest = ClientRect();
+    AdjustClientRect(rest);
     auto place = [&](TAlign kind) {
         for (TControl* c : FControls) {
             if (c->Align() != kind || !c->Visible()) continue;

@@ -295,6 +295,8 @@ protected:
     virtual int NonClientWidth() const { return 0; }
     virtual void AlignChildren() {}
     virtual bool PlacesOwnWidget() const { return false; }
+    // A window without a parent control placed in another window of the system (ParentWindow).
+    virtual bool HasParentWindow() const { return false; }
     void Notification(TComponent* component, TOperation operation) override;
 
     TControlStyle FControlStyle = csCaptureMouse | csClickEvents | csSetCaption | csDoubleClicks;
@@ -365,7 +367,7 @@ public:
     void InsertControl(TControl* control);
     void RemoveControl(TControl* control);
     bool ContainsControl(TControl* control) const;
-    // Places the aligned children in the client area.
+    // Places the aligned children in the client area (less what AdjustClientRect keeps).
     void AlignControls();
 
     virtual bool CanFocus() const;
@@ -392,6 +394,10 @@ public:
     void SetCtl3D(bool value);
     bool ParentCtl3D() const { return FParentCtl3D; }
     void SetParentCtl3D(bool value) { FParentCtl3D = value; }
+    // A window of the system that is no control's (a common dialog's) in which a control without a
+    // parent control stands; its bounds are in that window's client coordinates.
+    HWND ParentWindow() const { return FParentWindow; }
+    void SetParentWindow(HWND value);
 
     void SetVisible(bool value) override;
     void Invalidate() override;
@@ -413,6 +419,10 @@ protected:
     void WidgetCreated() override;
     int NonClientWidth() const override { return FNonClientWidth; }
     void AlignChildren() override { AlignControls(); }
+    // The part of the client area the aligned children share; all of it unless a descendant keeps
+    // a border.
+    virtual void AdjustClientRect(TRect& rect) {}
+    bool HasParentWindow() const override { return FParentWindow != nullptr; }
     virtual void CreateHandle();
     virtual void DestroyHandle();
     void Dispatch(TMessage& message) override;
@@ -449,6 +459,7 @@ private:
     void PaintNonClientBorder();
 
     HWND FHandle = nullptr;
+    HWND FParentWindow = nullptr;
     // The window's border from CreateParams (WS_BORDER, WS_EX_CLIENTEDGE) and its width.
     DWORD FNonClientStyle = 0;
     DWORD FNonClientExStyle = 0;

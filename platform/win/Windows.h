@@ -21,6 +21,7 @@ struct WindowHooks {
     std::function<bool()> visible;      // IsWindowVisible
     std::function<bool(RECT& normal, UINT& showCmd)> placement;  // GetWindowPlacement
     std::function<HDC()> windowDC;      // GetWindowDC: a DC over the whole window, or null
+    std::function<bool(RECT& client)> clientRect;  // GetClientRect
 };
 
 // Registers a window of this process; a null parent makes it a top-level window, which other
@@ -72,6 +73,8 @@ int GetWindowTextA(HWND window, char* buffer, int maxCount);
 int GetClassNameA(HWND window, char* buffer, int maxCount);
 // The window's own DC over the whole window (its windowDC hook); null for other windows.
 HDC winWindowDC(HWND window);
+// The client area of one of this process's windows, from (0, 0).
+BOOL GetClientRect(HWND window, RECT* rect);
 
 // ---------------------------------------------------------------------------------------------
 // Errors and handles
@@ -261,6 +264,10 @@ struct OSVERSIONINFOA {
 // Reports Windows NT 6.1; the build number is the kernel release (major * 10000 + minor * 100 +
 // patch) and szCSDVersion names the kernel.
 BOOL GetVersionExA(OSVERSIONINFOA* info);
+
+// number * numerator / denominator, rounded to the nearest, without overflow on the way; -1 when
+// the denominator is 0 or the result does not fit.
+int MulDiv(int number, int numerator, int denominator);
 
 void Sleep(DWORD milliseconds);
 DWORD GetTickCount();
