@@ -393,12 +393,33 @@ VclFormWidget* FormWidget(VclWidget* widget) { return dynamic_cast<VclFormWidget
 
 VclWidget* vclCreateWidget(TControl* control, VclWidget* parent) { return new VclWidget(control, ClientOf(parent)); }
 
+namespace {
+
+bool IsGraphicWidget(const QWidget* widget) { return widget->testAttribute(Qt::WA_TranslucentBackground); }
+
+// A graphic control's window stands above the graphic siblings placed before it and below every
+// windowed sibling, as the framework paints them.
+void StackGraphicWidget(VclWidget* widget) {
+    QWidget* parent = widget->parentWidget();
+    if (!parent || !IsGraphicWidget(widget)) return;
+    widget->raise();
+    for (QObject* child : parent->children()) {
+        auto* sibling = dynamic_cast<VclWidget*>(child);
+        if (sibling && sibling != widget && !sibling->isWindow() && !IsGraphicWidget(sibling)) {
+            widget->stackUnder(sibling);
+            return;
+        }
+    }
+}
+
+}  // namespace
+
 VclWidget* vclCreateGraphicWidget(TControl* control, VclWidget* parent) {
     VclWidget* widget = vclCreateWidget(control, parent);
     widget->setAttribute(Qt::WA_TranslucentBackground);
     widget->setAutoFillBackground(false);
     widget->setFocusPolicy(Qt::NoFocus);
-    widget->lower();
+    StackGraphicWidget(widget);
     return widget;
 }
 
@@ -464,6 +485,7 @@ void vclSetWidgetWindow(VclWidget* widget, HWND window) { widget->setParent(Fore
 void vclSetWidgetParent(VclWidget* widget, VclWidget* parent) {
     if (widget->isWindow()) widget->setParent(ClientOf(parent), widget->windowFlags());
     else widget->setParent(ClientOf(parent));
+    StackGraphicWidget(widget);
 }
 
 void vclPlaceWidget(VclWidget* widget, const TRect& bounds, bool visible, bool hasParent) {

@@ -289,6 +289,45 @@ TEST_F(ControlsTest, AlignedChildrenShareTheClientAreaAndFollowItsSize) {
 
 // The key state is written as the input arrives: handlers see the key or button of the event down,
 
+// Graphic controls stand in the order they were placed, all below the windowed controls, also
+// those placed before them.
+TEST_F(ControlsTest, GraphicControlsStackInTheirOrderBelowWindowedSiblings) {
+    class Fill : public TGraphicControl {
+    public:
+        Fill(TComponent* owner, TColor colour) : TGraphicControl(owner), FColour(colour) {}
+
+    protected:
+        void Paint() override {
+            Canvas()->Brush()->SetColor(FColour);
+            Canvas()->FillRect(ClientRect());
+        }
+
+    private:
+        TColor FColour;
+    };
+    std::unique_ptr<TForm> form(Construct<TForm>(nullptr));
+    form->SetBorderStyle(bsNone);
+    form->SetBounds(0, 0, 100, 60);
+    auto* windowed = new TLogControl(form.get());
+    windowed->Fill = clLime;
+    windowed->SetBounds(60, 0, 40, 60);
+    windowed->SetParent(form.get());
+    auto place = [&](TColor colour, int left) {
+        auto* control = new Fill(form.get(), colour);
+        control->SetBounds(left, 0, 60, 60);
+        control->SetParent(form.get());
+    };
+    place(clRed, 0);
+    place(clBlue, 30);
+    form->Show();
+    TBitmap bitmap;
+    vclPaintControl(form.get(), &bitmap);
+    EXPECT_EQ(PixelAt(&bitmap, 10, 30), clRed);
+    EXPECT_EQ(PixelAt(&bitmap, 40, 30), clBlue) << "the later graphic control lies over the earlier";
+    EXPECT_EQ(PixelAt(&bitmap, 70, 30), clLime) << "a windowed control lies over both";
+    form->Hide();
+}
+
 // A child at (40, 30, 50 x 20) of a 200 x 100 client area that grows by 60 x 40.
 TEST_F(ControlsTest, AnchoredChildrenKeepTheirDistancesToTheAnchoredEdges) {
     struct Case {
