@@ -175,6 +175,23 @@ TEST_F(ZJFSpinTest, AHeldButtonRepeatsAfter400MsThenEvery100MsWhileThePointerSta
     EXPECT_EQ(spin->Value(), 4);
 }
 
+TEST_F(ZJFSpinTest, AStepThatFailsWhileRepeatingStopsTheRepetitionAndIsShown) {
+    ManualTimers timers;
+    int clicks = 0;
+    spin->Button()->OnUpClick = [&](TObject*) {
+        ++clicks;
+        throw Exception("step failed");
+    };
+    vclMouseDown(Arrow(0), mbLeft, 5, 3);
+    timers.Advance(400);
+    EXPECT_EQ(clicks, 1);
+    ASSERT_EQ(Messages.size(), 1u);
+    EXPECT_EQ(Messages[0].Text, "step failed.");
+    timers.Advance(1000);
+    EXPECT_EQ(clicks, 1);
+    vclMouseUp(Arrow(0), mbLeft, 5, 40);
+}
+
 TEST_F(ZJFSpinTest, EnteringFromAnotherControlSelectsAllAndComingBackRestoresTheSelection) {
     Focus(other);
     spin->SetText("12345");
