@@ -287,9 +287,22 @@ void VclWidget::enterEvent(QEnterEvent* event) {
     SetMouseInside(true);
 }
 
+// A window the mouse passes through (a hint shown under the mouse) makes the toolkit report a
+// leave; the mouse is still over the control then, and the framework tells of no leave.
+bool VclWidget::MouseStillOver() const {
+    POINT cursor;
+    if (!FControl || !GetCursorPos(&cursor)) return false;
+    const QPoint global(cursor.x, cursor.y);
+    if (!rect().contains(mapFromGlobal(global))) return false;
+    const QWindow* top = QGuiApplication::topLevelAt(global);
+    if (top && (top->flags() & Qt::WindowTransparentForInput)) return true;
+    auto* widget = dynamic_cast<VclWidget*>(QApplication::widgetAt(global));
+    return widget && widget->Control() == FControl;
+}
+
 void VclWidget::leaveEvent(QEvent* event) {
     QWidget::leaveEvent(event);
-    SetMouseInside(false);
+    if (!MouseStillOver()) SetMouseInside(false);
 }
 
 void VclWidget::resizeEvent(QResizeEvent* event) {
@@ -345,9 +358,12 @@ void VclFormWidget::RemoveMenuBar() {
     FMenuBar = nullptr;
 }
 
+// The form behind the window; null once the form's own part is destroyed (its window's events
+// during the rest of its destruction reach nothing).
+TCustomForm* VclFormWidget::Form() const { return dynamic_cast<TCustomForm*>(FControl); }
+
 bool VclFormWidget::event(QEvent* event) {
-    auto* form = static_cast<TCustomForm*>(FControl);
-    if (form) {
+    if (TCustomForm* form = Form()) {
         switch (event->type()) {
         case QEvent::WindowActivate: vclRunHandler([form] { form->ActiveChanged(true); }); break;
         case QEvent::WindowDeactivate: vclRunHandler([form] { form->ActiveChanged(false); }); break;
@@ -360,12 +376,12 @@ bool VclFormWidget::event(QEvent* event) {
 
 void VclFormWidget::closeEvent(QCloseEvent* event) {
     event->ignore();
-    if (auto* form = static_cast<TCustomForm*>(FControl)) form->CloseFromWindow();
+    if (TCustomForm* form = Form()) form->CloseFromWindow();
 }
 
 void VclFormWidget::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    auto* form = static_cast<TCustomForm*>(FControl);
+    TCustomForm* form = Form();
     if (!form) return;
     int width = this->width() + 2 * form->FrameWidth();
     int height = this->height() + form->CaptionHeight() + 2 * form->FrameWidth();
@@ -374,7 +390,7 @@ void VclFormWidget::resizeEvent(QResizeEvent* event) {
 
 void VclFormWidget::moveEvent(QMoveEvent* event) {
     QWidget::moveEvent(event);
-    auto* form = static_cast<TCustomForm*>(FControl);
+    TCustomForm* form = Form();
     if (!form || !isVisible()) return;
     QPoint p = pos();
     if (p.x() != form->Left() || p.y() != form->Top()) form->WindowBoundsChanged(p.x(), p.y(), form->Width(), form->Height());
@@ -427,6 +443,13 @@ VclWidget* vclCreatePopupWidget(TControl* control) {
     auto* widget = new VclWidget(control, nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
     widget->setAttribute(Qt::WA_ShowWithoutActivating);
     widget->setFocusPolicy(Qt::NoFocus);
+    return widget;
+}
+
+VclWidget* vclCreateHintWidget(TControl* control) {
+    VclWidget* widget = vclCreatePopupWidget(control);
+    widget->setWindowFlag(Qt::WindowTransparentForInput);
+    widget->setAttribute(Qt::WA_TransparentForMouseEvents);
     return widget;
 }
 
@@ -554,9 +577,18 @@ void vclShowPopupWidget(VclWidget* widget, const TRect& screenRect) {
     widget->raise();
 }
 
-void vclCaptureMouse(VclWidget* widget) { widget->grabMouse(); }
+TControl* vclControlAt(TPoint screenPos) {
+    for (QWidget* w = QApplication::widgetAt(screenPos.x, screenPos.y); w; w = w->parentWidget()) {
+        if (auto* widget = dynamic_cast<VclWidget*>(w); widget && widget->Control()) return widget->Control();
+    }
+    return nullptr;
+}
 
-void vclReleaseMouse(VclWidget* widget) { widget->releaseMouse(); }
+// The window whose coordinates are the client's takes the mouse: a frame around it (a form's menu
+// bar, a grid's scroll bars) would see the captured moves and the release as its own.
+void vclCaptureMouse(VclWidget* widget) { widget->ClientWidget()->grabMouse(); }
+
+void vclReleaseMouse(VclWidget* widget) { widget->ClientWidget()->releaseMouse(); }
 
 bool vclWidgetFocused(VclWidget* widget) { return widget->hasFocus(); }
 

@@ -65,6 +65,7 @@ private:
     // A character goes to the control unless the dialog takes it.
     void SendCharacter(TWinControl* control, char32_t ch, bool system, LPARAM keyData);
     void SetMouseInside(bool inside);
+    bool MouseStillOver() const;
     bool FMouseInside = false;
     int FNonClient = 0;
 };
@@ -92,6 +93,9 @@ protected:
     void moveEvent(QMoveEvent* event) override;
 
 private:
+    // The form, or null once it is being freed.
+    TCustomForm* Form() const;
+
     QVBoxLayout* FLayout;
     VclMenuBar* FMenuBar = nullptr;
     VclWidget* FClient;

@@ -19,6 +19,8 @@ TControl* CapturedControl = nullptr;
 
 }  // namespace
 
+void vclDragControlDestroyed(TControl* control);  // ControlsDrag.cpp
+
 // ---------------------------------------------------------------------------------------------
 // TControl
 
@@ -31,7 +33,11 @@ TControl::TControl(TComponent* owner) : TComponent(owner), FFont(new TFont) {
 
 TControl::~TControl() {
     Destroying();
-    if (CapturedControl == this) CapturedControl = nullptr;
+    vclDragControlDestroyed(this);
+    if (CapturedControl == this) {
+        CapturedControl = nullptr;
+        if (FWidget) vclReleaseMouse(FWidget);
+    }
     if (FParent) FParent->RemoveControl(this);
     if (FWidget) {
         vclDestroyWidget(FWidget);
@@ -78,6 +84,7 @@ void TControl::SetBounds(int left, int top, int width, int height) {
     FHeight = height;
     if (!FAnchoring) UpdateAnchorRules();
     SyncWidgetGeometry();
+    if (FAlign != alNone && FParent) FParent->AlignControls();
     if (resized) {
         AlignChildren();
         Perform(WM_SIZE, 0, MAKELPARAM(ClientWidth(), ClientHeight()));
@@ -186,6 +193,15 @@ void TControl::SetEnabled(bool value) {
     if (value == FEnabled) return;
     FEnabled = value;
     if (FWidget) vclEnableWidget(FWidget, value);
+    // As the system cancels the mode of a window it disables: the control holding the mouse, this
+    // one or one inside it, lets go (its press ends as a release outside it).
+    if (!value) {
+        for (TControl* c = CapturedControl; c; c = c->FParent) {
+            if (c != this) continue;
+            CapturedControl->Perform(WM_CANCELMODE);
+            break;
+        }
+    }
     Perform(CM_ENABLEDCHANGED);
     Invalidate();
 }
@@ -308,6 +324,7 @@ void TControl::WndProc(TMessage& message) {
         default: break;
         }
     }
+    if (DragMessage(message)) return;
     Dispatch(message);
 }
 
@@ -552,6 +569,9 @@ void TWinControl::CreateHandle() {
     hooks.visible = [this] { return HasWidget() && vclWidgetVisible(Widget()); };
     hooks.placement = [this](RECT& normal, UINT& showCmd) { return WindowPlacement(normal, showCmd); };
     hooks.windowDC = [this] { return HasWidget() ? vclWindowDC(Widget()) : nullptr; };
+    hooks.lockedDC = [this] { return vclLockedWindowDC(Widget()); };
+    hooks.releaseDC = [this](HDC dc) { return HasWidget() && vclReleaseLockedWindowDC(Widget(), dc); };
+    hooks.invalidate = [this] { Invalidate(); };
     hooks.clientRect = [this](RECT& client) {
         client = ClientRect();
         return true;
@@ -638,6 +658,10 @@ void TWinControl::InsertControl(TControl* control) {
 
 void TWinControl::AlignControls() {
     if (FAligning) return;
+    if (FAlignLevel > 0) {
+        FControlState |= csAlignmentNeeded;
+        return;
+    }
     FAligning = true;
     // Top and bottom take the whole width, then left and right the height between them, then the
     // client takes what is left; each kind in the order the controls were placed.
@@ -672,6 +696,12 @@ void TWinControl::AlignControls() {
     const TRect client = ClientRect();
     for (TControl* c : FControls) c->FollowAnchors(client.Width(), client.Height());
     FAligning = false;
+}
+
+void TWinControl::EnableAlign() {
+    if (FAlignLevel == 0 || --FAlignLevel > 0 || !(FControlState & csAlignmentNeeded)) return;
+    FControlState &= ~static_cast<unsigned>(csAlignmentNeeded);
+    AlignControls();
 }
 
 void TWinControl::RemoveControl(TControl* control) {
@@ -835,7 +865,10 @@ void TWinControl::Dispatch(TMessage& message) {
         if (!DoKeyPress(message)) TObject::Dispatch(message);
         return;
     case CN_KEYDOWN:
-    case CN_SYSKEYDOWN: message.Result = IsDialogKey(message) ? 1 : 0; return;
+    case CN_SYSKEYDOWN:
+        // A short cut of the form's menu comes first, then the dialog's keys; either takes the key.
+        message.Result = IsMenuKey(message) || IsDialogKey(message) ? 1 : 0;
+        return;
     case CN_CHAR:
     case CN_SYSCHAR: message.Result = IsDialogChar(message) ? 1 : 0; return;
     case CM_DIALOGKEY:
@@ -894,6 +927,11 @@ bool TWinControl::PreviewThenHandle(TMessage& message, bool (TWinControl::*formS
     return key == 0;
 }
 
+bool TWinControl::IsMenuKey(const TMessage& message) {
+    TCustomForm* form = GetParentForm(this);
+    return form && !HasState(csDesigning) && form->IsShortCut(message);
+}
+
 bool TWinControl::DoKeyDown(TMessage& message) {
     TShiftState shift = ShiftFromKeyData(message.LParam);
     return PreviewThenHandle(message, &TWinControl::DoKeyDown, [&](WPARAM& value) {
@@ -941,8 +979,28 @@ void TWinControl::DoExit() {
 }
 
 bool TWinControl::DoMouseWheel(TShiftState shift, int wheelDelta, TPoint mousePos) {
+    constexpr int kWheelDelta = 120;
     bool handled = false;
     if (OnMouseWheel) OnMouseWheel(this, shift, wheelDelta, mousePos, handled);
+    if (handled) return true;
+    FWheelAccumulator += wheelDelta;
+    while (FWheelAccumulator >= kWheelDelta || FWheelAccumulator <= -kWheelDelta) {
+        const bool down = FWheelAccumulator < 0;
+        FWheelAccumulator += down ? kWheelDelta : -kWheelDelta;
+        handled = (down ? DoMouseWheelDown(shift, mousePos) : DoMouseWheelUp(shift, mousePos)) || handled;
+    }
+    return handled;
+}
+
+bool TWinControl::DoMouseWheelDown(TShiftState shift, TPoint mousePos) {
+    bool handled = false;
+    if (OnMouseWheelDown) OnMouseWheelDown(this, shift, mousePos, handled);
+    return handled;
+}
+
+bool TWinControl::DoMouseWheelUp(TShiftState shift, TPoint mousePos) {
+    bool handled = false;
+    if (OnMouseWheelUp) OnMouseWheelUp(this, shift, mousePos, handled);
     return handled;
 }
 
@@ -956,11 +1014,29 @@ void TWinControl::PaintWindow(HDC dc) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// TControlCanvas
+
+TControlCanvas::~TControlCanvas() {
+    SetHandle(nullptr);
+    if (FScreenDC) ReleaseDC(nullptr, FScreenDC);
+}
+
+void TControlCanvas::CreateHandle() {
+    if (!FScreenDC) FScreenDC = GetDC(nullptr);
+    SetHandle(FScreenDC);
+}
+
+// ---------------------------------------------------------------------------------------------
 // TCustomControl
 
-TCustomControl::TCustomControl(TComponent* owner) : TWinControl(owner), FCanvas(new TCanvas) {}
+TCustomControl::TCustomControl(TComponent* owner) : TWinControl(owner), FCanvas(new TControlCanvas) {}
 
 TCustomControl::~TCustomControl() { delete FCanvas; }
+
+void TCustomControl::FontChanged() {
+    FCanvas->Font()->Assign(Font());
+    TWinControl::FontChanged();
+}
 
 void TCustomControl::PaintWindow(HDC dc) {
     FCanvas->SetHandle(dc);

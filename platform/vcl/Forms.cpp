@@ -166,6 +166,8 @@ void TCustomForm::SetMenu(TMainMenu* value) {
     SetBounds(Left(), Top(), Width(), Height());
 }
 
+bool TCustomForm::IsShortCut(const TMessage& message) { return FMenu && FMenu->IsShortCut(message); }
+
 void TCustomForm::Notification(TComponent* component, TOperation operation) {
     TWinControl::Notification(component, operation);
     if (operation != opRemove) return;
@@ -256,6 +258,8 @@ void TCustomForm::ShowWindowNow() {
         SetBounds(Left(), Top(), Width(), Height());
         TCustomForm* owner = WindowOwnerForm();
         vclShowForm(Widget(), FWindowState, owner ? owner->Widget() : nullptr);
+        // The control chosen before the form was shown takes the focus, so the caret is there.
+        if (FActiveControl && FActiveControl->CanFocus()) FActiveControl->SetFocus();
         FFormState |= fsVisible;
     } catch (...) {
         FFormState &= ~fsShowing;
@@ -505,7 +509,7 @@ THintWindow::THintWindow(TComponent* owner) : TCustomControl(owner) {
     TControl::SetVisible(false);
 }
 
-VclWidget* THintWindow::CreateWidget() { return vclCreatePopupWidget(this); }
+VclWidget* THintWindow::CreateWidget() { return vclCreateHintWidget(this); }
 
 void THintWindow::CreateParams(TCreateParams& params) {
     TCustomControl::CreateParams(params);

@@ -79,6 +79,8 @@ public:
     void SetKeyPreview(bool value) { FKeyPreview = value; }
     TMainMenu* Menu() const { return FMenu; }
     void SetMenu(TMainMenu* value);
+    // Whether the key of a WM_KEYDOWN message was a short cut of the form's menu, which then ran it.
+    bool IsShortCut(const TMessage& message);
     TWinControl* ActiveControl() const { return FActiveControl; }
     void SetActiveControl(TWinControl* control);
     bool Active() const { return FActive; }
@@ -95,6 +97,9 @@ public:
     void SetVisible(bool value) override;
     // The caption is the window's title.
     void SetText(const String& value) override;
+
+    // Draws on the form through a DC somebody gives it (SetHandle) and takes back.
+    TCanvas* Canvas() const { return FCanvas.get(); }
 
     virtual TModalResult ShowModal();
     void Close();
@@ -172,6 +177,7 @@ private:
     TModalResult FModalResult = mrNone;
     VclEventLoop* FModalLoop = nullptr;
     bool FFollowingWindow = false;
+    std::unique_ptr<TCanvas> FCanvas = std::make_unique<TCanvas>();
 };
 
 class TForm : public TCustomForm {
@@ -286,6 +292,7 @@ private:
 };
 
 constexpr UINT MB_OKCANCEL = 0x1;
+constexpr UINT MB_YESNOCANCEL = 0x3;
 constexpr UINT MB_YESNO = 0x4;
 constexpr UINT MB_ICONERROR = MB_ICONHAND;
 constexpr UINT MB_ICONWARNING = MB_ICONEXCLAMATION;

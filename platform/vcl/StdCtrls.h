@@ -1,4 +1,4 @@
-// StdCtrls: the label and the edit.
+// StdCtrls: the label, the edit, and the scroll-bar choice of controls that scroll.
 #pragma once
 
 #include "vcl/Controls.h"
@@ -6,7 +6,9 @@
 #include <algorithm>
 
 enum TAlignment { taLeftJustify, taRightJustify, taCenter };
+enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
 enum TTextLayout { tlTop, tlCenter, tlBottom };
+enum TCheckBoxState { cbUnchecked, cbChecked, cbGrayed };
 
 // A graphic control that shows its caption. Setters store a changed value and repaint.
 class TCustomLabel : public TGraphicControl {

@@ -938,6 +938,13 @@ std::string winGetWindowText(HWND window) {
     return {};
 }
 
+void winInvalidateWindow(HWND window) {
+    if (Window* w = ownWindow(window)) {
+        auto hook = w->hooks.invalidate;
+        if (hook) hook();
+    }
+}
+
 HWND FindWindowA(const char* className, const char* windowName) {
     return FindWindowExA(nullptr, nullptr, className, windowName);
 }
@@ -1090,4 +1097,18 @@ HDC winWindowDC(HWND window) {
     if (!w || !w->hooks.windowDC) return nullptr;
     auto hook = w->hooks.windowDC;
     return hook();
+}
+
+HDC winLockedWindowDC(HWND window) {
+    Window* w = ownWindow(window);
+    if (!w || !w->hooks.lockedDC) return nullptr;
+    auto hook = w->hooks.lockedDC;
+    return hook();
+}
+
+bool winReleaseWindowDC(HWND window, HDC dc) {
+    Window* w = ownWindow(window);
+    if (!w || !w->hooks.releaseDC) return false;
+    auto hook = w->hooks.releaseDC;
+    return hook(dc);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "vcl/SysUtils.h"
+#include "win/Gdi.h"
 #include "win/Windows.h"
 
 namespace {
@@ -175,6 +176,14 @@ TEST_F(ControlsTest, AControlThatLosesTheCaptureEndsItsPressWithoutAClick) {
     vclMouseUp(control, mbLeft, 5, 5);
     EXPECT_EQ(clicks, 0);
     delete dialog;
+
+    // Disabling the control's parent cancels the press too.
+    control->OnMouseDown = nullptr;
+    control->Log.clear();
+    vclMouseDown(control, mbLeft, 5, 5);
+    form->SetEnabled(false);
+    EXPECT_EQ(GetCaptureControl(), nullptr);
+    EXPECT_EQ(control->Log, (std::vector<String>{"down 5,5", "up"}));
 }
 
 TEST_F(ControlsTest, APopUpsClientOriginIsItsPlaceOnTheScreenWhateverItsParent) {
@@ -287,45 +296,88 @@ TEST_F(ControlsTest, AlignedChildrenShareTheClientAreaAndFollowItsSize) {
     delete panel;
 }
 
-// The key state is written as the input arrives: handlers see the key or button of the event down,
+TEST_F(ControlsTest, AnAlignedChildThatChangesSizeMovesItsSiblingsOnceAlignmentIsNoLongerHeldBack) {
+    auto* top = new TLogControl(form);
+    top->SetParent(form);
+    top->SetAlign(alTop);
+    top->SetHeight(20);
+    auto* rest = new TLogControl(form);
+    rest->SetParent(form);
+    rest->SetAlign(alClient);
+    EXPECT_EQ(rest->Top(), 20);
+    top->SetHeight(40);
+    EXPECT_EQ(rest->Top(), 40) << "the sibling follows at once";
 
-// Graphic controls stand in the order they were placed, all below the windowed controls, also
-// those placed before them.
+    form->DisableAlign();
+    form->DisableAlign();
+    top->SetHeight(10);
+    form->EnableAlign();
+    EXPECT_EQ(rest->Top(), 40) << "held back until the last EnableAlign";
+    form->EnableAlign();
+    EXPECT_EQ(rest->Top(), 10);
+    form->EnableAlign();  // one too many changes nothing
+    top->SetHeight(30);
+    EXPECT_EQ(rest->Top(), 30);
+}
+
+// Graphic controls overlap in the order they were placed, all of them below windowed siblings.
 TEST_F(ControlsTest, GraphicControlsStackInTheirOrderBelowWindowedSiblings) {
-    class Fill : public TGraphicControl {
-    public:
-        Fill(TComponent* owner, TColor colour) : TGraphicControl(owner), FColour(colour) {}
-
-    protected:
+    struct TFill : TGraphicControl {
+        TFill(TComponent* owner, TColor color) : TGraphicControl(owner), Fill(color) {}
+        TColor Fill;
         void Paint() override {
-            Canvas()->Brush()->SetColor(FColour);
+            Canvas()->Brush()->SetColor(Fill);
             Canvas()->FillRect(ClientRect());
         }
-
-    private:
-        TColor FColour;
     };
-    std::unique_ptr<TForm> form(Construct<TForm>(nullptr));
-    form->SetBorderStyle(bsNone);
-    form->SetBounds(0, 0, 100, 60);
-    auto* windowed = new TLogControl(form.get());
-    windowed->Fill = clLime;
-    windowed->SetBounds(60, 0, 40, 60);
-    windowed->SetParent(form.get());
-    auto place = [&](TColor colour, int left) {
-        auto* control = new Fill(form.get(), colour);
-        control->SetBounds(left, 0, 60, 60);
-        control->SetParent(form.get());
-    };
-    place(clRed, 0);
-    place(clBlue, 30);
-    form->Show();
+    auto* first = new TFill(form, clLime);
+    first->SetBounds(0, 0, 40, 40);
+    first->SetParent(form);
+    auto* second = new TFill(form, clYellow);
+    second->SetBounds(10, 10, 40, 40);
+    second->SetParent(form);
+    control->SetBounds(30, 30, 40, 40);
     TBitmap bitmap;
-    vclPaintControl(form.get(), &bitmap);
-    EXPECT_EQ(PixelAt(&bitmap, 10, 30), clRed);
-    EXPECT_EQ(PixelAt(&bitmap, 40, 30), clBlue) << "the later graphic control lies over the earlier";
-    EXPECT_EQ(PixelAt(&bitmap, 70, 30), clLime) << "a windowed control lies over both";
-    form->Hide();
+    vclPaintControl(form, &bitmap);
+    EXPECT_EQ(PixelAt(&bitmap, 5, 5), clLime);
+    EXPECT_EQ(PixelAt(&bitmap, 15, 15), clYellow) << "the later graphic control lies above the earlier";
+    EXPECT_EQ(PixelAt(&bitmap, 45, 45), clRed) << "the windowed control lies above both";
+}
+
+// What is drawn through a locked window DC lies above the window and all its children and is
+// combined with them by XOR; the layer goes with its DC.
+TEST_F(ControlsTest, ALockedWindowDCDrawsAnXorLayerOverTheWindowAndItsChildren) {
+    HDC dc = GetDCEx(form->Handle(), nullptr, DCX_CACHE | DCX_CLIPSIBLINGS | DCX_LOCKWINDOWUPDATE);
+    ASSERT_NE(dc, nullptr);
+    HPEN pen = CreatePen(PS_SOLID, 2, RGB(255, 255, 255));
+    HGDIOBJ old = SelectObject(dc, pen);
+    SetROP2(dc, R2_XORPEN);
+    auto line = [&] {
+        MoveToEx(dc, 0, 50, nullptr);
+        LineTo(dc, 200, 50);
+    };
+    TBitmap bitmap;
+    const TColor face = ColorToRGB(clBtnFace);
+    line();
+    vclPaintControl(form, &bitmap);
+    EXPECT_EQ(PixelAt(&bitmap, 40, 50), clRed ^ 0xFFFFFF) << "over the child";
+    EXPECT_EQ(PixelAt(&bitmap, 10, 50), face ^ 0xFFFFFF) << "over the form";
+    EXPECT_EQ(PixelAt(&bitmap, 10, 52), face) << "below the line";
+    control->Fill = clBlue;
+    control->Invalidate();
+    vclPaintControl(form, &bitmap);
+    EXPECT_EQ(PixelAt(&bitmap, 40, 50), clBlue ^ 0xFFFFFF) << "the child goes on painting under the layer";
+    line();
+    vclPaintControl(form, &bitmap);
+    EXPECT_EQ(PixelAt(&bitmap, 40, 50), clBlue) << "drawn again, the line is gone";
+
+    line();
+    SelectObject(dc, old);
+    DeleteObject(pen);
+    EXPECT_EQ(ReleaseDC(form->Handle(), dc), 1);
+    vclPaintControl(form, &bitmap);
+    EXPECT_EQ(PixelAt(&bitmap, 40, 50), clBlue) << "the released layer shows no more";
+    EXPECT_EQ(ReleaseDC(form->Handle(), dc), 0) << "released once";
 }
 
 // A child at (40, 30, 50 x 20) of a 200 x 100 client area that grows by 60 x 40.
@@ -344,20 +396,22 @@ TEST_F(ControlsTest, AnchoredChildrenKeepTheirDistancesToTheAnchoredEdges) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto* form = Construct<TForm>(Application);
-        form->SetBorderStyle(bsNone);
-        form->SetBounds(0, 0, 200, 100);
-        auto* child = new TLogControl(form);
-        child->SetParent(form);
+        auto* parent = Construct<TForm>(Application);
+        parent->SetBorderStyle(bsNone);
+        parent->SetBounds(0, 0, 200, 100);
+        auto* child = new TLogControl(parent);
+        child->SetParent(parent);
         child->SetBounds(40, 30, 50, 20);
         child->SetAnchors(c.anchors);
-        form->SetBounds(0, 0, 260, 140);
+        parent->SetBounds(0, 0, 260, 140);
         EXPECT_EQ(child->BoundsRect(), c.grown);
-        form->SetBounds(0, 0, 200, 100);
+        parent->SetBounds(0, 0, 200, 100);
         EXPECT_EQ(child->BoundsRect(), Rect(40, 30, 90, 50)) << "shrinking back restores the place";
-        delete form;
+        delete parent;
     }
 }
+
+// The key state is written as the input arrives: handlers see the key or button of the event down,
 // a release leaves it up, and messages sent from code change nothing.
 TEST_F(ControlsTest, KeyStateFollowsTheInputAsItArrives) {
     SHORT f3WhileHandled = 0;
@@ -582,4 +636,16 @@ TEST_F(ControlsTest, AControlsWindowMadeBeforeItsFormsIsTheOneItsChildrenLiveIn)
     TBitmap bitmap;
     vclPaintControl(panel, &bitmap);
     EXPECT_EQ(PixelAt(&bitmap, 20, 20), clLime);
+}
+
+TEST_F(ControlsTest, ACustomControlsCanvasMeasuresOutsidePaintingInTheControlsFont) {
+    auto* measured = new TCustomControl(form);
+    measured->SetParent(form);
+    measured->Font()->SetName("DejaVu Sans");
+    measured->Font()->SetHeight(-10);
+    const int small = measured->Canvas()->TextHeight("Pp");
+    measured->Font()->SetHeight(-20);
+    EXPECT_EQ(measured->Canvas()->Font()->Height(), -20);
+    EXPECT_GT(measured->Canvas()->TextHeight("Pp"), small);
+    EXPECT_GT(small, 0);
 }
