@@ -7,19 +7,45 @@
 
 TfmAbout* fmAbout = nullptr;
 
-namespace {
+TQXGrad* NewHeaderBand(TForm* form) {
+    auto* band = new TQXGrad(form);
+    band->SetName("sngTop");
+    band->SetParent(form);
+    band->SetHeight(50);
+    band->SetAlign(alTop);
+    band->SetBorderColor(clSilver);
+    band->SetGradColor(static_cast<TColor>(0xDADADA));
+    band->SetDirection(grdrVert);
+    return band;
+}
 
-TLabel* NewLabel(TfmAbout* form, const String& name, const TRect& bounds, const String& caption, TColor colour) {
+TImage* NewHeaderPicture(TForm* form, void (*paint)(TBitmap* bitmap)) {
+    auto* image = new TImage(form);
+    image->SetName("img");
+    image->SetParent(form);
+    image->SetBounds(16, 8, 32, 32);
+    image->SetTransparent(true);
+    paint(image->Picture()->Bitmap());
+    return image;
+}
+
+TLabel* NewLabel(TForm* form, const String& name, const TRect& bounds, const String& caption) {
     auto* label = new TLabel(form);
     label->SetName(name);
     label->SetParent(form);
     label->SetBounds(bounds.left, bounds.top, bounds.Width(), bounds.Height());
     label->SetCaption(caption);
-    label->Font()->SetColor(colour);
     return label;
 }
 
-}  // namespace
+TLabel* NewHeaderTitle(TForm* form, const String& caption) {
+    TLabel* title = NewLabel(form, "Label1", Bounds(62, 9, 300, 16), caption);
+    title->Font()->SetStyle(fsBold);
+    title->Font()->SetHeight(-13);
+    title->Font()->SetColor(clNavy);
+    title->SetTransparent(true);
+    return title;
+}
 
 TfmAbout::TfmAbout(TComponent* owner) : TForm(owner) {
     SetName("fmAbout");
@@ -31,29 +57,14 @@ TfmAbout::TfmAbout(TComponent* owner) : TForm(owner) {
     SetClientWidth(405);
     SetClientHeight(252);
 
-    sngTop = new TQXGrad(this);
-    sngTop->SetName("sngTop");
-    sngTop->SetParent(this);
-    sngTop->SetHeight(50);
-    sngTop->SetAlign(alTop);
-    sngTop->SetBorderColor(clSilver);
-    sngTop->SetGradColor(static_cast<TColor>(0xDADADA));
-    sngTop->SetDirection(grdrVert);
-    img = new TImage(this);
-    img->SetName("img");
-    img->SetParent(this);
-    img->SetBounds(16, 8, 32, 32);
-    img->SetTransparent(true);
-    PaintAboutPicture(img->Picture()->Bitmap());
+    sngTop = NewHeaderBand(this);
+    img = NewHeaderPicture(this, PaintAboutPicture);
 
-    Label1 = NewLabel(this, "Label1", Bounds(62, 9, 300, 16), "Orbelin 2.113", clNavy);
-    Label1->Font()->SetStyle(fsBold);
-    Label1->Font()->SetHeight(-13);
-    Label1->SetTransparent(true);
-    lblVer = NewLabel(this, "lblVer", Bounds(62, 29, 300, 13), "", clGray);
+    Label1 = NewHeaderTitle(this, "Orbelin 2.113");
+    lblVer = NewLabel(this, "lblVer", Bounds(62, 29, 300, 13), "");
+    lblVer->Font()->SetColor(clGray);
     lblVer->SetTransparent(true);
-    Label4 = NewLabel(this, "Label4", Bounds(58, 64, 289, 33), "Создание, просмотр и редактирование отчетов FastReport.",
-                      clWindowText);
+    Label4 = NewLabel(this, "Label4", Bounds(58, 64, 289, 33), "Создание, просмотр и редактирование отчетов FastReport.");
     Label4->SetAlignment(taCenter);
     Label4->SetWordWrap(true);
     ZJLabel1 = new TZJLabel(this);
@@ -63,10 +74,9 @@ TfmAbout::TfmAbout(TComponent* owner) : TForm(owner) {
     ZJLabel1->SetAlignment(taCenter);
     ZJLabel1->SetCaption("23.01.2014");
     ZJLabel1->Font()->SetColor(clGray);
-    Label2 = NewLabel(this, "Label2", Bounds(24, 126, 357, 13), "Orbelin для Linux", clWindowText);
-    Label5 = NewLabel(this, "Label5", Bounds(24, 144, 357, 13), "Разработка: команда Orbelin", clWindowText);
-    Label6 = NewLabel(this, "Label6", Bounds(24, 162, 357, 13), "Вопросы и замечания присылайте на страницу проекта:",
-                      clWindowText);
+    Label2 = NewLabel(this, "Label2", Bounds(24, 126, 357, 13), "Orbelin для Linux");
+    Label5 = NewLabel(this, "Label5", Bounds(24, 144, 357, 13), "Разработка: команда Orbelin");
+    Label6 = NewLabel(this, "Label6", Bounds(24, 162, 357, 13), "Вопросы и замечания присылайте на страницу проекта:");
     for (TLabel* label : {Label2, Label5, Label6}) label->SetAlignment(taCenter);
 
     lblWebAddress = new TZJClickLabel(this);

@@ -35,3 +35,11 @@ public:
 };
 
 extern TfmAbout* fmAbout;
+
+// What the about box and the parameters dialog share: the header band across the top with a
+// picture at its left, and labels placed by their bounds.
+TQXGrad* NewHeaderBand(TForm* form);
+TImage* NewHeaderPicture(TForm* form, void (*paint)(TBitmap* bitmap));
+// The header's title, bold and navy beside the picture.
+TLabel* NewHeaderTitle(TForm* form, const String& caption);
+TLabel* NewLabel(TForm* form, const String& name, const TRect& bounds, const String& caption);

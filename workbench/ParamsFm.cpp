@@ -6,6 +6,7 @@
 #include "gmqlib/Gmqlib.h"
 #include "vcl/IniFiles.h"
 #include "win/Windows.h"
+#include "workbench/AboutFm.h"
 #include "workbench/MainImages.h"
 #include "workbench/MFm.h"
 #include "workbench/SayMsgFm.h"
@@ -13,19 +14,6 @@
 #include <cstdio>
 
 TfmParams* fmParams = nullptr;
-
-namespace {
-
-TLabel* NewLabel(TfmParams* form, const String& name, const TRect& bounds, const String& caption) {
-    auto* label = new TLabel(form);
-    label->SetName(name);
-    label->SetParent(form);
-    label->SetBounds(bounds.left, bounds.top, bounds.Width(), bounds.Height());
-    label->SetCaption(caption);
-    return label;
-}
-
-}  // namespace
 
 TfmParams::TfmParams(TComponent* owner) : TForm(owner) {
     SetName("fmParams");
@@ -36,25 +24,9 @@ TfmParams::TfmParams(TComponent* owner) : TForm(owner) {
     SetClientWidth(406);
     SetClientHeight(217);
 
-    sngTop = new TQXGrad(this);
-    sngTop->SetName("sngTop");
-    sngTop->SetParent(this);
-    sngTop->SetHeight(50);
-    sngTop->SetAlign(alTop);
-    sngTop->SetBorderColor(clSilver);
-    sngTop->SetGradColor(static_cast<TColor>(0xDADADA));
-    sngTop->SetDirection(grdrVert);
-    img = new TImage(this);
-    img->SetName("img");
-    img->SetParent(this);
-    img->SetBounds(16, 8, 32, 32);
-    img->SetTransparent(true);
-    PaintParamsPicture(img->Picture()->Bitmap());
-    Label1 = NewLabel(this, "Label1", Bounds(62, 9, 300, 16), "Установка параметров");
-    Label1->Font()->SetStyle(fsBold);
-    Label1->Font()->SetHeight(-13);
-    Label1->Font()->SetColor(clNavy);
-    Label1->SetTransparent(true);
+    sngTop = NewHeaderBand(this);
+    img = NewHeaderPicture(this, PaintParamsPicture);
+    Label1 = NewHeaderTitle(this, "Установка параметров");
 
     Label2 = NewLabel(this, "Label2", Bounds(24, 68, 216, 28), "Запоминать в списках\nпоследних отчетов и бланков по");
     Label2->SetAlignment(taRightJustify);

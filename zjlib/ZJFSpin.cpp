@@ -431,16 +431,8 @@ void TZJFSpinEdit::RepaintAll() {
 }
 
 void TZJFSpinEdit::ApplyStateColours() {
-    if (!Enabled()) {
-        SetColor(FColorDisabled);
-        Font()->SetColor(kDisabledColor);
-    } else if (Focused() && !HasState(csDesigning)) {
-        SetColor(FColorFocused);
-        Font()->SetColor(FColorFocusedFnt);
-    } else {
-        SetColor(FColorEnabled);
-        Font()->SetColor(FColorEnabledFnt);
-    }
+    zjApplyStateColours(this, Focused() && !HasState(csDesigning), FColorFocused, FColorFocusedFnt, FColorEnabled,
+                        FColorEnabledFnt, FColorDisabled);
 }
 
 void TZJFSpinEdit::DrawFlatBorder() {
