@@ -129,6 +129,38 @@ TEST_F(ZJFSpinTest, OnlyDigitsAndAFirstMinusWhileNegativeValuesAreAllowedAreType
     }
 }
 
+TEST_F(ZJFSpinTest, IsValidCharAdmitsASignOnlyAtTheStartOrOverASelection) {
+    struct Case {
+        const char* what;
+        int min, max;
+        const char* text;
+        int selStart, selLength;
+        char32_t key;
+        bool valid;
+    };
+    const Case cases[] = {
+        {"a digit", 3, 15, "12", 2, 0, U'7', true},
+        {"a letter", 3, 15, "12", 2, 0, U'a', false},
+        {"Backspace with text", 3, 15, "1", 1, 0, 8, true},
+        {"Backspace without text", 3, 15, "", 0, 0, 8, false},
+        {"plus at the start", 3, 15, "12", 0, 0, U'+', true},
+        {"plus after a digit", 3, 15, "12", 1, 0, U'+', false},
+        {"plus over a selection", 3, 15, "12", 1, 1, U'+', true},
+        {"a second minus", -5, 5, "-1", 0, 0, U'-', false},
+        {"minus with a negative limit", -5, 5, "1", 0, 0, U'-', true},
+        {"minus without limits", 0, 0, "1", 0, 0, U'-', true},
+        {"minus with positive limits", 3, 15, "1", 0, 0, U'-', false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Limits(c.min, c.max);
+        spin->SetText(c.text);
+        spin->SetSelStart(c.selStart);
+        spin->SetSelLength(c.selLength);
+        EXPECT_EQ(spin->IsValidChar(c.key), c.valid);
+    }
+}
+
 TEST_F(ZJFSpinTest, ArrowKeysStepOnlyWhenAskedAndReachOnKeyDownAsZero) {
     Focus(spin);
     spin->SetValue(5);
