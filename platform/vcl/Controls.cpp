@@ -601,14 +601,11 @@ void TWinControl::WidgetCreated() {
     FNonClientStyle = params.Style & WS_BORDER;
     FNonClientExStyle = params.ExStyle & WS_EX_CLIENTEDGE;
     const int width = (FNonClientStyle ? 1 : 0) + (FNonClientExStyle ? 2 : 0);
-    if (width == FNonClientWidth) {
-        vclSetNonClientWidth(Widget(), width);
-        return;
-    }
+    const bool changed = width != FNonClientWidth;
     FNonClientWidth = width;
     vclSetNonClientWidth(Widget(), width);
     // The client area has another size: the aligned children share it anew.
-    AlignControls();
+    if (changed) AlignControls();
 }
 
 int TWinControl::ClientWidth() const { return std::max(0, Width() - 2 * FNonClientWidth); }

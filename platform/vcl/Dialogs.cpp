@@ -83,7 +83,8 @@ bool TSaveDialog::Execute() { return DoExecute(GetSaveFileNameA); }
 
 bool TOpenDialog::DoExecute(TOpenFileNameFunc func) {
     const std::vector<char> filter = PairList(FFilter);
-    std::vector<char> file(std::max<std::size_t>(MAX_PATH, FFileName.size() + 1) * 4, '\0');
+    // Room for the longest path the system takes.
+    std::vector<char> file(std::max<std::size_t>(4096, FFileName.size() + 1), '\0');
     std::memcpy(file.data(), FFileName.c_str(), FFileName.size());
     OPENFILENAMEA ofn;
     ofn.lStructSize = OPENFILENAME_SIZE_VERSION_400;
