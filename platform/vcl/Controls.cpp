@@ -75,7 +75,15 @@ void TControl::SyncWidgetGeometry() {
     vclPlaceWidget(FWidget, Bounds(FLeft, FTop, FWidth, FHeight), FVisible, FParent != nullptr || HasParentWindow());
 }
 
+void TSizeConstraints::Clamp(int& width, int& height) const {
+    if (MaxWidth > 0 && width > MaxWidth) width = MaxWidth;
+    if (MaxHeight > 0 && height > MaxHeight) height = MaxHeight;
+    if (MinWidth > 0 && width < MinWidth) width = MinWidth;
+    if (MinHeight > 0 && height < MinHeight) height = MinHeight;
+}
+
 void TControl::SetBounds(int left, int top, int width, int height) {
+    FConstraints.Clamp(width, height);
     if (left == FLeft && top == FTop && width == FWidth && height == FHeight) return;
     bool resized = width != FWidth || height != FHeight;
     FLeft = left;

@@ -161,6 +161,17 @@ struct TCreateParams {
     String WinClassName;
 };
 
+// Limits of a control's size; SetBounds keeps the size within them.
+class TSizeConstraints : public TPersistent {
+public:
+    int MinWidth = 0;
+    int MinHeight = 0;
+    int MaxWidth = 0;   // 0: no limit
+    int MaxHeight = 0;
+    // Applies the limits to a proposed size.
+    void Clamp(int& width, int& height) const;
+};
+
 class TControl : public TComponent {
 public:
     explicit TControl(TComponent* owner);
@@ -193,6 +204,7 @@ public:
     // middle. The distances are those of the last bounds set by anyone but the anchors.
     TAnchors Anchors() const { return FAnchors; }
     void SetAnchors(TAnchors value);
+    TSizeConstraints& Constraints() { return FConstraints; }
 
     TWinControl* Parent() const { return FParent; }
     virtual void SetParent(TWinControl* parent);
@@ -360,6 +372,7 @@ private:
     TRect FAnchorBounds{};
     TPoint FAnchorParentSize{};
     bool FAnchoring = false;
+    TSizeConstraints FConstraints;
     bool FVisible = true;
     bool FEnabled = true;
     String FText;

@@ -49,16 +49,6 @@ constexpr TModalResult mrYesToAll = 10;
 using TCloseEvent = std::function<void(TObject* sender, TCloseAction& action)>;
 using TCloseQueryEvent = std::function<void(TObject* sender, bool& canClose)>;
 
-class TSizeConstraints : public TPersistent {
-public:
-    int MinWidth = 0;
-    int MinHeight = 0;
-    int MaxWidth = 0;   // 0: no limit
-    int MaxHeight = 0;
-    // Applies the limits to a proposed size.
-    void Clamp(int& width, int& height) const;
-};
-
 class TCustomForm : public TWinControl {
 public:
     explicit TCustomForm(TComponent* owner);
@@ -70,7 +60,6 @@ public:
     void SetBorderStyle(TBorderStyle value);
     TBorderIcons BorderIcons() const { return FBorderIcons; }
     void SetBorderIcons(TBorderIcons value);
-    TSizeConstraints& Constraints() { return FConstraints; }
     TWindowState WindowState() const { return FWindowState; }
     void SetWindowState(TWindowState value);
     TPosition Position() const { return FPosition; }
@@ -167,7 +156,6 @@ private:
     TFormState FFormState = fsCreating;
     TBorderStyle FBorderStyle = bsSizeable;
     TBorderIcons FBorderIcons = biSystemMenu | biMinimize | biMaximize;
-    TSizeConstraints FConstraints;
     TWindowState FWindowState = wsNormal;
     TPosition FPosition = poDesigned;
     bool FKeyPreview = false;

@@ -296,6 +296,24 @@ TEST_F(ControlsTest, AlignedChildrenShareTheClientAreaAndFollowItsSize) {
     delete panel;
 }
 
+TEST_F(ControlsTest, EveryControlKeepsItsSizeWithinItsConstraintsAlsoWhenAligned) {
+    auto* panel = Construct<TForm>(Application);
+    panel->SetBorderStyle(bsNone);
+    panel->SetBounds(0, 0, 200, 100);
+    auto* control = new TLogControl(panel);
+    control->SetParent(panel);
+    control->Constraints().MinWidth = 20;
+    control->Constraints().MaxWidth = 50;
+    control->Constraints().MaxHeight = 30;
+    control->SetBounds(5, 6, 10, 80);
+    EXPECT_EQ(control->BoundsRect(), Rect(5, 6, 25, 36));
+    control->SetWidth(90);
+    EXPECT_EQ(control->Width(), 50);
+    control->SetAlign(alClient);
+    EXPECT_EQ(control->BoundsRect(), Rect(0, 0, 50, 30));
+    delete panel;
+}
+
 TEST_F(ControlsTest, AnAlignedChildThatChangesSizeMovesItsSiblingsOnceAlignmentIsNoLongerHeldBack) {
     auto* top = new TLogControl(form);
     top->SetParent(form);
