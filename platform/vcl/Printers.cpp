@@ -1,11 +1,14 @@
 #include "vcl/Printers.h"
 
+#include "vcl/Bridge_p.h"
+#include "vcl/Printers_p.h"
 #include "vcl/SysUtils.h"
 #include "win/Gdi_p.h"
 
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 
@@ -167,4 +170,43 @@ TPrinter* SetPrinter(TPrinter* printer) {
     TPrinter* previous = applicationPrinter;
     applicationPrinter = printer;
     return previous;
+}
+
+// ---- The print dialog ------------------------------------------------------------------------------
+
+bool vclRunPrintDialog(TPrintDialog* owner, int& copies, TPrintRange& range, int& fromPage, int& toPage) {
+    TPrinter* target = Printer();
+    QPrinter printer(QPrinter::HighResolution);
+    const int index = target->PrinterIndex();
+    if (index >= 0) {
+        printer.setPrinterName(QString::fromStdString(target->Printers()->Strings(index)));
+    } else {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        if (!target->FileName().empty()) printer.setOutputFileName(QString::fromStdString(target->FileName()));
+    }
+    printer.setDocName(QString::fromStdString(target->Title()));
+    printer.setCopyCount(copies);
+    QPrintDialog dialog(&printer);
+    vclStandOverActiveWindow(&dialog);
+    dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, (owner->Options() & poPageNums) != 0);
+    if (owner->MinPage() > 0 && owner->MaxPage() >= owner->MinPage()) dialog.setMinMax(owner->MinPage(), owner->MaxPage());
+    if (range == prPageNums && fromPage > 0) {
+        dialog.setPrintRange(QAbstractPrintDialog::PageRange);
+        printer.setFromTo(fromPage, std::max(fromPage, toPage));
+    }
+    if (dialog.exec() != QDialog::Accepted) return false;
+    if (printer.outputFormat() == QPrinter::PdfFormat || !printer.outputFileName().isEmpty()) {
+        target->SetPrinterIndex(-1);
+        target->SetFileName(printer.outputFileName().toStdString());
+    } else {
+        const int chosen = target->Printers()->IndexOf(printer.printerName().toStdString());
+        if (chosen < 0) return false;
+        target->SetPrinterIndex(chosen);
+    }
+    copies = std::max(1, printer.copyCount());
+    range = printer.printRange() == QPrinter::PageRange ? prPageNums : prAllPages;
+    fromPage = printer.fromPage();
+    toPage = printer.toPage();
+    return true;
 }
