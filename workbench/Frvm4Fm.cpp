@@ -666,9 +666,9 @@ void TfmFrvm4::sbLastClick(TObject*) { frPview->Last(); }
 
 void TfmFrvm4::sbPrintClick(TObject*) { frPview->Print(); }
 
+// Only an edited page is written back: a designer closed without a change leaves the file alone.
 void TfmFrvm4::sbDesignClick(TObject*) {
-    frPview->Edit();
-    SaveBack();
+    if (frPview->Edit()) SaveBack();
 }
 
 void TfmFrvm4::NotFound() { gmqSayInfo(gmqsSearch, gmqsNotFound + gmqsDoubleExclamation); }
