@@ -7,6 +7,8 @@
 #include "gmqlib/Gmqzip.h"
 #include "vcl/Forms.h"
 
+#include "MedianReporter.h"
+
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
@@ -227,21 +229,6 @@ BENCHMARK(BM_GmqDecompressStream)->ArgName("messages")->Arg(1)->Arg(0)->Apply([]
 BENCHMARK(BM_ZlibUncompress)->Apply([](auto* b) { Configure(b, 1); });
 BENCHMARK(BM_ZlibInflate4096)->Apply([](auto* b) { Configure(b, 1); });
 
-// Prints the benchmarks as usual and keeps the median time per iteration of each for the comparison.
-class Reporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.error_occurred || run.run_type != Run::RT_Aggregate || run.aggregate_name != "median") continue;
-            std::string name = run.run_name.function_name;
-            if (!run.run_name.args.empty()) name += "/" + run.run_name.args;
-            Median[name] = run.GetAdjustedRealTime();
-        }
-    }
-    std::map<std::string, double> Median;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -256,7 +243,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     std::printf("Text: %zu bytes; zlib %s; level %d\n", Text().size(), zlibVersion(), kLevel);
-    Reporter reporter;
+    MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 

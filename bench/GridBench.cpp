@@ -12,6 +12,8 @@
 #include "vcl/SysUtils.h"
 #include "win/Windows.h"
 
+#include "MedianReporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -253,18 +255,6 @@ BENCHMARK(BM_SortRandomTexts)->Apply(Configure)->Iterations(3);
 BENCHMARK(BM_SortRandomDates)->Apply(Configure)->Iterations(3);
 
 // Prints as usual and keeps each benchmark's median time per operation.
-class Reporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.error_occurred || run.run_type != Run::RT_Aggregate || run.aggregate_name != "median") continue;
-            Median[run.run_name.function_name] = run.GetAdjustedRealTime();
-        }
-    }
-    std::map<std::string, double> Median;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -272,7 +262,7 @@ int main(int argc, char** argv) {
     InitApplication(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    Reporter reporter;
+    MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 

@@ -8,6 +8,8 @@
 #include "vcl/Automation.h"
 #include "vcl/Forms.h"
 
+#include "MedianReporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -106,20 +108,6 @@ BENCHMARK(BM_FindOnLastPageCaseSensitive)->Apply(Configure);
 BENCHMARK(BM_PageDownRealSize)->Apply(Configure);
 BENCHMARK(BM_PageDownWholePage)->Apply(Configure);
 
-class Reporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.error_occurred) Failed = true;
-            if (run.error_occurred || run.run_type != Run::RT_Aggregate || run.aggregate_name != "median") continue;
-            Median[run.run_name.function_name] = run.GetAdjustedRealTime();
-        }
-    }
-    std::map<std::string, double> Median;
-    bool Failed = false;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -129,7 +117,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     TheViewer();
-    Reporter reporter;
+    MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     bool met = !reporter.Failed;

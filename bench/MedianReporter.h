@@ -1,0 +1,26 @@
+// The benchmarks' reporter: prints the runs as usual and keeps the median time per iteration of
+// each benchmark, named after its function (with "/" and its arguments when it has any), and
+// whether any run failed.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+class MedianReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.error_occurred) Failed = true;
+            if (run.error_occurred || run.run_type != Run::RT_Aggregate || run.aggregate_name != "median") continue;
+            std::string name = run.run_name.function_name;
+            if (!run.run_name.args.empty()) name += "/" + run.run_name.args;
+            Median[name] = run.GetAdjustedRealTime();
+        }
+    }
+    std::map<std::string, double> Median;
+    bool Failed = false;
+};
