@@ -1,6 +1,7 @@
 #include "vcl/Graphics.h"
 
 #include "vcl/Graphics_p.h"
+#include "vcl/Jpeg.h"
 #include "win/Gdi_p.h"
 
 #include <QBuffer>
@@ -628,9 +629,17 @@ void TBitmap::SetImage(const VclImage& image) {
     Changed(this);
 }
 
+TGraphicClass TBitmap::ClassType() const {
+    return []() -> TGraphic* { return new TBitmap; };
+}
+
 void TBitmap::Assign(TPersistent* source) {
     if (!source) {
         SetImage(QImage());
+        return;
+    }
+    if (auto* jpeg = dynamic_cast<TJPEGImage*>(source)) {
+        Assign(jpeg->Bitmap());
         return;
     }
     auto* bitmap = dynamic_cast<TBitmap*>(source);
@@ -707,12 +716,10 @@ void TPicture::SetGraphic(TGraphic* value) {
     if (value == FGraphic.get() && value) return;
     if (!value) {
         Adopt(nullptr);
-    } else if (auto* bitmap = dynamic_cast<TBitmap*>(value)) {
-        auto copy = std::make_unique<TBitmap>();
-        copy->Assign(bitmap);
-        Adopt(copy.release());
     } else {
-        throw EInvalidGraphic("Unsupported graphic format");
+        std::unique_ptr<TGraphic> copy(value->ClassType()());
+        copy->Assign(value);
+        Adopt(copy.release());
     }
     Changed();
 }
@@ -729,10 +736,12 @@ void TPicture::LoadFromFile(const String& fileName) {
     const auto dot = fileName.find_last_of("./");
     String ext = dot != String::npos && fileName[dot] == '.' ? fileName.substr(dot + 1) : String();
     for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (ext != "bmp" && ext != "png") throw EInvalidGraphic("Unknown picture file extension (." + ext + ")");
-    auto bitmap = std::make_unique<TBitmap>();
-    bitmap->LoadFromFile(fileName);
-    Adopt(bitmap.release());
+    std::unique_ptr<TGraphic> graphic;
+    if (ext == "bmp" || ext == "png") graphic = std::make_unique<TBitmap>();
+    else if (ext == "jpg" || ext == "jpeg") graphic = std::make_unique<TJPEGImage>();
+    else throw EInvalidGraphic("Unknown picture file extension (." + ext + ")");
+    graphic->LoadFromFile(fileName);
+    Adopt(graphic.release());
     Changed();
 }
 

@@ -365,9 +365,15 @@ private:
 // ---- Graphics ------------------------------------------------------------------------------------
 
 class VclImage;
+class TGraphic;
+
+// Makes an empty graphic of one class: the framework's class reference of graphics.
+using TGraphicClass = TGraphic* (*)();
 
 class TGraphic : public TPersistent {
 public:
+    // The class of this graphic, to make another one like it.
+    virtual TGraphicClass ClassType() const = 0;
     virtual bool Empty() const = 0;
     virtual int Width() const = 0;
     virtual int Height() const = 0;
@@ -404,6 +410,7 @@ public:
     TBitmap();
     ~TBitmap() override;
     void Assign(TPersistent* source) override;
+    TGraphicClass ClassType() const override;
 
     TCanvas* Canvas();
 
@@ -460,7 +467,8 @@ public:
     int Width() const { return FGraphic ? FGraphic->Width() : 0; }
     int Height() const { return FGraphic ? FGraphic->Height() : 0; }
 
-    // By extension: .bmp and .png load into a bitmap; others raise EInvalidGraphic.
+    // By extension: .bmp and .png load into a bitmap, .jpg and .jpeg into a JPEG image; others
+    // raise EInvalidGraphic.
     void LoadFromFile(const String& fileName);
     void SaveToFile(const String& fileName);
 
