@@ -149,3 +149,45 @@ protected:
 private:
     int FJPEGQuality = 90;
 };
+
+// Filters placed on a form only, so that the designers and previews offer their formats.
+class TfrxHTMLExport : public TfrxCustomExportFilter {
+public:
+    using TfrxCustomExportFilter::TfrxCustomExportFilter;
+};
+class TfrxBMPExport : public TfrxCustomImageExport {
+public:
+    using TfrxCustomImageExport::TfrxCustomImageExport;
+};
+class TfrxTIFFExport : public TfrxCustomImageExport {
+public:
+    using TfrxCustomImageExport::TfrxCustomImageExport;
+};
+class TfrxODSExport : public TfrxCustomExportFilter {
+public:
+    using TfrxCustomExportFilter::TfrxCustomExportFilter;
+};
+class TfrxODTExport : public TfrxCustomExportFilter {
+public:
+    using TfrxCustomExportFilter::TfrxCustomExportFilter;
+};
+class TfrxSimpleTextExport : public TfrxCustomExportFilter {
+public:
+    using TfrxCustomExportFilter::TfrxCustomExportFilter;
+};
+class TfrxCSVExport : public TfrxCustomExportFilter {
+public:
+    using TfrxCustomExportFilter::TfrxCustomExportFilter;
+};
+class TfrxMailExport : public TfrxCustomExportFilter {
+public:
+    using TfrxCustomExportFilter::TfrxCustomExportFilter;
+};
+class TfrxTXTExport : public TfrxCustomExportFilter {
+public:
+    using TfrxCustomExportFilter::TfrxCustomExportFilter;
+};
+class TfrxDotMatrixExport : public TfrxCustomExportFilter {
+public:
+    using TfrxCustomExportFilter::TfrxCustomExportFilter;
+};
