@@ -185,6 +185,7 @@ int GetSystemMetrics(int index) {
     case SM_CXBORDER:
     case SM_CYBORDER: return 1;
     case SM_CXMENUCHECK: return 13;
+    case SM_CXVSCROLL: return 16;
     default: break;
     }
     auto list = monitors();
