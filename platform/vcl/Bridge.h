@@ -64,11 +64,12 @@ void vclFocusWidget(VclWidget* widget);
 void vclSetWidgetTabStop(VclWidget* widget, bool tabStop);
 
 // ---- The native edit -------------------------------------------------------------------------
-// A frameless single-line edit of the toolkit fills the control's client area. Its keys, characters,
-// mouse and focus reach the control as the framework's messages; the control's default handling
-// edits through the functions below. Positions count characters.
+// A frameless single-line (or multi-line) edit of the toolkit fills the control's client area. Its
+// keys, characters, mouse and focus reach the control as the framework's messages; the control's
+// default handling edits through the functions below. Positions count characters; the text of a
+// multi-line edit has "\r\n" between its lines, and positions count both characters.
 
-VclWidget* vclCreateEditWidget(TWinControl* control, VclWidget* parent);
+VclWidget* vclCreateEditWidget(TWinControl* control, VclWidget* parent, bool multiLine = false);
 String vclEditText(VclWidget* widget);
 // Sets the text without a change notice; the caret goes to the start.
 void vclSetEditText(VclWidget* widget, const String& text);
@@ -85,6 +86,10 @@ void vclEditUndo(VclWidget* widget);
 // Colours and font of the text; with hideSelection the selection shows only while focused.
 void vclSetEditLook(VclWidget* widget, TColor color, TFont* font, bool hideSelection);
 void vclSetEditReadOnly(VclWidget* widget, bool readOnly);
+// The caret's line (from 0) and its column in that line, in characters.
+void vclEditCaret(VclWidget* widget, int& line, int& column);
+// A multi-line edit wraps its lines at its width or scrolls them, and shows the scroll bars asked for.
+void vclSetMemoLayout(VclWidget* widget, bool wordWrap, bool horizontalBar, bool verticalBar);
 
 // ---- Forms -----------------------------------------------------------------------------------
 

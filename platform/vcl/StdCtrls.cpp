@@ -6,6 +6,8 @@
 #include "win/Gdi.h"
 #include "win/Windows.h"
 
+#include <vector>
+
 TCustomLabel::TCustomLabel(TComponent* owner) : TGraphicControl(owner) {
     FControlStyle |= csOpaque | csReplicatable;
     SetBounds(0, 0, 65, 17);
@@ -99,6 +101,21 @@ namespace {
 // The first line of a text: a single-line edit takes nothing after a line break.
 String FirstLine(const String& text) { return text.substr(0, text.find_first_of("\r\n")); }
 
+// Every line break ("\r\n", "\n" or "\r") as "\r\n".
+String WithCrLf(const String& text) {
+    String out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' || text[i] == '\n') {
+            out += "\r\n";
+            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
 int CharacterCount(const String& text) { return static_cast<int>(UnicodeStringToUCS4String(text).size()); }
 
 String LeftCharacters(const String& text, int count) {
@@ -125,7 +142,7 @@ void TCustomEdit::CreateParams(TCreateParams& params) {
 }
 
 VclWidget* TCustomEdit::CreateWidget() {
-    VclWidget* widget = vclCreateEditWidget(this, ParentWidget());
+    VclWidget* widget = vclCreateEditWidget(this, ParentWidget(), MultiLine());
     vclSetEditText(widget, Text());
     vclSetEditSelection(widget, FSelStart, FSelLength);
     vclSetEditReadOnly(widget, FReadOnly);
@@ -217,7 +234,7 @@ void TCustomEdit::TextEdited() {
 }
 
 void TCustomEdit::ReplaceSelection(const String& text) {
-    String insert = FirstLine(text);
+    String insert = MultiLine() ? WithCrLf(text) : FirstLine(text);
     if (FMaxLength > 0) {
         // The selection gives its room to what replaces it.
         const int room = FMaxLength - (CharacterCount(Text()) - std::abs(SelLength()));
@@ -244,6 +261,10 @@ void TCustomEdit::EditKeyDown(WORD key) {
         break;
     case VK_LEFT:
     case VK_RIGHT:
+    case VK_UP:
+    case VK_DOWN:
+    case VK_PRIOR:
+    case VK_NEXT:
     case VK_HOME:
     case VK_END: break;
     default: return;
@@ -322,4 +343,140 @@ void TCustomEdit::DefaultHandler(TMessage& message) {
     }
     default: TWinControl::DefaultHandler(message); return;
     }
+}
+
+// ---------------------------------------------------------------------------------------------
+// TCustomMemo
+
+namespace {
+
+// The memo's text line by line.
+class TMemoStrings : public TStrings {
+public:
+    explicit TMemoStrings(TCustomMemo* memo) : FMemo(memo) {}
+
+    int Count() const override { return static_cast<int>(Split().size()); }
+    String Strings(int index) const override {
+        const std::vector<String> lines = Split();
+        if (index < 0 || index >= static_cast<int>(lines.size())) IndexError(index);
+        return lines[static_cast<std::size_t>(index)];
+    }
+    void Insert(int index, const String& s) override {
+        std::vector<String> lines = Split();
+        if (index < 0 || index > static_cast<int>(lines.size())) IndexError(index);
+        lines.insert(lines.begin() + index, FirstLine(s));
+        Join(lines);
+    }
+    void Delete(int index) override {
+        std::vector<String> lines = Split();
+        if (index < 0 || index >= static_cast<int>(lines.size())) IndexError(index);
+        lines.erase(lines.begin() + index);
+        Join(lines);
+    }
+    void Clear() override { FMemo->SetText(""); }
+    // The whole text at once: one change of the memo.
+    void SetText(const String& text) override {
+        String lines = WithCrLf(text);
+        if (lines.size() >= 2 && lines.compare(lines.size() - 2, 2, "\r\n") == 0) lines.resize(lines.size() - 2);
+        FMemo->SetText(lines);
+    }
+
+private:
+    std::vector<String> Split() const {
+        std::vector<String> lines;
+        const String& text = FMemo->Text();
+        std::size_t start = 0;
+        while (start < text.size()) {
+            const std::size_t end = text.find("\r\n", start);
+            lines.push_back(text.substr(start, end == String::npos ? String::npos : end - start));
+            if (end == String::npos) break;
+            start = end + 2;
+        }
+        return lines;
+    }
+    void Join(const std::vector<String>& lines) {
+        String text;
+        for (std::size_t i = 0; i < lines.size(); ++i) text += (i ? "\r\n" : "") + lines[i];
+        FMemo->SetText(text);
+    }
+
+    TCustomMemo* FMemo;
+};
+
+}  // namespace
+
+TCustomMemo::TCustomMemo(TComponent* owner) : TCustomEdit(owner), FLines(new TMemoStrings(this)) {
+    FControlStyle &= ~static_cast<unsigned>(csFixedHeight);
+    SetBounds(Left(), Top(), 185, 89);
+}
+
+TCustomMemo::~TCustomMemo() { delete FLines; }
+
+VclWidget* TCustomMemo::CreateWidget() {
+    VclWidget* widget = TCustomEdit::CreateWidget();
+    LayOut(widget);
+    return widget;
+}
+
+// A horizontal scroll bar switches wrapping off, as the system's edit scrolls its lines then.
+void TCustomMemo::LayOut(VclWidget* widget) {
+    const bool horizontal = FScrollBars == ssHorizontal || FScrollBars == ssBoth;
+    const bool vertical = FScrollBars == ssVertical || FScrollBars == ssBoth;
+    vclSetMemoLayout(widget, FWordWrap && !horizontal, horizontal, vertical);
+}
+
+void TCustomMemo::SetScrollBars(TScrollStyle value) {
+    if (value == FScrollBars) return;
+    FScrollBars = value;
+    if (HasWidget()) LayOut(Widget());
+}
+
+void TCustomMemo::SetWordWrap(bool value) {
+    if (value == FWordWrap) return;
+    FWordWrap = value;
+    if (HasWidget()) LayOut(Widget());
+}
+
+TPoint TCustomMemo::CaretPos() {
+    int line = 0, column = 0;
+    if (HasWidget()) {
+        vclEditCaret(Widget(), line, column);
+        return Point(column, line);
+    }
+    // Before the window exists the caret stands at the end of the selection.
+    const UCS4String before = UnicodeStringToUCS4String(Text()).substr(0, static_cast<std::size_t>(SelStart() + SelLength()));
+    for (char32_t c : before) {
+        if (c == U'\n') {
+            ++line;
+            column = 0;
+        } else if (c != U'\r') {
+            ++column;
+        }
+    }
+    return Point(column, line);
+}
+
+void TCustomMemo::DefaultHandler(TMessage& message) {
+    switch (message.Msg) {
+    case WM_SETTEXT: {
+        const String text = WithCrLf(message.LParam ? reinterpret_cast<const char*>(message.LParam) : "");
+        TMessage stored{WM_SETTEXT, message.WParam, reinterpret_cast<LPARAM>(text.c_str()), 0};
+        TCustomEdit::DefaultHandler(stored);
+        message.Result = stored.Result;
+        return;
+    }
+    case WM_GETDLGCODE:
+        TCustomEdit::DefaultHandler(message);
+        if (FWantReturns) message.Result |= DLGC_WANTALLKEYS;
+        if (FWantTabs) message.Result |= DLGC_WANTTAB;
+        return;
+    case WM_CHAR:
+        if ((message.WParam == '\r' && FWantReturns) || (message.WParam == '\t' && FWantTabs)) {
+            if (!ReadOnly()) ReplaceSelection(message.WParam == '\r' ? "\r\n" : "\t");
+            return;
+        }
+        break;
+    default: break;
+    }
+    TCustomEdit::DefaultHandler(message);
 }

@@ -1,4 +1,4 @@
-// StdCtrls: the label and the edit.
+// StdCtrls: the label, the edit and the memo.
 #pragma once
 
 #include "vcl/Controls.h"
@@ -88,12 +88,15 @@ protected:
     void DoEnter() override;
     // The text changed (by the user or by code): raises OnChange.
     virtual void Change();
+    // A multi-line edit keeps the line breaks of what is typed, pasted or assigned.
+    virtual bool MultiLine() const { return false; }
+    // Replaces the selection with the text (a single-line edit: its first line), cut to the room
+    // MaxLength leaves.
+    void ReplaceSelection(const String& text);
 
 private:
     // The text as the user left it, told as a change when it differs.
     void TextEdited();
-    // Replaces the selection with the text's first line, cut to the room MaxLength leaves.
-    void ReplaceSelection(const String& text);
     void EditKeyDown(WORD key);
     void EditChar(char32_t key);
     void ApplyLook();
@@ -110,4 +113,48 @@ private:
 class TEdit : public TCustomEdit {
 public:
     using TCustomEdit::TCustomEdit;
+};
+
+enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
+
+// A multi-line edit. Its text has "\r\n" between its lines (text set with "\n" or "\r" alone is
+// stored so); Lines shows it line by line, a final line break making no empty line. Lines wrap at
+// the width with WordWrap, except while a horizontal scroll bar is asked for. Enter types a line
+// break with WantReturns, Tab a tab with WantTabs; otherwise the form takes them.
+class TCustomMemo : public TCustomEdit {
+public:
+    explicit TCustomMemo(TComponent* owner);
+    ~TCustomMemo() override;
+
+    TStrings* Lines() const { return FLines; }
+    void SetLines(TStrings* value) { FLines->Assign(value); }
+    TScrollStyle ScrollBars() const { return FScrollBars; }
+    void SetScrollBars(TScrollStyle value);
+    bool WordWrap() const { return FWordWrap; }
+    void SetWordWrap(bool value);
+    bool WantReturns() const { return FWantReturns; }
+    void SetWantReturns(bool value) { FWantReturns = value; }
+    bool WantTabs() const { return FWantTabs; }
+    void SetWantTabs(bool value) { FWantTabs = value; }
+    // The caret's column (x) in its line and its line (y), from 0.
+    TPoint CaretPos();
+
+protected:
+    bool MultiLine() const override { return true; }
+    VclWidget* CreateWidget() override;
+    void DefaultHandler(TMessage& message) override;
+
+private:
+    void LayOut(VclWidget* widget);
+
+    TStrings* FLines;
+    TScrollStyle FScrollBars = ssNone;
+    bool FWordWrap = true;
+    bool FWantReturns = true;
+    bool FWantTabs = false;
+};
+
+class TMemo : public TCustomMemo {
+public:
+    using TCustomMemo::TCustomMemo;
 };
