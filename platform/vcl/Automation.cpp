@@ -56,14 +56,10 @@ bool BlockedByModal(QWidget* widget) {
     return true;
 }
 
-// Mouse input at a point of the control goes where real input would: to the widget that grabbed
-// the mouse, if any, and nowhere when a modal window blocks the receiver's window.
-void SendMouse(TControl* control, QEvent::Type type, Qt::MouseButton button, int x, int y, TShiftState shift) {
-    QWidget* widget = InputWidget(control);
-    // Client coordinates lie inside the window's non-client border.
-    const auto* vclWidget = dynamic_cast<const VclWidget*>(widget);
-    const int border = vclWidget ? vclWidget->NonClientWidth() : 0;
-    QPointF global = widget->mapToGlobal(QPointF(x + border, y + border));
+// Mouse input at a point of a widget goes where real input would: to the widget that grabbed the
+// mouse, if any, and nowhere when a modal window blocks the receiver's window.
+void SendMouseAt(QWidget* widget, QEvent::Type type, Qt::MouseButton button, int x, int y, TShiftState shift) {
+    QPointF global = widget->mapToGlobal(QPointF(x, y));
     if (QWidget* grabber = QWidget::mouseGrabber()) widget = grabber;
     if (BlockedByModal(widget)) return;
     QPointF local = widget->mapFromGlobal(global);
@@ -71,7 +67,17 @@ void SendMouse(TControl* control, QEvent::Type type, Qt::MouseButton button, int
     QApplication::sendEvent(widget, &event);
 }
 
+// At the control's client coordinates, which lie inside the window's non-client border.
+void SendMouse(TControl* control, QEvent::Type type, Qt::MouseButton button, int x, int y, TShiftState shift) {
+    QWidget* widget = InputWidget(control);
+    const auto* vclWidget = dynamic_cast<const VclWidget*>(widget);
+    const int border = vclWidget ? vclWidget->NonClientWidth() : 0;
+    SendMouseAt(widget, type, button, x + border, y + border, shift);
+}
+
 }  // namespace
+
+std::function<void(TControl* control, TBitmap* bitmap)> vclControlPaintedHook;
 
 void vclMouseMove(TControl* control, int x, int y, TShiftState shift) {
     SendMouse(control, QEvent::MouseMove, Qt::NoButton, x, y, shift);
@@ -118,6 +124,20 @@ void vclWheel(TControl* control, int delta, TShiftState shift) {
     QApplication::sendEvent(widget, &event);
 }
 
+void vclWindowMouseMove(TControl* control, int x, int y) {
+    SendMouseAt(vclWidgetOf(control), QEvent::MouseMove, Qt::NoButton, x, y, 0);
+}
+
+void vclWindowMouseDown(TControl* control, TMouseButton button, int x, int y) {
+    HeldButtons |= ButtonOf(button);
+    SendMouseAt(vclWidgetOf(control), QEvent::MouseButtonPress, ButtonOf(button), x, y, 0);
+}
+
+void vclWindowMouseUp(TControl* control, TMouseButton button, int x, int y) {
+    HeldButtons &= ~ButtonOf(button);
+    SendMouseAt(vclWidgetOf(control), QEvent::MouseButtonRelease, ButtonOf(button), x, y, 0);
+}
+
 static void SendContextMenu(TControl* control, QContextMenuEvent::Reason reason, QPoint local) {
     QWidget* widget = InputWidget(control);
     QContextMenuEvent event(reason, local, widget->mapToGlobal(local), Qt::NoModifier);
@@ -156,6 +176,11 @@ void vclPaintControl(TControl* control, TBitmap* bitmap) {
     bitmap->Canvas()->FillRect(Rect(0, 0, bitmap->Width(), bitmap->Height()));
     QImage& image = bitmap->Image();
     widget->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    if (vclControlPaintedHook) vclControlPaintedHook(control, bitmap);
+}
+
+bool vclSaveBitmapPng(TBitmap* bitmap, const String& fileName) {
+    return bitmap->Image().save(QString::fromStdString(fileName), "PNG");
 }
 
 void vclProcessEvents(int milliseconds) {

@@ -16,6 +16,11 @@ void vclDoubleClick(TControl* control, int x, int y, TShiftState shift = 0);
 void vclMouseEnter(TControl* control);
 void vclMouseLeave(TControl* control);
 void vclWheel(TControl* control, int delta, TShiftState shift = 0);
+// The same at the coordinates of the control's whole window, for its non-client area (a border,
+// scroll bars); the button stays held between down and up.
+void vclWindowMouseMove(TControl* control, int x, int y);
+void vclWindowMouseDown(TControl* control, TMouseButton button, int x, int y);
+void vclWindowMouseUp(TControl* control, TMouseButton button, int x, int y);
 // The context-menu request of a right click at the control's client point, or of the menu key.
 void vclContextMenu(TControl* control, int x, int y);
 void vclContextMenuKey(TControl* control);
@@ -67,6 +72,10 @@ TControl* vclWindowOwner(TControl* control);
 
 // Paints the control (and its children) into the bitmap, which takes the control's size.
 void vclPaintControl(TControl* control, TBitmap* bitmap);
+// When set, told of every control vclPaintControl has painted, with the bitmap.
+extern std::function<void(TControl* control, TBitmap* bitmap)> vclControlPaintedHook;
+// Writes the bitmap as a PNG file; false when it cannot be written.
+bool vclSaveBitmapPng(TBitmap* bitmap, const String& fileName);
 
 // Runs the action from the event loop that runs next (a modal loop included).
 void vclPost(std::function<void()> action);

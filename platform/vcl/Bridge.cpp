@@ -286,9 +286,22 @@ void VclWidget::enterEvent(QEnterEvent* event) {
     SetMouseInside(true);
 }
 
+// A window the mouse passes through (a hint shown under the mouse) makes the toolkit report a
+// leave; the mouse is still over the control then, and the framework tells of no leave.
+bool VclWidget::MouseStillOver() const {
+    POINT cursor;
+    if (!FControl || !GetCursorPos(&cursor)) return false;
+    const QPoint global(cursor.x, cursor.y);
+    if (!rect().contains(mapFromGlobal(global))) return false;
+    const QWindow* top = QGuiApplication::topLevelAt(global);
+    if (top && (top->flags() & Qt::WindowTransparentForInput)) return true;
+    auto* widget = dynamic_cast<VclWidget*>(QApplication::widgetAt(global));
+    return widget && widget->Control() == FControl;
+}
+
 void VclWidget::leaveEvent(QEvent* event) {
     QWidget::leaveEvent(event);
-    SetMouseInside(false);
+    if (!MouseStillOver()) SetMouseInside(false);
 }
 
 void VclWidget::resizeEvent(QResizeEvent* event) {
@@ -408,6 +421,13 @@ VclWidget* vclCreatePopupWidget(TControl* control) {
     return widget;
 }
 
+VclWidget* vclCreateHintWidget(TControl* control) {
+    VclWidget* widget = vclCreatePopupWidget(control);
+    widget->setWindowFlag(Qt::WindowTransparentForInput);
+    widget->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return widget;
+}
+
 VclWidget* vclCreateFormWidget(TCustomForm* form, const String& caption) {
     auto* widget = new VclFormWidget(form);
     widget->setWindowTitle(QString::fromStdString(caption));
@@ -491,9 +511,18 @@ void vclShowPopupWidget(VclWidget* widget, const TRect& screenRect) {
     widget->raise();
 }
 
-void vclCaptureMouse(VclWidget* widget) { widget->grabMouse(); }
+TControl* vclControlAt(TPoint screenPos) {
+    for (QWidget* w = QApplication::widgetAt(screenPos.x, screenPos.y); w; w = w->parentWidget()) {
+        if (auto* widget = dynamic_cast<VclWidget*>(w); widget && widget->Control()) return widget->Control();
+    }
+    return nullptr;
+}
 
-void vclReleaseMouse(VclWidget* widget) { widget->releaseMouse(); }
+// The window whose coordinates are the client's takes the mouse: a frame around it (a form's menu
+// bar, a grid's scroll bars) would see the captured moves and the release as its own.
+void vclCaptureMouse(VclWidget* widget) { widget->ClientWidget()->grabMouse(); }
+
+void vclReleaseMouse(VclWidget* widget) { widget->ClientWidget()->releaseMouse(); }
 
 bool vclWidgetFocused(VclWidget* widget) { return widget->hasFocus(); }
 

@@ -15,6 +15,9 @@ VclWidget* vclCreateWidget(TControl* control, VclWidget* parent);
 VclWidget* vclCreateGraphicWidget(TControl* control, VclWidget* parent);
 // A pop-up or hint window: a frameless tool window on the screen that never takes the activation.
 VclWidget* vclCreatePopupWidget(TControl* control);
+// A hint window: a pop-up the mouse passes through to the window below, as the hint answers
+// HTTRANSPARENT on Windows; so the control whose hint it is keeps following the mouse.
+VclWidget* vclCreateHintWidget(TControl* control);
 // A form's top-level window with an optional menu bar above its client area.
 VclWidget* vclCreateFormWidget(TCustomForm* form, const String& caption);
 // The control is going away: its window gets no further events and goes with the next turn of the
@@ -53,6 +56,9 @@ void vclRaiseWidget(VclWidget* widget);
 void vclActivateWindowOf(VclWidget* widget);
 // Shows a pop-up window at a screen rectangle above the others, without activating it.
 void vclShowPopupWidget(VclWidget* widget, const TRect& screenRect);
+
+// The control whose window is under a screen point (the deepest one), or null.
+TControl* vclControlAt(TPoint screenPos);
 
 // Mouse capture: the window gets every mouse event until released.
 void vclCaptureMouse(VclWidget* widget);

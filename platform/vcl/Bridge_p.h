@@ -65,6 +65,7 @@ private:
     // A character goes to the control unless the dialog takes it.
     void SendCharacter(TWinControl* control, char32_t ch, bool system, LPARAM keyData);
     void SetMouseInside(bool inside);
+    bool MouseStillOver() const;
     bool FMouseInside = false;
     int FNonClient = 0;
 };

@@ -19,6 +19,8 @@ TControl* CapturedControl = nullptr;
 
 }  // namespace
 
+void vclDragControlDestroyed(TControl* control);  // ControlsDrag.cpp
+
 // ---------------------------------------------------------------------------------------------
 // TControl
 
@@ -31,6 +33,7 @@ TControl::TControl(TComponent* owner) : TComponent(owner), FFont(new TFont) {
 
 TControl::~TControl() {
     Destroying();
+    vclDragControlDestroyed(this);
     if (CapturedControl == this) CapturedControl = nullptr;
     if (FParent) FParent->RemoveControl(this);
     if (FWidget) {
@@ -271,6 +274,7 @@ void TControl::WndProc(TMessage& message) {
         default: break;
         }
     }
+    if (DragMessage(message)) return;
     Dispatch(message);
 }
 
@@ -505,6 +509,7 @@ void TWinControl::CreateHandle() {
     hooks.visible = [this] { return HasWidget() && vclWidgetVisible(Widget()); };
     hooks.placement = [this](RECT& normal, UINT& showCmd) { return WindowPlacement(normal, showCmd); };
     hooks.windowDC = [this] { return HasWidget() ? vclWindowDC(Widget()) : nullptr; };
+    hooks.invalidate = [this] { Invalidate(); };
     FHandle = winRegisterWindow(params.WinClassName, params.Caption, params.WndParent, std::move(hooks));
     HandleMap()[FHandle] = this;
 }
@@ -880,8 +885,28 @@ void TWinControl::DoExit() {
 }
 
 bool TWinControl::DoMouseWheel(TShiftState shift, int wheelDelta, TPoint mousePos) {
+    constexpr int kWheelDelta = 120;
     bool handled = false;
     if (OnMouseWheel) OnMouseWheel(this, shift, wheelDelta, mousePos, handled);
+    if (handled) return true;
+    FWheelAccumulator += wheelDelta;
+    while (FWheelAccumulator >= kWheelDelta || FWheelAccumulator <= -kWheelDelta) {
+        const bool down = FWheelAccumulator < 0;
+        FWheelAccumulator += down ? kWheelDelta : -kWheelDelta;
+        handled = (down ? DoMouseWheelDown(shift, mousePos) : DoMouseWheelUp(shift, mousePos)) || handled;
+    }
+    return handled;
+}
+
+bool TWinControl::DoMouseWheelDown(TShiftState shift, TPoint mousePos) {
+    bool handled = false;
+    if (OnMouseWheelDown) OnMouseWheelDown(this, shift, mousePos, handled);
+    return handled;
+}
+
+bool TWinControl::DoMouseWheelUp(TShiftState shift, TPoint mousePos) {
+    bool handled = false;
+    if (OnMouseWheelUp) OnMouseWheelUp(this, shift, mousePos, handled);
     return handled;
 }
 
@@ -895,11 +920,29 @@ void TWinControl::PaintWindow(HDC dc) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// TControlCanvas
+
+TControlCanvas::~TControlCanvas() {
+    SetHandle(nullptr);
+    if (FScreenDC) ReleaseDC(nullptr, FScreenDC);
+}
+
+void TControlCanvas::CreateHandle() {
+    if (!FScreenDC) FScreenDC = GetDC(nullptr);
+    SetHandle(FScreenDC);
+}
+
+// ---------------------------------------------------------------------------------------------
 // TCustomControl
 
-TCustomControl::TCustomControl(TComponent* owner) : TWinControl(owner), FCanvas(new TCanvas) {}
+TCustomControl::TCustomControl(TComponent* owner) : TWinControl(owner), FCanvas(new TControlCanvas) {}
 
 TCustomControl::~TCustomControl() { delete FCanvas; }
+
+void TCustomControl::FontChanged() {
+    FCanvas->Font()->Assign(Font());
+    TWinControl::FontChanged();
+}
 
 void TCustomControl::PaintWindow(HDC dc) {
     FCanvas->SetHandle(dc);

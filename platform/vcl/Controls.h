@@ -62,6 +62,18 @@ using TKeyPressEvent = std::function<void(TObject* sender, char32_t& key)>;
 using TContextPopupEvent = std::function<void(TObject* sender, TPoint mousePos, bool& handled)>;
 using TMouseWheelEvent =
     std::function<void(TObject* sender, TShiftState shift, int wheelDelta, TPoint mousePos, bool& handled)>;
+using TMouseWheelUpDownEvent = std::function<void(TObject* sender, TShiftState shift, TPoint mousePos, bool& handled)>;
+
+// Dragging: a control starts it by hand (BeginDrag) or on a press of the left button (dmAutomatic);
+// the controls under the mouse are asked whether they accept the source, and the one the mouse is
+// released over gets it dropped.
+enum TDragMode { dmManual, dmAutomatic };
+enum TDragKind { dkDrag, dkDock };
+enum TDragState { dsDragEnter, dsDragLeave, dsDragMove };
+using TDragOverEvent =
+    std::function<void(TObject* sender, TObject* source, int x, int y, TDragState state, bool& accept)>;
+using TDragDropEvent = std::function<void(TObject* sender, TObject* source, int x, int y)>;
+using TEndDragEvent = std::function<void(TObject* sender, TObject* target, int x, int y)>;
 
 enum TControlStateFlag : unsigned {
     csLButtonDown = 1u << 0,
@@ -115,6 +127,8 @@ constexpr DWORD WS_BORDER = 0x00800000;
 constexpr DWORD WS_DLGFRAME = 0x00400000;
 constexpr DWORD WS_SYSMENU = 0x00080000;
 constexpr DWORD WS_THICKFRAME = 0x00040000;
+constexpr DWORD WS_VSCROLL = 0x00200000;
+constexpr DWORD WS_HSCROLL = 0x00100000;
 constexpr DWORD WS_TABSTOP = 0x00010000;
 constexpr DWORD WS_MINIMIZEBOX = 0x00020000;
 constexpr DWORD WS_MAXIMIZEBOX = 0x00010000;
@@ -163,7 +177,8 @@ public:
     virtual int ClientHeight() const { return FHeight; }
     virtual void SetClientWidth(int value) { SetWidth(value); }
     virtual void SetClientHeight(int value) { SetHeight(value); }
-    TPoint ClientOrigin() const;
+    // The screen position of the client area's top-left corner.
+    virtual TPoint ClientOrigin() const;
     TPoint ClientToScreen(TPoint point) const;
     TPoint ScreenToClient(TPoint point) const;
     TAlign Align() const { return FAlign; }
@@ -221,8 +236,23 @@ public:
     void Refresh() { Repaint(); }
     void BringToFront();
 
+    TDragMode DragMode() const { return FDragMode; }
+    void SetDragMode(TDragMode value) { FDragMode = value; }
+    TDragKind DragKind() const { return FDragKind; }
+    void SetDragKind(TDragKind value) { FDragKind = value; }
+    // Immediate starts the drag now; otherwise once the mouse has moved more than the threshold
+    // (-1: the system's five pixels) from where the drag was asked for.
+    void BeginDrag(bool immediate, int threshold = -1);
+    // Ends the drag; with drop the source is dropped on the control under the mouse if it accepts.
+    void EndDrag(bool drop);
+    bool Dragging() const;
+    virtual void DragDrop(TObject* source, int x, int y);
+
     TNotifyEvent OnClick;
     TNotifyEvent OnDblClick;
+    TDragOverEvent OnDragOver;
+    TDragDropEvent OnDragDrop;
+    TEndDragEvent OnEndDrag;
     TMouseEvent OnMouseDown;
     TMouseEvent OnMouseUp;
     TMouseMoveEvent OnMouseMove;
@@ -265,6 +295,9 @@ protected:
     void DefaultHandler(TMessage& message) override;
     virtual void Changed() {}
     virtual void FontChanged();
+    // Whether this control accepts the source dragged over it (OnDragOver decides; none: no).
+    virtual void DragOver(TObject* source, int x, int y, TDragState state, bool& accept);
+    virtual void DoEndDrag(TObject* target, int x, int y);
     // Asked first when the user wants the context menu; handled true shows none.
     virtual void DoContextPopup(const TPoint& mousePos, bool& handled);
     // Tells the active control of every form up the parent chain to cancel modes such as an open
@@ -298,6 +331,10 @@ private:
     void WMContextMenu(TMessage& message);
     void CaptureChanged();
     void SyncWidgetGeometry();
+    // While the control is the source of a drag, the mouse moves and releases drive the drag first;
+    // answers whether the message was used up.
+    bool DragMessage(TMessage& message);
+    void DragTo(TPoint screenPos);
 
     TWinControl* FParent = nullptr;
     VclWidget* FWidget = nullptr;
@@ -314,6 +351,8 @@ private:
     bool FShowHint = false;
     TCursor FCursor = crDefault;
     TPopupMenu* FPopupMenu = nullptr;
+    TDragMode FDragMode = dmManual;
+    TDragKind FDragKind = dkDrag;
 };
 
 // A control drawn on its parent: a transparent widget that never takes the focus.
@@ -387,6 +426,8 @@ public:
     TNotifyEvent OnEnter;
     TNotifyEvent OnExit;
     TMouseWheelEvent OnMouseWheel;
+    TMouseWheelUpDownEvent OnMouseWheelDown;
+    TMouseWheelUpDownEvent OnMouseWheelUp;
 
 protected:
     virtual void CreateParams(TCreateParams& params);
@@ -406,7 +447,11 @@ protected:
     virtual void KeyPress(char32_t& key);
     virtual void DoEnter();
     virtual void DoExit();
+    // OnMouseWheel first; unhandled turns add up, and each full notch (120) goes to
+    // DoMouseWheelDown or DoMouseWheelUp.
     virtual bool DoMouseWheel(TShiftState shift, int wheelDelta, TPoint mousePos);
+    virtual bool DoMouseWheelDown(TShiftState shift, TPoint mousePos);
+    virtual bool DoMouseWheelUp(TShiftState shift, TPoint mousePos);
     // Paints the window through WM_PAINT with the given device context.
     virtual void PaintWindow(HDC dc);
     void PaintHandler(TMessage& message);
@@ -443,9 +488,23 @@ private:
     int FTabOrder = -1;
     bool FCtl3D = true;
     bool FParentCtl3D = true;
+    int FWheelAccumulator = 0;
 };
 
-// A windowed control that paints itself on its canvas.
+// The canvas of a control: while the control paints, the paint's DC; otherwise a DC of the screen,
+// so that text can be measured in the canvas font at any time (what is drawn there shows nowhere).
+class TControlCanvas : public TCanvas {
+public:
+    ~TControlCanvas() override;
+
+protected:
+    void CreateHandle() override;
+
+private:
+    HDC FScreenDC = nullptr;
+};
+
+// A windowed control that paints itself on its canvas. The canvas font follows the control's font.
 class TCustomControl : public TWinControl {
 public:
     explicit TCustomControl(TComponent* owner);
@@ -455,6 +514,7 @@ public:
 protected:
     virtual void Paint() {}
     void PaintWindow(HDC dc) override;
+    void FontChanged() override;
 
 private:
     TCanvas* FCanvas;
@@ -466,6 +526,9 @@ TCustomForm* GetParentForm(TControl* control);
 // The windowed control a handle belongs to, or null.
 TWinControl* FindControl(HWND handle);
 
+// The control under a screen point that can take a drop: the deepest visible one, and only an
+// enabled one unless allowDisabled.
+TControl* FindDragTarget(TPoint pos, bool allowDisabled);
 // The control that holds the mouse capture, or null; setting another one (or null) takes the
 // capture from the holder, which gets WM_CAPTURECHANGED.
 TControl* GetCaptureControl();

@@ -505,7 +505,7 @@ THintWindow::THintWindow(TComponent* owner) : TCustomControl(owner) {
     TControl::SetVisible(false);
 }
 
-VclWidget* THintWindow::CreateWidget() { return vclCreatePopupWidget(this); }
+VclWidget* THintWindow::CreateWidget() { return vclCreateHintWidget(this); }
 
 void THintWindow::CreateParams(TCreateParams& params) {
     TCustomControl::CreateParams(params);

@@ -1,4 +1,4 @@
-// StdCtrls: the label, the edit and the memo.
+// StdCtrls: the label, the edit, the memo, and the scroll-bar choice of controls that scroll.
 #pragma once
 
 #include "vcl/Controls.h"
@@ -6,6 +6,7 @@
 #include <algorithm>
 
 enum TAlignment { taLeftJustify, taRightJustify, taCenter };
+enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
 enum TTextLayout { tlTop, tlCenter, tlBottom };
 
 // A graphic control that shows its caption. Setters store a changed value and repaint.
@@ -114,8 +115,6 @@ class TEdit : public TCustomEdit {
 public:
     using TCustomEdit::TCustomEdit;
 };
-
-enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
 
 // A multi-line edit. Its text has "\r\n" between its lines (text set with "\n" or "\r" alone is
 // stored so); Lines shows it line by line, a final line break making no empty line. Lines wrap at

@@ -364,6 +364,27 @@ int AnsiCompareStr(const String& a, const String& b) {
     return 0;
 }
 
+int UTF8Length(const String& s) { return static_cast<int>(CharCount(s)); }
+
+int UTF8CharLength(const String& s, std::size_t byteIndex) {
+    if (byteIndex >= s.size()) return 0;
+    char32_t code;
+    return static_cast<int>(DecodeOne(s, byteIndex, code));
+}
+
+String UTF8Copy(const String& s, int index, int count) {
+    if (count <= 0) return String();
+    std::size_t start = 0;
+    for (int n = 1; n < index && start < s.size(); ++n) start += static_cast<std::size_t>(UTF8CharLength(s, start));
+    return LeftChars(s.substr(start), static_cast<std::size_t>(count));
+}
+
+String UnicodeToUTF8(char32_t codePoint) {
+    String out;
+    if (codePoint < kRawByte) Encode(codePoint, out);
+    return out;
+}
+
 String IntToStr(std::int64_t value) { return std::to_string(value); }
 
 String IntToHexBits(std::uint64_t bits, int digits) {

@@ -78,6 +78,16 @@ bool AnsiSameText(const String& a, const String& b);
 // differing letter is lower case comes first.
 int AnsiCompareStr(const String& a, const String& b);
 
+// Characters of a UTF-8 text, for what counts characters rather than bytes. A byte that starts no
+// valid sequence counts as one character.
+int UTF8Length(const String& s);
+// Bytes of the character that starts at the byte index (0 at the end of the text).
+int UTF8CharLength(const String& s, std::size_t byteIndex);
+// Up to count characters from the 1-based character index on, as Copy counts characters.
+String UTF8Copy(const String& s, int index, int count);
+// The character as UTF-8 (a typed key, for instance).
+String UnicodeToUTF8(char32_t codePoint);
+
 String IntToStr(std::int64_t value);
 
 // Upper-case hex digits, at least `digits` of them; negative values show their two's complement

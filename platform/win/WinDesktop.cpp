@@ -176,7 +176,7 @@ BOOL SystemParametersInfoA(UINT action, UINT uiParam, void* param, UINT winIni) 
 }
 
 int GetSystemMetrics(int index) {
-    // Frame sizes of the classic Windows look at 96 dpi.
+    // Frame and scroll-bar sizes of the classic Windows look at 96 dpi.
     switch (index) {
     case SM_CYCAPTION: return 19;
     case SM_CYMENU: return 19;
@@ -184,8 +184,11 @@ int GetSystemMetrics(int index) {
     case SM_CYFRAME: return 4;
     case SM_CXBORDER:
     case SM_CYBORDER: return 1;
+    case SM_CXVSCROLL:
+    case SM_CYHSCROLL:
+    case SM_CYVSCROLL:
+    case SM_CXHSCROLL: return 16;
     case SM_CXMENUCHECK: return 13;
-    case SM_CXVSCROLL: return 16;
     default: break;
     }
     auto list = monitors();

@@ -938,6 +938,13 @@ std::string winGetWindowText(HWND window) {
     return {};
 }
 
+void winInvalidateWindow(HWND window) {
+    if (Window* w = ownWindow(window)) {
+        auto hook = w->hooks.invalidate;
+        if (hook) hook();
+    }
+}
+
 HWND FindWindowA(const char* className, const char* windowName) {
     return FindWindowExA(nullptr, nullptr, className, windowName);
 }

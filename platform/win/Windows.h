@@ -21,6 +21,7 @@ struct WindowHooks {
     std::function<bool()> visible;      // IsWindowVisible
     std::function<bool(RECT& normal, UINT& showCmd)> placement;  // GetWindowPlacement
     std::function<HDC()> windowDC;      // GetWindowDC: a DC over the whole window, or null
+    std::function<void()> invalidate;   // the window manager changed what the window shows
 };
 
 // Registers a window of this process; a null parent makes it a top-level window, which other
@@ -31,6 +32,8 @@ void winUnregisterWindow(HWND window);  // the window is gone (no destroy hook c
 bool winIsOwnWindow(HWND window);
 void winSetWindowCaption(HWND window, const std::string& caption);
 std::string winGetWindowText(HWND window);
+// Asks a window of this process to paint itself again, its non-client area included.
+void winInvalidateWindow(HWND window);
 
 // The folder that holds the published windows, sockets and mutex lock files of this user:
 // $XDG_RUNTIME_DIR/orbelin, else /tmp/orbelin-<uid>. Empty when it cannot be created or is not a
@@ -150,10 +153,13 @@ constexpr UINT SPI_GETWORKAREA = 48;
 constexpr int SM_CXSCREEN = 0;
 constexpr int SM_CYSCREEN = 1;
 constexpr int SM_CXVSCROLL = 2;
+constexpr int SM_CYHSCROLL = 3;
 constexpr int SM_CYCAPTION = 4;
 constexpr int SM_CXBORDER = 5;
 constexpr int SM_CYBORDER = 6;
 constexpr int SM_CYMENU = 15;
+constexpr int SM_CYVSCROLL = 20;
+constexpr int SM_CXHSCROLL = 21;
 constexpr int SM_CXFRAME = 32;
 constexpr int SM_CXMENUCHECK = 71;
 constexpr int SM_CYFRAME = 33;
@@ -189,6 +195,71 @@ struct WinFakeMonitor {
     bool primary = false;
 };
 void winSetFakeMonitors(const std::vector<WinFakeMonitor>& monitors);
+
+// ---------------------------------------------------------------------------------------------
+// Scroll bars
+//
+// A window's standard scroll bars as the window manager keeps them: range, page, position and
+// whether each is shown. They stand in the window's non-client area; showing or hiding one changes
+// the window's frame, so the window gets WM_NCCALCSIZE with wParam TRUE (lParam 0) to recompute its
+// client area. A press on a bar scrolls through WM_VSCROLL and WM_HSCROLL (wParam: the SB_ code in
+// the low word, the thumb position in the high word; lParam 0).
+
+constexpr int SB_HORZ = 0;
+constexpr int SB_VERT = 1;
+constexpr int SB_BOTH = 3;
+
+constexpr int SB_LINEUP = 0;
+constexpr int SB_LINELEFT = 0;
+constexpr int SB_LINEDOWN = 1;
+constexpr int SB_LINERIGHT = 1;
+constexpr int SB_PAGEUP = 2;
+constexpr int SB_PAGELEFT = 2;
+constexpr int SB_PAGEDOWN = 3;
+constexpr int SB_PAGERIGHT = 3;
+constexpr int SB_THUMBPOSITION = 4;
+constexpr int SB_THUMBTRACK = 5;
+constexpr int SB_TOP = 6;
+constexpr int SB_BOTTOM = 7;
+constexpr int SB_ENDSCROLL = 8;
+
+constexpr UINT SIF_RANGE = 0x1;
+constexpr UINT SIF_PAGE = 0x2;
+constexpr UINT SIF_POS = 0x4;
+constexpr UINT SIF_TRACKPOS = 0x10;
+constexpr UINT SIF_ALL = SIF_RANGE | SIF_PAGE | SIF_POS | SIF_TRACKPOS;
+
+struct SCROLLINFO {
+    UINT cbSize = sizeof(SCROLLINFO);
+    UINT fMask = 0;
+    int nMin = 0;
+    int nMax = 0;
+    UINT nPage = 0;
+    int nPos = 0;
+    int nTrackPos = 0;
+};
+
+// The page is cut to the number of positions (nMax - nMin + 1) and the position brought into
+// nMin .. nMax - page + 1, as Windows does; answers the position. A bar never set has the range
+// 0..0, page 0 and position 0.
+int SetScrollInfo(HWND window, int bar, const SCROLLINFO* info, BOOL redraw);
+BOOL GetScrollInfo(HWND window, int bar, SCROLLINFO* info);
+// SB_VERT, SB_HORZ or SB_BOTH; answers FALSE for a window that does not exist.
+BOOL ShowScrollBar(HWND window, int bar, BOOL show);
+
+// The window manager's side, for the class library's handling of the non-client area. Rectangles
+// are in the window's coordinates (its top-left corner is 0, 0).
+bool winScrollBarShown(HWND window, int bar);
+// Paints the bar into its rectangle: arrow buttons at both ends, the track and the thumb; a bar
+// whose page covers its whole range is drawn without a thumb.
+void winDrawScrollBar(HWND window, int bar, HDC dc, const RECT& rect);
+// The left button went down at a point of the bar: an arrow steps a line, the track a page, both
+// again and again while the button is held; the thumb follows the mouse. The tracking lasts until
+// winScrollBarTrackEnd, which sends SB_ENDSCROLL.
+void winScrollBarTrackStart(HWND window, int bar, const RECT& rect, POINT point);
+bool winScrollBarTracking(HWND window);
+void winScrollBarTrackMove(HWND window, POINT point);
+void winScrollBarTrackEnd(HWND window, POINT point);
 
 // ---------------------------------------------------------------------------------------------
 // Files and volumes

@@ -513,3 +513,15 @@ TEST_F(ControlsTest, AControlsWindowMadeBeforeItsFormsIsTheOneItsChildrenLiveIn)
     vclPaintControl(panel, &bitmap);
     EXPECT_EQ(PixelAt(&bitmap, 20, 20), clLime);
 }
+
+TEST_F(ControlsTest, ACustomControlsCanvasMeasuresOutsidePaintingInTheControlsFont) {
+    auto* measured = new TCustomControl(form);
+    measured->SetParent(form);
+    measured->Font()->SetName("DejaVu Sans");
+    measured->Font()->SetHeight(-10);
+    const int small = measured->Canvas()->TextHeight("Pp");
+    measured->Font()->SetHeight(-20);
+    EXPECT_EQ(measured->Canvas()->Font()->Height(), -20);
+    EXPECT_GT(measured->Canvas()->TextHeight("Pp"), small);
+    EXPECT_GT(small, 0);
+}

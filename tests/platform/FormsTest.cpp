@@ -178,6 +178,14 @@ TEST_F(FormsTest, HintWindowsHaveAHandleOnlyWhileShown) {
     delete hint;
 }
 
+TEST_F(FormsTest, TheMousePassesThroughAHintToTheWindowBelow) {
+    auto* hint = new THintWindow(Application);
+    hint->ActivateHint(Bounds(100, 100, 80, 20), "Hint");
+    Application->ProcessMessages();
+    EXPECT_NE(FindDragTarget(Point(120, 110), true), hint);
+    delete hint;
+}
+
 TEST_F(FormsTest, AHintPaintsItsBackgroundEveryTime) {
     auto* hint = new THintWindow(Application);
     hint->ActivateHint(Bounds(10, 10, 80, 20), "Hint");

@@ -90,6 +90,21 @@ TEST(SysUtilsStrings, Comparisons) {
     EXPECT_EQ(AnsiCompareStr("Ж", "Ж"), 0);
 }
 
+TEST(SysUtilsStrings, UTF8HelpersCountCharactersNotBytes) {
+    const String name = "Иван\xFFok";  // Cyrillic, a stray byte, ASCII
+    EXPECT_EQ(UTF8Length(name), 7);
+    EXPECT_EQ(UTF8Length(""), 0);
+    EXPECT_EQ(UTF8CharLength(name, 0), 2);
+    EXPECT_EQ(UTF8CharLength(name, 8), 1);
+    EXPECT_EQ(UTF8CharLength(name, name.size()), 0);
+    const struct {
+        int index, count;
+        const char* expected;
+    } copies[] = {{1, 2, "Ив"}, {3, 2, "ан"}, {4, 3, "н\xFFo"}, {0, 1, "И"}, {7, 5, "k"}, {8, 1, ""}, {2, 0, ""}};
+    for (const auto& c : copies) EXPECT_EQ(UTF8Copy(name, c.index, c.count), c.expected) << c.index << "," << c.count;
+    EXPECT_EQ(UnicodeToUTF8(U'Ж') + UnicodeToUTF8(U'a') + UnicodeToUTF8(U'\U0001F600'), "Жa\U0001F600");
+}
+
 TEST(SysUtilsStrings, StrToIntAcceptsTheFrameworksSyntax) {
     struct Case {
         const char* text;

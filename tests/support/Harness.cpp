@@ -2,9 +2,11 @@
 
 #include "win/Windows.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -39,7 +41,23 @@ String ScratchDir::Read(const String& name) const {
     return buffer.str();
 }
 
+// With ORBELIN_TEST_SHOTS=DIR, every control a test paints into a bitmap is also written to
+// DIR/<suite>.<test>-<n>-<class>.png, so that a person can look at what the probes saw.
+static void SaveShotsOfThisTest(const char* dir) {
+    auto count = std::make_shared<int>(0);
+    vclControlPaintedHook = [dir = String(dir), count](TControl* control, TBitmap* bitmap) {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        String name = info ? String(info->test_suite_name()) + "." + info->name() : String("shot");
+        std::replace(name.begin(), name.end(), '/', '_');
+        std::error_code ignored;
+        fs::create_directories(dir, ignored);
+        const String file = dir + "/" + name + "-" + std::to_string(++*count) + "-" + control->ClassName() + ".png";
+        if (!vclSaveBitmapPng(bitmap, file)) ADD_FAILURE() << "cannot write " << file;
+    };
+}
+
 void AppTest::SetUp() {
+    if (const char* dir = std::getenv("ORBELIN_TEST_SHOTS"); dir && *dir) SaveShotsOfThisTest(dir);
     static int argc = 1;
     static char name[] = "test";
     static char* argv[] = {name, nullptr};
@@ -79,6 +97,7 @@ void AppTest::TearDown() {
     vclFileDialogHook = nullptr;
     vclMessageBoxHook = nullptr;
     vclPopupMenuHook = nullptr;
+    vclControlPaintedHook = nullptr;
     winSetToneRecorder(nullptr);
     winSetShellRecorder(nullptr);
     winSetFakeMonitors({});

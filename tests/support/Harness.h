@@ -34,7 +34,8 @@ private:
 };
 
 // Every test that touches the class library derives from this: it makes sure the application and
-// screen objects exist and resets every platform hook afterwards.
+// screen objects exist and resets every platform hook afterwards. With ORBELIN_TEST_SHOTS=DIR in the
+// environment, each control the test paints into a bitmap is also saved as a PNG in DIR.
 class AppTest : public ::testing::Test {
 protected:
     void SetUp() override;

@@ -1,0 +1,195 @@
+// The QX list grid with 100,000 rows on a shown form: filling it the way a program does (a row
+// appended, its cells and record set, in one update bracket); scrolling (a page down by the key, the
+// top row put anywhere as the scroll bar's thumb does, each repainted at once, so the visible rows'
+// heights are laid out again); inserting and removing a row at the top; searching (type-ahead and
+// find over every row). The time per operation is what a user waits for (after a key press, or for
+// the whole grid to fill); the goal is at most 100 ms, the pause a user would notice.
+#include "qxlib/QXSGrid.h"
+#include "vcl/Automation.h"
+#include "vcl/Forms.h"
+#include "vcl/SysUtils.h"
+#include "win/Windows.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kRows = 100000;
+constexpr double kGoalMs = 100.0;
+
+String NameOf(int row) { return "Name " + std::to_string(row) + (row % 7 == 0 ? "\nsecond line" : ""); }
+
+// A form with a grid of two columns, the first of which wraps the longer names.
+struct Window {
+    std::unique_ptr<TForm> Form;
+    TQXSGrid* Grid = nullptr;
+
+    Window() {
+        Form.reset(Construct<TForm>(nullptr));
+        Form->SetBounds(0, 0, 500, 600);
+        Grid = new TQXSGrid(Form.get());
+        Grid->SetParent(Form.get());
+        Grid->SetAlign(alClient);
+        Grid->SetFixedCols(0);
+        Grid->SetFixedRows(0);
+        Grid->SetColCount(2);
+        Grid->SetColWidths(0, 90);
+        Grid->SetColWidths(1, 300);
+        Grid->OnDrawCell = [this](TObject*, int col, int row, TRect rect, TGridDrawState) {
+            Grid->FillGsl(row, col, "");
+            Grid->DrawCellText(row, col, rect, ttoTopLeft, false, "", 0);
+            Grid->DrawStrings(row, col, rect, ttoTopLeft);
+            Grid->ClearGsl();
+        };
+        Form->Show();
+        Application->ProcessMessages();
+        Grid->SetFocus();
+    }
+
+    void Fill() {
+        Grid->Clear();
+        Grid->BeginUpdate();
+        for (int r = 0; r < kRows; ++r) {
+            if (r > 0) Grid->AppendRow();
+            Grid->SetCells(0, r, NameOf(r));
+            Grid->SetCells(1, r, "Street " + std::to_string(r % 977) + ", house " + std::to_string(r % 31));
+            Grid->SetRowID(r, r + 1);
+        }
+        Grid->EndUpdate();
+    }
+};
+
+Window& TheWindow() {
+    static Window* window = new Window;
+    return *window;
+}
+
+void Filled() {
+    Window& w = TheWindow();
+    if (w.Grid->RowCount() != kRows) w.Fill();
+}
+
+void BM_FillRows(benchmark::State& state) {
+    Window& w = TheWindow();
+    for (auto _ : state) {
+        w.Fill();
+        w.Grid->Repaint();
+    }
+    state.counters["rows"] = kRows;
+    state.counters["per row us"] = benchmark::Counter(kRows, benchmark::Counter::kIsIterationInvariantRate |
+                                                                 benchmark::Counter::kInvert);
+}
+
+// A page down by the key from wherever the last one left the grid, then the repaint.
+void BM_PageDown(benchmark::State& state) {
+    Filled();
+    TQXSGrid* grid = TheWindow().Grid;
+    grid->SetRow(0);
+    for (auto _ : state) {
+        if (grid->Row() >= kRows - 1) grid->SetRow(0);
+        vclKey(grid, VK_NEXT);
+        grid->Repaint();
+    }
+}
+
+// The top row put anywhere (as the scroll bar's thumb drops it), then the repaint.
+void BM_JumpTopRow(benchmark::State& state) {
+    Filled();
+    TQXSGrid* grid = TheWindow().Grid;
+    int step = 0;
+    for (auto _ : state) {
+        grid->SetTopRow((step++ * 7919) % kRows);
+        grid->Repaint();
+    }
+}
+
+// A row inserted at the top and removed again: every row below moves, cells, record and height.
+void BM_InsertFirstRow(benchmark::State& state) {
+    Filled();
+    TQXSGrid* grid = TheWindow().Grid;
+    for (auto _ : state) {
+        grid->SetRow(0);
+        grid->InsertRow();
+        grid->RemoveRows(0, 1);
+        grid->Repaint();
+    }
+    if (grid->RowCount() != kRows) state.SkipWithError("the rows did not come back");
+}
+
+// A typed letter that no row begins with: the whole grid is scanned twice (the text, then the
+// letter alone).
+void BM_TypeAheadMiss(benchmark::State& state) {
+    Filled();
+    TQXSGrid* grid = TheWindow().Grid;
+    grid->SetRow(0);
+    for (auto _ : state) {
+        vclKey(grid, 0, 0, U'ж');
+        grid->Repaint();
+        grid->ClearStrings();
+    }
+}
+
+// The find text stands only in the last row: FindString scans every row.
+void BM_FindLastRow(benchmark::State& state) {
+    Filled();
+    TQXSGrid* grid = TheWindow().Grid;
+    for (auto _ : state) {
+        grid->SetRow(0);
+        grid->FndStr = "NAME " + std::to_string(kRows - 1);
+        grid->FindString();
+        grid->Repaint();
+    }
+    if (grid->Row() != kRows - 1) state.SkipWithError("the last row was not found");
+}
+
+void Configure(benchmark::internal::Benchmark* benchmark) {
+    benchmark->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(3)->DisplayAggregatesOnly(true);
+}
+
+BENCHMARK(BM_FillRows)->Apply(Configure)->Iterations(3);
+BENCHMARK(BM_PageDown)->Apply(Configure)->MinTime(1);
+BENCHMARK(BM_JumpTopRow)->Apply(Configure)->MinTime(1);
+BENCHMARK(BM_InsertFirstRow)->Apply(Configure)->MinTime(1);
+BENCHMARK(BM_TypeAheadMiss)->Apply(Configure)->MinTime(1);
+BENCHMARK(BM_FindLastRow)->Apply(Configure)->MinTime(1);
+
+// Prints as usual and keeps each benchmark's median time per operation.
+class Reporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.error_occurred || run.run_type != Run::RT_Aggregate || run.aggregate_name != "median") continue;
+            Median[run.run_name.function_name] = run.GetAdjustedRealTime();
+        }
+    }
+    std::map<std::string, double> Median;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    InitApplication(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    Reporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    std::printf("\nMedian time per operation on %d rows (goal: at most %.0f ms each):\n", kRows, kGoalMs);
+    bool within = true;
+    for (const auto& [name, ms] : reporter.Median) {
+        std::printf("%-20s %10.3f ms%s\n", name.c_str(), ms, ms <= kGoalMs ? "" : "  over the goal");
+        if (ms > kGoalMs) within = false;
+    }
+    std::printf("Goal: %s\n", within ? "met" : "not met");
+    return 0;
+}
