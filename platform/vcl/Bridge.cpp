@@ -458,7 +458,9 @@ void vclPlaceWidget(VclWidget* widget, const TRect& bounds, bool visible, bool h
 bool vclWidgetVisible(VclWidget* widget) { return widget->isVisible(); }
 
 TPoint vclClientScreenOrigin(VclWidget* widget) {
-    const QPoint origin = widget->ClientWidget()->mapToGlobal(QPoint(0, 0));
+    // A window that is its own client widget (a pop-up) has its client area inside its border.
+    QWidget* client = widget->ClientWidget();
+    const QPoint origin = client->mapToGlobal(client == widget ? widget->ClientArea().topLeft() : QPoint(0, 0));
     return Point(origin.x(), origin.y());
 }
 

@@ -97,6 +97,17 @@ void vclEditCaret(VclWidget* widget, int& line, int& column);
 // A multi-line edit wraps its lines at its width or scrolls them, and shows the scroll bars asked for.
 void vclSetMemoLayout(VclWidget* widget, bool wordWrap, bool horizontalBar, bool verticalBar);
 
+// ---- The native combo box --------------------------------------------------------------------
+// The control's window holds an edit for the editable styles, which the functions of the native
+// edit reach. It lies where vclPlaceEditPart puts it and, while shown, takes the focus for the
+// control; the rest of the window the control paints itself.
+
+VclWidget* vclCreateComboWidget(TWinControl* control, VclWidget* parent);
+void vclPlaceEditPart(VclWidget* widget, const TRect& rect, bool visible);
+// The edit's own handling of a typed character: inserted, or Backspace, or a Ctrl letter's
+// shortcut (copy, paste, undo ...) on the system's clipboard.
+void vclEditChar(VclWidget* widget, char32_t ch);
+
 // ---- Forms -----------------------------------------------------------------------------------
 
 // The window's frame and buttons follow the border style and icons; a fixed window keeps its size; a

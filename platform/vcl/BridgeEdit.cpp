@@ -321,14 +321,15 @@ private:
     }
 };
 
-// The control's window with its edit.
+enum class EditKind { SingleLine, MultiLine, ComboField };
+
+// The control's window with its edit: filling the client area, or placed by the control in a combo
+// box's field.
 class VclEditWidget : public VclWidget {
 public:
-    VclEditWidget(TWinControl* control, QWidget* parent, bool multiLine) : VclWidget(control, parent) {
-        auto* layout = new QHBoxLayout(this);
-        layout->setContentsMargins(0, 0, 0, 0);
+    VclEditWidget(TWinControl* control, QWidget* parent, EditKind kind) : VclWidget(control, parent) {
         QWidget* edit = nullptr;
-        if (multiLine) {
+        if (kind == EditKind::MultiLine) {
             auto* lines = new VclMultiLineEdit(this, control);
             FMultiLine = lines;
             FEdit = lines;
@@ -338,7 +339,20 @@ public:
             FEdit = line;
             edit = line;
         }
+        FWidget = edit;
+        if (kind == EditKind::ComboField) {
+            PlaceEdit(QRect(), false);
+            return;
+        }
+        auto* layout = new QHBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(edit);
+    }
+    // A combo box's edit takes the focus for the control while it is shown.
+    void PlaceEdit(const QRect& rect, bool visible) {
+        FWidget->setGeometry(rect);
+        FWidget->setVisible(visible);
+        setFocusProxy(visible ? FWidget : nullptr);
     }
     void Detach() override {
         VclWidget::Detach();
@@ -348,6 +362,7 @@ public:
     VclMultiLineEdit* MultiLine() const { return FMultiLine; }
 
 private:
+    QWidget* FWidget;
     VclTextPart* FEdit;
     VclMultiLineEdit* FMultiLine = nullptr;
 };
@@ -357,7 +372,16 @@ VclTextPart* EditOf(VclWidget* widget) { return static_cast<VclEditWidget*>(widg
 }  // namespace
 
 VclWidget* vclCreateEditWidget(TWinControl* control, VclWidget* parent, bool multiLine) {
-    return new VclEditWidget(control, parent ? parent->ClientWidget() : nullptr, multiLine);
+    return new VclEditWidget(control, parent ? parent->ClientWidget() : nullptr,
+                             multiLine ? EditKind::MultiLine : EditKind::SingleLine);
+}
+
+VclWidget* vclCreateComboWidget(TWinControl* control, VclWidget* parent) {
+    return new VclEditWidget(control, parent ? parent->ClientWidget() : nullptr, EditKind::ComboField);
+}
+
+void vclPlaceEditPart(VclWidget* widget, const TRect& rect, bool visible) {
+    static_cast<VclEditWidget*>(widget)->PlaceEdit(QRect(rect.left, rect.top, rect.Width(), rect.Height()), visible);
 }
 
 String vclEditText(VclWidget* widget) { return EditOf(widget)->Text().toStdString(); }
@@ -387,6 +411,19 @@ void vclEditKey(VclWidget* widget, WORD key, TShiftState shift) {
 }
 
 void vclEditBackspace(VclWidget* widget, bool word) { EditOf(widget)->Backspace(word); }
+
+void vclEditChar(VclWidget* widget, char32_t ch) {
+    // Control characters are the keys that type them: Backspace and the Ctrl letters.
+    if (ch == 8 || ch == 127) {
+        QKeyEvent event(QEvent::KeyPress, Qt::Key_Backspace, ch == 127 ? Qt::ControlModifier : Qt::NoModifier);
+        EditOf(widget)->NativeKey(&event);
+    } else if (ch >= 1 && ch <= 26) {
+        QKeyEvent event(QEvent::KeyPress, Qt::Key_A + static_cast<int>(ch) - 1, Qt::ControlModifier);
+        EditOf(widget)->NativeKey(&event);
+    } else if (ch >= 32) {
+        EditOf(widget)->Insert(QString::fromUcs4(&ch, 1));
+    }
+}
 
 void vclEditUndo(VclWidget* widget) { EditOf(widget)->Undo(); }
 

@@ -710,7 +710,9 @@ void TWinControl::Broadcast(TMessage& message) {
 
 void TWinControl::RecreateWnd() {
     if (!HasWidget()) return;
-    // The toolkit's window stays; the handle is a new one.
+    // The toolkit's window stays; the handle is a new one. The control hears of the old window's
+    // end and of the new one's making, as of a new window.
+    Perform(WM_DESTROY);
     if (FHandle) {
         HWND old = FHandle;
         FHandle = nullptr;
