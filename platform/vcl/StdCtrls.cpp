@@ -205,8 +205,8 @@ void TCustomEdit::SelectAll() {
 }
 
 void TCustomEdit::DoEnter() {
-    // A click places the caret itself.
-    if (FAutoSelect && !(FControlState & csLButtonDown)) SelectAll();
+    // A click places the caret itself; a multi-line edit keeps its caret.
+    if (FAutoSelect && !MultiLine() && !(FControlState & csLButtonDown)) SelectAll();
     TWinControl::DoEnter();
 }
 

@@ -60,7 +60,7 @@ public:
     void SetMaxLength(int value) { FMaxLength = std::max(0, value); }
     bool ReadOnly() const { return FReadOnly; }
     void SetReadOnly(bool value);
-    // The whole text is selected when the edit takes the focus other than by a click.
+    // The whole text is selected when a single-line edit takes the focus other than by a click.
     bool AutoSelect() const { return FAutoSelect; }
     void SetAutoSelect(bool value) { FAutoSelect = value; }
     // The selection is not shown while the edit has not the focus.

@@ -380,6 +380,9 @@ TEST_F(MemoTest, EnterTypesALineBreakAndTabATabOnlyWhenWanted) {
     EXPECT_EQ(memo->Text(), "\tb\r\nc");
     vclKey(memo, VK_TAB, 0, U'\t');
     EXPECT_TRUE(next->Focused()) << "Tab moves on";
+    vclKey(next, VK_TAB, ssShift, U'\t');
+    ASSERT_TRUE(memo->Focused());
+    EXPECT_EQ(memo->SelLength(), 0) << "a memo selects nothing when it takes the focus";
 }
 
 // Both scroll bars switch wrapping off, as the system's memo scrolls its lines then.
