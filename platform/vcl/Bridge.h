@@ -14,7 +14,9 @@ VclWidget* vclCreateWidget(TControl* control, VclWidget* parent);
 // A graphic control's window: transparent, never focused, below its windowed siblings.
 VclWidget* vclCreateGraphicWidget(TControl* control, VclWidget* parent);
 // A pop-up or hint window: a frameless tool window on the screen that never takes the activation.
-VclWidget* vclCreatePopupWidget(TControl* control);
+// A pop-up owned by a window (owner) stays with that window's top-level window and takes input
+// while a modal window holds it.
+VclWidget* vclCreatePopupWidget(TControl* control, VclWidget* owner = nullptr);
 // A hint window: a pop-up the mouse passes through to the window below, as the hint answers
 // HTTRANSPARENT on Windows; so the control whose hint it is keeps following the mouse.
 VclWidget* vclCreateHintWidget(TControl* control);
@@ -63,6 +65,8 @@ TControl* vclControlAt(TPoint screenPos);
 // Mouse capture: the window gets every mouse event until released.
 void vclCaptureMouse(VclWidget* widget);
 void vclReleaseMouse(VclWidget* widget);
+// The window hears of a mouse that left it while another window held the mouse (CM_MOUSELEAVE).
+void vclCheckMouseInside(VclWidget* widget);
 
 // Focus: a window takes the focus on a click; with a tab stop also by the keyboard.
 bool vclWidgetFocused(VclWidget* widget);

@@ -486,10 +486,14 @@ void TWinControl::CreateParams(TCreateParams& params) {
 }
 
 VclWidget* TWinControl::CreateWidget() {
-    // A pop-up window is a frameless tool window on the screen that never takes the activation.
+    // A pop-up window is a frameless tool window on the screen that never takes the activation;
+    // it stays with the window it names as its parent.
     TCreateParams params;
     CreateParams(params);
-    if (params.Style & WS_POPUP) return vclCreatePopupWidget(this);
+    if (params.Style & WS_POPUP) {
+        TWinControl* owner = FindControl(params.WndParent);
+        return vclCreatePopupWidget(this, owner ? owner->Widget() : nullptr);
+    }
     return TControl::CreateWidget();
 }
 

@@ -577,7 +577,7 @@ protected:
         TCustomControl::CreateParams(params);
         params.Style = WS_POPUP | WS_BORDER;
         params.ExStyle = WS_EX_TOOLWINDOW;
-        params.WndParent = nullptr;
+        params.WndParent = FCombo->Handle();
         params.WinClassName = "ComboLBox";
     }
 
@@ -846,6 +846,7 @@ void TCustomComboBox::CloseList(int chosen) {
     if (!FDroppedDown) return;
     FDroppedDown = false;
     FList->Close();
+    if (HasWidget()) vclCheckMouseInside(Widget());
     const bool changed = chosen >= 0 && chosen != FItemIndex;
     if (changed) SetItemIndex(chosen);
     Invalidate();

@@ -2,6 +2,10 @@
 #include "vcl/StdCtrls.h"
 
 #include "support/Harness.h"
+#include "vcl/Bridge_p.h"
+
+#include <QGuiApplication>
+#include <QWindow>
 
 #include <memory>
 
@@ -64,6 +68,50 @@ protected:
 };
 
 }  // namespace
+
+// The list opened in a modal window belongs to that window, so the modal state does not keep the
+// mouse from it; and the field hears that the mouse left while the list held it.
+TEST_F(ComboBoxTest, TheListTakesInputInAModalWindowAndTheFieldHearsTheMouseLeft) {
+    auto* dialog = Construct<TForm>(Application);
+    dialog->SetBounds(50, 50, 200, 120);
+    auto* inDialog = new TComboBox(dialog);
+    inDialog->SetParent(dialog);
+    inDialog->SetBounds(10, 10, 120, 21);
+    inDialog->Items()->Add("one");
+    bool listBlocked = true;
+    AnswerModal([&](TCustomForm*) {
+        inDialog->SetDroppedDown(true);
+        QWindow* list = vclWidgetOf(FindControl(inDialog->ListHandle()))->windowHandle();
+        QWindow* modal = QGuiApplication::modalWindow();
+        for (QWindow* w = list; w; w = w->transientParent())
+            if (w == modal) listBlocked = false;
+        inDialog->SetDroppedDown(false);
+        dialog->SetModalResult(mrOk);
+    });
+    dialog->ShowModal();
+    EXPECT_FALSE(listBlocked);
+    delete dialog;
+
+    int leaves = 0;
+    combo->OnMouseLeave = [&](TObject*) { ++leaves; };
+    const TPoint inside = combo->ClientToScreen(Point(5, 5));
+    const TPoint outside = other->ClientToScreen(Point(5, 5));
+    struct Case {
+        TPoint cursor;
+        int leaves;
+    };
+    for (const Case& c : {Case{inside, 0}, Case{outside, 1}}) {
+        leaves = 0;
+        vclMouseEnter(combo);
+        combo->SetDroppedDown(true);
+        const POINT cursor{c.cursor.x, c.cursor.y};
+        winSetFakeCursorPos(&cursor);
+        combo->SetDroppedDown(false);
+        winSetFakeCursorPos(nullptr);
+        EXPECT_EQ(leaves, c.leaves) << c.cursor.x << "," << c.cursor.y;
+        vclMouseLeave(combo);
+    }
+}
 
 // A press opens a list-style combo box and the list then holds the mouse: releasing over an item
 // chooses it after the close-up; a press outside closes without a choice.
