@@ -1,5 +1,6 @@
 #include "zjlib/ZJFMemo.h"
 
+#include "qxlib/QXTypes.h"
 #include "vcl/SysUtils.h"
 #include "zjlib/ZJFEdit.h"
 
@@ -21,15 +22,8 @@ void TZJFMemo::DrawFlatBorder() {
     zjDrawFlatBorder(this, outer, Color());
 }
 
-void TZJFMemo::MouseCrossed(bool entered) {
-    FMouseOver = entered;
-    if (!Enabled()) return;
-    Invalidate();
-    const TNotifyEvent& event = entered ? OnMouseEnter : OnMouseLeave;
-    if (event) event(this);
-}
-
 void TZJFMemo::Dispatch(TMessage& message) {
+    if (qxHoverNotice(this, message, FMouseOver, OnMouseEnter, OnMouseLeave)) return;
     switch (message.Msg) {
     case WM_PAINT:
         zjApplyStateColours(this, Focused(), FColorFocused, FColorFocusedFnt, FColorEnabled, FColorEnabledFnt,
@@ -45,8 +39,6 @@ void TZJFMemo::Dispatch(TMessage& message) {
         TCustomMemo::Dispatch(message);
         Invalidate();
         return;
-    case CM_MOUSEENTER:
-    case CM_MOUSELEAVE: MouseCrossed(message.Msg == CM_MOUSEENTER); return;
     case CM_ENTER:
         TCustomMemo::Dispatch(message);
         Invalidate();

@@ -54,7 +54,6 @@ protected:
 
 private:
     void DrawFlatBorder();
-    void MouseCrossed(bool entered);
 
     TColor FBorderMouseColor = static_cast<TColor>(0xC08080);
     TColor FBorderActiveColor = static_cast<TColor>(0xC08080);
