@@ -344,9 +344,9 @@ public:
             PlaceEdit(QRect(), false);
             return;
         }
-        auto* layout = new QHBoxLayout(this);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(edit);
+        FLayout = new QHBoxLayout(this);
+        FLayout->setContentsMargins(0, 0, 0, 0);
+        FLayout->addWidget(edit);
     }
     // A combo box's edit takes the focus for the control while it is shown.
     void PlaceEdit(const QRect& rect, bool visible) {
@@ -361,10 +361,32 @@ public:
     VclTextPart* Edit() const { return FEdit; }
     VclMultiLineEdit* MultiLine() const { return FMultiLine; }
 
+    void SetEditRect(const QRect& rect) {
+        FEditRect = rect;
+        FitEditRect();
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        VclWidget::resizeEvent(event);
+        FitEditRect();
+    }
+
 private:
+    // The edit fills the client area, or the part of it its rectangle covers.
+    void FitEditRect() {
+        if (FEditRect.isNull() || !FLayout) return;
+        const QRect client = ClientArea();
+        FLayout->setContentsMargins(std::max(0, FEditRect.left()), std::max(0, FEditRect.top()),
+                                    std::max(0, client.width() - FEditRect.right() - 1),
+                                    std::max(0, client.height() - FEditRect.bottom() - 1));
+    }
+
     QWidget* FWidget;
     VclTextPart* FEdit;
     VclMultiLineEdit* FMultiLine = nullptr;
+    QHBoxLayout* FLayout = nullptr;
+    QRect FEditRect;
 };
 
 VclTextPart* EditOf(VclWidget* widget) { return static_cast<VclEditWidget*>(widget)->Edit(); }
@@ -445,4 +467,8 @@ void vclEditCaret(VclWidget* widget, int& line, int& column) {
 void vclSetMemoLayout(VclWidget* widget, bool wordWrap, bool horizontalBar, bool verticalBar) {
     if (VclMultiLineEdit* lines = static_cast<VclEditWidget*>(widget)->MultiLine())
         lines->SetLayout(wordWrap, horizontalBar, verticalBar);
+}
+
+void vclSetEditRect(VclWidget* widget, const TRect& rect) {
+    static_cast<VclEditWidget*>(widget)->SetEditRect(QRect(QPoint(rect.left, rect.top), QPoint(rect.right - 1, rect.bottom - 1)));
 }
