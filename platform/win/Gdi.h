@@ -371,6 +371,21 @@ inline HFONT CreateFontIndirect(const LOGFONTA* logFont) { return CreateFontIndi
 using LOGFONT = LOGFONTA;
 using TEXTMETRIC = TEXTMETRICA;
 
+// Font families: those fontconfig lists, each under its first family name, and the names the
+// program's texts use ("Arial", "MS Sans Serif") under those names when the face that stands in
+// for them is installed. A family with a scalable face is a TrueType font, one of bitmaps only a
+// raster font.
+constexpr DWORD RASTER_FONTTYPE = 0x0001;
+constexpr DWORD DEVICE_FONTTYPE = 0x0002;
+constexpr DWORD TRUETYPE_FONTTYPE = 0x0004;
+// Called once per family with its face name and character set in the LOGFONT (the metrics stay
+// empty) and the font type; 0 stops the enumeration, which then answers 0.
+using FONTENUMPROCA = int (*)(const LOGFONTA* logFont, const TEXTMETRICA* metrics, DWORD fontType, LPARAM data);
+// Every family, in alphabetical order, when the face name is empty; otherwise the family of that
+// name (case ignored). The DC and the character set do not narrow the list. Answers the last
+// callback's value, or 1 when there was none.
+int EnumFontFamiliesExA(HDC dc, const LOGFONTA* logFont, FONTENUMPROCA proc, LPARAM data, DWORD flags);
+
 // Clipping (device coordinates are fixed when the call is made, as on Windows)
 int IntersectClipRect(HDC dc, int left, int top, int right, int bottom);
 int ExcludeClipRect(HDC dc, int left, int top, int right, int bottom);
