@@ -888,7 +888,12 @@ TCollectionItem* TCollection::Items(int index) const {
     return FItems[static_cast<std::size_t>(index)];
 }
 
-TCollectionItem* TCollection::Add() { return FItemClass(this); }
+// The item is told of once it is whole: its constructor, where it joins, is too early for that.
+TCollectionItem* TCollection::Add() {
+    TCollectionItem* item = FItemClass(this);
+    Changed();
+    return item;
+}
 
 void TCollection::Delete(int index) { delete Items(index); }
 
@@ -910,7 +915,6 @@ void TCollection::Changed() {
 void TCollection::InsertItem(TCollectionItem* item) {
     FItems.push_back(item);
     item->FCollection = this;
-    Changed();
 }
 
 void TCollection::RemoveItem(TCollectionItem* item) {

@@ -371,7 +371,7 @@ private:
 class TCollection;
 
 // An item of a collection: it enters the collection given to its constructor and leaves it when
-// freed.
+// freed. Items are made by the collection's Add, which tells of the new item once it is whole.
 class TCollectionItem : public TPersistent {
 public:
     explicit TCollectionItem(TCollection* collection);

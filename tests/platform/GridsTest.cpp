@@ -2,6 +2,7 @@
 
 #include "support/Harness.h"
 #include "vcl/Bridge_p.h"
+#include "vcl/StdCtrls.h"
 #include "win/Windows.h"
 
 #include <memory>
@@ -176,6 +177,20 @@ TEST_F(GridsTest, KeysMoveTheCurrentCellAsTheFrameworkGridDoes) {
         EXPECT_EQ(grid->Row(), s.row);
         EXPECT_EQ(grid->TopRow(), s.top);
     }
+}
+
+TEST_F(GridsTest, ArrowsMoveTheCurrentCellNotTheFocus) {
+    auto* edit = new TEdit(form.get());
+    edit->SetParent(form.get());
+    edit->SetBounds(10, 250, 100, 21);
+    form->Show();
+    Application->ProcessMessages();
+    grid->SetFocus();
+    Key(VK_DOWN);
+    Key(VK_RIGHT);
+    EXPECT_TRUE(grid->Focused());
+    EXPECT_EQ(grid->Row(), 2);
+    EXPECT_EQ(grid->Col(), 2);
 }
 
 TEST_F(GridsTest, RowSelectGoesToTheFirstAndLastRowAndSelectsWholeRows) {
