@@ -179,6 +179,11 @@ void TCustomDBGrid::EndLayout() {
     if (FLayoutLock > 0) --FLayoutLock;
 }
 
+void TCustomDBGrid::Loaded() {
+    TCustomGrid::Loaded();
+    LayoutChanged();
+}
+
 void TCustomDBGrid::Notification(TComponent* component, TOperation operation) {
     TCustomGrid::Notification(component, operation);
     if (operation != opRemove) return;

@@ -152,6 +152,8 @@ protected:
     void UpdateVertScrollInfo() override;
     void Dispatch(TMessage& message) override;
     void Notification(TComponent* component, TOperation operation) override;
+    // Lays the grid out once its form is loaded.
+    void Loaded() override;
 
 private:
     friend class TGridDataLink;
