@@ -2,8 +2,10 @@
 // appended, its cells and record set, in one update bracket); scrolling (a page down by the key, the
 // top row put anywhere as the scroll bar's thumb does, each repainted at once, so the visible rows'
 // heights are laid out again); inserting and removing a row at the top; searching (type-ahead and
-// find over every row). The time per operation is what a user waits for (after a key press, or for
-// the whole grid to fill); the goal is at most 100 ms, the pause a user would notice.
+// find over every row); sorting all rows by keys that are all equal, by random tags, random texts and
+// random dates. The time per operation is what a user waits for (after a key press, or for the whole
+// grid to fill); the goal is at most 100 ms, the pause a user would notice. A sort's figure is its
+// time per row, with the goal of 10 microseconds a row (a second for the 100,000).
 #include "qxlib/QXSGrid.h"
 #include "vcl/Automation.h"
 #include "vcl/Forms.h"
@@ -12,6 +14,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -149,6 +152,91 @@ void BM_FindLastRow(benchmark::State& state) {
     if (grid->Row() != kRows - 1) state.SkipWithError("the last row was not found");
 }
 
+// ---- Sorting: a grid of its own, its keys dealt again (untimed) before each sort ----
+
+constexpr double kSortGoalUsPerRow = 10.0;
+
+std::uint32_t Scramble(std::uint32_t value) {
+    value ^= value >> 16;
+    value *= 0x45D9F3Bu;
+    value ^= value >> 16;
+    return value;
+}
+
+Window& SortWindow() {
+    static Window* window = [] {
+        auto* w = new Window;
+        w->Fill();
+        return w;
+    }();
+    return *window;
+}
+
+// Column 0 a name, column 1 a date "dd.mm.yyyy" of 1950-2049, the tag a number; random ones differ
+// with every deal, the equal ones are all the same.
+void DealKeys(TQXSGrid* grid, bool random, std::uint32_t deal) {
+    for (int r = 0; r < kRows; ++r) {
+        const std::uint32_t key = random ? Scramble(static_cast<std::uint32_t>(r) * 2654435761u + deal) : 7u;
+        grid->SetRowTag(r, static_cast<int>(key % 1000000u));
+        grid->SetCells(0, r, "Name " + std::to_string(key % 1000000u));
+        const unsigned day = key % 28 + 1, month = key / 28 % 12 + 1, year = key / 336 % 100 + 1950;
+        char date[16];
+        std::snprintf(date, sizeof date, "%02u.%02u.%04u", day, month, year);
+        grid->SetCells(1, r, date);
+    }
+}
+
+template <typename Less>
+bool InOrder(TQXSGrid* grid, const Less& less) {
+    for (int r = 1; r < kRows; ++r)
+        if (less(r, r - 1)) return false;
+    return true;
+}
+
+template <typename Sort, typename Less>
+void RunSort(benchmark::State& state, bool random, const Sort& sort, const Less& less) {
+    TQXSGrid* grid = SortWindow().Grid;
+    std::uint32_t deal = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        DealKeys(grid, random, ++deal);
+        state.ResumeTiming();
+        sort(grid);
+        grid->Repaint();
+    }
+    if (!InOrder(grid, less)) state.SkipWithError("the rows are not in order");
+    state.counters["per row us"] = benchmark::Counter(kRows, benchmark::Counter::kIsIterationInvariantRate |
+                                                                 benchmark::Counter::kInvert);
+}
+
+void BM_SortEqualTags(benchmark::State& state) {
+    RunSort(
+        state, false, [](TQXSGrid* grid) { grid->SortByTag(false, crDefault); },
+        [](int, int) { return false; });
+}
+
+void BM_SortRandomTags(benchmark::State& state) {
+    RunSort(
+        state, true, [](TQXSGrid* grid) { grid->SortByTag(false, crDefault); },
+        [](int a, int b) { return SortWindow().Grid->GetRowTag(a) < SortWindow().Grid->GetRowTag(b); });
+}
+
+void BM_SortRandomTexts(benchmark::State& state) {
+    RunSort(
+        state, true, [](TQXSGrid* grid) { grid->SortBy(0, false, false, crDefault); },
+        [](int a, int b) {
+            TQXSGrid* grid = SortWindow().Grid;
+            return AnsiCompareStr(grid->Cells(0, a), grid->Cells(0, b)) < 0;
+        });
+}
+
+void BM_SortRandomDates(benchmark::State& state) {
+    auto key = [](int row) { return SortWindow().Grid->SumTypedColsText("1", "D", row); };
+    RunSort(
+        state, true, [](TQXSGrid* grid) { grid->SortByTypedCols("1", "D", false, false, crDefault); },
+        [key](int a, int b) { return key(a) < key(b); });
+}
+
 void Configure(benchmark::internal::Benchmark* benchmark) {
     benchmark->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(3)->DisplayAggregatesOnly(true);
 }
@@ -159,6 +247,10 @@ BENCHMARK(BM_JumpTopRow)->Apply(Configure)->MinTime(1);
 BENCHMARK(BM_InsertFirstRow)->Apply(Configure)->MinTime(1);
 BENCHMARK(BM_TypeAheadMiss)->Apply(Configure)->MinTime(1);
 BENCHMARK(BM_FindLastRow)->Apply(Configure)->MinTime(1);
+BENCHMARK(BM_SortEqualTags)->Apply(Configure)->Iterations(3);
+BENCHMARK(BM_SortRandomTags)->Apply(Configure)->Iterations(3);
+BENCHMARK(BM_SortRandomTexts)->Apply(Configure)->Iterations(3);
+BENCHMARK(BM_SortRandomDates)->Apply(Configure)->Iterations(3);
 
 // Prints as usual and keeps each benchmark's median time per operation.
 class Reporter : public benchmark::ConsoleReporter {
@@ -184,11 +276,17 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
-    std::printf("\nMedian time per operation on %d rows (goal: at most %.0f ms each):\n", kRows, kGoalMs);
+    std::printf("\nMedian time per operation on %d rows (goal: at most %.0f ms each, a sort %.0f us a row):\n",
+                kRows, kGoalMs, kSortGoalUsPerRow);
     bool within = true;
     for (const auto& [name, ms] : reporter.Median) {
-        std::printf("%-20s %10.3f ms%s\n", name.c_str(), ms, ms <= kGoalMs ? "" : "  over the goal");
-        if (ms > kGoalMs) within = false;
+        const bool sort = name.rfind("BM_Sort", 0) == 0;
+        const double perRowUs = ms * 1000.0 / kRows;
+        const bool met = sort ? perRowUs <= kSortGoalUsPerRow : ms <= kGoalMs;
+        std::printf("%-20s %10.3f ms", name.c_str(), ms);
+        if (sort) std::printf("  %7.3f us a row", perRowUs);
+        std::printf("%s\n", met ? "" : "  over the goal");
+        if (!met) within = false;
     }
     std::printf("Goal: %s\n", within ? "met" : "not met");
     return 0;

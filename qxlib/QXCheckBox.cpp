@@ -1,8 +1,8 @@
 #include "qxlib/QXCheckBox.h"
 
 #include "qxlib/Nclr.h"
+#include "qxlib/QXTypes.h"
 #include "vcl/Forms.h"
-#include "vcl/SysUtils.h"
 
 namespace {
 
@@ -57,10 +57,7 @@ void TQXCheckControl::SetBoxSize(TQXCheckBoxSize value) {
         Invalidate();
 }
 
-void TQXCheckControl::RefreshFcap() {
-    FCaptionText = FCaption ? Trim(FCaption->Text()) : String();
-    FCaptionText = StringReplace(FCaptionText, "\n", "\r\n", {rfReplaceAll});
-}
+void TQXCheckControl::RefreshFcap() { FCaptionText = qxCaptionText(FCaption.get()); }
 
 int TQXCheckControl::BestHeight() {
     RefreshFcap();
@@ -80,6 +77,7 @@ void TQXCheckControl::Loaded() {
 }
 
 void TQXCheckControl::Dispatch(TMessage& message) {
+    if (qxHoverNotice(this, message, FHovered, OnMouseEnter, OnMouseLeave)) return;
     switch (message.Msg) {
     case CM_ENABLEDCHANGED:
     case CM_TEXTCHANGED:
@@ -93,16 +91,6 @@ void TQXCheckControl::Dispatch(TMessage& message) {
         TCustomControl::Dispatch(message);
         Invalidate();
         const TNotifyEvent& event = message.Msg == CM_ENTER ? OnEnter : OnExit;
-        if (event) event(this);
-        return;
-    }
-    case CM_MOUSEENTER:
-    case CM_MOUSELEAVE: {
-        // The flag follows the mouse also while disabled; the look and the events only while enabled.
-        FHovered = message.Msg == CM_MOUSEENTER;
-        if (!Enabled()) return;
-        Invalidate();
-        const TNotifyEvent& event = FHovered ? OnMouseEnter : OnMouseLeave;
         if (event) event(this);
         return;
     }

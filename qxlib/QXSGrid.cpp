@@ -1,11 +1,13 @@
 #include "qxlib/QXSGrid.h"
 
 #include "qxlib/Nclr.h"
+#include "qxlib/QXDateTools.h"
 #include "vcl/Forms.h"
 #include "vcl/SysUtils.h"
 #include "win/Gdi.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 
 namespace {
@@ -1128,6 +1130,257 @@ bool TQXSGrid::DoMouseWheelUp(TShiftState shift, TPoint mousePos) {
     ClearStrings();
     if (Row() < TopRow() || Row() > TopRow() + VisibleRowCount() - 1) SetRow(TopRow());
     return TStringGrid::DoMouseWheelUp(shift, mousePos);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Sorting
+
+namespace {
+
+// Sorts the positions by their rows' keys in the comparison's order. Each pass splits them around
+// the key of a random one into those before it, those equal to it and those after it; the smaller
+// outer part is sorted by recursion and the larger one by the loop, so equal keys cost one pass and
+// the depth stays below log2 of the rows.
+template <typename Key, typename Compare>
+void QuickSortPositions(std::vector<int>& order, const std::vector<Key>& keys, int first, int last,
+                        const Compare& compare) {
+    auto at = [](int position) { return static_cast<std::size_t>(position); };
+    auto keyAt = [&](int position) -> const Key& { return keys[at(order[at(position)])]; };
+    auto swap = [&](int a, int b) { std::swap(order[at(a)], order[at(b)]); };
+    while (first < last) {
+        const Key& pivot = keyAt(first + Random(last - first));
+        // first..less-1 come before the pivot, less..next-1 equal it, greater+1..last come after.
+        int less = first, next = first, greater = last;
+        while (next <= greater) {
+            const int side = compare(keyAt(next), pivot);
+            if (side < 0) swap(less++, next++);
+            else if (side > 0) swap(next, greater--);
+            else ++next;
+        }
+        if (less - first < last - greater) {
+            QuickSortPositions(order, keys, first, less - 1, compare);
+            first = greater + 1;
+        } else {
+            QuickSortPositions(order, keys, greater + 1, last, compare);
+            last = less - 1;
+        }
+    }
+}
+
+// Brings the rows into the order, row `first` + p taking the row that was at `first` + order[p]; each
+// exchange puts one row in its place.
+void ApplyOrder(TQXSGrid& grid, int first, const std::vector<int>& order) {
+    const std::size_t count = order.size();
+    std::vector<int> rowAt(count), placeOf(count);  // the original row at a place, the place of a row
+    for (std::size_t p = 0; p < count; ++p) rowAt[p] = placeOf[p] = static_cast<int>(p);
+    for (std::size_t p = 0; p < count; ++p) {
+        const int wanted = order[p];
+        const int from = placeOf[static_cast<std::size_t>(wanted)];
+        if (from == static_cast<int>(p)) continue;
+        grid.ExchangeRows(first + static_cast<int>(p), first + from);
+        const int displaced = rowAt[p];
+        rowAt[static_cast<std::size_t>(from)] = displaced;
+        placeOf[static_cast<std::size_t>(displaced)] = from;
+        rowAt[p] = wanted;
+        placeOf[static_cast<std::size_t>(wanted)] = static_cast<int>(p);
+    }
+}
+
+// Sorts the rows first..last: each row's key is built once, the order found on the keys, and the
+// rows moved into it through ExchangeRows, at most one exchange per row.
+template <typename KeyOf, typename Compare>
+void SortRowRange(TQXSGrid& grid, int first, int last, const KeyOf& keyOf, const Compare& compare) {
+    using Key = decltype(keyOf(first));
+    std::vector<Key> keys;
+    keys.reserve(static_cast<std::size_t>(last - first + 1));
+    for (int row = first; row <= last; ++row) keys.push_back(keyOf(row));
+    std::vector<int> order(keys.size());
+    for (std::size_t p = 0; p < order.size(); ++p) order[p] = static_cast<int>(p);
+    QuickSortPositions(order, keys, 0, static_cast<int>(order.size()) - 1, compare);
+    ApplyOrder(grid, first, order);
+}
+
+// The sort of every row range of the grid by the key and the comparison.
+template <typename KeyOf, typename Compare>
+std::function<void(int, int)> RowSorter(TQXSGrid& grid, KeyOf keyOf, Compare compare) {
+    return [&grid, keyOf, compare](int first, int last) { SortRowRange(grid, first, last, keyOf, compare); };
+}
+
+// The order of text keys by the locale's rules, and of integer keys by value, either way round.
+auto TextOrder(bool ignoreCase, bool descending) {
+    return [ignoreCase, direction = descending ? -1 : 1](const String& a, const String& b) {
+        return direction * (ignoreCase ? AnsiCompareText(a, b) : AnsiCompareStr(a, b));
+    };
+}
+
+auto IntegerOrder(bool descending) {
+    return [direction = descending ? -1 : 1](int a, int b) { return direction * ((a > b) - (a < b)); };
+}
+
+String CellOrEmpty(const TQXSGrid& grid, int aCol, int aRow) {
+    if (aCol < 0 || aCol >= grid.ColCount() || aRow < 0 || aRow >= grid.RowCount()) return String();
+    return grid.Cells(aCol, aRow);
+}
+
+// The items of a list separated by ";", split as a string list splits lines: a final ";" adds no
+// item.
+std::vector<String> ListItems(const String& list) {
+    std::vector<String> items;
+    for (std::size_t start = 0; start < list.size();) {
+        const std::size_t end = list.find(';', start);
+        items.push_back(list.substr(start, end == String::npos ? String::npos : end - start));
+        if (end == String::npos) break;
+        start = end + 1;
+    }
+    return items;
+}
+
+// One column of a composite key: its width, or its type letter.
+struct KeyColumn {
+    int Col = 0;
+    int Width = 0;
+    char Type = 0;
+};
+
+// Pairs of the two lists whose items are both valid; none when the lists differ in length.
+std::vector<KeyColumn> KeyColumns(const String& cols, const String& second, bool typed) {
+    const std::vector<String> colItems = ListItems(cols), secondItems = ListItems(second);
+    std::vector<KeyColumn> columns;
+    if (colItems.size() != secondItems.size()) return columns;
+    for (std::size_t i = 0; i < colItems.size(); ++i) {
+        KeyColumn column;
+        if (!TryStrToInt(colItems[i], column.Col)) continue;
+        if (typed) {
+            const String type = Trim(secondItems[i]);
+            if (type.empty()) continue;
+            column.Type = static_cast<char>(std::toupper(static_cast<unsigned char>(type[0])));
+        } else if (!TryStrToInt(secondItems[i], column.Width)) {
+            continue;
+        }
+        columns.push_back(column);
+    }
+    return columns;
+}
+
+// The text padded on the right with blanks to the width in characters, or cut to it.
+String FitRight(const String& text, int width) {
+    const int length = UTF8Length(text);
+    if (length >= width) return UTF8Copy(text, 1, width);
+    return text + String(static_cast<std::size_t>(width - length), ' ');
+}
+
+String FixedWidthKey(const TQXSGrid& grid, const std::vector<KeyColumn>& columns, int aRow) {
+    String key;
+    for (const KeyColumn& column : columns) key += FitRight(CellOrEmpty(grid, column.Col, aRow), column.Width);
+    return key;
+}
+
+constexpr int kIntegerKeyWidth = 11;
+constexpr int kTextKeyWidth = 256;
+
+// A date as "yyyymmdd"; a text that is no date as the day 0, before every date.
+String DateKey(const String& text) {
+    TDateTime date = 0;
+    if (!TryStrToDate(qxNormalizeDateText(Trim(text)), date)) date = 0;
+    return FormatDateTime("yyyymmdd", date);
+}
+
+String IntegerKey(const String& text) {
+    const String trimmed = Trim(text);
+    const int length = UTF8Length(trimmed);
+    if (length >= kIntegerKeyWidth) return trimmed;
+    return String(static_cast<std::size_t>(kIntegerKeyWidth - length), '0') + trimmed;
+}
+
+String TypedKey(const TQXSGrid& grid, const std::vector<KeyColumn>& columns, int aRow) {
+    String key;
+    for (const KeyColumn& column : columns) {
+        const String cell = CellOrEmpty(grid, column.Col, aRow);
+        if (column.Type == 'D') key += DateKey(cell);
+        else if (column.Type == 'I') key += IntegerKey(cell);
+        else key += FitRight(TrimRight(cell), kTextKeyWidth);
+    }
+    return TrimRight(key);
+}
+
+// Keeps the screen's cursor and the grid's update level while the rows move, and puts both back.
+class SortScope {
+public:
+    SortScope(int& updateCount, TCursor cursor) : FUpdateCount(updateCount), FLevel(updateCount) {
+        ++FUpdateCount;
+        if (cursor == crDefault) return;
+        FOldCursor = Screen->Cursor();
+        FCursorSet = true;
+        Screen->SetCursor(cursor);
+    }
+    ~SortScope() {
+        RestoreCursor();
+        FUpdateCount = FLevel;
+    }
+    SortScope(const SortScope&) = delete;
+    SortScope& operator=(const SortScope&) = delete;
+    void RestoreCursor() {
+        if (FCursorSet) Screen->SetCursor(FOldCursor);
+        FCursorSet = false;
+    }
+
+private:
+    int& FUpdateCount;
+    int FLevel;
+    TCursor FOldCursor = crDefault;
+    bool FCursorSet = false;
+};
+
+}  // namespace
+
+// The caller's update level survives the sort: a sort inside BeginUpdate leaves the grid
+// updating, and only a sort outside one repaints.
+void TQXSGrid::SortRows(const std::function<void(int first, int last)>& sort, TCursor cursor) {
+    if (RowCount() < 2) return;
+    const int level = FUpdateCount;
+    {
+        SortScope scope(FUpdateCount, cursor);
+        Randomize();
+        sort(FixedRows(), RowCount() - 1);
+        scope.RestoreCursor();
+        UpdateRowHeights(true);
+    }
+    if (level == 0) Invalidate();
+}
+
+void TQXSGrid::SortBy(int aCol, bool ignoreCase, bool descending, TCursor cursor) {
+    auto key = [this, aCol](int row) { return CellOrEmpty(*this, aCol, row); };
+    SortRows(RowSorter(*this, key, TextOrder(ignoreCase, descending)), cursor);
+}
+
+void TQXSGrid::SortInt(int aCol, bool descending, TCursor cursor) {
+    auto key = [this, aCol](int row) { return StrToIntDef(CellOrEmpty(*this, aCol, row), 0); };
+    SortRows(RowSorter(*this, key, IntegerOrder(descending)), cursor);
+}
+
+void TQXSGrid::SortByTag(bool descending, TCursor cursor) {
+    auto key = [this](int row) { return GetRowTag(row); };
+    SortRows(RowSorter(*this, key, IntegerOrder(descending)), cursor);
+}
+
+void TQXSGrid::SortByCols(const String& cols, const String& widths, bool ignoreCase, bool descending,
+                          TCursor cursor) {
+    auto key = [this, columns = KeyColumns(cols, widths, false)](int row) { return FixedWidthKey(*this, columns, row); };
+    SortRows(RowSorter(*this, key, TextOrder(ignoreCase, descending)), cursor);
+}
+
+void TQXSGrid::SortByTypedCols(const String& cols, const String& types, bool ignoreCase, bool descending,
+                               TCursor cursor) {
+    auto key = [this, columns = KeyColumns(cols, types, true)](int row) { return TypedKey(*this, columns, row); };
+    SortRows(RowSorter(*this, key, TextOrder(ignoreCase, descending)), cursor);
+}
+
+String TQXSGrid::SumColsText(const String& cols, const String& widths, int aRow) const {
+    return FixedWidthKey(*this, KeyColumns(cols, widths, false), aRow);
+}
+
+String TQXSGrid::SumTypedColsText(const String& cols, const String& types, int aRow) const {
+    return TypedKey(*this, KeyColumns(cols, types, true), aRow);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -237,6 +237,24 @@ public:
     TColor GetGColor(int aRow, TColor color) const;
     void DrawWhenEmpty(const TRect& rect);
 
+    // ---- Sorting: the rows below the fixed ones, moved through ExchangeRows ----
+    // Each row's key is built once per sort. The cursor shows while the rows move unless it is
+    // crDefault. Rows with equal keys end in no defined order.
+    void SortBy(int aCol, bool ignoreCase, bool descending, TCursor cursor);
+    // A text that is no integer counts as 0.
+    void SortInt(int aCol, bool descending, TCursor cursor);
+    void SortByTag(bool descending, TCursor cursor);
+    void SortByCols(const String& cols, const String& widths, bool ignoreCase, bool descending, TCursor cursor);
+    void SortByTypedCols(const String& cols, const String& types, bool ignoreCase, bool descending, TCursor cursor);
+    // The row's key of cells padded or cut to the widths: lists of items separated by ";" ("0;2",
+    // "3;5"); pairs with an item that is no integer are left out. Empty when the lists differ in
+    // length or no pair is left.
+    String SumColsText(const String& cols, const String& widths, int aRow) const;
+    // The row's key of typed pieces: per column a type letter, D a date as "yyyymmdd" ("18991230"
+    // for no date), I an integer padded with zeros to 11 characters, any other letter a text padded
+    // to 256. Trailing blanks of the whole key are cut.
+    String SumTypedColsText(const String& cols, const String& types, int aRow) const;
+
     // ---- Search, find, hints ----
     bool FCheckSearchContext(const String& text, int count) const;
     void FindString();
@@ -323,6 +341,9 @@ private:
     int LinesTop(const TRect& rect, TTOTextPosition position, int lineCount, int lineHeight) const;
     void DrawLines(int aRow, int aCol, const TRect& rect, TTOTextPosition position, int lineCount, int secondPart);
     int SecondPartLine(int aRow, int aCol) const;
+
+    // Sorting
+    void SortRows(const std::function<void(int first, int last)>& sort, TCursor cursor);
 
     // Search and hints
     bool SearchableRow(int aRow, bool includeTitles) const;

@@ -1,6 +1,7 @@
 #include "qxlib/QXTypes.h"
 
 #include "qxlib/Nclr.h"
+#include "vcl/SysUtils.h"
 #include "win/Gdi.h"
 
 #include <algorithm>
@@ -11,6 +12,22 @@ bool qxMouseNoticeWhileEnabled(TControl* control, const TMessage& message) {
     const TNotifyEvent& notice = message.Msg == CM_MOUSEENTER ? control->OnMouseEnter : control->OnMouseLeave;
     if (control->Enabled() && notice) notice(control);
     return true;
+}
+
+bool qxHoverNotice(TControl* control, const TMessage& message, bool& hovered, const TNotifyEvent& onEnter,
+                   const TNotifyEvent& onLeave) {
+    if (message.Msg != CM_MOUSEENTER && message.Msg != CM_MOUSELEAVE) return false;
+    hovered = message.Msg == CM_MOUSEENTER;
+    if (!control->Enabled()) return true;
+    control->Invalidate();
+    const TNotifyEvent& notice = hovered ? onEnter : onLeave;
+    if (notice) notice(control);
+    return true;
+}
+
+String qxCaptionText(const TStrings* lines) {
+    if (!lines) return String();
+    return StringReplace(Trim(lines->Text()), "\n", "\r\n", {rfReplaceAll});
 }
 
 bool qxDropShadowAvailable(const OSVERSIONINFOA& info) {
@@ -136,6 +153,16 @@ void TQXCHintWindow::Paint() {
         const int drawn = DrawTextA(canvas->Handle(), line.c_str(), -1, &text, DT_WORDBREAK | DT_NOPREFIX);
         text.top += std::max(drawn, canvas->TextHeight(line)) + 1;
     }
+}
+
+void qxShowCellHint(TQXCHintWindow* hint, TColor color, TFont* font, int maxWidth, TPoint topLeft,
+                    const TNotifyEvent& paintHook, const String& text) {
+    hint->SetColor(color);
+    hint->Canvas()->Font()->Assign(font);
+    TRect rect = hint->CalcHintRect(maxWidth, text, nullptr);
+    OffsetRect(&rect, topLeft.x, topLeft.y);
+    hint->PaintHook = paintHook;
+    hint->ActivateHint(rect, text);
 }
 
 // ---------------------------------------------------------------------------------------------

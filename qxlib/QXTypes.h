@@ -15,6 +15,16 @@ enum TQXGradientDirection { grdrHorz, grdrVert };
 // the message was one of the two notices, which is then handled.
 bool qxMouseNoticeWhileEnabled(TControl* control, const TMessage& message);
 
+// The mouse notices of a control with a hover look: the flag follows the mouse also while the
+// control is disabled; while enabled it repaints and raises its own onEnter or onLeave. Answers
+// whether the message was one of the two notices, which is then handled.
+bool qxHoverNotice(TControl* control, const TMessage& message, bool& hovered, const TNotifyEvent& onEnter,
+                   const TNotifyEvent& onLeave);
+
+// A caption of several lines as the library's controls draw it: CR LF line breaks, blanks and
+// control characters trimmed at both ends; empty without a list.
+String qxCaptionText(const TStrings* lines);
+
 // Whether the system draws drop shadows under windows: Windows XP (NT 5.1) and later.
 bool qxDropShadowAvailable(const OSVERSIONINFOA& info);
 bool qxDropShadowAvailable();
@@ -67,6 +77,12 @@ private:
     HWND FParentWindow = nullptr;
     TFont FCanvasFont;
 };
+
+// Shows the whole text of a cell or label that does not fit: the hint window takes the colour and
+// the owner's canvas font, is sized for the text at maxWidth at most, placed with its top-left at
+// the screen point and shown; paintHook (or none) paints it instead of its own painting.
+void qxShowCellHint(TQXCHintWindow* hint, TColor color, TFont* font, int maxWidth, TPoint topLeft,
+                    const TNotifyEvent& paintHook, const String& text);
 
 // The hint window of the library's grids: always on qxHintColor.
 class TQXHintWindow : public TQXCHintWindow {

@@ -89,12 +89,8 @@ void TZJClickLabel::DoHint() {
     }
     if (!FHint) FHint = new TQXCHintWindow(static_cast<HWND>(nullptr));
     if (FHint->HandleAllocated()) return;
-    FHint->SetColor(FHintColor);
-    FHint->Canvas()->Font()->Assign(Canvas()->Font());
-    TRect hintRect = FHint->CalcHintRect(Width(), Caption(), nullptr);
     const TPoint topLeft = ClientToScreen(Point(FTextRect.left, FTextRect.top));
-    OffsetRect(&hintRect, topLeft.x - 3, topLeft.y - 3);
-    FHint->ActivateHint(hintRect, Caption());
+    qxShowCellHint(FHint, FHintColor, Canvas()->Font(), Width(), Point(topLeft.x - 3, topLeft.y - 3), {}, Caption());
 }
 
 void TZJClickLabel::MouseEntered() {

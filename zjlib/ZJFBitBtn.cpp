@@ -1,5 +1,6 @@
 #include "zjlib/ZJFBitBtn.h"
 
+#include "qxlib/QXTypes.h"
 #include "vcl/Forms.h"
 #include "win/Windows.h"
 #include "zjlib/Fclr.h"
@@ -289,16 +290,8 @@ void TZJFBitBtn::FocusChanged(TMessage& message, TColor fontColor) {
 }
 
 void TZJFBitBtn::Dispatch(TMessage& message) {
+    if (qxHoverNotice(this, message, FMouseOver, OnMouseEnter, OnMouseLeave)) return;
     switch (message.Msg) {
-    case CM_MOUSEENTER:
-    case CM_MOUSELEAVE: {
-        FMouseOver = message.Msg == CM_MOUSEENTER;
-        if (!Enabled()) return;
-        Invalidate();
-        const TNotifyEvent& event = FMouseOver ? OnMouseEnter : OnMouseLeave;
-        if (event) event(this);
-        return;
-    }
     case CM_DIALOGCHAR:
         if (IsAccel(message.WParam, Caption()) && Enabled() && CanFocus()) {
             SetFocus();

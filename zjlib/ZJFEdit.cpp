@@ -41,7 +41,12 @@ void zjDrawFlatBorder(TWinControl* control, TColor outerColor, TColor innerColor
     if (control->HasState(csLoading) || control->HasState(csReading)) return;
     HWND window = control->Handle();
     HDC dc = GetWindowDC(window);
-    RECT r = Rect(0, 0, control->Width(), control->Height());
+    zjFrameFlatBorder(dc, control->Width(), control->Height(), outerColor, innerColor);
+    ReleaseDC(window, dc);
+}
+
+void zjFrameFlatBorder(HDC dc, int width, int height, TColor outerColor, TColor innerColor) {
+    RECT r = Rect(0, 0, width, height);
     HBRUSH outer = CreateSolidBrush(static_cast<COLORREF>(ColorToRGB(outerColor)));
     FrameRect(dc, &r, outer);
     InflateRect(&r, -1, -1);
@@ -49,7 +54,23 @@ void zjDrawFlatBorder(TWinControl* control, TColor outerColor, TColor innerColor
     FrameRect(dc, &r, inner);
     DeleteObject(outer);
     DeleteObject(inner);
-    ReleaseDC(window, dc);
+}
+
+void zjDrawShadowedFlatBorder(HDC dc, TWinControl* control, bool shadow, TColor borderColor, TColor shadowColor,
+                              int start) {
+    if (!dc || control->HasState(csLoading) || control->HasState(csReading)) return;
+    const int width = control->Width(), height = control->Height();
+    TWinControl* parent = control->Parent();
+    if (!parent || !shadow || ColorToRGB(parent->Color()) == ColorToRGB(shadowColor))
+        return zjFrameFlatBorder(dc, width, height, borderColor, control->Color());
+    zjFrameFlatBorder(dc, width, height, parent->Color(), borderColor);
+    HPEN pen = CreatePen(PS_SOLID, 1, static_cast<COLORREF>(ColorToRGB(shadowColor)));
+    HGDIOBJ old = SelectObject(dc, pen);
+    MoveToEx(dc, start, height - 1, nullptr);
+    LineTo(dc, width - 1, height - 1);
+    LineTo(dc, width - 1, start - 1);
+    SelectObject(dc, old);
+    DeleteObject(pen);
 }
 
 // ---------------------------------------------------------------------------------------------

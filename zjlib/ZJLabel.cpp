@@ -109,13 +109,9 @@ void TZJLabel::DoHint() {
         return;
     }
     if (!FHint || FHint->HandleAllocated()) return;
-    FHint->SetColor(qxHintColor);
-    FHint->Canvas()->Font()->Assign(Canvas()->Font());
-    TRect hintRect = FHint->CalcHintRect(Width(), Caption(), nullptr);
     const TPoint origin = ClientOrigin();
-    OffsetRect(&hintRect, origin.x - 3, origin.y - 3);
-    FHint->PaintHook = OnPaintCellHint;
-    FHint->ActivateHint(hintRect, Caption());
+    qxShowCellHint(FHint, qxHintColor, Canvas()->Font(), Width(), Point(origin.x - 3, origin.y - 3), OnPaintCellHint,
+                   Caption());
 }
 
 void TZJLabel::Dispatch(TMessage& message) {

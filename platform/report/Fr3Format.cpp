@@ -806,7 +806,7 @@ private:
             std::string_view name = child.name();
             if (name == kPageClass) {
                 TemplatePage(child, FDocument.AddPage());
-            } else if (inherited && name == kInheritedRoot && InheritedPage(child)) {
+            } else if (inherited && name == kInheritedRoot && (InheritedPage(child) || OrphanPage(child))) {
             } else {
                 FDocument.Nodes.push_back(Node(child, FDocument.PageCount(), 1));
             }
@@ -839,9 +839,18 @@ private:
                 found = candidate;
                 break;
             }
-        if (found.empty()) Fail("не найден родительский отчёт «" + parent + "» (искали «" + folder + bare + "»)");
+        if (found.empty()) {
+            // The template opens with what it holds itself; what it takes from the parent is kept
+            // as written and saved back so.
+            const String what = "не найден родительский отчёт «" + parent + "» (искали «" + folder + bare +
+                                "»): шаблон открыт только со своими объектами, унаследованные сохранятся как были";
+            FDocument.Warnings.push_back(FSource.empty() ? what : FSource + ": " + what);
+            FParentMissing = true;
+            return;
+        }
         auto base = std::make_shared<TReportDocument>(Reader(found, FParentDepth + 1).Read(ReadReportFile(found), fkTemplate));
         FDocument.Base = base;
+        FDocument.Warnings.insert(FDocument.Warnings.end(), base->Warnings.begin(), base->Warnings.end());
         for (const TReportPage& source : base->Pages) {
             TReportPage& page = FDocument.AddPage();
             DerivePage(page, source);
@@ -881,6 +890,16 @@ private:
             return true;
         }
         return false;
+    }
+
+    // Without the parent, an inherited page that holds objects is a page of its own, written back
+    // under the element it was read from; its inherited objects are kept as written.
+    bool OrphanPage(const pugi::xml_node& element) {
+        if (!FParentMissing || !element.first_child()) return false;
+        TReportPage& page = FDocument.AddPage();
+        page.ClassName = kInheritedRoot;
+        TemplatePage(element, page);
+        return true;
     }
 
     // The children of a page or object element: objects, inherited objects and kept elements.
@@ -1033,6 +1052,7 @@ private:
 
     const String& FSource;
     int FParentDepth;
+    bool FParentMissing = false;  // an inherited template whose parent was not found
     String FText;
     String FTail;
     pugi::xml_document FXml;

@@ -7,7 +7,10 @@
 // each element named by its class, each attribute a published property ("Font.Height"). An
 // inherited template's root is <inherited ParentReport="..."> and names the parent's pages and
 // objects as <inherited Name="..."> with only what differs; the parent is looked up beside the
-// file (by its name as written, then by its bare file name).
+// file (by its name as written, then by its bare file name). Without its parent the template opens
+// with what it holds itself (an inherited page holding objects is a page written back under the
+// element it came from, the inherited elements are kept as written) and the document's Warnings
+// name the missing parent.
 //
 // Prepared report: <preparedreport> with <previewpages> (one element per page, named "page" and the
 // index of its source page), <outline>, <logicalpagenumbers>, <report>, <sourcepages> (the design

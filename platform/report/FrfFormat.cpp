@@ -6,7 +6,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstring>
-#include <map>
+#include <limits>
 #include <string_view>
 
 namespace {
@@ -568,9 +568,10 @@ constexpr double kPixelsPerMM = 96.0 / 25.4;
 // that its users never saw as such); the record keeps its width.
 constexpr std::int32_t kMaxShownFrameWidth = 100;
 
-// The names under which the model keeps the records (ReportModel.h, "Kept data"): the document
-// its header and trailer, each page its page record, each object its object record; a record the
-// model cannot show is a node of its page.
+// The names under which the model keeps the records in Props (ReportModel.h, "Kept data"): the
+// document its header and trailer, each page its page record, each object its object record and
+// its place among the file's records (kKeptIndex); a record the model cannot show is kept by its
+// page the same way.
 constexpr const char* kKeptReport = "FrfReport";
 constexpr const char* kKeptPage = "FrfPage";
 constexpr const char* kKeptRecord = "FrfRecord";
@@ -720,6 +721,8 @@ bool ReadShapePart(const std::string& part, TReportShape& shape) {
 
 // ---- Kept records
 
+constexpr const char* kKeptIndex = "FrfIndex";  // the record's place among the file's records
+
 String KeptPage(const TFrfPage& page) {
     Writer w("");
     PageFields(w, page);
@@ -732,12 +735,158 @@ String KeptRecord(const TFrfObject& object) {
     return std::move(w.Out());
 }
 
+void KeepRecord(TReportProps& props, const TFrfObject& record, std::size_t index) {
+    props.emplace_back(kKeptRecord, KeptRecord(record));
+    props.emplace_back(kKeptIndex, IntToStr(static_cast<std::int64_t>(index)));
+}
+
 // The report's header and trailer: the file of a report without pages.
 String KeptReport(const TFrfReport& report, TReportFileKind kind) {
     TFrfReport bare = report;
     bare.Pages.clear();
     bare.Objects.clear();
     return WriteRecords(bare, kind, "");
+}
+
+// ---- Readable properties
+//
+// What the records hold beyond the typed fields, under the names the designer shows for both
+// generations (the 4.x attribute names where the 4.x generator has the same thing).
+
+constexpr std::uint16_t kStretchedFlag = 1;
+constexpr std::uint16_t kWordBreakFlag = 4;
+constexpr std::uint16_t kAutoSizeFlag = 8;
+// Text category, no variant, two digits, decimal comma: what the generator writes for an
+// object whose format was never set.
+constexpr std::uint32_t kDefaultFormat = 0x22C;
+constexpr const char* kFormatKinds[] = {"fkText", "fkNumeric", "fkDate", "fkTime", "fkBoolean"};
+// What every band of the real files holds: printed on the first and the last page (as far as the
+// files show: page headers of reports with a title lack the first), and its own 22 bytes.
+constexpr std::uint16_t kBandUsualFlags = 0x30;
+constexpr std::uint8_t kBandPart[22] = {0, 0, 0, 1, 0, 0, 0, 0xC8, 0, 0, 0, 0x14, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0};
+
+// Flags the readable properties name, by the kinds whose records hold them.
+struct NamedFlag {
+    const char* Name;
+    std::uint16_t Bit;
+    bool InTexts;
+    bool InBands;
+};
+constexpr NamedFlag kNamedFlags[] = {
+    {"Stretched", kStretchedFlag, true, true},        {"WordBreak", kWordBreakFlag, true, false},
+    {"AutoSize", kAutoSizeFlag, true, false},         {"PrintOnFirstPage", 0x10, false, true},
+    {"PrintOnLastPage", 0x20, false, true},
+};
+
+bool Names(const NamedFlag& flag, const TFrfObject& record) {
+    return record.Type == frMemo ? flag.InTexts : record.Type == frBand && flag.InBands;
+}
+
+// The name the format text of a record goes by: a data band's data set, a group's condition,
+// a text's own format string.
+const char* FormatTextName(const TFrfObject& record) {
+    if (record.Type != frBand) return "DisplayFormat.FormatStr";
+    return record.View.FrameSides == frbGroupHeader ? "Condition" : "DataSet";
+}
+
+String FormatKindName(unsigned kind) {
+    return kind < std::size(kFormatKinds) ? String(kFormatKinds[kind]) : IntToStr(static_cast<int>(kind));
+}
+
+unsigned FormatKindOf(const String& name) {
+    for (unsigned kind = 0; kind < std::size(kFormatKinds); ++kind)
+        if (name == kFormatKinds[kind]) return kind;
+    return static_cast<unsigned>(std::clamp(StrToIntDef(name, 0), 0, 255));
+}
+
+TReportProps ReadableProps(const TFrfObject& record) {
+    TReportProps props;
+    if (!record.HasView) return props;
+    const TFrfView& view = record.View;
+    for (const NamedFlag& flag : kNamedFlags)
+        if (Names(flag, record) && (view.Flags & flag.Bit)) props.emplace_back(flag.Name, "True");
+    if (record.Type == frMemo && view.Format != kDefaultFormat) {
+        props.emplace_back("DisplayFormat.Kind", FormatKindName(view.Format >> 24));
+        props.emplace_back("DisplayFormat.Variant", IntToStr(static_cast<int>((view.Format >> 16) & 0xFF)));
+        props.emplace_back("DisplayFormat.Digits", IntToStr(static_cast<int>((view.Format >> 8) & 0xFF)));
+        props.emplace_back("DisplayFormat.DecimalSeparator", CodePageToUtf8(String(1, static_cast<char>(view.Format & 0xFF)), cp1251));
+    }
+    if (!view.FormatText.empty()) props.emplace_back(FormatTextName(record), view.FormatText);
+    if (!view.Script.empty()) props.emplace_back("Script", JoinLines(view.Script));
+    return props;
+}
+
+bool SameProp(const TReportProps& was, const TReportProps& now, const char* name) {
+    const String* a = FindProp(was, name);
+    const String* b = FindProp(now, name);
+    return a == b || (a && b && *a == *b);
+}
+
+String PropOr(const TReportProps& props, const char* name, const String& fallback) {
+    const String* value = FindProp(props, name);
+    return value ? *value : fallback;
+}
+
+std::uint32_t FormatOf(const TReportProps& props) {
+    const auto part = [&](const char* name, unsigned fallback) {
+        return static_cast<std::uint32_t>(std::clamp(StrToIntDef(PropOr(props, name, IntToStr(static_cast<int>(fallback))), 0), 0, 255));
+    };
+    const std::uint32_t kind = FormatKindOf(PropOr(props, "DisplayFormat.Kind", kFormatKinds[0]));
+    String separator;
+    Utf8ToCodePage(PropOr(props, "DisplayFormat.DecimalSeparator", ","), cp1251, separator);
+    const std::uint32_t sep = separator.empty() ? ',' : static_cast<std::uint8_t>(separator[0]);
+    return (kind << 24) | (part("DisplayFormat.Variant", 0) << 16) | (part("DisplayFormat.Digits", 2) << 8) | sep;
+}
+
+// Writes into the record the readable properties that changed.
+void UpdateReadable(TFrfObject& record, const TReportProps& was, const TReportProps& now) {
+    TFrfView& view = record.View;
+    for (const NamedFlag& flag : kNamedFlags)
+        if (Names(flag, record) && !SameProp(was, now, flag.Name)) {
+            const bool set = PropOr(now, flag.Name, "") == "True";
+            view.Flags = static_cast<std::uint16_t>(set ? view.Flags | flag.Bit : view.Flags & ~flag.Bit);
+        }
+    if (record.Type == frMemo)
+        for (const char* name : {"DisplayFormat.Kind", "DisplayFormat.Variant", "DisplayFormat.Digits",
+                                 "DisplayFormat.DecimalSeparator"})
+            if (!SameProp(was, now, name)) view.Format = FindProp(now, "DisplayFormat.Kind") ? FormatOf(now) : kDefaultFormat;
+    if (!SameProp(was, now, FormatTextName(record))) view.FormatText = PropOr(now, FormatTextName(record), "");
+    if (!SameProp(was, now, "Script")) view.Script = SplitLines(PropOr(now, "Script", ""));
+}
+
+constexpr const char* kPrinterProp = "PrintOptions.Printer";
+constexpr const char* kDoublePassProp = "EngineOptions.DoublePass";
+constexpr const char* kVariablesNode = "Variables";
+constexpr const char* kNoPrinter = "\x01";
+
+void ShowReport(const TFrfReport& report, TReportDocument& document) {
+    if (report.PrinterName != kNoPrinter) document.RootProps.emplace_back(kPrinterProp, report.PrinterName);
+    if (report.DoublePass != 0) document.RootProps.emplace_back(kDoublePassProp, "True");
+    if (report.Variables.empty()) return;
+    TReportNode variables{kVariablesNode, {}, {}, {}, 0};
+    for (const TFrfVariable& variable : report.Variables)
+        variables.Children.push_back({"item", {{"Name", variable.Name}, {"Value", variable.Value}}, {}, {}, 0});
+    document.Nodes.push_back(std::move(variables));
+}
+
+const TReportNode* FindNode(const std::vector<TReportNode>& nodes, const char* name) {
+    for (const TReportNode& node : nodes)
+        if (node.Name == name) return &node;
+    return nullptr;
+}
+
+// Writes into the report what the document changed of what ShowReport showed.
+void UpdateReport(TFrfReport& report, const TReportDocument& was, const TReportDocument& now) {
+    if (!SameProp(was.RootProps, now.RootProps, kPrinterProp)) report.PrinterName = PropOr(now.RootProps, kPrinterProp, kNoPrinter);
+    if (!SameProp(was.RootProps, now.RootProps, kDoublePassProp))
+        report.DoublePass = PropOr(now.RootProps, kDoublePassProp, "") == "True" ? 0xFFFF : 0;
+    const TReportNode* before = FindNode(was.Nodes, kVariablesNode);
+    const TReportNode* after = FindNode(now.Nodes, kVariablesNode);
+    if (before == after || (before && after && *before == *after)) return;
+    report.Variables.clear();
+    if (after)
+        for (const TReportNode& item : after->Children)
+            report.Variables.push_back({PropOr(item.Props, "Name", ""), PropOr(item.Props, "Value", "")});
 }
 
 // ---- Records to the model
@@ -754,10 +903,13 @@ void ShowView(const TFrfView& view, const TFrfPage& page, TReportObject& object)
     object.Bounds = {static_cast<double>(view.Left - page.LeftMargin), static_cast<double>(view.Top - page.TopMargin),
                      static_cast<double>(view.Width), static_cast<double>(view.Height)};
     object.Color = view.FillColor;
+    object.Visible = view.Visible != 0;
     if (object.Kind() == rkBand) return;  // a band's frame sides are its type
     object.Frame.Sides = SidesOf(view.FrameSides);
     object.Frame.Width = view.FrameWidth < 0 || view.FrameWidth > kMaxShownFrameWidth ? 1 : view.FrameWidth;
     object.Frame.Color = view.FrameColor;
+    // The pen styles' order; a style the model has not is kept in the record and drawn solid.
+    object.Frame.Style = view.FrameStyle <= fsSquare ? static_cast<TFrameStyle>(view.FrameStyle) : fsSolid;
 }
 
 std::unique_ptr<TReportObject> ShownText(const TFrfObject& record) {
@@ -768,6 +920,7 @@ std::unique_ptr<TReportObject> ShownText(const TFrfObject& record) {
     text->Font.Height = -Round(t.FontSize * 96.0 / 72.0);
     text->Font.Style = StyleOf(t.FontStyle);
     text->Font.Color = t.FontColor;
+    text->Font.Charset = t.FontCharset;
     text->HAlign = static_cast<THAlign>(t.Alignment & kHAlignBits);
     text->VAlign = VAlignOf(t.Alignment);
     text->WordWrap = (record.View.Flags & kWordWrapFlag) != 0;
@@ -802,8 +955,9 @@ std::unique_ptr<TReportObject> ShownKind(const TFrfObject& record) {
     }
 }
 
-// The object the page model shows for a record; null for a record whose common part could not be
-// read. asFrame: the kind's own part is not understood, and the object is drawn as its frame.
+// The object the page model shows for a record, with its readable properties, at its place on
+// the page; null for a record whose common part could not be read. asFrame: the kind's own part
+// is not understood, and the object is drawn as its frame.
 std::unique_ptr<TReportObject> Shown(const TFrfObject& record, const TFrfPage& page, bool& asFrame) {
     asFrame = false;
     if (!record.HasView) return nullptr;
@@ -818,6 +972,7 @@ std::unique_ptr<TReportObject> Shown(const TFrfObject& record, const TFrfPage& p
     }
     object->Name = record.Name;
     ShowView(record.View, page, *object);
+    object->Props = ReadableProps(record);
     return object;
 }
 
@@ -835,25 +990,47 @@ TReportPage ShownPage(const TFrfPage& record) {
     return page;
 }
 
+// Puts each object of the page into the band that holds it, at its place within the band, as the
+// generator prints it with that band; objects outside every band stay on the page.
+void PutIntoBands(TReportPage& page) {
+    const std::vector<TReportObject*> bands = PageBands(page);
+    if (bands.empty()) return;
+    std::vector<std::unique_ptr<TReportObject>> objects = std::move(page.Objects);
+    page.Objects.clear();
+    for (auto& object : objects) {
+        TReportObject* band = object->Kind() == rkBand ? nullptr : BandAt(bands, object->Bounds.Top);
+        if (!band) {
+            page.Add(std::move(object));
+            continue;
+        }
+        object->Bounds.Left -= band->Bounds.Left;
+        object->Bounds.Top -= band->Bounds.Top;
+        band->Add(std::move(object));
+    }
+}
+
 TReportDocument ToDocument(const TFrfReport& report, TReportFileKind kind) {
     TReportDocument document;
     document.RootProps.emplace_back(kKeptReport, KeptReport(report, kind));
+    ShowReport(report, document);
     document.ObjectsInFile = static_cast<std::int64_t>(report.Objects.size());
     document.Pages.reserve(report.Pages.size());
     for (const TFrfPage& record : report.Pages) {
         TReportPage& page = document.Pages.emplace_back(ShownPage(record));
         page.Props.emplace_back(kKeptPage, KeptPage(record));
     }
-    for (const TFrfObject& record : report.Objects) {
+    for (std::size_t i = 0; i < report.Objects.size(); ++i) {
+        const TFrfObject& record = report.Objects[i];
         TReportPage& page = document.Pages[record.Page];
         bool asFrame;
         if (auto object = Shown(record, report.Pages[record.Page], asFrame)) {
-            object->Props.emplace_back(kKeptRecord, KeptRecord(record));
+            KeepRecord(object->Props, record, i);
             page.Add(std::move(object));
         } else {
-            page.Nodes.push_back({kKeptRecord, {}, KeptRecord(record), {}, static_cast<int>(page.Objects.size())});
+            KeepRecord(page.Props, record, i);
         }
     }
+    for (TReportPage& page : document.Pages) PutIntoBands(page);
     return document;
 }
 
@@ -871,11 +1048,13 @@ void UpdatePage(TFrfPage& record, const TReportPage& was, const TReportPage& now
     if (now.BottomMargin != was.BottomMargin) record.BottomMargin = Round(now.BottomMargin * kPixelsPerMM);
 }
 
+// The object's place on the paper: inside its band, on its page.
 void PlaceView(TFrfView& view, const TReportObject& object, const TFrfPage& page) {
-    view.Left = Round(object.Bounds.Left) + page.LeftMargin;
-    view.Top = Round(object.Bounds.Top) + page.TopMargin;
-    view.Width = Round(object.Bounds.Width);
-    view.Height = Round(object.Bounds.Height);
+    const TReportBounds b = PlacedBounds(object);
+    view.Left = Round(b.Left) + page.LeftMargin;
+    view.Top = Round(b.Top) + page.TopMargin;
+    view.Width = Round(b.Width);
+    view.Height = Round(b.Height);
 }
 
 void UpdateText(TFrfObject& record, const TReportText& was, const TReportText& now) {
@@ -886,6 +1065,7 @@ void UpdateText(TFrfObject& record, const TReportText& was, const TReportText& n
     if (now.Font.Style != was.Font.Style)
         t.FontStyle = static_cast<std::uint16_t>((t.FontStyle & ~0xFu) | StyleBits(now.Font.Style));
     if (now.Font.Color != was.Font.Color) t.FontColor = now.Font.Color;
+    if (now.Font.Charset != was.Font.Charset) t.FontCharset = static_cast<std::uint16_t>(std::clamp(now.Font.Charset, 0, 0xFFFF));
     if (now.HAlign != was.HAlign || now.VAlign != was.VAlign)
         t.Alignment = (t.Alignment & ~(kHAlignBits | kVCenterBit | kBottomBit)) | AlignmentBits(now.HAlign, now.VAlign);
     if (now.WordWrap != was.WordWrap)
@@ -899,6 +1079,8 @@ void Update(TFrfObject& record, const TReportObject& was, const TReportObject& n
     PlaceView(record.View, now, page);
     TFrfView& view = record.View;
     if (now.Color != was.Color) view.FillColor = now.Color;
+    if (now.Visible != was.Visible) view.Visible = now.Visible ? 0xFFFF : 0;
+    UpdateReadable(record, was.Props, now.Props);
     if (asFrame) return;
     if (now.Kind() == rkBand) {
         if (now.ClassName != was.ClassName) view.FrameSides = BandType(now.ClassName);
@@ -908,6 +1090,7 @@ void Update(TFrfObject& record, const TReportObject& was, const TReportObject& n
         view.FrameSides = static_cast<std::uint16_t>((view.FrameSides & ~0xF) | SideBits(now.Frame.Sides));
     if (now.Frame.Width != was.Frame.Width) view.FrameWidth = std::max(0, Round(now.Frame.Width));
     if (now.Frame.Color != was.Frame.Color) view.FrameColor = now.Frame.Color;
+    if (now.Frame.Style != was.Frame.Style) view.FrameStyle = static_cast<std::uint16_t>(now.Frame.Style);
     switch (now.Kind()) {
     case rkText:
         UpdateText(record, static_cast<const TReportText&>(was), static_cast<const TReportText&>(now));
@@ -933,7 +1116,7 @@ void Update(TFrfObject& record, const TReportObject& was, const TReportObject& n
     }
 }
 
-// A record for an object the user added (or a document of other origin holds).
+// The record of an object the user added (or a document of other origin holds).
 TFrfObject NewRecord(const TReportObject& object, std::uint32_t pageIndex, const TFrfPage& page, Writer& w) {
     TFrfObject record;
     record.Page = pageIndex;
@@ -944,24 +1127,39 @@ TFrfObject NewRecord(const TReportObject& object, std::uint32_t pageIndex, const
     view.FrameSides = SideBits(object.Frame.Sides);
     view.FrameWidth = std::max(0, Round(object.Frame.Width));
     view.FrameColor = object.Frame.Color;
+    view.FrameStyle = static_cast<std::uint16_t>(object.Frame.Style);
     view.FillColor = object.Color;
+    view.Visible = object.Visible ? 0xFFFF : 0;
     switch (object.Kind()) {
     case rkText: {
         const auto& text = static_cast<const TReportText&>(object);
         record.Type = frMemo;
         if (text.WordWrap) view.Flags |= kWordWrapFlag;
         view.Memo = SplitLines(text.Text);
-        record.Text.FontName = text.Font.Name;
-        record.Text.FontSize = Round(std::abs(text.Font.Height) * 72.0 / 96.0);
-        record.Text.FontStyle = StyleBits(text.Font.Style);
-        record.Text.FontColor = text.Font.Color;
-        record.Text.Alignment = AlignmentBits(text.HAlign, text.VAlign);
+        TFrfText& t = record.Text;
+        t.FontName = text.Font.Name;
+        t.FontSize = Round(std::abs(text.Font.Height) * 72.0 / 96.0);
+        t.FontStyle = StyleBits(text.Font.Style);
+        t.FontColor = text.Font.Color;
+        t.FontCharset = static_cast<std::uint16_t>(std::clamp(text.Font.Charset, 0, 0xFFFF));
+        t.Alignment = AlignmentBits(text.HAlign, text.VAlign);
         break;
     }
     case rkLine:
         record.Type = frLine;
         // The generator's lines are the top side of a flat frame or the left side of a narrow one.
         if (view.FrameSides == 0) view.FrameSides = object.Bounds.Width >= object.Bounds.Height ? 8 : 4;
+        break;
+    case rkBand:
+        // As every band of the real files: no frame, printed on the first and the last page.
+        record.Type = frBand;
+        view.Lead = {2, 1};
+        view.Flags = kBandUsualFlags;
+        view.FrameSides = BandType(object.ClassName);
+        view.FrameWidth = 1;
+        view.FrameColor = clBlack;
+        view.Format = 0;
+        record.Extra.assign(reinterpret_cast<const char*>(kBandPart), sizeof kBandPart);
         break;
     case rkPicture:
         record.Type = frPicture;
@@ -981,6 +1179,7 @@ TFrfObject NewRecord(const TReportObject& object, std::uint32_t pageIndex, const
         w.Fail("в файле FastReport 2.x нет записи для объекта этого вида (" +
                (object.ClassName.empty() ? IntToStr(object.Kind()) : object.ClassName) + ")");
     }
+    UpdateReadable(record, {}, object.Props);
     return record;
 }
 
@@ -998,11 +1197,32 @@ TFrfObject RecordOf(const TReportObject& object, std::uint32_t pageIndex, const 
     return record;
 }
 
+// A record and where it goes among the file's records: kept ones at their place, new ones after.
+struct Placed {
+    std::int64_t Index;
+    TFrfObject Record;
+};
+
+std::int64_t KeptIndex(const TReportProps& props, std::size_t at) {
+    for (std::size_t i = at + 1; i < props.size(); ++i)
+        if (props[i].first == kKeptIndex) return StrToInt64Def(props[i].second, 0);
+    return 0;
+}
+
+constexpr std::int64_t kNewRecord = std::numeric_limits<std::int64_t>::max();
+
 TFrfReport ToRecords(const TReportDocument& document, TReportFileKind kind, const String& target) {
     Writer w(target);
     const String* keptReport = FindProp(document.RootProps, kKeptReport);
     TFrfReport report = keptReport ? RecordReader(*keptReport, target).Read(kind) : TFrfReport();
-    report.Pages.reserve(document.Pages.size());
+    if (keptReport) {
+        TReportDocument was;
+        ShowReport(report, was);
+        UpdateReport(report, was, document);
+    } else {
+        UpdateReport(report, TReportDocument(), document);
+    }
+    std::vector<Placed> placed;
     for (std::size_t p = 0; p < document.Pages.size(); ++p) {
         const TReportPage& page = document.Pages[p];
         w.Context = "страница " + IntToStr(static_cast<int>(p) + 1);
@@ -1010,21 +1230,26 @@ TFrfReport ToRecords(const TReportDocument& document, TReportFileKind kind, cons
         TFrfPage& record = report.Pages.emplace_back(keptPage ? RecordReader(*keptPage, target).KeptPage() : TFrfPage());
         UpdatePage(record, ShownPage(record), page);
         const auto pageIndex = static_cast<std::uint32_t>(p);
-        const auto count = static_cast<int>(page.Objects.size());
-        for (int i = 0; i <= count; ++i) {
-            // Records kept before the i-th object; after the last, those of objects deleted since.
-            for (const TReportNode& node : page.Nodes)
-                if (node.Name == kKeptRecord && (node.Before == i || (i == count && node.Before > count))) {
-                    TFrfObject kept = RecordReader(node.Text, target).KeptObject();
-                    kept.Page = pageIndex;
-                    report.Objects.push_back(std::move(kept));
-                }
-            if (i == count) break;
-            const TReportObject& object = *page.Objects[static_cast<std::size_t>(i)];
+        // Records the page keeps that the model could not show.
+        for (std::size_t i = 0; i < page.Props.size(); ++i)
+            if (page.Props[i].first == kKeptRecord) {
+                TFrfObject kept = RecordReader(page.Props[i].second, target).KeptObject();
+                kept.Page = pageIndex;
+                placed.push_back({KeptIndex(page.Props, i), std::move(kept)});
+            }
+        ForEachObject(page.Objects, [&](TReportObject& object) {
             w.Context = object.Name.empty() ? "объект" : "объект «" + object.Name + "»";
-            report.Objects.push_back(RecordOf(object, pageIndex, record, w));
-        }
+            const auto kept = std::find_if(object.Props.begin(), object.Props.end(),
+                                           [](const auto& prop) { return prop.first == kKeptRecord; });
+            const std::int64_t index = kept == object.Props.end()
+                                           ? kNewRecord
+                                           : KeptIndex(object.Props, static_cast<std::size_t>(kept - object.Props.begin()));
+            placed.push_back({index, RecordOf(object, pageIndex, record, w)});
+        });
     }
+    std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) { return a.Index < b.Index; });
+    report.Objects.reserve(placed.size());
+    for (Placed& p : placed) report.Objects.push_back(std::move(p.Record));
     return report;
 }
 

@@ -44,11 +44,21 @@
 //   the part every kind writes (seen whole in texts, bands and lines):
 //     2 bytes   2, then 1 in bands and 0 in the other kinds (kept)
 //     i32 x 4   left, top, width, height; bands span the page (left 0)
-//     u16       flags; in texts bit 1 (2) is word wrap, the other bits are kept
+//     u16       flags, as the real files show them: 1 stretched (nearly every text; bands
+//               holding stretched texts), 2 word wrap, 4 word break (narrow header cells of long
+//               words), 8 auto size (the page number "Стор. [PAGE#] з [TOTALPAGES]"); in bands
+//               $10 printed on the first page and $20 on the last (page headers of reports with a
+//               title lack $10); the other bits ($40, $80 ...) are kept
 //     u16       frame sides: 1 right, 2 bottom, 4 left, 8 top; in bands the band type instead
-//     i32       frame width in pixels; i32 frame colour; u16 frame style (0 solid); i32 fill colour
-//     u32       display format (kept)
-//     string    format text; in bands the data set (data bands) or the condition (group headers)
+//     i32       frame width in pixels; i32 frame colour; u16 frame style (0 solid in every file;
+//               read in the pen styles' order: dash, dot, dash-dot, dash-dot-dot, double ...);
+//               i32 fill colour
+//     u32       display format: the category in the top byte (0 text, 1 number, 2 date, 3 time,
+//               4 boolean: money and amounts are 1, "[RepDate #Ddd.mm.yyyy]" is 2), the
+//               category's variant, the digits after the decimal separator, the separator
+//               character (',' or '.'); $0000022C where no format was set
+//     string    format text: a text's own format string; in bands the data set (data bands) or
+//               the condition (group headers)
 //     lines     the text: a text object's lines with their [expressions]
 //     lines     the script run before printing
 //     u16       visible: 0 hidden, otherwise shown ($FFFF)
@@ -216,15 +226,24 @@ String WriteFrfRecords(const TFrfReport& report, TReportFileKind kind, const Str
 
 // ---- The page model ----------------------------------------------------------------------------------
 
-// The pages as the page model shows them: texts with their font, frame, colours and alignment,
-// lines, bands (their ClassName the 4.x class of their type: TfrxMasterData, TfrxGroupHeader ...,
-// TfrBandView for the cross-tab bands), pictures, check boxes and shapes; objects of other kinds
-// as their frame. Margins become millimetres and positions relative to them; a frame wider than
-// 100 pixels is shown one pixel wide. Each page and object keeps its record in its Props
-// ("FrfPage", "FrfRecord"), the document its header and trailer ("FrfReport" in RootProps); a
-// record whose common part could not be read is a node "FrfRecord" of its page.
+// The pages as the page model shows them: texts with their font (charset included), frame,
+// colours and alignment; lines; bands (ClassName the 4.x class of their type: TfrxMasterData,
+// TfrxGroupHeader ...; TfrBandView for the cross-tab bands) holding the objects whose top edge
+// lies in their strip, at their places within the band; pictures, check boxes and shapes; objects
+// of other kinds as their frame. Margins become millimetres, positions are relative to them; a
+// frame wider than 100 pixels is shown one pixel wide; hidden objects are not Visible.
+// What the records hold beyond the typed fields is in Props under the names the designer shows
+// for both generations: "PrintOptions.Printer" and "EngineOptions.DoublePass" of the report, a
+// "Variables" node of items (Name, Value) as in 4.x files; "DataSet" of data bands, "Condition"
+// of group headers; "Script"; "Stretched", "WordBreak", "AutoSize", a band's "PrintOnFirstPage" and
+// "PrintOnLastPage" ("True" when set); a text's display format as
+// "DisplayFormat.Kind" (fkText, fkNumeric, fkDate, fkTime, fkBoolean), ".Variant", ".Digits" and
+// ".DecimalSeparator", and its own format string as "DisplayFormat.FormatStr".
+// The records themselves are kept in Props too ("FrfReport" of the document, "FrfPage" of each
+// page, "FrfRecord" and its place in the file "FrfIndex" of each object; a record whose common part
+// could not be read is kept by its page), so each object is linked to its own record.
 TReportDocument LoadFrf(const String& data, TReportFileKind kind, const String& source);
-// The document as a file: each page and object its kept record with what the model changed, new
-// records for objects without one. Raises EReportError for an object of a kind the layout has no
-// record for.
+// The document as a file: each page and object its kept record with what the model changed, the
+// records in the file's order; new records for objects without one, after the others. Raises
+// EReportError for an object of a kind the layout has no record for.
 String SaveFrf(const TReportDocument& document, TReportFileKind kind, const String& target);

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 
 namespace {
@@ -40,11 +41,157 @@ TMenuItem* NewItem(TComponent* owner, TMenuItem* parent, const String& caption, 
     return item;
 }
 
-void ShowError(const std::exception& e) {
-    if (Application) Application->MessageBox(e.what(), "Дизайнер отчётов", MB_OK | MB_ICONERROR);
+const char* const kTitle = "Дизайнер отчётов";
+
+void ShowError(const String& text) {
+    if (Application) Application->MessageBox(text, kTitle, MB_OK | MB_ICONERROR);
 }
 
 }  // namespace
+
+// ---- What the properties window tells --------------------------------------------------------
+
+namespace {
+
+const char* KindName(TReportObjectKind kind) {
+    static constexpr const char* names[] = {
+        "текст", "флажок", "линия", "фигура", "рисунок", "бэнд", "градиент", "штрихкод", "форматированный текст",
+        "таблица", "столбец таблицы", "строка таблицы", "диаграмма", "вложенный отчёт", "перекрёстная таблица",
+        "объект OLE", "объект"};
+    static_assert(std::size(names) == rkOther + 1);
+    return names[kind];
+}
+
+String YesNo(bool value) { return value ? "да" : "нет"; }
+
+String Pixels(double value) { return FloatToStr(std::round(value * 100) / 100); }
+
+// The value of the first of the names the object's file holds; "" when none.
+String PropOf(const TReportProps& props, std::initializer_list<const char*> names) {
+    for (const char* name : names)
+        if (const String* value = FindProp(props, name)) return *value;
+    return "";
+}
+
+String FontText(const TReportFont& font) {
+    String text = font.Name + ", " + IntToStr(Round(std::abs(font.Height) * 72.0 / 96.0)) + " пт";
+    for (const auto& [style, name] : {std::pair{fsBold, "жирный"}, std::pair{fsItalic, "курсив"},
+                                      std::pair{fsUnderline, "подчёркнутый"}, std::pair{fsStrikeOut, "зачёркнутый"}})
+        if (font.Style.contains(style)) text += String(", ") + name;
+    return text + ", кодировка " + IntToStr(font.Charset);
+}
+
+String FrameText(const TReportFrame& frame) {
+    if (frame.Sides.empty()) return "нет";
+    String sides;
+    for (const auto& [side, name] : {std::pair{ftLeft, "слева"}, std::pair{ftTop, "сверху"}, std::pair{ftRight, "справа"},
+                                     std::pair{ftBottom, "снизу"}})
+        if (frame.Sides.contains(side)) sides += (sides.empty() ? "" : ", ") + String(name);
+    static const char* const styles[] = {"сплошная", "штрих", "точки", "штрих-точка", "штрих-точка-точка",
+                                         "двойная", "редкие точки", "квадраты"};
+    return sides + "; толщина " + Pixels(frame.Width) + "; " + styles[frame.Style];
+}
+
+// A display format as either generation keeps it.
+String FormatText(const TReportProps& props) {
+    const String kind = PropOf(props, {"DisplayFormat.Kind"});
+    if (kind.empty() && PropOf(props, {"DisplayFormat.FormatStr"}).empty()) return "";
+    static const std::pair<const char*, const char*> kinds[] = {
+        {"fkText", "текст"},     {"fkNumeric", "число"}, {"fkDateTime", "дата и время"},
+        {"fkDate", "дата"},      {"fkTime", "время"},    {"fkBoolean", "логическое"}};
+    String text = kind.empty() ? String("текст") : kind;
+    for (const auto& [name, shown] : kinds)
+        if (kind == name) text = shown;
+    if (const String variant = PropOf(props, {"DisplayFormat.Variant"}); !variant.empty()) text += ", вариант " + variant;
+    if (const String format = PropOf(props, {"DisplayFormat.FormatStr"}); !format.empty()) text += ", «" + format + "»";
+    if (const String digits = PropOf(props, {"DisplayFormat.Digits"}); !digits.empty()) text += ", знаков после запятой " + digits;
+    if (const String separator = PropOf(props, {"DisplayFormat.DecimalSeparator"}); !separator.empty())
+        text += ", разделитель «" + separator + "»";
+    return text;
+}
+
+// A text of several lines after its label, indented.
+void AddBlock(String& out, const char* label, const String& text) {
+    if (text.empty()) return;
+    out += String(label) + ":\r\n";
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t end = text.find("\r\n", start);
+        out += "    " + text.substr(start, end == String::npos ? String::npos : end - start) + "\r\n";
+        if (end == String::npos) break;
+        start = end + 2;
+    }
+}
+
+void AddLine(String& out, const char* label, const String& value) {
+    if (!value.empty()) out += String(label) + ": " + value + "\r\n";
+}
+
+String ObjectText(const TReportObject& object) {
+    String out;
+    AddLine(out, "Имя", object.Name.empty() ? String("(без имени)") : object.Name);
+    // A band of the usual class keeps no class name.
+    const String className = object.ClassName.empty() && object.Kind() == rkBand ? String("TfrxMasterData") : object.ClassName;
+    AddLine(out, "Вид", String(KindName(object.Kind())) + (className.empty() ? String() : " (" + className + ")"));
+    for (const TReportObject* parent = object.Parent(); parent; parent = parent->Parent())
+        if (parent->Kind() == rkBand) {
+            AddLine(out, "Бэнд", parent->Name);
+            break;
+        }
+    const TReportBounds b = PlacedBounds(object);
+    AddLine(out, "Положение", Pixels(b.Left) + "; " + Pixels(b.Top));
+    AddLine(out, "Размер", Pixels(b.Width) + " × " + Pixels(b.Height));
+    AddLine(out, "Видимый", YesNo(object.Visible));
+    AddLine(out, "Данные", PropOf(object.Props, {"DataSetName", "DataSet"}));
+    AddLine(out, "Условие", PropOf(object.Props, {"Condition"}));
+    AddLine(out, "Формат", FormatText(object.Props));
+    static const std::pair<const char*, const char*> flags[] = {
+        {"Stretched", "Растягивается"},           {"WordBreak", "Разрывать слова"},
+        {"AutoSize", "Автоматический размер"},    {"PrintOnFirstPage", "На первой странице"},
+        {"PrintOnLastPage", "На последней странице"}};
+    for (const auto& [name, label] : flags)
+        if (const String* value = FindProp(object.Props, name)) AddLine(out, label, YesNo(SameText(*value, "True")));
+    if (object.Kind() == rkText) {
+        const auto& text = static_cast<const TReportText&>(object);
+        AddLine(out, "Шрифт", FontText(text.Font));
+        AddLine(out, "Перенос слов", YesNo(text.WordWrap));
+    }
+    if (object.Kind() != rkBand && object.Kind() != rkLine) AddLine(out, "Рамка", FrameText(object.Frame));
+    for (const auto& [name, value] : object.Props)
+        if (name.size() > 2 && name.rfind("On", 0) == 0 && std::isupper(static_cast<unsigned char>(name[2])))
+            AddLine(out, ("Событие " + name).c_str(), value);
+    AddBlock(out, "Скрипт", PropOf(object.Props, {"Script"}));
+    return out;
+}
+
+String DocumentText(const TReportDocument& document) {
+    String out;
+    const String printer = PropOf(document.RootProps, {"PrintOptions.Printer"});
+    AddLine(out, "Принтер", printer.empty() ? String("по умолчанию") : printer);
+    AddLine(out, "Два прохода", YesNo(SameText(PropOf(document.RootProps, {"EngineOptions.DoublePass"}), "True")));
+    AddLine(out, "Страниц", IntToStr(document.PageCount()));
+    AddLine(out, "Объектов", IntToStr(document.ObjectCount()));
+    for (const TReportNode& node : document.Nodes) {
+        if (node.Name != "Variables") continue;
+        String variables;
+        for (const TReportNode& item : node.Children) {
+            const String name = PropOf(item.Props, {"Name"});
+            // A name beginning with a blank is a category of the variables after it.
+            variables += !name.empty() && name[0] == ' ' ? "[" + name.substr(1) + "]\r\n"
+                                                         : name + " = " + PropOf(item.Props, {"Value"}) + "\r\n";
+        }
+        if (!variables.empty()) variables.resize(variables.size() - 2);
+        AddBlock(out, "Переменные", variables);
+    }
+    AddBlock(out, "Скрипт отчёта", PropOf(document.RootProps, {"ScriptText.Text"}));
+    return out;
+}
+
+}  // namespace
+
+String ReportPropertiesText(const TReportDocument& document, const TReportObject* object) {
+    return object ? ObjectText(*object) : DocumentText(document);
+}
 
 void ReportPaperSize(int paperSize, double& width, double& height) {
     switch (paperSize) {
@@ -71,6 +218,10 @@ public:
         FValue = value;
         if (FEdit) FEdit->setPlainText(QString::fromStdString(value));
     }
+    void SetReadOnly(bool value) {
+        FReadOnly = value;
+        if (FEdit) FEdit->setReadOnly(value);
+    }
 
 protected:
     VclWidget* CreateWidget() override {
@@ -78,6 +229,7 @@ protected:
         FEdit = new QPlainTextEdit(widget);
         FEdit->setFrameShape(QFrame::Box);
         FEdit->setPlainText(QString::fromStdString(FValue));
+        FEdit->setReadOnly(FReadOnly);
         auto* layout = new QVBoxLayout(widget);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(FEdit);
@@ -87,6 +239,7 @@ protected:
 
 private:
     String FValue;
+    bool FReadOnly = false;
     QPlainTextEdit* FEdit = nullptr;
 };
 
@@ -158,19 +311,28 @@ TReportTextDialog::TReportTextDialog(TComponent* owner) : TForm(owner) {
     FOk->SetParent(this);
     FCancel = new TReportDialogButton(this, "Отмена", mrCancel);
     FCancel->SetParent(this);
-    auto layout = [this](TObject*) {
-        const int w = ClientWidth();
-        const int h = ClientHeight();
-        FMemo->SetBounds(8, 8, std::max(10, w - 16), std::max(10, h - 52));
-        FCancel->SetBounds(w - 88, h - 36, 80, 26);
-        FOk->SetBounds(w - 176, h - 36, 80, 26);
-    };
-    OnResize = layout;
-    layout(this);
+    OnResize = [this](TObject*) { Arrange(); };
+    Arrange();
     SetActiveControl(FMemo);
 }
 
 String TReportTextDialog::EditText() const { return FromEditorLines(FMemo->MemoText()); }
+
+void TReportTextDialog::SetReadOnly(bool value) {
+    FMemo->SetReadOnly(value);
+    FCancel->SetVisible(!value);
+    FOk->SetCaption(value ? "Закрыть" : "OK");
+    Arrange();
+}
+
+void TReportTextDialog::Arrange() {
+    const int w = ClientWidth();
+    const int h = ClientHeight();
+    FMemo->SetBounds(8, 8, std::max(10, w - 16), std::max(10, h - 52));
+    FCancel->SetBounds(w - 88, h - 36, 80, 26);
+    // Alone, OK stands where Cancel stands.
+    FOk->SetBounds(FCancel->Visible() ? w - 176 : w - 88, h - 36, 80, 26);
+}
 
 void TReportTextDialog::SetEditText(const String& value) { FMemo->SetMemoText(ToEditorLines(value)); }
 
@@ -223,8 +385,10 @@ TReportObject* TReportPageView::DesignObjectAt(int x, int y, int* pageIndex) {
     if (pageIndex) *pageIndex = index;
     if (index < 0) return nullptr;
     const TReportPage& page = Pages()->Pages[static_cast<std::size_t>(index)];
-    // The topmost object is the last one drawn: children after their parents.
+    // The smallest object there, so that texts inside bands, frames and shapes drawn over them can
+    // be reached; of equal ones the topmost, the last drawn (children after their parents).
     TReportObject* found = nullptr;
+    std::int64_t foundArea = 0;
     ForEachObject(page.Objects, [&](TReportObject& object) {
         if (object.Kind() == rkTableRow || object.Kind() == rkTableColumn) return;
         TRect r = ObjectRect(index, &object);
@@ -233,7 +397,11 @@ TReportObject* TReportPageView::DesignObjectAt(int x, int y, int* pageIndex) {
         r.right += 1;
         r.bottom += 1;
         if (r.Width() <= 2 * kHitSlack || r.Height() <= 2 * kHitSlack) InflateRect(&r, kHitSlack, kHitSlack);
-        if (r.Contains(Point(x, y))) found = &object;
+        if (!r.Contains(Point(x, y))) return;
+        const std::int64_t area = std::int64_t{r.Width()} * r.Height();
+        if (found && area > foundArea) return;
+        found = &object;
+        foundArea = area;
     });
     return found;
 }
@@ -254,6 +422,18 @@ void TReportPageView::Paint() {
         // Objects without a frame show their extent while designing.
         canvas->Brush()->SetColor(clSilver);
         ForEachObject(doc->Pages[static_cast<std::size_t>(i)].Objects, [&](TReportObject& object) {
+            if (!object.Visible && object.Kind() != rkBand) {
+                // Hidden objects show a dotted outline: they are not printed.
+                const TRect r = ObjectRect(i, &object);
+                canvas->Pen()->SetStyle(psDot);
+                canvas->Pen()->SetColor(clGray);
+                canvas->Brush()->SetStyle(bsClear);
+                canvas->Rectangle(Rect(r.left, r.top, r.right + 1, r.bottom + 1));
+                canvas->Pen()->SetStyle(psSolid);
+                canvas->Brush()->SetStyle(bsSolid);
+                canvas->Brush()->SetColor(clSilver);
+                return;
+            }
             switch (object.Kind()) {
             case rkLine: case rkShape: case rkBand: case rkTableRow: case rkTableColumn: return;
             default: break;
@@ -348,7 +528,10 @@ void TReportPageView::MouseUp(TMouseButton button, TShiftState shift, int x, int
 void TReportPageView::DblClick() {
     TReportPreviewView::DblClick();
     FDrag = dmNone;
-    if (FDesigner->Selected() && FDesigner->Selected()->Kind() == rkText) FDesigner->EditSelectedText();
+    TReportObject* selected = FDesigner->Selected();
+    if (!selected) return;
+    if (selected->Kind() == rkText) FDesigner->EditSelectedText();
+    else FDesigner->ShowProperties();
 }
 
 // ---- TReportDesigner -----------------------------------------------------------------------------
@@ -363,13 +546,14 @@ TReportDesigner::TReportDesigner(TComponent* owner) : TForm(owner) {
     TMenuItem* file = NewItem(this, root, "Файл", nullptr);
     FOpenItem = NewItem(this, file, "Открыть ...", [this] { Load(); }, ShortCut('O', ssCtrl));
     FSaveItem = NewItem(this, file, "Сохранить", [this] { Save(); }, ShortCut('S', ssCtrl));
-    FSaveAsItem = NewItem(this, file, "Сохранить как ...", [this] { SaveAs(); });
+    FSaveAsItem = NewItem(this, file, "Сохранить как ...", [this] { SaveAs(); }, ShortCut('S', ssShift | ssCtrl));
     NewItem(this, file, "-", nullptr);
     FCloseItem = NewItem(this, file, "Закрыть", [this] { Close(); });
     TMenuItem* edit = NewItem(this, root, "Правка", nullptr);
     FAddTextItem = NewItem(this, edit, "Добавить текст", [this] { AddText(); });
     FDeleteItem = NewItem(this, edit, "Удалить", [this] { DeleteSelected(); }, ShortCut(VK_DELETE, 0));
-    FEditTextItem = NewItem(this, edit, "Изменить текст ...", [this] { EditSelectedText(); });
+    FEditTextItem = NewItem(this, edit, "Изменить текст ...", [this] { EditSelectedText(); }, ShortCut(VK_RETURN, 0));
+    FPropertiesItem = NewItem(this, edit, "Свойства ...", [this] { ShowProperties(); }, ShortCut(VK_F11, 0));
     FView = new TReportPageView(this, this);
     TMenuItem* zoom = NewItem(this, root, "Масштаб", [this] { UpdateZoomChecks(); });
     FWholePageItem = NewItem(this, zoom, "Вся страница", [this] {
@@ -476,6 +660,11 @@ bool TReportDesigner::CanChange(TObjectRestriction restriction) const {
     return !FSelected->Restrictions.contains(restriction) && !FSelected->Restrictions.contains(rfDontModify);
 }
 
+// The template's author edits every text: rfDontEdit keeps only the viewers' quick edit away.
+bool TReportDesigner::CanEditText() const {
+    return FSelected && FSelected->Kind() == rkText && !FSelected->Restrictions.contains(rfDontModify);
+}
+
 String TReportDesigner::UniqueName(const String& base) const {
     for (int n = 1;; ++n) {
         String name = base + IntToStr(n);
@@ -502,7 +691,15 @@ TReportText* TReportDesigner::AddText() {
     text->Bounds.Width = kNewTextWidth;
     text->Bounds.Height = kNewTextHeight;
     text->Font = (FUseObjectFont && FLastFont) ? *FLastFont : FDefaultFont;
-    TReportText* added = page.Add(std::move(text));
+    // Into the band under it, as the generators print an object with the band holding its top.
+    TReportText* added;
+    if (TReportObject* band = BandAt(PageBands(page), text->Bounds.Top)) {
+        text->Bounds.Left -= band->Bounds.Left;
+        text->Bounds.Top -= band->Bounds.Top;
+        added = band->Add(std::move(text));
+    } else {
+        added = page.Add(std::move(text));
+    }
     Select(pageIndex, added);
     SetModified();
     return added;
@@ -518,7 +715,7 @@ void TReportDesigner::DeleteSelected() {
 }
 
 bool TReportDesigner::EditSelectedText() {
-    if (!FSelected || FSelected->Kind() != rkText || !CanChange(rfDontEdit)) return false;
+    if (!CanEditText()) return false;
     auto* text = static_cast<TReportText*>(FSelected);
     std::unique_ptr<TReportTextDialog> dialog(Construct<TReportTextDialog>(this));
     dialog->SetEditText(text->Text);
@@ -531,6 +728,16 @@ bool TReportDesigner::EditSelectedText() {
     return true;
 }
 
+void TReportDesigner::ShowProperties() {
+    if (!FDocument) return;
+    std::unique_ptr<TReportTextDialog> dialog(Construct<TReportTextDialog>(this));
+    dialog->SetCaption(FSelected ? "Свойства: " + (FSelected->Name.empty() ? String("(без имени)") : FSelected->Name)
+                                 : String("Свойства отчёта"));
+    dialog->SetEditText(ReportPropertiesText(*FDocument, FSelected));
+    dialog->SetReadOnly(true);
+    dialog->ShowModal();
+}
+
 String TReportDesigner::Filter() const {
     return FFormat == dfFr3 ? "Шаблон FastReport 4.x (*.fr3)|*.fr3|Все файлы (*.*)|*.*"
                             : "Шаблон FastReport 2.x (*.frf)|*.frf|Все файлы (*.*)|*.*";
@@ -541,7 +748,7 @@ bool TReportDesigner::Load() {
     try {
         return LoadDocument();
     } catch (const std::exception& e) {
-        ShowError(e);
+        ShowError(e.what());
         return false;
     }
 }
@@ -566,26 +773,22 @@ bool TReportDesigner::LoadDocument() {
 }
 
 bool TReportDesigner::ConfirmDiscard() {
-    if (!FModified || !FAllowSave || !FDocument) return true;
-    const String name = FFileName.empty() ? String("Без имени") : ExtractFileName(FFileName);
-    const int answer = Application ? Application->MessageBox("Сохранить изменения в \"" + name + "\"?",
-                                                             "Дизайнер отчётов", MB_YESNO | MB_ICONQUESTION)
-                                   : IDNO;
-    if (answer != IDYES) return true;
+    if (!FModified || !FAllowSave || !FDocument || !Application) return true;
+    const int answer = Application->MessageBox("Сохранить изменения в \"" + DocumentName() + "\"?", kTitle,
+                                               MB_YESNOCANCEL | MB_ICONQUESTION);
+    switch (answer) {
+    case IDCANCEL: return false;
     // A save that fails or is cancelled keeps the work open.
-    return Save();
+    case IDYES: return Save();
+    // No, or no answer at all (the program is ending).
+    default: return true;
+    }
 }
 
 bool TReportDesigner::Save() {
     if (!FAllowSave || !FDocument) return false;
     if (FFileName.empty()) return SaveAs();
-    try {
-        WriteTo(FFileName);
-    } catch (const std::exception& e) {
-        ShowError(e);
-        return false;
-    }
-    return true;
+    return WriteTo(FFileName);
 }
 
 bool TReportDesigner::SaveAs() {
@@ -606,23 +809,23 @@ bool TReportDesigner::SaveAs() {
     String name = dialog.FileName();
     if (name.empty()) return false;
     if (ExtractFileExt(name).empty()) name += "." + ext;
-    try {
-        WriteTo(name);
-    } catch (const std::exception& e) {
-        ShowError(e);
-        return false;
-    }
-    return true;
+    return WriteTo(name);
 }
 
-void TReportDesigner::WriteTo(const String& fileName) {
-    const String data = FFormat == dfFr3 ? SaveFr3(*FDocument, fkTemplate, fileName)
-                                         : SaveFrf(*FDocument, fkTemplate, fileName);
-    WriteReportFile(fileName, data);
+bool TReportDesigner::WriteTo(const String& fileName) {
+    try {
+        const String data = FFormat == dfFr3 ? SaveFr3(*FDocument, fkTemplate, fileName)
+                                             : SaveFrf(*FDocument, fkTemplate, fileName);
+        WriteReportFile(fileName, data);
+    } catch (const std::exception& e) {
+        ShowError("Не удалось сохранить \"" + ExtractFileName(fileName) + "\".\n\n" + e.what());
+        return false;
+    }
     FFileName = fileName;
     FModified = false;
     UpdateCaption();
     DocumentSaved(fileName);
+    return true;
 }
 
 void TReportDesigner::DocumentSaved(const String&) {}
@@ -634,9 +837,12 @@ void TReportDesigner::SetModified() {
     FView->Invalidate();
 }
 
+String TReportDesigner::DocumentName() const {
+    return FFileName.empty() ? String("Без имени") : ExtractFileName(FFileName);
+}
+
 void TReportDesigner::UpdateCaption() {
-    String caption = "Дизайнер отчётов - ";
-    caption += FFileName.empty() ? String("Без имени") : ExtractFileName(FFileName);
+    String caption = String(kTitle) + " - " + DocumentName();
     if (FModified) caption += " *";
     SetCaption(caption);
 }
@@ -647,25 +853,13 @@ void TReportDesigner::UpdateCommands() {
     FSaveAsItem->SetEnabled(FAllowSave);
     FAddTextItem->SetEnabled(FAllowInsert);
     FDeleteItem->SetEnabled(CanChange(rfDontDelete));
-    FEditTextItem->SetEnabled(FSelected && FSelected->Kind() == rkText && CanChange(rfDontEdit));
+    FEditTextItem->SetEnabled(CanEditText());
 }
 
 void TReportDesigner::KeyDown(WORD& key, TShiftState shift) {
     TForm::KeyDown(key, shift);
     if (key == 0) return;
     switch (key) {
-    case VK_DELETE:
-        if (FSelected) {
-            DeleteSelected();
-            key = 0;
-        }
-        break;
-    case VK_RETURN:
-        if (FSelected && FSelected->Kind() == rkText) {
-            key = 0;
-            EditSelectedText();
-        }
-        break;
     case VK_LEFT:
     case VK_RIGHT:
     case VK_UP:

@@ -30,7 +30,8 @@ public:
     // The object's rectangle in client coordinates, and its sizing handle (bottom right corner).
     TRect ObjectRect(int pageIndex, const TReportObject* object);
     TRect HandleRect(int pageIndex, const TReportObject* object);
-    // The topmost object under a client point (thin objects with a little slack); null when none.
+    // The object picked at a client point: the smallest one there (thin objects with a little
+    // slack), of equal ones the topmost; null when none.
     TReportObject* DesignObjectAt(int x, int y, int* pageIndex);
 
 protected:
@@ -102,6 +103,9 @@ public:
     void DeleteSelected();
     // Opens the text dialog on the selected text object; true when the text was changed.
     bool EditSelectedText();
+    // Shows ReportPropertiesText of the selected object, or of the report when none is selected,
+    // in a window that only shows them.
+    void ShowProperties();
     // Replaces the document by another template the user chooses (after offering to save
     // changes); true when one was loaded.
     bool Load();
@@ -118,6 +122,7 @@ public:
     TMenuItem* AddTextItem() const { return FAddTextItem; }
     TMenuItem* DeleteItem() const { return FDeleteItem; }
     TMenuItem* EditTextItem() const { return FEditTextItem; }
+    TMenuItem* PropertiesItem() const { return FPropertiesItem; }
     // The zoom entries: 50, 75, 100, 150 and 200 %, and the whole page and page width modes.
     TMenuItem* ZoomItem(int percent) const;
     TMenuItem* WholePageItem() const { return FWholePageItem; }
@@ -133,18 +138,23 @@ protected:
     virtual bool LoadDocument();
     // Asks for a file to open with the format's filter; "" when cancelled.
     String ChooseTemplate();
-    // Offers to save changes; false when the user's work must stay open (a save failed).
+    // Offers to save changes (Yes, No, Cancel); false when the work must stay open: the user
+    // cancelled, or the save failed or was cancelled.
     bool ConfirmDiscard();
     String Filter() const;
 
 private:
     friend class TReportPageView;
-    void WriteTo(const String& fileName);
+    // Writes the document; a failure is reported to the user and answers false.
+    bool WriteTo(const String& fileName);
+    // The file's name, or "Без имени" for a document never saved.
+    String DocumentName() const;
     void SetModified();
     void UpdateCaption();
     void UpdateCommands();
     void UpdateZoomChecks();
     bool CanChange(TObjectRestriction restriction) const;
+    bool CanEditText() const;
     String UniqueName(const String& base) const;
 
     TReportDocument* FDocument = nullptr;
@@ -172,6 +182,7 @@ private:
     TMenuItem* FAddTextItem;
     TMenuItem* FDeleteItem;
     TMenuItem* FEditTextItem;
+    TMenuItem* FPropertiesItem;
     std::vector<std::pair<int, TMenuItem*>> FZoomItems;
     TMenuItem* FWholePageItem;
     TMenuItem* FPageWidthItem;
@@ -188,6 +199,8 @@ public:
     // Lines separated by "\r\n", as text objects keep them.
     String EditText() const;
     void SetEditText(const String& value);
+    // Shows the text without letting it be changed, with one button that closes the dialog.
+    void SetReadOnly(bool value);
     TControl* OkButton() const { return FOk; }
     TControl* CancelButton() const { return FCancel; }
     TWinControl* Memo() const;
@@ -196,10 +209,17 @@ protected:
     void KeyDown(WORD& key, TShiftState shift) override;
 
 private:
+    void Arrange();
+
     TReportTextMemo* FMemo;
     TControl* FOk;
     TControl* FCancel;
 };
+
+// What the designer tells of an object, or with object null of the document, for both generations,
+// one setting a line ("Имя: Memo1"): kind, band, place, visibility, data set or condition, display
+// format, flags, font, frame, script; of the report its printer, two-pass flag, variables and script.
+String ReportPropertiesText(const TReportDocument& document, const TReportObject* object);
 
 // The paper of a printer paper code in millimetres (portrait); A4 for codes it does not know.
 void ReportPaperSize(int paperSize, double& width, double& height);

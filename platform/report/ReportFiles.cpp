@@ -23,6 +23,7 @@ String ReadReportFile(const String& fileName) {
         int error = errno;
         if (error == ENOENT || error == ENOTDIR) ReportFail(fileName, "файл не найден");
         if (error == WIN_ENOTREG || error == EISDIR) ReportFail(fileName, "это не обычный файл");
+        if (error == EACCES || error == EPERM) ReportFail(fileName, "нет прав на чтение файла");
         ReportFail(fileName, "файл не открывается (" + SysErrorMessage(error) + ")");
     }
     struct stat info {};

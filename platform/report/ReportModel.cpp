@@ -216,6 +216,22 @@ TReportBounds PlacedBounds(const TReportObject& object) {
     return b;
 }
 
+std::vector<TReportObject*> PageBands(const TReportPage& page) {
+    std::vector<TReportObject*> bands;
+    for (const auto& object : page.Objects)
+        if (object->Kind() == rkBand) bands.push_back(object.get());
+    return bands;
+}
+
+TReportObject* BandAt(const std::vector<TReportObject*>& bands, double top) {
+    TReportObject* found = nullptr;
+    for (TReportObject* band : bands)
+        if (top >= band->Bounds.Top && top < band->Bounds.Top + band->Bounds.Height &&
+            (!found || band->Bounds.Top > found->Bounds.Top))
+            found = band;
+    return found;
+}
+
 void ForEachObject(const std::vector<std::unique_ptr<TReportObject>>& objects,
                    const std::function<void(TReportObject&)>& visit) {
     for (const auto& object : objects) {
@@ -276,6 +292,7 @@ void TReportDocument::Clear() {
     Pictures.clear();
     Base.reset();
     ObjectsInFile = -1;
+    Warnings.clear();
 }
 
 std::int64_t TReportDocument::ObjectCount() const {

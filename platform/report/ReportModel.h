@@ -376,6 +376,12 @@ protected:
 // The object's place on its page (pixels from the top left corner of the printable area): its
 // bounds moved by its parents', and a table cell's place in its table's grid.
 TReportBounds PlacedBounds(const TReportObject& object);
+// The bands of a page (its top-level objects that are bands).
+std::vector<TReportObject*> PageBands(const TReportPage& page);
+// Of the bands, the one whose strip holds that height of the page (pixels from the printable
+// area's top); of several, the one starting lowest; null when none does. An object belongs to the
+// band that holds its top edge.
+TReportObject* BandAt(const std::vector<TReportObject*>& bands, double top);
 // Visits the objects of a list and everything inside them, parents before their children.
 void ForEachObject(const std::vector<std::unique_ptr<TReportObject>>& objects,
                    const std::function<void(TReportObject&)>& visit);
@@ -449,4 +455,7 @@ public:
     std::shared_ptr<const TReportDocument> Base;
     // Report objects the file held, as its loader counted them; -1 for a document made in code.
     std::int64_t ObjectsInFile = -1;
+    // What the loader could not do although the file opened (an inherited template's parent that
+    // is missing ...), in Russian, for whoever shows the document to the user to tell once.
+    std::vector<String> Warnings;
 };

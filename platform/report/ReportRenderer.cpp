@@ -1,7 +1,9 @@
 #include "report/ReportRenderer.h"
 
 #include "report/ReportFiles.h"
+#include "vcl/Forms.h"
 #include "vcl/Graphics_p.h"
+#include "vcl/QtHost.h"
 #include "vcl/SysUtils.h"
 
 #include <QImage>
@@ -57,13 +59,18 @@ void Side(TCanvas* canvas, const TRect& r, const TReportFrame& frame, int w, boo
     canvas->Brush()->SetStyle(bsSolid);
 }
 
+// The sides lie on the object's edges, as the generators draw them: the left and top sides on its
+// first column and row, the right and bottom ones on the column and row just past it, each
+// centred on its edge when wide. So cells side by side share one line where their edges meet.
 void DrawFrame(TCanvas* canvas, const TRect& r, const TReportFrame& frame, double zoom) {
     if (frame.Sides.empty() || frame.Color == clNone) return;
     const int w = Thickness(frame.Width, zoom);
-    if (frame.Sides.contains(ftLeft)) Side(canvas, Rect(r.left, r.top, r.left + w, r.bottom), frame, w, true);
-    if (frame.Sides.contains(ftRight)) Side(canvas, Rect(r.right - w, r.top, r.right, r.bottom), frame, w, true);
-    if (frame.Sides.contains(ftTop)) Side(canvas, Rect(r.left, r.top, r.right, r.top + w), frame, w, false);
-    if (frame.Sides.contains(ftBottom)) Side(canvas, Rect(r.left, r.bottom - w, r.right, r.bottom), frame, w, false);
+    const int lead = w / 2;
+    const int left = r.left - lead, right = r.right - lead, top = r.top - lead, bottom = r.bottom - lead;
+    if (frame.Sides.contains(ftLeft)) Side(canvas, Rect(left, top, left + w, bottom + w), frame, w, true);
+    if (frame.Sides.contains(ftRight)) Side(canvas, Rect(right, top, right + w, bottom + w), frame, w, true);
+    if (frame.Sides.contains(ftTop)) Side(canvas, Rect(left, top, right + w, top + w), frame, w, false);
+    if (frame.Sides.contains(ftBottom)) Side(canvas, Rect(left, bottom, right + w, bottom + w), frame, w, false);
 }
 
 void SelectFont(TCanvas* canvas, const TReportFont& font, double zoom, double scale = 1) {
@@ -434,7 +441,8 @@ void DrawTextObject(TCanvas* canvas, const TReportText& text, const TRect& bound
     canvas->Brush()->SetStyle(bsClear);
     HDC dc = canvas->Handle();  // selects the font and the clear brush
     TRect place = r;
-    const UINT flags = TReportRenderer::TextFlags(text);
+    // The object's edges clip the text (DrawClipped), not the gaps inside them.
+    const UINT flags = TReportRenderer::TextFlags(text) | DT_NOCLIP;
     if (text.VAlign != vaTop) {
         // DrawText places only single lines vertically: measure the block and move it.
         TRect measured = place;
@@ -729,19 +737,54 @@ void DrawRichText(TCanvas* canvas, const TReportRichText& rich, const TRect& bou
     DrawRuns(canvas, RtfRuns(rich.Rtf, TReportFont{}), r, haLeft, vaTop, true, zoom);
 }
 
-// A band while designing: its extent in a light tint, its name at the top left.
-void DrawDesignBand(TCanvas* canvas, const TReportObject& band, const TRect& r) {
-    Fill(canvas, r, 0xF4F0EC);
-    canvas->Brush()->SetColor(0xC0B0A0);
+// Draws with the rectangle clipping: text shows only inside its object, as the generators clip it
+// (a line cut by the object's bottom edge shows its upper part, one too long ends at its right edge).
+void DrawClipped(TCanvas* canvas, const TRect& r, const std::function<void()>& draw) {
+    HDC dc = canvas->Handle();
+    const int saved = SaveDC(dc);
+    IntersectClipRect(dc, r.left, r.top, r.right, r.bottom);
+    draw();
+    RestoreDC(dc, saved);
+    // The restored DC holds what was selected before: the canvas selects its own again.
+    canvas->Refresh();
+}
+
+constexpr TColor kBandTint = 0xF4F0EC;
+constexpr TColor kBandLine = 0xC0B0A0;
+constexpr TColor kBandText = 0x806040;
+
+// A band while designing: its extent in a light tint.
+void DrawDesignBand(TCanvas* canvas, const TRect& r) {
+    Fill(canvas, r, kBandTint);
+    canvas->Brush()->SetColor(kBandLine);
     canvas->FrameRect(r);
+}
+
+// Its caption in a tab: the band's kind and name, its data set or condition, whether it is
+// hidden. The tab stands on the band's top edge, in the gap that designers leave above bands;
+// where another band fills that gap, inside the band at its top left corner, over its objects.
+void DrawBandCaption(TCanvas* canvas, const TReportObject& band, const TRect& r, const std::vector<TRect>& bands) {
     canvas->Font()->SetName("Arial");
     canvas->Font()->SetHeight(-11);
     canvas->Font()->SetStyle(TFontStyles());
-    canvas->Font()->SetColor(0x806040);
-    canvas->Brush()->SetStyle(bsClear);
-    TRect caption = Rect(r.left + 2, r.top + 1, r.right - 2, r.bottom);
-    String name = (band.ClassName.empty() ? String("TfrxMasterData") : band.ClassName).substr(4) + ": " + band.Name;
-    ::DrawText(canvas->Handle(), name.c_str(), -1, &caption, DT_NOPREFIX | DT_SINGLELINE);
+    canvas->Font()->SetColor(kBandText);
+    const String caption = TReportRenderer::BandCaption(band);
+    const int width = canvas->TextWidth(caption) + 7, height = canvas->TextHeight(caption) + 2;
+    TRect tab = Rect(r.left, r.top - height, std::min(r.right, r.left + width), r.top);
+    const bool free = std::none_of(bands.begin(), bands.end(), [&](const TRect& other) {
+        TRect common;
+        return other != r && IntersectRect(&common, &tab, &other);
+    });
+    if (!free) tab = Rect(r.left + 1, r.top + 1, std::min(r.right - 1, r.left + width), std::min(r.bottom - 1, r.top + height));
+    if (tab.IsEmpty()) return;
+    Fill(canvas, tab, kBandTint);
+    canvas->Brush()->SetColor(kBandLine);
+    if (free) canvas->FrameRect(Rect(tab.left, tab.top, tab.right, tab.bottom + 1));
+    DrawClipped(canvas, tab, [&] {
+        canvas->Brush()->SetStyle(bsClear);
+        TRect text = Rect(tab.left + 3, tab.top + 1, tab.right, tab.bottom);
+        ::DrawText(canvas->Handle(), caption.c_str(), -1, &text, DT_NOPREFIX | DT_SINGLELINE | DT_NOCLIP);
+    });
     canvas->Brush()->SetStyle(bsSolid);
 }
 
@@ -757,11 +800,35 @@ void DrawTree(TCanvas* canvas, const TReportPage& page, const std::vector<std::u
 // The strips of all bands first: vertical bands cross the others and must not hide their objects.
 void DrawDesignBands(TCanvas* canvas, const TReportPage& page, int x, int y, double zoom) {
     ForEachObject(page.Objects, [&](TReportObject& object) {
-        if (object.Kind() == rkBand) DrawDesignBand(canvas, object, TReportRenderer::ObjectRect(page, object, x, y, zoom));
+        if (object.Kind() == rkBand) DrawDesignBand(canvas, TReportRenderer::ObjectRect(page, object, x, y, zoom));
     });
 }
 
+// The bands' captions last, so that no object's text runs through them.
+void DrawBandCaptions(TCanvas* canvas, const TReportPage& page, int x, int y, double zoom) {
+    std::vector<const TReportObject*> bands;
+    std::vector<TRect> rects;
+    ForEachObject(page.Objects, [&](TReportObject& object) {
+        if (object.Kind() != rkBand) return;
+        bands.push_back(&object);
+        rects.push_back(TReportRenderer::ObjectRect(page, object, x, y, zoom));
+    });
+    for (std::size_t i = 0; i < bands.size(); ++i) DrawBandCaption(canvas, *bands[i], rects[i], rects);
+}
+
 }  // namespace
+
+String TReportRenderer::BandCaption(const TReportObject& band) {
+    const String& className = band.ClassName.empty() ? String("TfrxMasterData") : band.ClassName;
+    String caption = (className.rfind("Tfrx", 0) == 0 ? className.substr(4) : className) + ": " + band.Name;
+    for (const char* name : {"DataSetName", "DataSet", "Condition"})
+        if (const String* value = FindProp(band.Props, name); value && !value->empty()) {
+            caption += " (" + *value + ")";
+            break;
+        }
+    if (!band.Visible) caption += ", скрыт";
+    return caption;
+}
 
 TSize TReportRenderer::PageSize(const TReportPage& page, double zoom) {
     return TSize{Px(page.PaperWidth * kPixelsPerMM * zoom), Px(page.PaperHeight * kPixelsPerMM * zoom)};
@@ -795,12 +862,16 @@ void TReportRenderer::DrawObject(TCanvas* canvas, const TReportPage& page, const
     }
     if (object.Color != clNone && !r.IsEmpty() && object.Kind() != rkGradient) Fill(canvas, r, object.Color);
     switch (object.Kind()) {
-    case rkText: DrawTextObject(canvas, static_cast<const TReportText&>(object), r, zoom); break;
+    case rkText:
+        DrawClipped(canvas, r, [&] { DrawTextObject(canvas, static_cast<const TReportText&>(object), r, zoom); });
+        break;
     case rkCheckBox: DrawCheckBox(canvas, static_cast<const TReportCheckBox&>(object), r, zoom); break;
     case rkPicture: DrawPicture(canvas, static_cast<const TReportPicture&>(object), r, zoom); break;
     case rkGradient: DrawGradient(canvas, static_cast<const TReportGradient&>(object), r); break;
     case rkBarCode: DrawBarCode(canvas, static_cast<const TReportBarCode&>(object), r, zoom); break;
-    case rkRichText: DrawRichText(canvas, static_cast<const TReportRichText&>(object), r, zoom); break;
+    case rkRichText:
+        DrawClipped(canvas, r, [&] { DrawRichText(canvas, static_cast<const TReportRichText&>(object), r, zoom); });
+        break;
     case rkChart: DrawPlaceholder(canvas, object, r, "диаграмма"); break;
     case rkCrossTab: DrawPlaceholder(canvas, object, r, "перекрёстная таблица"); break;
     case rkOLE: DrawPlaceholder(canvas, object, r, "объект OLE"); break;
@@ -828,7 +899,9 @@ void TReportRenderer::DrawPage(TCanvas* canvas, const TReportPage& page, int x, 
     IntersectClipRect(dc, x, y, x + size.cx, y + size.cy);
     if (design) DrawDesignBands(canvas, page, x, y, zoom);
     DrawTree(canvas, page, page.Objects, x, y, zoom, design);
+    if (design) DrawBandCaptions(canvas, page, x, y, zoom);
     RestoreDC(dc, saved);
+    canvas->Refresh();
     if (withPaper) {
         canvas->Brush()->SetStyle(bsSolid);
         canvas->Brush()->SetColor(kBorderColor);
@@ -1160,7 +1233,21 @@ void TReportPreviewView::DrawScrollBar(bool vertical) {
     }
 }
 
+void TReportPreviewView::TellWarnings(const TReportDocument& document) {
+    if (document.Warnings.empty() || (&document == FWarnedDocument && document.Warnings == FToldWarnings)) return;
+    FWarnedDocument = &document;
+    FToldWarnings = document.Warnings;
+    String text;
+    for (const String& warning : document.Warnings) text += (text.empty() ? "" : "\n") + warning;
+    // Not from within the paint: the message box runs a loop of its own.
+    std::weak_ptr<bool> alive = FAlive;
+    vclPostAction([alive, text] {
+        if (alive.lock() && Application) Application->MessageBox(text, "Отчёт", MB_OK | MB_ICONEXCLAMATION);
+    });
+}
+
 void TReportPreviewView::Paint() {
+    if (const TReportDocument* document = Pages()) TellWarnings(*document);
     Layout();
     TCanvas* canvas = Canvas();
     canvas->Brush()->SetStyle(bsSolid);

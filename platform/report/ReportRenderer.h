@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class TReportRenderer {
@@ -32,7 +33,8 @@ public:
 
     // Draws the page with the paper's top left corner at (x, y). withPaper: the white sheet with
     // its grey border and shadow, as a viewer shows it; printing leaves it out. design: a template
-    // as its designer shows it, bands as named strips and hidden objects too.
+    // as its designer shows it, bands as strips with their captions over the objects, and hidden
+    // objects too.
     static void DrawPage(TCanvas* canvas, const TReportPage& page, int x, int y, double zoom, bool withPaper = true,
                          bool design = false);
     // One object of a page drawn as DrawPage places it (not its children). Kinds that cannot be
@@ -45,6 +47,9 @@ public:
 
     // The DrawText format a text object is drawn with.
     static UINT TextFlags(const TReportText& text);
+    // What a band's caption says while designing: its kind and name ("MasterData: MasterData1"),
+    // its data set or group condition in brackets, ", скрыт" when it is hidden.
+    static String BandCaption(const TReportObject& band);
     // The topmost object whose bounds hold the point, given in pixels at zoom 1 from the paper's
     // top left corner; bands, tables and their rows and columns are passed over; null when none.
     static TReportObject* ObjectAt(const TReportPage& page, double x, double y);
@@ -148,6 +153,8 @@ private:
     TRect BarRect(bool vertical) const;
     TRect ThumbRect(bool vertical) const;
     void AddZoomItem(const String& caption, std::function<void()> action);
+    // Tells the document's warnings in a message box once, after the paint that first shows them.
+    void TellWarnings(const TReportDocument& document);
 
     std::vector<Slot> FSlots;
     int FContentWidth = 0;
@@ -163,4 +170,8 @@ private:
     int FDragBar = -1;
     int FDragStart = 0;
     int FDragPosition = 0;
+    // The warnings told, and of which document; the token lets a told message outlive the view.
+    const TReportDocument* FWarnedDocument = nullptr;
+    std::vector<String> FToldWarnings;
+    std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
 };

@@ -357,9 +357,12 @@ void VclFormWidget::RemoveMenuBar() {
     FMenuBar = nullptr;
 }
 
+// The form behind the window; null once the form's own part is destroyed (its window's events
+// during the rest of its destruction reach nothing).
+TCustomForm* VclFormWidget::Form() const { return dynamic_cast<TCustomForm*>(FControl); }
+
 bool VclFormWidget::event(QEvent* event) {
-    auto* form = static_cast<TCustomForm*>(FControl);
-    if (form) {
+    if (TCustomForm* form = Form()) {
         switch (event->type()) {
         case QEvent::WindowActivate: vclRunHandler([form] { form->ActiveChanged(true); }); break;
         case QEvent::WindowDeactivate: vclRunHandler([form] { form->ActiveChanged(false); }); break;
@@ -372,12 +375,12 @@ bool VclFormWidget::event(QEvent* event) {
 
 void VclFormWidget::closeEvent(QCloseEvent* event) {
     event->ignore();
-    if (auto* form = static_cast<TCustomForm*>(FControl)) form->CloseFromWindow();
+    if (TCustomForm* form = Form()) form->CloseFromWindow();
 }
 
 void VclFormWidget::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    auto* form = static_cast<TCustomForm*>(FControl);
+    TCustomForm* form = Form();
     if (!form) return;
     int width = this->width() + 2 * form->FrameWidth();
     int height = this->height() + form->CaptionHeight() + 2 * form->FrameWidth();
@@ -386,7 +389,7 @@ void VclFormWidget::resizeEvent(QResizeEvent* event) {
 
 void VclFormWidget::moveEvent(QMoveEvent* event) {
     QWidget::moveEvent(event);
-    auto* form = static_cast<TCustomForm*>(FControl);
+    TCustomForm* form = Form();
     if (!form || !isVisible()) return;
     QPoint p = pos();
     if (p.x() != form->Left() || p.y() != form->Top()) form->WindowBoundsChanged(p.x(), p.y(), form->Width(), form->Height());
@@ -410,7 +413,17 @@ VclWidget* vclCreateGraphicWidget(TControl* control, VclWidget* parent) {
     widget->setAttribute(Qt::WA_TranslucentBackground);
     widget->setAutoFillBackground(false);
     widget->setFocusPolicy(Qt::NoFocus);
-    widget->lower();
+    // Above the graphic siblings made before it, so they overlap in the order they were placed,
+    // and below every windowed sibling.
+    if (QWidget* holder = widget->parentWidget()) {
+        for (QObject* child : holder->children()) {
+            auto* sibling = dynamic_cast<VclWidget*>(child);
+            if (sibling && sibling != widget && dynamic_cast<TWinControl*>(sibling->Control())) {
+                widget->stackUnder(sibling);
+                break;
+            }
+        }
+    }
     return widget;
 }
 

@@ -47,6 +47,11 @@ void vclSetNonClientWidth(VclWidget* widget, int width);
 // A DC over the whole window while the window is being painted; otherwise null, and the window is
 // painted again at the next turn of the event loop.
 HDC vclWindowDC(VclWidget* widget);
+// A DC over the window's client area that draws on a layer above it and all its children: the
+// layer shows what is drawn on it XORed with what lies beneath, and goes when the DC is released.
+HDC vclLockedWindowDC(VclWidget* widget);
+// Releases a DC of vclLockedWindowDC; false when the window did not give it.
+bool vclReleaseLockedWindowDC(VclWidget* widget, HDC dc);
 // Paints the window at the next turn of the event loop; Repaint paints a visible one now.
 void vclInvalidateWidget(VclWidget* widget);
 void vclRepaintWidget(VclWidget* widget);

@@ -39,6 +39,12 @@ TMenuItem* ItemOf(const QAction* action) {
     return action ? static_cast<TMenuItem*>(action->data().value<void*>()) : nullptr;
 }
 
+// The caption, and a submenu entry's short cut after a tab, which the menu shows at its right.
+String TextOf(const TMenuItem* item) {
+    const String shortCut = item->IsTopLevelOfMainMenu() ? String() : ShortCutToText(item->ShortCut());
+    return shortCut.empty() ? item->Caption() : item->Caption() + "\t" + shortCut;
+}
+
 bool IsOwnerDrawn(const TMenuItem* item) {
     const TMenu* menu = item ? item->GetParentMenu() : nullptr;
     return menu && menu->OwnerDraw();
@@ -244,7 +250,7 @@ void VclMenuItem::UpdateAction() {
     if (!FAction) return;
     const TMenuItem* item = FItem;
     FAction->setSeparator(item->IsLine());
-    FAction->setText(item->IsLine() ? QString() : QString::fromStdString(item->Caption()));
+    FAction->setText(item->IsLine() ? QString() : QString::fromStdString(TextOf(item)));
     FAction->setEnabled(item->Enabled());
     FAction->setVisible(item->Visible());
     FAction->setCheckable(item->Checked() || item->RadioItem());

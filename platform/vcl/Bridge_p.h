@@ -93,6 +93,9 @@ protected:
     void moveEvent(QMoveEvent* event) override;
 
 private:
+    // The form, or null once it is being freed.
+    TCustomForm* Form() const;
+
     QVBoxLayout* FLayout;
     VclMenuBar* FMenuBar = nullptr;
     VclWidget* FClient;

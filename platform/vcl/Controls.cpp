@@ -34,7 +34,10 @@ TControl::TControl(TComponent* owner) : TComponent(owner), FFont(new TFont) {
 TControl::~TControl() {
     Destroying();
     vclDragControlDestroyed(this);
-    if (CapturedControl == this) CapturedControl = nullptr;
+    if (CapturedControl == this) {
+        CapturedControl = nullptr;
+        if (FWidget) vclReleaseMouse(FWidget);
+    }
     if (FParent) FParent->RemoveControl(this);
     if (FWidget) {
         vclDestroyWidget(FWidget);
@@ -72,7 +75,15 @@ void TControl::SyncWidgetGeometry() {
     vclPlaceWidget(FWidget, Bounds(FLeft, FTop, FWidth, FHeight), FVisible, FParent != nullptr);
 }
 
+void TSizeConstraints::Clamp(int& width, int& height) const {
+    if (MaxWidth > 0 && width > MaxWidth) width = MaxWidth;
+    if (MaxHeight > 0 && height > MaxHeight) height = MaxHeight;
+    if (MinWidth > 0 && width < MinWidth) width = MinWidth;
+    if (MinHeight > 0 && height < MinHeight) height = MinHeight;
+}
+
 void TControl::SetBounds(int left, int top, int width, int height) {
+    FConstraints.Clamp(width, height);
     if (left == FLeft && top == FTop && width == FWidth && height == FHeight) return;
     bool resized = width != FWidth || height != FHeight;
     FLeft = left;
@@ -80,6 +91,7 @@ void TControl::SetBounds(int left, int top, int width, int height) {
     FWidth = width;
     FHeight = height;
     SyncWidgetGeometry();
+    if (FAlign != alNone && FParent) FParent->AlignControls();
     if (resized) {
         AlignChildren();
         Perform(WM_SIZE, 0, MAKELPARAM(ClientWidth(), ClientHeight()));
@@ -152,6 +164,15 @@ void TControl::SetEnabled(bool value) {
     if (value == FEnabled) return;
     FEnabled = value;
     if (FWidget) vclEnableWidget(FWidget, value);
+    // As the system cancels the mode of a window it disables: the control holding the mouse, this
+    // one or one inside it, lets go (its press ends as a release outside it).
+    if (!value) {
+        for (TControl* c = CapturedControl; c; c = c->FParent) {
+            if (c != this) continue;
+            CapturedControl->Perform(WM_CANCELMODE);
+            break;
+        }
+    }
     Perform(CM_ENABLEDCHANGED);
     Invalidate();
 }
@@ -509,6 +530,8 @@ void TWinControl::CreateHandle() {
     hooks.visible = [this] { return HasWidget() && vclWidgetVisible(Widget()); };
     hooks.placement = [this](RECT& normal, UINT& showCmd) { return WindowPlacement(normal, showCmd); };
     hooks.windowDC = [this] { return HasWidget() ? vclWindowDC(Widget()) : nullptr; };
+    hooks.lockedDC = [this] { return vclLockedWindowDC(Widget()); };
+    hooks.releaseDC = [this](HDC dc) { return HasWidget() && vclReleaseLockedWindowDC(Widget(), dc); };
     hooks.invalidate = [this] { Invalidate(); };
     FHandle = winRegisterWindow(params.WinClassName, params.Caption, params.WndParent, std::move(hooks));
     HandleMap()[FHandle] = this;
@@ -585,6 +608,10 @@ void TWinControl::InsertControl(TControl* control) {
 
 void TWinControl::AlignControls() {
     if (FAligning) return;
+    if (FAlignLevel > 0) {
+        FControlState |= csAlignmentNeeded;
+        return;
+    }
     FAligning = true;
     // Top and bottom take the whole width, then left and right the height between them, then the
     // client takes what is left; each kind in the order the controls were placed.
@@ -616,6 +643,12 @@ void TWinControl::AlignControls() {
     };
     for (TAlign kind : {alTop, alBottom, alLeft, alRight, alClient}) place(kind);
     FAligning = false;
+}
+
+void TWinControl::EnableAlign() {
+    if (FAlignLevel == 0 || --FAlignLevel > 0 || !(FControlState & csAlignmentNeeded)) return;
+    FControlState &= ~static_cast<unsigned>(csAlignmentNeeded);
+    AlignControls();
 }
 
 void TWinControl::RemoveControl(TControl* control) {
@@ -779,7 +812,10 @@ void TWinControl::Dispatch(TMessage& message) {
         if (!DoKeyPress(message)) TObject::Dispatch(message);
         return;
     case CN_KEYDOWN:
-    case CN_SYSKEYDOWN: message.Result = IsDialogKey(message) ? 1 : 0; return;
+    case CN_SYSKEYDOWN:
+        // A short cut of the form's menu comes first, then the dialog's keys; either takes the key.
+        message.Result = IsMenuKey(message) || IsDialogKey(message) ? 1 : 0;
+        return;
     case CN_CHAR:
     case CN_SYSCHAR: message.Result = IsDialogChar(message) ? 1 : 0; return;
     case CM_DIALOGKEY:
@@ -836,6 +872,11 @@ bool TWinControl::PreviewThenHandle(TMessage& message, bool (TWinControl::*formS
     handle(key);
     message.WParam = key;
     return key == 0;
+}
+
+bool TWinControl::IsMenuKey(const TMessage& message) {
+    TCustomForm* form = GetParentForm(this);
+    return form && !HasState(csDesigning) && form->IsShortCut(message);
 }
 
 bool TWinControl::DoKeyDown(TMessage& message) {

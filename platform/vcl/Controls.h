@@ -156,6 +156,17 @@ struct TCreateParams {
     String WinClassName;
 };
 
+// Limits of a control's size; SetBounds keeps the size within them.
+class TSizeConstraints : public TPersistent {
+public:
+    int MinWidth = 0;
+    int MinHeight = 0;
+    int MaxWidth = 0;   // 0: no limit
+    int MaxHeight = 0;
+    // Applies the limits to a proposed size.
+    void Clamp(int& width, int& height) const;
+};
+
 class TControl : public TComponent {
 public:
     explicit TControl(TComponent* owner);
@@ -182,7 +193,8 @@ public:
     TPoint ClientToScreen(TPoint point) const;
     TPoint ScreenToClient(TPoint point) const;
     TAlign Align() const { return FAlign; }
-    void SetAlign(TAlign value);
+    virtual void SetAlign(TAlign value);
+    TSizeConstraints& Constraints() { return FConstraints; }
 
     TWinControl* Parent() const { return FParent; }
     virtual void SetParent(TWinControl* parent);
@@ -340,6 +352,7 @@ private:
     VclWidget* FWidget = nullptr;
     int FLeft = 0, FTop = 0, FWidth = 0, FHeight = 0;
     TAlign FAlign = alNone;
+    TSizeConstraints FConstraints;
     bool FVisible = true;
     bool FEnabled = true;
     String FText;
@@ -386,8 +399,13 @@ public:
     void InsertControl(TControl* control);
     void RemoveControl(TControl* control);
     bool ContainsControl(TControl* control) const;
-    // Places the aligned children in the client area.
+    // Places the aligned children in the client area; an aligned child whose bounds change asks
+    // for it again.
     void AlignControls();
+    // Between DisableAlign and as many EnableAlign calls the children are not placed; the last
+    // EnableAlign places them once when anything asked for it meanwhile.
+    void DisableAlign() { ++FAlignLevel; }
+    void EnableAlign();
 
     virtual bool CanFocus() const;
     bool Focused() const;
@@ -464,6 +482,8 @@ protected:
 private:
     friend class VclWidget;
     friend class TControl;
+    // Whether the key was a short cut of the form's menu, which then ran it.
+    bool IsMenuKey(const TMessage& message);
     bool DoKeyDown(TMessage& message);
     bool DoKeyPress(TMessage& message);
     bool DoKeyUp(TMessage& message);
@@ -484,6 +504,7 @@ private:
     // The windowed children in tab order.
     std::vector<TWinControl*> FTabList;
     bool FAligning = false;
+    int FAlignLevel = 0;
     bool FTabStop = false;
     int FTabOrder = -1;
     bool FCtl3D = true;

@@ -30,16 +30,6 @@ void OnTerminationSignal(int) {
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
-// TSizeConstraints
-
-void TSizeConstraints::Clamp(int& width, int& height) const {
-    if (MaxWidth > 0 && width > MaxWidth) width = MaxWidth;
-    if (MaxHeight > 0 && height > MaxHeight) height = MaxHeight;
-    if (MinWidth > 0 && width < MinWidth) width = MinWidth;
-    if (MinHeight > 0 && height < MinHeight) height = MinHeight;
-}
-
-// ---------------------------------------------------------------------------------------------
 // TCustomForm
 
 TCustomForm::TCustomForm(TComponent* owner) : TWinControl(owner) {
@@ -166,6 +156,8 @@ void TCustomForm::SetMenu(TMainMenu* value) {
     SetBounds(Left(), Top(), Width(), Height());
 }
 
+bool TCustomForm::IsShortCut(const TMessage& message) { return FMenu && FMenu->IsShortCut(message); }
+
 void TCustomForm::Notification(TComponent* component, TOperation operation) {
     TWinControl::Notification(component, operation);
     if (operation != opRemove) return;
@@ -195,7 +187,7 @@ void TCustomForm::ControlFocused(TWinControl* control) {
 
 void TCustomForm::SetBounds(int left, int top, int width, int height) {
     const int askedWidth = width, askedHeight = height;
-    FConstraints.Clamp(width, height);
+    Constraints().Clamp(width, height);
     TWinControl::SetBounds(left, top, width, height);
     if (!HasWidget()) return;
     // Bounds that come from the window stay as they are, unless the constraints changed them.
@@ -256,6 +248,8 @@ void TCustomForm::ShowWindowNow() {
         SetBounds(Left(), Top(), Width(), Height());
         TCustomForm* owner = WindowOwnerForm();
         vclShowForm(Widget(), FWindowState, owner ? owner->Widget() : nullptr);
+        // The control chosen before the form was shown takes the focus, so the caret is there.
+        if (FActiveControl && FActiveControl->CanFocus()) FActiveControl->SetFocus();
         FFormState |= fsVisible;
     } catch (...) {
         FFormState &= ~fsShowing;

@@ -49,16 +49,6 @@ constexpr TModalResult mrYesToAll = 10;
 using TCloseEvent = std::function<void(TObject* sender, TCloseAction& action)>;
 using TCloseQueryEvent = std::function<void(TObject* sender, bool& canClose)>;
 
-class TSizeConstraints : public TPersistent {
-public:
-    int MinWidth = 0;
-    int MinHeight = 0;
-    int MaxWidth = 0;   // 0: no limit
-    int MaxHeight = 0;
-    // Applies the limits to a proposed size.
-    void Clamp(int& width, int& height) const;
-};
-
 class TCustomForm : public TWinControl {
 public:
     explicit TCustomForm(TComponent* owner);
@@ -70,7 +60,6 @@ public:
     void SetBorderStyle(TBorderStyle value);
     TBorderIcons BorderIcons() const { return FBorderIcons; }
     void SetBorderIcons(TBorderIcons value);
-    TSizeConstraints& Constraints() { return FConstraints; }
     TWindowState WindowState() const { return FWindowState; }
     void SetWindowState(TWindowState value);
     TPosition Position() const { return FPosition; }
@@ -79,6 +68,8 @@ public:
     void SetKeyPreview(bool value) { FKeyPreview = value; }
     TMainMenu* Menu() const { return FMenu; }
     void SetMenu(TMainMenu* value);
+    // Whether the key of a WM_KEYDOWN message was a short cut of the form's menu, which then ran it.
+    bool IsShortCut(const TMessage& message);
     TWinControl* ActiveControl() const { return FActiveControl; }
     void SetActiveControl(TWinControl* control);
     bool Active() const { return FActive; }
@@ -95,6 +86,9 @@ public:
     void SetVisible(bool value) override;
     // The caption is the window's title.
     void SetText(const String& value) override;
+
+    // Draws on the form through a DC somebody gives it (SetHandle) and takes back.
+    TCanvas* Canvas() const { return FCanvas.get(); }
 
     virtual TModalResult ShowModal();
     void Close();
@@ -162,7 +156,6 @@ private:
     TFormState FFormState = fsCreating;
     TBorderStyle FBorderStyle = bsSizeable;
     TBorderIcons FBorderIcons = biSystemMenu | biMinimize | biMaximize;
-    TSizeConstraints FConstraints;
     TWindowState FWindowState = wsNormal;
     TPosition FPosition = poDesigned;
     bool FKeyPreview = false;
@@ -172,6 +165,7 @@ private:
     TModalResult FModalResult = mrNone;
     VclEventLoop* FModalLoop = nullptr;
     bool FFollowingWindow = false;
+    std::unique_ptr<TCanvas> FCanvas = std::make_unique<TCanvas>();
 };
 
 class TForm : public TCustomForm {
@@ -305,6 +299,7 @@ private:
 };
 
 constexpr UINT MB_OKCANCEL = 0x1;
+constexpr UINT MB_YESNOCANCEL = 0x3;
 constexpr UINT MB_YESNO = 0x4;
 constexpr UINT MB_ICONERROR = MB_ICONHAND;
 constexpr UINT MB_ICONWARNING = MB_ICONEXCLAMATION;

@@ -854,6 +854,8 @@ bool TCustomGrid::DoMouseWheelUp(TShiftState shift, TPoint mousePos) {
 
 void TCustomGrid::Dispatch(TMessage& message) {
     switch (message.Msg) {
+    // The arrows move the current cell: the form must not take them to move the focus.
+    case WM_GETDLGCODE: message.Result = DLGC_WANTARROWS; return;
     case WM_NCCALCSIZE: FrameChanged(); return;
     case WM_NCHITTEST:
         message.Result = HitTest(Point(static_cast<std::int16_t>(LOWORD(static_cast<std::uintptr_t>(message.LParam))),
@@ -884,8 +886,6 @@ void TCustomGrid::Dispatch(TMessage& message) {
         return;
     case WM_SETFOCUS:
     case WM_KILLFOCUS: InvalidateGrid(); break;
-    // The arrows move the current cell rather than the focus.
-    case WM_GETDLGCODE: message.Result = DLGC_WANTARROWS; return;
     default: break;
     }
     TCustomControl::Dispatch(message);

@@ -2,6 +2,7 @@
 
 #include "vcl/Bridge.h"
 #include "vcl/ImgList.h"
+#include "win/Windows.h"
 
 #include <algorithm>
 
@@ -77,6 +78,17 @@ String GetHotkey(const String& caption) {
     }
     return hotkey;
 }
+
+namespace {
+
+bool HoldsShortCut(const TMenuItem* item, TShortCut shortCut) {
+    if (item->ShortCut() == shortCut) return true;
+    for (int i = 0; i < item->Count(); ++i)
+        if (HoldsShortCut(item->Items(i), shortCut)) return true;
+    return false;
+}
+
+}  // namespace
 
 // ---------------------------------------------------------------------------------------------
 // TMenuItem
@@ -295,6 +307,29 @@ void TMenu::Notification(TComponent* component, TOperation operation) {
     if (operation == opRemove && component == FImages) FImages = nullptr;
 }
 
+
+bool TMenu::IsShortCut(const TMessage& message) {
+    TShortCut shortCut = static_cast<TShortCut>(message.WParam & 0xFF);
+    if (shortCut == 0) return false;
+    if (GetKeyState(VK_SHIFT) < 0) shortCut |= scShift;
+    if (GetKeyState(VK_CONTROL) < 0) shortCut |= scCtrl;
+    if ((message.LParam & 0x20000000) != 0 || GetKeyState(VK_MENU) < 0) shortCut |= scAlt;
+    // Level by level, since opening a submenu may rebuild its items.
+    TMenuItem* level = FItems;
+    for (;;) {
+        TMenuItem* next = nullptr;
+        for (int i = 0; i < level->Count() && !next; ++i)
+            if (HoldsShortCut(level->Items(i), shortCut)) next = level->Items(i);
+        if (!next) return false;
+        if (next->ShortCut() == shortCut) {
+            if (!next->Enabled()) return false;
+            next->Click();
+            return true;
+        }
+        next->Click();
+        level = next;
+    }
+}
 
 void TMenu::MenuChanged(TMenuItem* item, bool rebuild) {
     if (FChanging || HasState(csDestroying)) return;

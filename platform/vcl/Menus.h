@@ -140,6 +140,11 @@ public:
     // The menu's look changed (items added, removed or altered): DoChange runs.
     void MenuChanged(TMenuItem* item, bool rebuild = false);
 
+    // A key (WM_KEYDOWN's virtual key with the Shift, Ctrl and Alt keys held) that is an item's
+    // short cut: the submenus on the way to the item open first, as for the user, so their OnClick
+    // handlers may update it; an enabled item is then clicked. Answers whether one was.
+    bool IsShortCut(const TMessage& message);
+
     // The window whose colours a menu bar takes, when the menu is a form's.
     TComponent* WindowOwner() const { return FWindowOwner; }
     void SetWindowOwner(TComponent* value) { FWindowOwner = value; }

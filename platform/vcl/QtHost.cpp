@@ -78,6 +78,8 @@ int vclToolkitMessageBox(const String& text, const String& caption, UINT flags) 
     QMessageBox::StandardButtons buttons = QMessageBox::Ok;
     if ((flags & 0xF) == MB_OKCANCEL) buttons = QMessageBox::Ok | QMessageBox::Cancel;
     if ((flags & 0xF) == MB_YESNO) buttons = QMessageBox::Yes | QMessageBox::No;
+    // Escape and the close box answer Cancel.
+    if ((flags & 0xF) == MB_YESNOCANCEL) buttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
     QMessageBox box(icon, QString::fromStdString(caption), QString::fromStdString(text), buttons);
     vclStandOverActiveWindow(&box);
     switch (box.exec()) {

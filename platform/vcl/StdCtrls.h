@@ -8,6 +8,7 @@
 enum TAlignment { taLeftJustify, taRightJustify, taCenter };
 enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
 enum TTextLayout { tlTop, tlCenter, tlBottom };
+enum TCheckBoxState { cbUnchecked, cbChecked, cbGrayed };
 
 // A graphic control that shows its caption. Setters store a changed value and repaint.
 class TCustomLabel : public TGraphicControl {

@@ -339,28 +339,36 @@ int CompareText(const String& a, const String& b) { return CompareStr(UpperCase(
 
 bool SameText(const String& a, const String& b) { return a.size() == b.size() && CompareText(a, b) == 0; }
 
+// Both comparisons walk the two texts character by character, without decoding them whole: the
+// sorts compare texts many times over.
 int AnsiCompareText(const String& a, const String& b) {
-    std::vector<Utf8Char> da = Decode(a), db = Decode(b);
-    std::size_t n = std::min(da.size(), db.size());
-    for (std::size_t i = 0; i < n; ++i) {
-        std::uint32_t ka = SortKey(da[i].code), kb = SortKey(db[i].code);
+    std::size_t i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        char32_t ca, cb;
+        i += DecodeOne(a, i, ca);
+        j += DecodeOne(b, j, cb);
+        if (ca == cb) continue;
+        std::uint32_t ka = SortKey(ca), kb = SortKey(cb);
         if (ka != kb) return ka < kb ? -1 : 1;
     }
-    return Sign(static_cast<long long>(da.size()) - static_cast<long long>(db.size()));
+    // Equal so far: the text with characters left is the greater.
+    return static_cast<int>(i < a.size()) - static_cast<int>(j < b.size());
 }
 
 bool AnsiSameText(const String& a, const String& b) { return AnsiCompareText(a, b) == 0; }
 
 int AnsiCompareStr(const String& a, const String& b) {
     if (int folded = AnsiCompareText(a, b)) return folded;
-    std::vector<Utf8Char> da = Decode(a), db = Decode(b);
-    for (std::size_t i = 0; i < da.size() && i < db.size(); ++i) {
-        if (da[i].code == db[i].code) continue;
+    for (std::size_t i = 0, j = 0; i < a.size() && j < b.size();) {
+        char32_t ca, cb;
+        i += DecodeOne(a, i, ca);
+        j += DecodeOne(b, j, cb);
+        if (ca == cb) continue;
         // Same letter in another case: lower case first.
-        bool aLower = ToUpper(da[i].code) != da[i].code;
-        bool bLower = ToUpper(db[i].code) != db[i].code;
+        bool aLower = ToUpper(ca) != ca;
+        bool bLower = ToUpper(cb) != cb;
         if (aLower != bLower) return aLower ? -1 : 1;
-        return da[i].code < db[i].code ? -1 : 1;
+        return ca < cb ? -1 : 1;
     }
     return 0;
 }
@@ -448,22 +456,21 @@ String FloatToStr(double value) {
     String out = value < 0 ? "-" : "";
     if (exponent >= kPrecision || std::fabs(value) < 0.00001) {
         out += digits.substr(0, 1);
-        if (digits.size() > 1) out += "." + digits.substr(1);
+        if (digits.size() > 1) out += FormatSettings.DecimalSeparator + digits.substr(1);
         out += "E" + std::to_string(exponent);
     } else if (exponent < 0) {
-        out += "0." + String(static_cast<std::size_t>(-exponent - 1), '0') + digits;
+        out += String("0") + FormatSettings.DecimalSeparator;
+        out += String(static_cast<std::size_t>(-exponent - 1), '0') + digits;
     } else {
         auto whole = static_cast<std::size_t>(exponent + 1);
         if (digits.size() <= whole) {
             out += digits + String(whole - digits.size(), '0');
         } else {
-            out += digits.substr(0, whole) + "." + digits.substr(whole);
+            out += digits.substr(0, whole) + FormatSettings.DecimalSeparator + digits.substr(whole);
         }
     }
     return out;
 }
-
-TFormatSettings FormatSettings;
 
 namespace {
 
@@ -921,6 +928,16 @@ int FileSetAttr(const String& fileName, int attr) {
 
 // ---- Dates ---------------------------------------------------------------------------------------
 
+TFormatSettings FormatSettings = [] {
+    TFormatSettings settings;
+    settings.ShortMonthNames = {"янв", "фев", "мар", "апр", "май", "июн", "июл", "авг", "сен", "окт", "ноя", "дек"};
+    settings.LongMonthNames = {"Январь", "Февраль", "Март",     "Апрель",  "Май",    "Июнь",
+                               "Июль",   "Август",  "Сентябрь", "Октябрь", "Ноябрь", "Декабрь"};
+    settings.ShortDayNames = {"Вс", "Пн", "Вт", "Ср", "Чт", "Пт", "Сб"};
+    settings.LongDayNames = {"воскресенье", "понедельник", "вторник", "среда", "четверг", "пятница", "суббота"};
+    return settings;
+}();
+
 namespace {
 
 // Day 0 is 1899-12-30; the proleptic Gregorian calendar.
@@ -997,6 +1014,148 @@ TDateTime Now() {
 }
 
 TDateTime Date() { return std::trunc(Now()); }
+
+namespace {
+
+// Reads the blanks and then the digits at pos; answers the number and how many digits it had
+// (0: none). More than nine digits count as no number.
+int ScanNumber(const String& s, std::size_t& pos, int& digits) {
+    while (pos < s.size() && s[pos] == ' ') ++pos;
+    int value = 0;
+    digits = 0;
+    while (pos < s.size() && std::isdigit(static_cast<unsigned char>(s[pos]))) {
+        if (++digits > 9) return digits = 0;
+        value = value * 10 + (s[pos++] - '0');
+    }
+    return value;
+}
+
+bool ScanSeparator(const String& s, std::size_t& pos) {
+    while (pos < s.size() && s[pos] == ' ') ++pos;
+    if (pos >= s.size() || s[pos] != FormatSettings.DateSeparator) return false;
+    ++pos;
+    return true;
+}
+
+// The order of day, month and year in ShortDateFormat, as the letters 'd', 'm' and 'y'.
+String DateOrder() {
+    String order;
+    for (char c : LowerCase(FormatSettings.ShortDateFormat))
+        if ((c == 'd' || c == 'm' || c == 'y') && order.find(c) == String::npos) order += c;
+    return order.size() == 3 ? order : String("dmy");
+}
+
+int CurrentYear() {
+    WORD year, month, day;
+    DecodeDate(Date(), year, month, day);
+    return year;
+}
+
+// A year of one or two digits lies within 50 years of the current one.
+int ExpandYear(int year, int digits) {
+    if (digits > 2) return year;
+    const int first = CurrentYear() - 50;
+    year += first / 100 * 100;
+    return year < first ? year + 100 : year;
+}
+
+}  // namespace
+
+bool TryStrToDate(const String& s, TDateTime& value) {
+    std::size_t pos = 0;
+    int digits[3] = {0, 0, 0};
+    int numbers[3] = {0, 0, 0};
+    int count = 0;
+    while (count < 3) {
+        if (count > 0 && !ScanSeparator(s, pos)) break;
+        numbers[count] = ScanNumber(s, pos, digits[count]);
+        if (digits[count] == 0) return false;
+        ++count;
+    }
+    while (pos < s.size() && s[pos] == ' ') ++pos;
+    if (count < 2 || pos != s.size()) return false;
+    const String order = DateOrder();
+    int year = CurrentYear(), month = 0, day = 0;
+    // Without the year, the two numbers are the day and the month in their order.
+    for (int i = 0, n = 0; i < 3 && n < count; ++i) {
+        const char part = order[static_cast<std::size_t>(i)];
+        if (part == 'y' && count == 2) continue;
+        if (part == 'd') day = numbers[n];
+        else if (part == 'm') month = numbers[n];
+        else year = ExpandYear(numbers[n], digits[n]);
+        ++n;
+    }
+    if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month)) return false;
+    value = EncodeDate(year, month, day);
+    return true;
+}
+
+TDateTime StrToDate(const String& s) {
+    TDateTime value;
+    if (!TryStrToDate(s, value)) throw EConvertError("'" + s + "' is not a valid date");
+    return value;
+}
+
+namespace {
+
+String TwoDigits(int value) { return (value < 10 ? "0" : "") + std::to_string(value); }
+
+String FourDigits(int value) {
+    String text = std::to_string(value);
+    return String(text.size() < 4 ? 4 - text.size() : 0, '0') + text;
+}
+
+// Characters in a run of the same letter, up to the longest specifier of that letter.
+std::size_t RunLength(const String& format, std::size_t pos, std::size_t longest) {
+    const char letter = static_cast<char>(std::tolower(static_cast<unsigned char>(format[pos])));
+    std::size_t n = 0;
+    while (pos + n < format.size() && n < longest &&
+           std::tolower(static_cast<unsigned char>(format[pos + n])) == letter)
+        ++n;
+    return n;
+}
+
+}  // namespace
+
+String FormatDateTime(const String& format, TDateTime date) {
+    WORD year, month, day;
+    DecodeDate(date, year, month, day);
+    const int weekDay = DayOfWeek(date) - 1;
+    const bool named = month >= 1 && month <= 12;
+    String out;
+    for (std::size_t pos = 0; pos < format.size();) {
+        const char c = static_cast<char>(std::tolower(static_cast<unsigned char>(format[pos])));
+        if (c == '"' || c == '\'') {
+            const std::size_t end = format.find(format[pos], pos + 1);
+            out += format.substr(pos + 1, end == String::npos ? String::npos : end - pos - 1);
+            pos = end == String::npos ? format.size() : end + 1;
+        } else if (c == 'd') {
+            const std::size_t n = RunLength(format, pos, 5);
+            if (n == 1) out += std::to_string(day);
+            else if (n == 2) out += TwoDigits(day);
+            else if (n == 3) out += FormatSettings.ShortDayNames[static_cast<std::size_t>(weekDay)];
+            else if (n == 4) out += FormatSettings.LongDayNames[static_cast<std::size_t>(weekDay)];
+            else out += FormatDateTime(FormatSettings.ShortDateFormat, date);
+            pos += n;
+        } else if (c == 'm') {
+            const std::size_t n = RunLength(format, pos, 4);
+            if (n == 1) out += std::to_string(month);
+            else if (n == 2) out += TwoDigits(month);
+            else if (named) out += (n == 3 ? FormatSettings.ShortMonthNames : FormatSettings.LongMonthNames)[month - 1];
+            pos += n;
+        } else if (c == 'y') {
+            const std::size_t n = RunLength(format, pos, 4);
+            out += n <= 2 ? TwoDigits(year % 100) : FourDigits(year);
+            pos += n;
+        } else if (c == '/') {
+            out += FormatSettings.DateSeparator;
+            ++pos;
+        } else {
+            out += format[pos++];
+        }
+    }
+    return out;
+}
 
 int FileAge(const String& fileName) {
     struct stat st;

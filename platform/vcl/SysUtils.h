@@ -7,6 +7,7 @@
 
 #include "vcl/System.h"
 
+#include <array>
 #include <concepts>
 #include <cstdint>
 #include <initializer_list>
@@ -113,25 +114,9 @@ std::int64_t StrToInt64(const String& s);
 std::int64_t StrToInt64Def(const String& s, std::int64_t defaultValue);
 bool TryStrToInt64(const String& s, std::int64_t& value);
 
-// Shortest form with 15 significant digits; scientific ("1E20", "1.5E-7") for exponents of 15 and
-// more and for magnitudes below 0.00001. The decimal separator is '.'.
+// Shortest form with 15 significant digits; scientific ("1E20", "1,5E-7") for exponents of 15 and
+// more and for magnitudes below 0.00001. The decimal separator is FormatSettings.DecimalSeparator.
 String FloatToStr(double value);
-
-// The separators and currency of the system's regional settings: the Russian ones whatever the
-// machine's locale, so that numbers look and parse alike everywhere.
-struct TFormatSettings {
-    char DecimalSeparator = ',';
-    char ThousandSeparator = ' ';
-    char DateSeparator = '.';
-    char TimeSeparator = ':';
-    String CurrencyString = "р.";
-    // Where the currency string stands: 0 "$1", 1 "1$", 2 "$ 1", 3 "1 $".
-    BYTE CurrencyFormat = 3;
-    // The same for negative amounts: the system's sixteen patterns, 8 being "-1 $".
-    BYTE NegCurrFormat = 8;
-    BYTE CurrencyDecimals = 2;
-};
-extern TFormatSettings FormatSettings;
 
 // ffGeneral: the shortest of fixed and scientific ("1,5E-0007") with `digits` exponent digits at
 // least; ffExponent: "-d,dddE+dddd"; ffFixed: `digits` decimals; ffCurrency: ffFixed with thousands
@@ -243,6 +228,28 @@ int FileSetAttr(const String& fileName, int attr);
 // Days since 1899-12-30; the fraction is the time of day.
 using TDateTime = double;
 
+// The format settings of the system the program is made for (Russian). They never follow the
+// machine's locale, so that dates and numbers read and print the same under any LANG.
+struct TFormatSettings {
+    char DateSeparator = '.';
+    char DecimalSeparator = ',';
+    char ThousandSeparator = ' ';
+    char TimeSeparator = ':';
+    String CurrencyString = "р.";
+    // Where the currency string stands: 0 "$1", 1 "1$", 2 "$ 1", 3 "1 $".
+    BYTE CurrencyFormat = 3;
+    // The same for negative amounts: the system's sixteen patterns, 8 being "-1 $".
+    BYTE NegCurrFormat = 8;
+    BYTE CurrencyDecimals = 2;
+    // The order of day, month and year that StrToDate reads, and what "ddddd" prints.
+    String ShortDateFormat = "dd.mm.yyyy";
+    std::array<String, 12> ShortMonthNames;  // January first
+    std::array<String, 12> LongMonthNames;
+    std::array<String, 7> ShortDayNames;  // Sunday first, as DayOfWeek counts
+    std::array<String, 7> LongDayNames;
+};
+extern TFormatSettings FormatSettings;
+
 TDateTime Now();
 TDateTime Date();
 bool IsLeapYear(int year);
@@ -250,6 +257,17 @@ bool IsLeapYear(int year);
 TDateTime EncodeDate(int year, int month, int day);
 void DecodeDate(TDateTime date, WORD& year, WORD& month, WORD& day);
 int DayOfWeek(TDateTime date);  // 1 = Sunday .. 7 = Saturday
+
+// A date as day, month and year in the order of ShortDateFormat, separated by DateSeparator, with
+// blanks allowed around the numbers; without the year, the current one. A year of one or two
+// digits lies within 50 years of the current one. StrToDate raises EConvertError
+// "'<text>' is not a valid date".
+TDateTime StrToDate(const String& s);
+bool TryStrToDate(const String& s, TDateTime& value);
+// The date by the format: d, dd (day), ddd, dddd (day names), ddddd (ShortDateFormat), m, mm
+// (month), mmm, mmmm (month names), yy, yyyy (year), "/" (DateSeparator), text in quotes; any other
+// character stands for itself. The time of day is not printed.
+String FormatDateTime(const String& format, TDateTime date);
 
 // Modification time of a file (not a folder) as a DOS date-time in local time; -1 when missing.
 int FileAge(const String& fileName);

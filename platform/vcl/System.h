@@ -4,6 +4,7 @@
 #include "win/WinTypes.h"
 
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 #include <string>
 
@@ -52,3 +53,13 @@ public:
     explicit Exception(const String& message) : std::runtime_error(message) {}
     String Message() const { return what(); }
 };
+
+// The run-time library's random numbers: a linear congruential generator over RandSeed.
+extern std::uint32_t RandSeed;
+// Seeds the generator from the clock's seconds.
+void Randomize();
+// A number from 0 to range - 1 (0 for a range of 0 or less).
+int Random(int range);
+
+// Platform: when set, Randomize takes its seed from here instead of the clock. Tests fix it.
+extern std::function<std::uint32_t()> vclRandomizeHook;

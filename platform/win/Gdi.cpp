@@ -262,7 +262,12 @@ using namespace gdi;
 
 HDC gdiCreatePainterDC(QPainter* painter) { return painter ? newDC(painter, nullptr) : nullptr; }
 
-HDC gdiCreateImageDC(QImage* image) { return image ? newDC(nullptr, image) : nullptr; }
+HDC gdiCreateImageDC(QImage* image, std::function<void()> drawn) {
+    if (!image) return nullptr;
+    HDC dc = newDC(nullptr, image);
+    dc->drawn = std::move(drawn);
+    return dc;
+}
 
 void gdiEndPaint(HDC dc) {
     dc = validDC(dc);
@@ -282,10 +287,10 @@ void gdiDeleteDC(HDC dc) {
 
 HDC GetDC(HWND window) {
     if (window) return nullptr;
-    auto* screen = new QImage(1, 1, QImage::Format_RGB32);
+    auto screen = std::make_unique<QImage>(1, 1, QImage::Format_RGB32);
     screen->fill(Qt::white);
-    HDC dc = gdiCreateImageDC(screen);
-    if (!dc) delete screen;
+    HDC dc = gdiCreateImageDC(screen.get());
+    dc->ownImage = std::move(screen);
     return dc;
 }
 
@@ -294,12 +299,17 @@ HDC GetWindowDC(HWND window) {
     return GetDC(nullptr);
 }
 
-int ReleaseDC(HWND, HDC dc) {
+HDC GetDCEx(HWND window, HRGN, DWORD flags) {
+    if (window && (flags & DCX_LOCKWINDOWUPDATE))
+        if (HDC dc = winLockedWindowDC(window)) return dc;
+    return GetWindowDC(window);
+}
+
+int ReleaseDC(HWND window, HDC dc) {
     dc = validDC(dc);
     if (!dc) return 0;
-    QImage* screen = dc->image;
+    if (window && winReleaseWindowDC(window, dc)) return 1;
     gdiDeleteDC(dc);
-    delete screen;
     return 1;
 }
 

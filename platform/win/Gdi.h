@@ -269,6 +269,13 @@ constexpr int NUMCOLORS = 24;
 constexpr int LOGPIXELSX = 88;
 constexpr int LOGPIXELSY = 90;
 
+// GetDCEx
+constexpr DWORD DCX_WINDOW = 0x00000001;
+constexpr DWORD DCX_CACHE = 0x00000002;
+constexpr DWORD DCX_CLIPCHILDREN = 0x00000008;
+constexpr DWORD DCX_CLIPSIBLINGS = 0x00000010;
+constexpr DWORD DCX_LOCKWINDOWUPDATE = 0x00000400;
+
 // Region results
 constexpr int RGN_ERROR = 0;
 constexpr int NULLREGION = 1;
@@ -283,6 +290,13 @@ HDC GetDC(HWND window);
 // painted: while the window is painted the DC draws on it; otherwise what is drawn is lost and the
 // window is painted again soon (its painting draws the same). The null window is the screen.
 HDC GetWindowDC(HWND window);
+// GetDCEx with DCX_LOCKWINDOWUPDATE: a DC over the window's client area that draws above the window
+// and its children, on a layer of its own: what is drawn there combines by XOR with what the window
+// shows beneath it (the window goes on painting itself underneath), so drawing the same with an XOR
+// pen again takes it away. Each such DC has a layer of its own, which goes when the DC is released.
+// Other flags, or a window that has no such layer, answer GetWindowDC's DC; the clip region is not
+// used.
+HDC GetDCEx(HWND window, HRGN clip, DWORD flags);
 int ReleaseDC(HWND window, HDC dc);
 // The desktop is the null window on this platform.
 inline HWND GetDesktopWindow() { return nullptr; }
@@ -402,6 +416,7 @@ struct GdiTextCall {
     bool italic = false;
     bool underline = false;
     bool strikeOut = false;
+    RECT clipBox{};        // GetClipBox of the DC at the call: where the text can show
 };
 // While set, every text call on any DC is reported, DT_CALCRECT included; null ends it.
 void gdiSetTextRecorder(std::function<void(const GdiTextCall&)> recorder);

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -139,9 +140,13 @@ struct DcState {
 struct HDC__ {
     QPainter* external = nullptr;
     QImage* image = nullptr;
+    // The screen DC's own image, freed with the DC.
+    std::unique_ptr<QImage> ownImage;
     std::unique_ptr<QPainter> own;
     gdi::DcState s;
     std::vector<gdi::DcState> saved;
+    // Told before each drawing call, so whoever shows the image can show it again.
+    std::function<void()> drawn;
 };
 
 namespace gdi {
@@ -160,6 +165,7 @@ class Scope {
 public:
     explicit Scope(HDC dc) : p(dc ? painterOf(dc) : nullptr) {
         if (!p) return;
+        if (dc->drawn) dc->drawn();
         p->save();
         p->setRenderHint(QPainter::Antialiasing, false);
         p->setRenderHint(QPainter::SmoothPixmapTransform, false);

@@ -42,6 +42,7 @@ void record(HDC dc, const char* function, const std::string& text, const RECT& r
     call.italic = lf.lfItalic != 0;
     call.underline = lf.lfUnderline != 0;
     call.strikeOut = lf.lfStrikeOut != 0;
+    GetClipBox(dc, &call.clipBox);
     recorder(call);
 }
 

@@ -19,8 +19,9 @@ class QImage;
 
 // A DC over a painter somebody else owns and keeps active while the DC lives.
 HDC gdiCreatePainterDC(QPainter* painter);
-// A DC that paints on an image; its own painter opens at the first drawing call.
-HDC gdiCreateImageDC(QImage* image);
+// A DC that paints on an image; its own painter opens at the first drawing call. drawn, when given,
+// is called before each drawing call.
+HDC gdiCreateImageDC(QImage* image, std::function<void()> drawn = {});
 // Closes an image DC's painter so the image may be read, resized or replaced; drawing reopens it.
 void gdiEndPaint(HDC dc);
 void gdiDeleteDC(HDC dc);

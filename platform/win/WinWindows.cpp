@@ -1091,3 +1091,17 @@ HDC winWindowDC(HWND window) {
     auto hook = w->hooks.windowDC;
     return hook();
 }
+
+HDC winLockedWindowDC(HWND window) {
+    Window* w = ownWindow(window);
+    if (!w || !w->hooks.lockedDC) return nullptr;
+    auto hook = w->hooks.lockedDC;
+    return hook();
+}
+
+bool winReleaseWindowDC(HWND window, HDC dc) {
+    Window* w = ownWindow(window);
+    if (!w || !w->hooks.releaseDC) return false;
+    auto hook = w->hooks.releaseDC;
+    return hook(dc);
+}

@@ -21,6 +21,8 @@ struct WindowHooks {
     std::function<bool()> visible;      // IsWindowVisible
     std::function<bool(RECT& normal, UINT& showCmd)> placement;  // GetWindowPlacement
     std::function<HDC()> windowDC;      // GetWindowDC: a DC over the whole window, or null
+    std::function<HDC()> lockedDC;      // GetDCEx with DCX_LOCKWINDOWUPDATE, or null
+    std::function<bool(HDC dc)> releaseDC;  // ReleaseDC of a DC the window gave: whether it took it
     std::function<void()> invalidate;   // the window manager changed what the window shows
 };
 
@@ -75,6 +77,10 @@ int GetWindowTextA(HWND window, char* buffer, int maxCount);
 int GetClassNameA(HWND window, char* buffer, int maxCount);
 // The window's own DC over the whole window (its windowDC hook); null for other windows.
 HDC winWindowDC(HWND window);
+// The window's DC that draws over it and its children (its lockedDC hook); null for other windows.
+HDC winLockedWindowDC(HWND window);
+// Gives a DC back to the window that made it (its releaseDC hook); false when the window did not.
+bool winReleaseWindowDC(HWND window, HDC dc);
 
 // ---------------------------------------------------------------------------------------------
 // Errors and handles

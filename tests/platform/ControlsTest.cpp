@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "vcl/SysUtils.h"
+#include "win/Gdi.h"
 #include "win/Windows.h"
 
 namespace {
@@ -175,6 +176,14 @@ TEST_F(ControlsTest, AControlThatLosesTheCaptureEndsItsPressWithoutAClick) {
     vclMouseUp(control, mbLeft, 5, 5);
     EXPECT_EQ(clicks, 0);
     delete dialog;
+
+    // Disabling the control's parent cancels the press too.
+    control->OnMouseDown = nullptr;
+    control->Log.clear();
+    vclMouseDown(control, mbLeft, 5, 5);
+    form->SetEnabled(false);
+    EXPECT_EQ(GetCaptureControl(), nullptr);
+    EXPECT_EQ(control->Log, (std::vector<String>{"down 5,5", "up"}));
 }
 
 TEST_F(ControlsTest, APopUpsClientOriginIsItsPlaceOnTheScreenWhateverItsParent) {
@@ -285,6 +294,108 @@ TEST_F(ControlsTest, AlignedChildrenShareTheClientAreaAndFollowItsSize) {
     panel->SetBounds(0, 0, 300, 150);
     EXPECT_EQ(client->BoundsRect(), Rect(30, 20, 300, 150));
     delete panel;
+}
+
+TEST_F(ControlsTest, EveryControlKeepsItsSizeWithinItsConstraintsAlsoWhenAligned) {
+    auto* panel = Construct<TForm>(Application);
+    panel->SetBorderStyle(bsNone);
+    panel->SetBounds(0, 0, 200, 100);
+    auto* control = new TLogControl(panel);
+    control->SetParent(panel);
+    control->Constraints().MinWidth = 20;
+    control->Constraints().MaxWidth = 50;
+    control->Constraints().MaxHeight = 30;
+    control->SetBounds(5, 6, 10, 80);
+    EXPECT_EQ(control->BoundsRect(), Rect(5, 6, 25, 36));
+    control->SetWidth(90);
+    EXPECT_EQ(control->Width(), 50);
+    control->SetAlign(alClient);
+    EXPECT_EQ(control->BoundsRect(), Rect(0, 0, 50, 30));
+    delete panel;
+}
+
+TEST_F(ControlsTest, AnAlignedChildThatChangesSizeMovesItsSiblingsOnceAlignmentIsNoLongerHeldBack) {
+    auto* top = new TLogControl(form);
+    top->SetParent(form);
+    top->SetAlign(alTop);
+    top->SetHeight(20);
+    auto* rest = new TLogControl(form);
+    rest->SetParent(form);
+    rest->SetAlign(alClient);
+    EXPECT_EQ(rest->Top(), 20);
+    top->SetHeight(40);
+    EXPECT_EQ(rest->Top(), 40) << "the sibling follows at once";
+
+    form->DisableAlign();
+    form->DisableAlign();
+    top->SetHeight(10);
+    form->EnableAlign();
+    EXPECT_EQ(rest->Top(), 40) << "held back until the last EnableAlign";
+    form->EnableAlign();
+    EXPECT_EQ(rest->Top(), 10);
+    form->EnableAlign();  // one too many changes nothing
+    top->SetHeight(30);
+    EXPECT_EQ(rest->Top(), 30);
+}
+
+// Graphic controls overlap in the order they were placed, all of them below windowed siblings.
+TEST_F(ControlsTest, GraphicControlsStackInTheirOrderBelowWindowedSiblings) {
+    struct TFill : TGraphicControl {
+        TFill(TComponent* owner, TColor color) : TGraphicControl(owner), Fill(color) {}
+        TColor Fill;
+        void Paint() override {
+            Canvas()->Brush()->SetColor(Fill);
+            Canvas()->FillRect(ClientRect());
+        }
+    };
+    auto* first = new TFill(form, clLime);
+    first->SetBounds(0, 0, 40, 40);
+    first->SetParent(form);
+    auto* second = new TFill(form, clYellow);
+    second->SetBounds(10, 10, 40, 40);
+    second->SetParent(form);
+    control->SetBounds(30, 30, 40, 40);
+    TBitmap bitmap;
+    vclPaintControl(form, &bitmap);
+    EXPECT_EQ(PixelAt(&bitmap, 5, 5), clLime);
+    EXPECT_EQ(PixelAt(&bitmap, 15, 15), clYellow) << "the later graphic control lies above the earlier";
+    EXPECT_EQ(PixelAt(&bitmap, 45, 45), clRed) << "the windowed control lies above both";
+}
+
+// What is drawn through a locked window DC lies above the window and all its children and is
+// combined with them by XOR; the layer goes with its DC.
+TEST_F(ControlsTest, ALockedWindowDCDrawsAnXorLayerOverTheWindowAndItsChildren) {
+    HDC dc = GetDCEx(form->Handle(), nullptr, DCX_CACHE | DCX_CLIPSIBLINGS | DCX_LOCKWINDOWUPDATE);
+    ASSERT_NE(dc, nullptr);
+    HPEN pen = CreatePen(PS_SOLID, 2, RGB(255, 255, 255));
+    HGDIOBJ old = SelectObject(dc, pen);
+    SetROP2(dc, R2_XORPEN);
+    auto line = [&] {
+        MoveToEx(dc, 0, 50, nullptr);
+        LineTo(dc, 200, 50);
+    };
+    TBitmap bitmap;
+    const TColor face = ColorToRGB(clBtnFace);
+    line();
+    vclPaintControl(form, &bitmap);
+    EXPECT_EQ(PixelAt(&bitmap, 40, 50), clRed ^ 0xFFFFFF) << "over the child";
+    EXPECT_EQ(PixelAt(&bitmap, 10, 50), face ^ 0xFFFFFF) << "over the form";
+    EXPECT_EQ(PixelAt(&bitmap, 10, 52), face) << "below the line";
+    control->Fill = clBlue;
+    control->Invalidate();
+    vclPaintControl(form, &bitmap);
+    EXPECT_EQ(PixelAt(&bitmap, 40, 50), clBlue ^ 0xFFFFFF) << "the child goes on painting under the layer";
+    line();
+    vclPaintControl(form, &bitmap);
+    EXPECT_EQ(PixelAt(&bitmap, 40, 50), clBlue) << "drawn again, the line is gone";
+
+    line();
+    SelectObject(dc, old);
+    DeleteObject(pen);
+    EXPECT_EQ(ReleaseDC(form->Handle(), dc), 1);
+    vclPaintControl(form, &bitmap);
+    EXPECT_EQ(PixelAt(&bitmap, 40, 50), clBlue) << "the released layer shows no more";
+    EXPECT_EQ(ReleaseDC(form->Handle(), dc), 0) << "released once";
 }
 
 // The key state is written as the input arrives: handlers see the key or button of the event down,

@@ -11,6 +11,9 @@
 #include "report4/frxDesgn.h"
 #include "vcl/SysUtils.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <memory>
 
 namespace {
@@ -36,7 +39,34 @@ protected:
         return file;
     }
 
+    // Answers the next modal form, which must be the text dialog: the text, then OK.
+    void AnswerTextDialog(const String& text) {
+        AnswerModal([text](TCustomForm* form) {
+            auto* dialog = dynamic_cast<TReportTextDialog*>(form);
+            ASSERT_NE(dialog, nullptr);
+            dialog->SetEditText(text);
+            vclClick(dialog->OkButton(), 5, 5);
+        });
+    }
+
     static TPoint Center(const TRect& r) { return Point((r.left + r.right) / 2, (r.top + r.bottom) / 2); }
+
+    // Scrolls the object to the middle of the view, as far as it goes, and looks for a point of it
+    // where a click picks it: its centre first, then every other pixel. Answers (-1, -1) for none.
+    static TPoint PickPoint(TReportPageView* view, int page, TReportObject* object) {
+        const TPoint middle = Center(view->ViewRect());
+        const TPoint centre = Center(view->ObjectRect(page, object));
+        view->SetHorzPosition(view->HorzPosition() + centre.x - middle.x);
+        view->SetVertPosition(view->VertPosition() + centre.y - middle.y);
+        const TRect r = view->ObjectRect(page, object);
+        int picked = -1;
+        if (view->DesignObjectAt(Center(r).x, Center(r).y, &picked) == object) return Center(r);
+        const TRect shown = view->ViewRect();
+        for (int y = std::max(r.top, shown.top); y <= std::min(r.bottom, shown.bottom - 1); y += 2)
+            for (int x = std::max(r.left, shown.left); x <= std::min(r.right, shown.right - 1); x += 2)
+                if (view->DesignObjectAt(x, y, &picked) == object) return Point(x, y);
+        return Point(-1, -1);
+    }
 
     static void Drag(TControl* control, TPoint from, TPoint to) {
         vclMouseDown(control, mbLeft, from.x, from.y);
@@ -116,13 +146,21 @@ TEST_F(Designer, ClickOnPaperSelectsNothingAndRestrictedObjectsStayPut) {
     InDesigner([&](TReportDesigner* d) {
         TReportPageView* view = d->PageView();
         TReportPage& page = d->Document()->Pages[0];
-        TReportObject* title = page.FindObject("mTitle");  // may not be moved or edited
+        // The title may not be moved, nor edited in a viewer; its author edits it here.
+        auto* title = static_cast<TReportText*>(page.FindObject("mTitle"));
         const TReportBounds bounds = title->Bounds;
         const TPoint from = Center(view->ObjectRect(0, title));
         Drag(view, from, Point(from.x + 25, from.y + 25));
         EXPECT_EQ(d->Selected(), title);
         EXPECT_EQ(title->Bounds, bounds);
         EXPECT_FALSE(d->Modified());
+        EXPECT_TRUE(d->EditTextItem()->Enabled());
+        AnswerTextDialog("СЧЕТ № 1048");
+        vclDoubleClick(view, from.x, from.y);
+        EXPECT_EQ(title->Text, "СЧЕТ № 1048");
+        // A text that may not be modified at all stays as it is.
+        title->Restrictions += rfDontModify;
+        d->Select(0, title);
         EXPECT_FALSE(d->EditTextItem()->Enabled());
         EXPECT_FALSE(d->EditSelectedText());
 
@@ -221,6 +259,8 @@ TEST_F(Designer, TextsAreAddedEditedAndDeletedAndTheSavedFileHoldsThem) {
         AnswerModal([](TCustomForm* form) {
             auto* dialog = dynamic_cast<TReportTextDialog*>(form);
             ASSERT_NE(dialog, nullptr);
+            Application->ProcessMessages();
+            EXPECT_TRUE(dialog->Memo()->Focused()) << "the caret is in the memo";
             EXPECT_EQ(dialog->EditText(), "");
             dialog->SetEditText("Итого\r\nк оплате");
             vclClick(dialog->OkButton(), 5, 5);
@@ -280,6 +320,95 @@ TEST_F(Designer, TextsAreAddedEditedAndDeletedAndTheSavedFileHoldsThem) {
     EXPECT_EQ(reloaded.Pages().FindObject("mBuyer"), nullptr);
 }
 
+TEST_F(Designer, TheShortCutsBesideTheEntriesWorkFromThePage) {
+    const String file = WriteInvoice("invoice.fr3");
+    TfrxReport report(nullptr);
+    ASSERT_TRUE(report.LoadFromFile(file, true));
+    AnswerFileDialogs({"", ""});
+    InDesigner([&](TReportDesigner* d) {
+        TReportPageView* view = d->PageView();
+        struct Shown {
+            TMenuItem* item;
+            const char* text;
+        } shown[] = {{d->OpenItem(), "Открыть ...\tCtrl+O"},
+                     {d->SaveItem(), "Сохранить\tCtrl+S"},
+                     {d->SaveAsItem(), "Сохранить как ...\tShift+Ctrl+S"},
+                     {d->DeleteItem(), "Удалить\tDel"},
+                     {d->EditTextItem(), "Изменить текст ...\tEnter"}};
+        for (const Shown& entry : shown) {
+            bool found = false;
+            for (const VclMenuEntry& e : vclOpenSubMenu(entry.item->Parent())) found = found || e.Text == entry.text;
+            EXPECT_TRUE(found) << entry.text;
+        }
+
+        auto* seller = static_cast<TReportText*>(d->Document()->FindObject("mSeller"));
+        const TPoint at = Center(view->ObjectRect(0, seller));
+        vclClick(view, at.x, at.y);
+        ASSERT_EQ(d->Selected(), seller);
+        AnswerModal([](TCustomForm* form) {
+            auto* dialog = dynamic_cast<TReportTextDialog*>(form);
+            ASSERT_NE(dialog, nullptr);
+            dialog->SetEditText("Продавец");
+            vclKey(dialog, VK_RETURN, ssCtrl);
+        });
+        vclKey(view, VK_RETURN);
+        EXPECT_EQ(seller->Text, "Продавец");
+        EXPECT_TRUE(d->Modified());
+        vclKey(view, 'S', ssCtrl, 0x13);
+        EXPECT_FALSE(d->Modified()) << "Ctrl+S saved";
+        vclKey(view, VK_DELETE);
+        EXPECT_EQ(d->Document()->FindObject("mSeller"), nullptr);
+        // Each opens its file dialog (answered with a cancel here).
+        vclKey(view, 'S', ssShift | ssCtrl, 0x13);
+        vclKey(view, 'O', ssCtrl, 0x0F);
+        EXPECT_EQ(DialogTitles.size(), 2u);
+        d->Save();
+    });
+    report.DesignReport();
+    TfrxReport reloaded(nullptr);
+    ASSERT_TRUE(reloaded.LoadFromFile(file, true));
+    EXPECT_EQ(reloaded.Document().FindObject("mSeller"), nullptr);
+}
+
+// Texts lie inside bands, under frames drawn as larger texts and under shapes; a click picks the
+// smallest object where it lands, so each of them can be picked and edited.
+TEST_F(Designer, EveryTextOfRealTemplatesCanBePickedAndEditedByADoubleClick) {
+    for (const char* name : {"fr3/pl_02-CustomerSales-MasterDetail.fr3", "fr3/ua_SchetA42.fr3", "fr3/pt_RelBase.fr3",
+                             "frf/ua_nakl_otpusk.frf"}) {
+        SCOPED_TRACE(name);
+        const String file = String(ORBELIN_REAL_REPORTS) + "/" + name;
+        TfrxReport report4(nullptr);
+        TfrReport report2(nullptr);
+        const bool fr3 = ExtractFileExt(file) == ".fr3";
+        if (fr3) {
+            ASSERT_TRUE(report4.LoadFromFile(file, true));
+        } else {
+            report2.LoadFromFile(file);
+        }
+        InDesigner([&](TReportDesigner* d) {
+            TReportPageView* view = d->PageView();
+            int texts = 0;
+            TReportText* last = nullptr;
+            for (int p = 0; p < d->Document()->PageCount(); ++p) {
+                ForEachObject(d->Document()->Pages[p].Objects, [&](TReportObject& object) {
+                    if (object.Kind() != rkText) return;
+                    ++texts;
+                    EXPECT_NE(PickPoint(view, p, &object).x, -1) << object.Name;
+                    last = static_cast<TReportText*>(&object);
+                });
+            }
+            EXPECT_GT(texts, 4);
+            ASSERT_NE(last, nullptr);
+            const TPoint at = PickPoint(view, d->Document()->PageCount() - 1, last);
+            AnswerTextDialog("Изменено");
+            vclDoubleClick(view, at.x, at.y);
+            EXPECT_EQ(last->Text, "Изменено");
+        });
+        if (fr3) report4.DesignReport();
+        else report2.DesignReport();
+    }
+}
+
 TEST_F(Designer, TheTextDialogOfADoubleClickHasTheMouseAndNothingFollowsTheMouseAfterIt) {
     TfrxReport report(nullptr);
     ASSERT_TRUE(report.LoadFromFile(WriteInvoice("invoice.fr3"), true));
@@ -316,14 +445,17 @@ TEST_F(Designer, SaveAsMakesTheNewFileTheReportsFileNameAndLeavesTheOldOne) {
 
     AnswerFileDialogs({"", Scratch.File("copy")});
     InDesigner([&](TReportDesigner* d) {
+        EXPECT_EQ(vclWindowTitle(d), "Дизайнер отчётов - invoice.fr3");
         d->Select(0, d->Document()->Pages[0].FindObject("mSeller"));
         vclKey(d->PageView(), VK_RIGHT);
         EXPECT_TRUE(d->Modified());
+        EXPECT_EQ(vclWindowTitle(d), "Дизайнер отчётов - invoice.fr3 *");
         EXPECT_FALSE(d->SaveAs()) << "a cancelled dialog saves nothing";
         EXPECT_TRUE(d->Modified());
         vclChooseMenuItem(d->SaveAsItem());
         EXPECT_EQ(d->FileName(), Scratch.File("copy.fr3"));
         EXPECT_FALSE(d->Modified());
+        EXPECT_EQ(vclWindowTitle(d), "Дизайнер отчётов - copy.fr3");
     });
     report.DesignReport(true, false);
 
@@ -336,32 +468,77 @@ TEST_F(Designer, SaveAsMakesTheNewFileTheReportsFileNameAndLeavesTheOldOne) {
                      ReportSamples::Invoice().FindObject("mSeller")->Bounds.Left + 1);
 }
 
-TEST_F(Designer, ClosingWithoutSavingLeavesTheFileAsItWas) {
-    for (int answer : {IDNO, IDYES}) {
-        SCOPED_TRACE(answer);
-        const String file = WriteInvoice("invoice.frf");
-        const String original = Scratch.Read("invoice.frf");
-        TfrReport report(nullptr);
-        report.LoadFromFile(file);
-        int asked = 0;
-        vclMessageBoxHook = [&](const String&, const String&, UINT) {
-            ++asked;
+TEST_F(Designer, ClosingWithChangesAsksYesNoCancelAndCancelOrAFailedSaveKeepsTheWindowOpen) {
+    struct Case {
+        const char* name;
+        const char* file;          // the template, or "" for a new one
+        std::vector<int> answers;  // to each prompt in turn
+        bool readOnly;
+        bool saved;
+    } cases[] = {
+        {"no closes and leaves the file", "invoice.frf", {IDNO}, false, false},
+        {"yes saves and closes", "invoice.fr3", {IDYES}, false, true},
+        {"cancel keeps the window open", "invoice.fr3", {IDCANCEL, IDNO}, false, false},
+        {"a failed save keeps the window open", "invoice.frf", {IDYES, IDNO}, true, false},
+        {"a new template whose name is not given stays open", "", {IDYES, IDNO}, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const String name = c.file;
+        const String file = name.empty() ? String() : WriteInvoice(name);
+        const String original = name.empty() ? String() : Scratch.Read(name);
+        if (c.readOnly) chmod(file.c_str(), 0444);
+        std::vector<int> answers = c.answers;
+        std::vector<ShownMessage> shown;
+        vclMessageBoxHook = [&](const String& text, const String& caption, UINT flags) {
+            shown.push_back({text, caption, flags});
+            if ((flags & 0xF) != MB_YESNOCANCEL || answers.empty()) return IDOK;
+            const int answer = answers.front();
+            answers.erase(answers.begin());
             return answer;
         };
+        if (name.empty()) AnswerFileDialogs({""});
+        TfrReport report2(nullptr);
+        TfrxReport report4(nullptr);
+        bool stayedOpen = false;
         InDesigner([&](TReportDesigner* d) {
             vclChooseMenuItem(d->AddTextItem());
-            vclChooseMenuItem(d->CloseItem());
+            // A second attempt runs once the first has been answered, if the window is still there.
+            vclPost([&] {
+                TReportDesigner* open = frDesigner;
+                if (!open) open = report4.Designer();
+                stayedOpen = open && open->Showing() && open->Modified();
+                if (open) open->Close();
+            });
         });
-        report.DesignReport();
-        EXPECT_EQ(asked, 1);
-        if (answer == IDNO) {
-            EXPECT_EQ(Scratch.Read("invoice.frf"), original);
+        if (ExtractFileExt(name) == ".frf") {
+            report2.LoadFromFile(file);
+            report2.DesignReport();
         } else {
-            TfrReport reloaded(nullptr);
-            reloaded.LoadFromFile(file);
-            EXPECT_NE(reloaded.Pages().FindObject("Memo1"), nullptr);
+            if (!name.empty()) {
+                ASSERT_TRUE(report4.LoadFromFile(file, true));
+            }
+            report4.DesignReport();
         }
-        EXPECT_EQ(report.FileName(), file);
+        vclProcessEvents();
+        EXPECT_TRUE(answers.empty()) << "every answer was asked for";
+        EXPECT_EQ(stayedOpen, c.answers.size() > 1);
+        ASSERT_FALSE(shown.empty());
+        EXPECT_EQ(shown[0].Flags & 0xF, MB_YESNOCANCEL);
+        EXPECT_NE(shown[0].Text.find(name.empty() ? String("Без имени") : name), String::npos) << shown[0].Text;
+        if (c.readOnly) {
+            ASSERT_EQ(shown.size(), 3u);
+            EXPECT_NE(shown[1].Text.find(name), String::npos) << shown[1].Text;
+            EXPECT_NE(shown[1].Text.find(SysErrorMessage(EACCES)), String::npos) << "says why: " << shown[1].Text;
+        }
+        if (name.empty()) continue;
+        if (c.saved) {
+            TfrxReport reloaded(nullptr);
+            ASSERT_TRUE(reloaded.LoadFromFile(file, true));
+            EXPECT_NE(reloaded.Document().FindObject("Memo1"), nullptr);
+        } else {
+            EXPECT_EQ(Scratch.Read(name), original);
+        }
     }
 }
 
@@ -510,6 +687,133 @@ TEST_F(Designer, SettingsComponentRestrictionsAndTheObjectFontOption) {
     report.DesignReport();
 }
 
+// A real 2.x template in its designer: bands as strips whose captions, with their data set or
+// condition, are drawn over their objects, and its settings in the properties window.
+TEST_F(Designer, ARealTemplateShowsItsBandsAndItsSettings) {
+    const String file = Scratch.File("shtat.frf");
+    WriteReportFile(file, ReadReportFile(IncludeTrailingPathDelimiter(ORBELIN_REAL_REPORTS) + "frf/ua_ShtatReport.frf"));
+    TfrReport report(nullptr);
+    report.LoadFromFile(file);
+    InDesigner([&](TReportDesigner* d) {
+        TReportPageView* view = d->PageView();
+        TReportObject* group = d->Document()->FindObject("GroupHeader1");
+        ASSERT_NE(group, nullptr);
+        ASSERT_FALSE(group->Children.empty());
+        const String inside = static_cast<const TReportText&>(*group->Children[0]).Text;
+        TextRecorder recorder;
+        TBitmap bitmap;
+        vclPaintControl(view, &bitmap);
+        int captionAt = -1, insideAt = -1;
+        for (int i = 0; i < static_cast<int>(recorder.Calls().size()); ++i) {
+            const GdiTextCall& call = recorder.Calls()[static_cast<std::size_t>(i)];
+            if (call.text == "GroupHeader: GroupHeader1 (ReportQuery.\"DEPARTMENT\")") captionAt = i;
+            if (call.text == inside && !(call.flags & DT_CALCRECT)) insideAt = i;
+        }
+        ASSERT_GE(captionAt, 0);
+        ASSERT_GE(insideAt, 0);
+        EXPECT_GT(captionAt, insideAt) << "the caption is drawn over the band's objects";
+
+        // The properties window: read-only, one button, the band's condition and script.
+        d->Select(0, group);
+        AnswerModal([](TCustomForm* form) {
+            auto* dialog = dynamic_cast<TReportTextDialog*>(form);
+            ASSERT_NE(dialog, nullptr);
+            EXPECT_EQ(form->Caption(), "Свойства: GroupHeader1");
+            EXPECT_FALSE(dialog->CancelButton()->Visible());
+            const String text = dialog->EditText();
+            EXPECT_NE(text.find("Условие: ReportQuery.\"DEPARTMENT\"\r\n"), String::npos) << text;
+            EXPECT_NE(text.find("Скрипт:\r\n    begin\r\n         if [ReportQuery.\"NESTLEVEL\"] = 0"), String::npos) << text;
+            vclClick(dialog->OkButton(), 5, 5);
+        });
+        vclChooseMenuItem(d->PropertiesItem());
+        // With nothing selected, the report's.
+        d->Select(-1, nullptr);
+        AnswerModal([](TCustomForm* form) {
+            const String text = static_cast<TReportTextDialog*>(form)->EditText();
+            EXPECT_EQ(form->Caption(), "Свойства отчёта");
+            EXPECT_NE(text.find("Принтер: \\\\WS1212_4\\HP LaserJet 2100 Series PCL 6\r\n"), String::npos) << text;
+            EXPECT_NE(text.find("Два прохода: да\r\n"), String::npos) << text;
+            form->SetModalResult(mrOk);
+        });
+        vclKey(d, VK_F11);
+    });
+    report.DesignReport();
+}
+
+// What the properties window tells of objects and reports of both generations.
+TEST_F(Designer, ThePropertiesTextTellsEachGenerationsSettings) {
+    const String real = IncludeTrailingPathDelimiter(ORBELIN_REAL_REPORTS);
+    const TReportDocument oper = LoadFrf(ReadReportFile(real + "frf/ua_rep_oper_db1.frf"), fkTemplate, "x");
+    const TReportDocument shtat = LoadFrf(ReadReportFile(real + "frf/ua_ShtatReport.frf"), fkTemplate, "x");
+    const TReportDocument catalog = LoadFr3(ReadReportFile(real + "fr3/br_CATALOGO.fr3"), fkTemplate, "x");
+    const struct {
+        const TReportDocument& Document;
+        const char* Object;  // "" for the report
+        std::vector<String> Lines;
+    } cases[] = {
+        {oper, "", {"Принтер: hp LaserJet 1320 PCL 6", "Два прохода: нет", "Переменные:", "    [Category1]", "    PERIOD = "}},
+        {oper, "GroupHeader2", {"Вид: бэнд (TfrxGroupHeader)", "Видимый: нет", "На первой странице: да"}},
+        {shtat, "StavkaMemo",
+         {"Бэнд: MasterData1", "Формат: число, вариант 1, знаков после запятой 2, разделитель «,»",
+          "Шрифт: Arial, 9 пт, кодировка 204", "Растягивается: да", "Рамка: слева, снизу; толщина 1; сплошная"}},
+        {shtat, "Memo16", {"Автоматический размер: да", "Перенос слов: да"}},
+        {catalog, "", {"Принтер: Padrão", "Скрипт отчёта:"}},
+        {catalog, "MasterData1", {"Вид: бэнд (TfrxMasterData)", "Событие OnBeforePrint: MasterData1OnBeforePrint"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Object);
+        const TReportObject* object = *c.Object ? c.Document.FindObject(c.Object) : nullptr;
+        ASSERT_TRUE(object || !*c.Object);
+        const String text = ReportPropertiesText(c.Document, object);
+        for (const String& line : c.Lines) EXPECT_NE(text.find(line + "\r\n"), String::npos) << line << "\n" << text;
+    }
+}
+
+// A text the user adds goes into the band under it, as the generators print it with that band.
+TEST_F(Designer, AnAddedTextGoesIntoTheBandUnderIt) {
+    TfrxReport report(nullptr);
+    TReportPage& page = report.Document().AddPage();
+    auto band = std::make_unique<TReportBand>();
+    band->Name = "MasterData1";
+    band->Bounds = {0, 0, 700, 300};
+    TReportObject* strip = page.Add(std::move(band));
+    InDesigner([&](TReportDesigner* d) {
+        TReportText* added = d->AddText();
+        ASSERT_NE(added, nullptr);
+        EXPECT_EQ(added->Parent(), strip);
+        EXPECT_EQ(d->Document()->Pages[0].Objects.size(), 1u);
+    });
+    report.DesignReport();
+}
+
+// An inherited template whose parent is missing: the designer says so once, and saving writes
+// the template back as it was.
+TEST_F(Designer, AMissingParentIsToldOnceAndTheTemplateSavedAsItWas) {
+    const String original = ReadReportFile(IncludeTrailingPathDelimiter(ORBELIN_REAL_REPORTS) + "fr3/pt_RelGenerico.fr3");
+    const String file = Scratch.Write("RelGenerico.fr3", original);
+    TfrxReport report(nullptr);
+    ASSERT_TRUE(report.LoadFromFile(file, true));
+    InDesigner([&](TReportDesigner* d) {
+        TBitmap bitmap;
+        for (int paint = 0; paint < 2; ++paint) {
+            vclPaintControl(d->PageView(), &bitmap);
+            vclProcessEvents();
+        }
+        ASSERT_EQ(Messages.size(), 1u);
+        EXPECT_NE(Messages[0].Text.find("не найден родительский отчёт «C:\\Muka\\Delphi\\Git\\FastReport-Curso-080920\\"
+                                        "RelatorioBase.fr3»"), String::npos) << Messages[0].Text;
+        d->Document()->Pages[0].Objects[0]->Bounds.Height = 30;
+        EXPECT_TRUE(d->Save());
+    });
+    report.DesignReport();
+    const String saved = ReadReportFile(file);
+    EXPECT_EQ(saved.rfind("<?xml version=\"1.0\" encoding=\"utf-8\"", 0), 0u);
+    EXPECT_NE(saved.find("<inherited ParentReport=\"C:\\Muka\\Delphi\\Git\\FastReport-Curso-080920\\RelatorioBase.fr3\""),
+              String::npos);
+    EXPECT_NE(saved.find("<inherited Name=\"memData\">"), String::npos);
+    EXPECT_NE(saved.find("Height=\"30\""), String::npos);
+}
+
 TEST_F(Designer, PaintShowsTheObjectsTextsAndTheSelection) {
     TfrxReport report(nullptr);
     ASSERT_TRUE(report.LoadFromFile(WriteInvoice("invoice.fr3"), true));
@@ -532,3 +836,4 @@ TEST_F(Designer, PaintShowsTheObjectsTextsAndTheSelection) {
 }
 
 }  // namespace
+

@@ -1,6 +1,13 @@
 #include "support/Harness.h"
 
+#include "vcl/Bridge_p.h"
 #include "win/Windows.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QMessageBox>
 
 namespace {
 
@@ -39,6 +46,80 @@ TEST_F(FormsTest, ShowModalRunsUntilAResultIsSetAndClosesTheForm) {
     EXPECT_EQ(form->Log.front(), "show");
     EXPECT_EQ(form->Log.back(), "close");
     delete form;
+}
+
+// The window system may speak to a form's window while the form frees its controls (hiding a
+// control under the mouse changes the window's cursor, closing a focused one moves the activation).
+TEST_F(FormsTest, AFormsWindowIgnoresTheWindowSystemOnceTheFormIsBeingFreed) {
+    class TSpeaksOnDestruction : public TWinControl {
+    public:
+        using TWinControl::TWinControl;
+        ~TSpeaksOnDestruction() override {
+            for (QEvent::Type type : {QEvent::WindowActivate, QEvent::WindowDeactivate}) {
+                QEvent event(type);
+                QApplication::sendEvent(FormWindow, &event);
+            }
+        }
+        QWidget* FormWindow = nullptr;
+    };
+    std::vector<String> heard;
+    auto* form = new TForm(Application);
+    form->OnActivate = [&](TObject*) { heard.push_back("activate"); };
+    form->OnDeactivate = [&](TObject*) { heard.push_back("deactivate"); };
+    auto* child = new TSpeaksOnDestruction(form);
+    child->SetParent(form);
+    form->Show();
+    child->FormWindow = vclWidgetOf(form);
+    heard.clear();
+    delete form;
+    EXPECT_TRUE(heard.empty()) << heard.front();
+}
+
+TEST_F(FormsTest, AShownFormFocusesTheActiveControlItWasGiven) {
+    auto* form = Construct<TEventForm>(Application);
+    TWinControl* fields[2];
+    for (TWinControl*& field : fields) {
+        field = new TWinControl(form);
+        field->SetParent(form);
+        field->SetTabStop(true);
+    }
+    form->SetActiveControl(fields[1]);
+    AnswerModal([&](TCustomForm* shown) {
+        Application->ProcessMessages();
+        EXPECT_TRUE(fields[1]->Focused());
+        EXPECT_EQ(shown->ActiveControl(), fields[1]);
+        shown->SetModalResult(mrOk);
+    });
+    form->ShowModal();
+    delete form;
+}
+
+TEST_F(FormsTest, AYesNoCancelMessageBoxAnswersEachButtonAndCancelToEscape) {
+    vclMessageBoxHook = nullptr;
+    struct Case {
+        const char* press;  // a button's text, or "Esc"
+        int answer;
+    } cases[] = {{"&Да", IDYES}, {"&Нет", IDNO}, {"Отмена", IDCANCEL}, {"Esc", IDCANCEL}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.press);
+        std::vector<String> shown;
+        vclPost([&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            for (QAbstractButton* button : box->buttons()) shown.push_back(button->text().toStdString());
+            if (String(c.press) == "Esc") {
+                QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                QApplication::sendEvent(box, &escape);
+                return;
+            }
+            for (QAbstractButton* button : box->buttons())
+                if (button->text().toStdString() == c.press) return button->click();
+            box->done(0);
+        });
+        EXPECT_EQ(Application->MessageBox("Сохранить изменения?", "Проверка", MB_YESNOCANCEL | MB_ICONQUESTION),
+                  c.answer);
+        EXPECT_EQ(shown.size(), 3u);
+    }
 }
 
 TEST_F(FormsTest, CloseOfAModalFormCancelsAndCloseQueryCanRefuse) {
@@ -420,4 +501,34 @@ TEST_F(FormsTest, SystemColourChangesReachEveryControlAndRecreatedWindowsGetANew
     EXPECT_TRUE(IsWindow(panel->Handle()));
     EXPECT_EQ(FindControl(panel->Handle()), panel);
     EXPECT_TRUE(vclIsShown(panel));
+}
+
+namespace {
+
+// A component of a form that, as it goes with the form, has the form's window told that it lost
+// the activation: what hiding and closing windows around a dying form do.
+class TDeactivatingPart : public TComponent {
+public:
+    explicit TDeactivatingPart(TCustomForm* form) : TComponent(form), FForm(form) {}
+    ~TDeactivatingPart() override {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* window = dynamic_cast<VclWidget*>(widget); window && window->Control() == FForm) {
+                QEvent deactivate(QEvent::WindowDeactivate);
+                QApplication::sendEvent(window, &deactivate);
+            }
+    }
+
+private:
+    TCustomForm* FForm;
+};
+
+}  // namespace
+
+// A form on its way out is no form any more: the window's events reach nothing once the form's own
+// part is gone.
+TEST_F(FormsTest, AFormBeingDestroyedGetsNoFormEventsFromItsWindow) {
+    auto* form = Construct<TEventForm>(Application);
+    form->Show();
+    new TDeactivatingPart(form);
+    delete form;
 }

@@ -12,10 +12,9 @@
 
 namespace {
 
-// The real templates of ../shared/real-reports/frf beside the worktree.
+// A real template of the real-reports folder.
 String RealFile(const String& name) {
-    const String root = ExtractFileDir(ExtractFileDir(ExtractFileDir(__FILE__)));
-    return ReadReportFile(root + "/../shared/real-reports/frf/" + name);
+    return ReadReportFile(IncludeTrailingPathDelimiter(ORBELIN_REAL_REPORTS) + "frf/" + name);
 }
 
 void PutU32(String& data, std::size_t at, std::uint32_t value) {
@@ -160,7 +159,10 @@ TEST(FrfFormat, RecordsDecodeTheGeneratorsFields) {
     EXPECT_EQ(page.PaperHeight, 297);
     EXPECT_EQ(page.LeftMargin, 0);
     const TReportText& memo1 = TextOf(shown, "Memo1");
-    EXPECT_EQ(memo1.Bounds, (TReportBounds{16, 56, 720, 20}));
+    // In its band (ReportTitle1, 0, 56, 757 x 24), where the page has it.
+    EXPECT_EQ(memo1.Parent(), page.FindObject("ReportTitle1"));
+    EXPECT_EQ(memo1.Bounds, (TReportBounds{16, 0, 720, 20}));
+    EXPECT_EQ(PlacedBounds(memo1), (TReportBounds{16, 56, 720, 20}));
     EXPECT_EQ(memo1.Font.Height, -13);
     EXPECT_EQ(memo1.Font.Style, TFontStyles(fsBold));
     EXPECT_EQ(memo1.HAlign, haCenter);
@@ -191,9 +193,144 @@ TEST(FrfFormat, RecordsDecodeTheGeneratorsFields) {
     const TReportDocument donguet = LoadFrf(RealFile("ua_Akt_mbp_donguet.frf"), fkTemplate, "x");
     EXPECT_NEAR(donguet.Pages[0].LeftMargin, 36 * 25.4 / 96, 1e-9);
     // Objects stand where the generator puts them on the paper: 36 pixels in, at the margin.
-    EXPECT_EQ(TextOf(donguet, "Memo1").Bounds.Left, 0);
+    EXPECT_EQ(PlacedBounds(TextOf(donguet, "Memo1")).Left, 0);
     EXPECT_EQ(TextOf(donguet, "Memo46").Text, "Усього :");
     EXPECT_EQ(TextOf(donguet, "Memo46").HAlign, haRight);
+}
+
+// Bands hold the objects whose top edge lies in their strip; the report's and the objects' other
+// settings are readable properties under the names the designer shows.
+TEST(FrfFormat, BandsHoldTheirObjectsAndTheRecordsShowTheirSettings) {
+    const TReportDocument shtat = LoadFrf(RealFile("ua_ShtatReport.frf"), fkTemplate, "x");
+    EXPECT_EQ(*FindProp(shtat.RootProps, "EngineOptions.DoublePass"), "True");
+    EXPECT_EQ(*FindProp(shtat.RootProps, "PrintOptions.Printer"), "\\\\WS1212_4\\HP LaserJet 2100 Series PCL 6");
+    const TReportPage& page = shtat.Pages[0];
+    int topLevel = 0;
+    for (const auto& object : page.Objects) topLevel += object->Kind() == rkBand ? 0 : 1;
+    EXPECT_EQ(topLevel, 0);  // every object of this template lies in a band
+    const TReportObject* group = page.FindObject("GroupHeader1");
+    EXPECT_EQ(group->ClassName, "TfrxGroupHeader");
+    EXPECT_EQ(*FindProp(group->Props, "Condition"), "ReportQuery.\"DEPARTMENT\"");
+    EXPECT_EQ(FindProp(group->Props, "Script")->rfind("begin\r\n     if [ReportQuery.\"NESTLEVEL\"] = 0", 0), 0u);
+    EXPECT_EQ(*FindProp(page.FindObject("MasterData1")->Props, "DataSet"), "ShtatDataset");
+    EXPECT_EQ(page.FindObject("MasterData1")->ClassName, "TfrxMasterData");
+    EXPECT_EQ(page.FindObject("PageHeader1")->ClassName, "TfrxPageHeader");
+    EXPECT_EQ(page.FindObject("Memo10")->Parent(), page.FindObject("PageHeader1"));
+
+    const struct {
+        const char* Object;
+        TReportProps Props;
+    } texts[] = {
+        {"StavkaMemo", {{"Stretched", "True"}, {"DisplayFormat.Kind", "fkNumeric"}, {"DisplayFormat.Variant", "1"},
+                        {"DisplayFormat.Digits", "2"}, {"DisplayFormat.DecimalSeparator", ","}}},
+        {"Memo9", {{"Stretched", "True"}, {"DisplayFormat.Kind", "fkDate"}, {"DisplayFormat.Variant", "1"},
+                   {"DisplayFormat.Digits", "2"}, {"DisplayFormat.DecimalSeparator", ","}}},
+        {"Memo10", {{"Stretched", "True"}, {"WordBreak", "True"}}},
+        {"Memo16", {{"AutoSize", "True"}}},
+    };
+    for (const auto& [name, props] : texts) {
+        TReportProps shown = page.FindObject(name)->Props;
+        std::erase_if(shown, [](const auto& p) { return p.first.rfind("Frf", 0) == 0 || p.first == "Script"; });
+        EXPECT_EQ(shown, props) << name;
+    }
+    EXPECT_EQ(TextOf(shtat, "Memo10").Font.Charset, 204);
+    EXPECT_EQ(TextOf(shtat, "Memo10").Frame.Style, fsSolid);
+
+    const TReportDocument oper = LoadFrf(RealFile("ua_rep_oper_db1.frf"), fkTemplate, "x");
+    EXPECT_FALSE(oper.FindObject("GroupHeader2")->Visible);
+    EXPECT_TRUE(oper.FindObject("GroupHeader1")->Visible);
+    ASSERT_EQ(oper.Nodes.size(), 1u);
+    const TReportNode& variables = oper.Nodes[0];
+    EXPECT_EQ(variables.Name, "Variables");
+    ASSERT_EQ(variables.Children.size(), 2u);
+    EXPECT_EQ(variables.Children[0].Props, (TReportProps{{"Name", " Category1"}, {"Value", ""}}));
+    EXPECT_EQ(variables.Children[1].Props, (TReportProps{{"Name", "PERIOD"}, {"Value", ""}}));
+    EXPECT_EQ(FindProp(oper.RootProps, "EngineOptions.DoublePass"), nullptr);
+    // A text with its visible flag 1 rather than $FFFF is shown.
+    EXPECT_TRUE(LoadFrf(RealFile("ua_Akt_na_spisanie_os_hai_ikar.frf"), fkTemplate, "x").FindObject("Memo84")->Visible);
+}
+
+// What the designer and code change of those settings is written into the records, and nothing else.
+TEST(FrfFormat, ChangedSettingsAreWrittenIntoTheirRecords) {
+    const String original = RealFile("ua_rep_oper_db1.frf");
+    TReportDocument document = LoadFrf(original, fkTemplate, "src.frf");
+    SetProp(document.RootProps, "PrintOptions.Printer", "Принтер 2");
+    SetProp(document.RootProps, "EngineOptions.DoublePass", "True");
+    document.Nodes[0].Children[1].Props = {{"Name", "ПЕРИОД"}, {"Value", "'2024'"}};
+    TReportObject* group = document.FindObject("GroupHeader2");
+    group->Visible = true;
+    SetProp(group->Props, "Condition", "[OperRepDataSet.\"DB_FOND\"]");
+    SetProp(group->Props, "Script", "begin\r\n  nIdMo := 1;\r\nend");
+    auto& sum = static_cast<TReportText&>(*document.FindObject("Memo7"));
+    SetProp(sum.Props, "DisplayFormat.Digits", "4");
+    SetProp(sum.Props, "DisplayFormat.DecimalSeparator", ".");
+    std::erase_if(sum.Props, [](const auto& p) { return p.first == "Stretched"; });
+    SetProp(sum.Props, "AutoSize", "True");
+    sum.Font.Charset = 204;
+    sum.Frame.Style = fsDot;
+
+    const TFrfReport before = ReadFrfRecords(original, fkTemplate, "a");
+    const TFrfReport after = ReadFrfRecords(SaveFrf(document, fkTemplate, "out.frf"), fkTemplate, "b");
+    EXPECT_EQ(after.PrinterName, "Принтер 2");
+    EXPECT_EQ(after.DoublePass, 0xFFFF);
+    ASSERT_EQ(after.Variables.size(), 2u);
+    EXPECT_EQ(after.Variables[0], before.Variables[0]);
+    EXPECT_EQ(after.Variables[1], (TFrfVariable{"ПЕРИОД", "'2024'"}));
+    ASSERT_EQ(after.Objects.size(), before.Objects.size());
+    for (std::size_t i = 0; i < after.Objects.size(); ++i) {
+        const TFrfObject& was = before.Objects[i];
+        const TFrfObject& now = after.Objects[i];
+        EXPECT_EQ(now.Name, was.Name);  // the file's order
+        if (was.Name == "GroupHeader2") {
+            TFrfObject want = was;
+            want.View.Visible = 0xFFFF;
+            want.View.FormatText = "[OperRepDataSet.\"DB_FOND\"]";
+            want.View.Script = {"begin", "  nIdMo := 1;", "end"};
+            EXPECT_EQ(now, want);
+        } else if (was.Name == "Memo7") {
+            TFrfObject want = was;
+            want.View.Format = 0x0103042E;
+            want.View.Flags = static_cast<std::uint16_t>((was.View.Flags & ~1) | 8);
+            want.View.FrameStyle = fsDot;
+            want.Text.FontCharset = 204;
+            EXPECT_EQ(now, want);
+        } else {
+            EXPECT_EQ(now, was) << was.Name;
+        }
+    }
+}
+
+// Each object carries its own record: of two same-named copies on a page, the one edited is the one
+// whose record changes, and a deleted copy takes only its own record along.
+TEST(FrfFormat, SameNamedCopiesKeepTheirOwnRecords) {
+    TFrfReport report;
+    report.Pages.emplace_back();
+    TFrfObject first;
+    first.Name = "Memo1";
+    first.View.Left = 10;
+    first.View.Top = 10;
+    first.View.Width = 100;
+    first.View.Height = 20;
+    first.View.Memo = {"first"};
+    first.View.Reserved[0] = 7;  // bytes the model does not show tell the records apart
+    TFrfObject second = first;
+    second.View.Top = 40;
+    second.View.Memo = {"second"};
+    second.View.Reserved[0] = 9;
+    TFrfObject third = second;
+    third.View.Top = 70;
+    third.View.Reserved[0] = 11;
+    report.Objects = {first, second, third};
+    TReportDocument document = LoadFrf(WriteFrfRecords(report, fkTemplate, "x"), fkTemplate, "x");
+    TReportPage& page = document.Pages[0];
+    ASSERT_EQ(page.Objects.size(), 3u);
+    static_cast<TReportText&>(*page.Objects[1]).Text = "second, edited";
+    page.Objects[0]->Bounds.Left = 20;
+    page.Remove(page.Objects[2].get());
+    const TFrfReport saved = ReadFrfRecords(SaveFrf(document, fkTemplate, "x"), fkTemplate, "x");
+    first.View.Left = 20;
+    second.View.Memo = {"second, edited"};
+    EXPECT_EQ(saved.Objects, (std::vector<TFrfObject>{first, second}));
 }
 
 // A template edited in the model: only what changed is written, the rest stays as it was.
@@ -207,8 +344,7 @@ TEST(FrfFormat, AnEditedTemplateKeepsWhatTheModelDoesNotShow) {
     memo4->Font.Style = TFontStyles{fsBold, fsUnderline};
     memo4->HAlign = haRight;
     memo4->VAlign = vaBottom;
-    auto& objects = page.Objects;
-    objects.erase(std::find_if(objects.begin(), objects.end(), [](const auto& o) { return o->Name == "Memo3"; }));
+    ASSERT_TRUE(page.Remove(page.FindObject("Memo3")));
     auto added = std::make_unique<TReportText>();
     added->Name = "Memo6";
     added->Bounds = {100, 300, 200, 20};
@@ -480,12 +616,16 @@ TEST_F(FrfDrawingTest, ARealTemplateIsDrawnAtItsPlaces) {
     bitmap.Canvas()->FillRect(Rect(0, 0, size.cx, size.cy));
     TextRecorder recorder;
     TReportRenderer::DrawPage(bitmap.Canvas(), page, 0, 0, 1, false);
-    // Memo2 (16, 124, 603 x 15) and Memo3 (619, 124, 120 x 15): framed on every side.
+    // Memo2 (16, 124, 603 x 15) and Memo3 (619, 124, 120 x 15): framed on every side, sharing the
+    // line where they meet.
     EXPECT_EQ(PixelAt(&bitmap, 16, 130), clBlack);
     EXPECT_EQ(PixelAt(&bitmap, 300, 124), clBlack);
-    EXPECT_EQ(PixelAt(&bitmap, 300, 138), clBlack);
-    EXPECT_EQ(PixelAt(&bitmap, 738, 130), clBlack);
+    EXPECT_EQ(PixelAt(&bitmap, 300, 139), clBlack);
+    EXPECT_EQ(PixelAt(&bitmap, 739, 130), clBlack);
     EXPECT_EQ(PixelAt(&bitmap, 300, 131), clWhite);
+    EXPECT_EQ(PixelAt(&bitmap, 618, 130), clWhite);
+    EXPECT_EQ(PixelAt(&bitmap, 619, 130), clBlack);
+    EXPECT_EQ(PixelAt(&bitmap, 620, 130), clWhite);
     // Memo1 (16, 56, 720 x 20) has no frame.
     EXPECT_EQ(PixelAt(&bitmap, 16, 60), clWhite);
     const auto title = recorder.Drawn("Номенклатурні групи ТМЦ");

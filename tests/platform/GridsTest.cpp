@@ -179,18 +179,20 @@ TEST_F(GridsTest, KeysMoveTheCurrentCellAsTheFrameworkGridDoes) {
     }
 }
 
-TEST_F(GridsTest, ArrowsMoveTheCurrentCellNotTheFocus) {
-    auto* edit = new TEdit(form.get());
-    edit->SetParent(form.get());
-    edit->SetBounds(10, 250, 100, 21);
+TEST_F(GridsTest, OnAShownFormTheArrowsMoveTheCellAndKeepTheFocus) {
+    auto* other = new TLogGrid(form.get());
+    other->SetParent(form.get());
+    other->SetBounds(10, 250, 100, 40);
+    other->SetTabStop(true);
     form->Show();
     Application->ProcessMessages();
     grid->SetFocus();
-    Key(VK_DOWN);
+    Application->ProcessMessages();
     Key(VK_RIGHT);
+    Key(VK_DOWN);
     EXPECT_TRUE(grid->Focused());
-    EXPECT_EQ(grid->Row(), 2);
     EXPECT_EQ(grid->Col(), 2);
+    EXPECT_EQ(grid->Row(), 2);
 }
 
 TEST_F(GridsTest, RowSelectGoesToTheFirstAndLastRowAndSelectsWholeRows) {

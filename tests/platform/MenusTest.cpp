@@ -84,6 +84,78 @@ TEST_F(MenusTest, ChoosingAnEntryRunsItsHandlerAndImagesComeFromTheList) {
     EXPECT_EQ(chosen, open);
 }
 
+namespace {
+
+// A windowed control that takes the focus and notes the keys and characters that reach it.
+class TKeyLog : public TWinControl {
+public:
+    explicit TKeyLog(TComponent* owner) : TWinControl(owner) { SetTabStop(true); }
+    std::vector<String> Keys;
+
+protected:
+    void KeyDown(WORD& key, TShiftState shift) override { Keys.push_back("key " + std::to_string(key)); }
+    void KeyPress(char32_t& key) override { Keys.push_back("char " + std::to_string(static_cast<unsigned>(key))); }
+};
+
+}  // namespace
+
+TEST_F(MenusTest, AShortCutClicksItsEnabledItemFromAnyControlOfTheFormAndGoesNoFurther) {
+    std::vector<String> clicks;
+    top->OnClick = [&](TObject*) { clicks.push_back("File"); };
+    TMenuItem* edit = Item("&Edit");
+    edit->OnClick = [&](TObject*) { clicks.push_back("Edit"); };
+    top->Add(edit);
+    TMenuItem* save = Item("&Save");
+    save->SetShortCut(ShortCut('S', ssCtrl));
+    save->OnClick = [&](TObject*) { clicks.push_back("Save"); };
+    TMenuItem* remove = Item("&Delete");
+    remove->SetShortCut(ShortCut(VK_DELETE, 0));
+    remove->SetEnabled(false);
+    remove->OnClick = [&](TObject*) { clicks.push_back("Delete"); };
+    edit->Add(save);
+    edit->Add(remove);
+    auto* field = new TKeyLog(form);
+    field->SetParent(form);
+    form->Show();
+    field->SetFocus();
+
+    struct Case {
+        const char* name;
+        int vk;
+        TShiftState shift;
+        char32_t character;
+        std::vector<String> clicks;
+        std::vector<String> keys;  // what still reaches the control
+    } cases[] = {
+        {"the short cut of an item two submenus down", 'S', ssCtrl, 0x13, {"File", "Edit", "Save"}, {}},
+        {"the same letter without Ctrl", 'S', 0, 's', {}, {"key 83", "char 115"}},
+        {"with Shift as well", 'S', ssCtrl | ssShift, 0x13, {}, {"key 83", "char 19"}},
+        {"the short cut of a disabled item", VK_DELETE, 0, 0, {"File", "Edit"}, {"key 46"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clicks.clear();
+        field->Keys.clear();
+        vclKey(field, c.vk, c.shift, c.character);
+        EXPECT_EQ(clicks, c.clicks);
+        EXPECT_EQ(field->Keys, c.keys);
+    }
+    EXPECT_EQ(ShortCutToText(ShortCut('S', ssCtrl | ssShift)), "Shift+Ctrl+S");
+}
+
+TEST_F(MenusTest, AnEntryShowsItsShortCutBesideItsCaption) {
+    TMenuItem* save = Item("&Save");
+    save->SetShortCut(ShortCut('S', ssCtrl));
+    top->Add(save);
+    top->Add(Item("&Close"));
+    auto entries = vclOpenSubMenu(top);
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].Text, "&Save\tCtrl+S");
+    EXPECT_EQ(entries[1].Text, "&Close");
+    save->SetShortCut(ShortCut(VK_F4, 0));
+    EXPECT_EQ(vclOpenSubMenu(top)[0].Text, "&Save\tF4");
+}
+
 TEST_F(MenusTest, ItemsKeepOneDefaultAndFreeTheirSubItems) {
     TMenuItem* a = Item("a");
     TMenuItem* b = Item("b");

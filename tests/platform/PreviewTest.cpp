@@ -326,3 +326,24 @@ TEST_F(PreviewTest, The2xPreviewShowsTheEMFPagesWithZoomInPerCent) {
     EXPECT_EQ(view->GetAllPages(), 0);
     EXPECT_EQ(view->EMFPages(), nullptr);
 }
+
+// What the loader could not do is told once, after the pages are first shown; a view gone before
+// the message's turn tells nothing.
+TEST_F(PreviewTest, ALoadersWarningIsToldOnceWhenThePagesAreShown) {
+    report->PreviewPages()->Document().Warnings = {"не найден родительский отчёт «base.fr3»"};
+    TBitmap bitmap;
+    for (int paint = 0; paint < 3; ++paint) {
+        vclPaintControl(preview, &bitmap);
+        vclProcessEvents();
+    }
+    ASSERT_EQ(Messages.size(), 1u);
+    EXPECT_EQ(Messages[0].Text, "не найден родительский отчёт «base.fr3»");
+    EXPECT_EQ(Messages[0].Flags & MB_ICONEXCLAMATION, MB_ICONEXCLAMATION);
+
+    report->PreviewPages()->Document().Warnings = {"другое"};
+    vclPaintControl(preview, &bitmap);
+    delete form;
+    form = nullptr;
+    vclProcessEvents();
+    EXPECT_EQ(Messages.size(), 1u);
+}

@@ -40,6 +40,7 @@ const RealFile kFiles[] = {
     {"fr3/pt_RelBase.fr3", 1, 10, {}},
     {"fr3/pt_RelCliente.fr3", 1, 19, {}},
     {"fr3/pt_RelClienteContrato.fr3", 1, 25, {}},
+    {"fr3/pt_RelGenerico.fr3", 1, 1, {}},  // without its parent: its own band
     {"fr3/pt_relatorio.fr3", 1, 28, {}},
     {"fr3/ua_AsupByScienceReport.fr3", 1, 27, {}},
     {"fr3/ua_Otchetkassira_var2_n.fr3", 1, 39, {}},
@@ -106,19 +107,14 @@ TEST(RealReports, TheBarCodesHoldTheirData) {
     });
 }
 
-TEST(RealReports, FilesThatAreNotReportsOrLackTheirParentAreRefusedByName) {
-    const std::pair<const char*, const char*> cases[] = {
-        {"fr3/br_PedidoProdVenda_Resumo1.fr3", "файл настроек"},
-        {"fr3/pt_RelGenerico.fr3", "не найден родительский отчёт «C:\\Muka\\Delphi\\Git\\FastReport-Curso-080920\\RelatorioBase.fr3»"},
-    };
-    for (const auto& [name, fragment] : cases) {
-        try {
-            Load(name);
-            ADD_FAILURE() << name << " opened";
-        } catch (const EReportError& e) {
-            EXPECT_NE(String(e.what()).find(fragment), String::npos) << e.what();
-            EXPECT_NE(String(e.what()).find(name), String::npos) << e.what();
-        }
+TEST(RealReports, AFileThatIsNoReportIsRefusedByName) {
+    const char* name = "fr3/br_PedidoProdVenda_Resumo1.fr3";
+    try {
+        Load(name);
+        ADD_FAILURE() << name << " opened";
+    } catch (const EReportError& e) {
+        EXPECT_NE(String(e.what()).find("файл настроек"), String::npos) << e.what();
+        EXPECT_NE(String(e.what()).find(name), String::npos) << e.what();
     }
 }
 
@@ -160,6 +156,26 @@ TEST(RealReports, APreparedReportSavedAgainIsTheSameElementForElement) {
         }
         EXPECT_EQ(after, before);
     }
+}
+
+// An inherited template whose parent is missing opens with what it holds itself, says which parent
+// it lacks, and is saved back as the inherited template it was.
+TEST(RealReports, AnInheritedTemplateWithoutItsParentOpensWithItsOwnObjectsAndSavesAsItWas) {
+    const String name = "fr3/pt_RelGenerico.fr3";
+    const String original = ReadReportFile(kReal + name);
+    const TReportDocument document = Load(name);
+    ASSERT_EQ(document.Warnings.size(), 1u);
+    EXPECT_EQ(document.Warnings[0].rfind(kReal + name + ": не найден родительский отчёт «C:\\Muka\\Delphi\\Git\\"
+                                         "FastReport-Curso-080920\\RelatorioBase.fr3»", 0), 0u) << document.Warnings[0];
+    ASSERT_EQ(document.PageCount(), 1);
+    const TReportPage& page = document.Pages[0];
+    EXPECT_EQ(page.Name, "Page1");
+    ASSERT_EQ(page.Objects.size(), 1u);
+    EXPECT_EQ(page.Objects[0]->Name, "Header1");
+    EXPECT_EQ(page.Objects[0]->ClassName, "TfrxHeader");
+    const String saved = SaveFr3(document, fkTemplate, name);
+    EXPECT_EQ(Elements(saved), Elements(original));
+    EXPECT_EQ(LoadFr3(saved, fkTemplate, kReal + name), document);
 }
 
 TEST(RealReports, OneEditedTextChangesOnlyThatText) {

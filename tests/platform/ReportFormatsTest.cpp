@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <cstring>
 #include <functional>
 #include <limits>
@@ -324,10 +326,32 @@ TEST(ReportFormats, Fr3LoaderRejectsDamagedAndForeignFiles) {
         {"<TfrxReport/><TfrxReport/>", "второй корневой элемент"},
         {"<TfrxReport></TfrxReport>\n<!-- x --><TfrxReport/>", "второй корневой элемент"},
         {"<?xml version=\"1.0\"?>text<TfrxReport/>", "перед ним стоит текст"},
-        {R"(<inherited ParentReport="missing.fr3"/>)", "не найден родительский отчёт «missing.fr3»"},
     };
     for (const auto& [data, fragment] : cases)
         ExpectReportError([&] { LoadFr3(data, fkTemplate, "src.rep"); }, fragment, "case " + fragment);
+}
+
+// ---- Reading files -------------------------------------------------------------------------------
+
+// What keeps a file from being read is told in Russian, the file named.
+TEST(ReportFormats, AFileThatCannotBeReadSaysWhy) {
+    ScratchDir dir;
+    const String locked = dir.Write("locked.fr3", "<TfrxReport/>");
+    ASSERT_EQ(::chmod(locked.c_str(), 0), 0);
+    std::vector<std::pair<String, String>> cases = {
+        {dir.File("missing.fr3"), "файл не найден"},
+        {dir.Path(), "это не обычный файл"},
+    };
+    // The superuser reads whatever the permissions say.
+    if (::geteuid() != 0) cases.emplace_back(locked, "нет прав на чтение файла");
+    for (const auto& [file, fragment] : cases) {
+        try {
+            ReadReportFile(file);
+            ADD_FAILURE() << file << ": no error";
+        } catch (const EReportError& e) {
+            EXPECT_EQ(String(e.what()), file + ": " + fragment);
+        }
+    }
 }
 
 // ---- Samples -------------------------------------------------------------------------------------

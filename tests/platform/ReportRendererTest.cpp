@@ -1,6 +1,7 @@
 #include "report/ReportRenderer.h"
 #include "report/ReportSamples.h"
 #include "support/Harness.h"
+#include "vcl/SysUtils.h"
 
 #include <gtest/gtest.h>
 
@@ -135,7 +136,9 @@ TEST_F(ReportRendererTest, MarginsMoveObjectsAndPrintingLeavesThePaperOut) {
     EXPECT_EQ(At(0, 0), clWhite) << "no border without the paper";
 }
 
-TEST_F(ReportRendererTest, FillAndFramedSidesScaleWithTheZoom) {
+// Sides lie on the object's edges (the right and bottom ones just past it), centred when wide, so
+// cells side by side share one line.
+TEST_F(ReportRendererTest, FillAndFramedSidesScaleWithTheZoomAndLieOnTheEdges) {
     TReportPage page = SmallPage();
     auto* cell = AddObject<TReportText>(page, {10, 10, 40, 20});
     cell->Color = clYellow;
@@ -145,24 +148,39 @@ TEST_F(ReportRendererTest, FillAndFramedSidesScaleWithTheZoom) {
     auto* boxed = AddObject<TReportText>(page, {60, 10, 20, 20});
     boxed->Frame.Sides = ftAllSides;
     boxed->Frame.Color = clBlue;
+    for (double left : {100, 120}) {
+        auto* neighbour = AddObject<TReportText>(page, {left, 10, 20, 20});
+        neighbour->Color = clYellow;
+        neighbour->Frame.Sides = ftAllSides;
+        neighbour->Frame.Color = clBlue;
+    }
     for (int z : {1, 2}) {
         SCOPED_TRACE(z);
         Draw(page, z);
-        // The yellow cell spans 10z .. 50z by 10z .. 30z; its left and bottom sides are 2z wide.
-        EXPECT_EQ(At(10 * z, 20 * z), clRed);
-        EXPECT_EQ(At(12 * z - 1, 20 * z), clRed);
-        EXPECT_EQ(At(12 * z, 20 * z), clYellow);
+        // The yellow cell spans 10z .. 50z by 10z .. 30z; its left and bottom sides are 2z wide, z
+        // of them outside.
+        EXPECT_EQ(At(9 * z, 20 * z), clRed);
+        EXPECT_EQ(At(11 * z - 1, 20 * z), clRed);
+        EXPECT_EQ(At(11 * z, 20 * z), clYellow);
+        EXPECT_EQ(At(9 * z - 1, 20 * z), clWhite);
         EXPECT_EQ(At(50 * z - 1, 20 * z), clYellow) << "no right side";
         EXPECT_EQ(At(50 * z, 20 * z), clWhite);
         EXPECT_EQ(At(30 * z, 10 * z), clYellow) << "no top side";
-        EXPECT_EQ(At(30 * z, 30 * z - 1), clRed);
-        EXPECT_EQ(At(30 * z, 28 * z - 1), clYellow);
-        EXPECT_EQ(At(30 * z, 30 * z), clWhite);
-        // A frame of width 1 is z pixels wide all round; no fill stays white.
-        for (TPoint p : {Point(60 * z, 20 * z), Point(80 * z - 1, 20 * z), Point(70 * z, 10 * z), Point(70 * z, 30 * z - 1)})
+        EXPECT_EQ(At(30 * z, 29 * z - 1), clYellow);
+        EXPECT_EQ(At(30 * z, 29 * z), clRed);
+        EXPECT_EQ(At(30 * z, 31 * z - 1), clRed);
+        EXPECT_EQ(At(30 * z, 31 * z), clWhite);
+        // A frame of width 1 is z pixels wide all round, on the edges; no fill stays white.
+        for (TPoint p : {Point(60 * z, 20 * z), Point(80 * z, 20 * z), Point(70 * z, 10 * z), Point(70 * z, 30 * z)})
             EXPECT_EQ(At(p.x, p.y), clBlue) << p.x << "," << p.y;
         EXPECT_EQ(At(60 * z + z, 20 * z), clWhite);
         EXPECT_EQ(At(70 * z, 20 * z), clWhite);
+        // The neighbours meet at 120z: one line of z pixels between their fills.
+        const int line = 120 * z - z / 2;
+        EXPECT_EQ(At(line - 1, 20 * z), clYellow);
+        EXPECT_EQ(At(line, 20 * z), clBlue);
+        EXPECT_EQ(At(line + z - 1, 20 * z), clBlue);
+        EXPECT_EQ(At(line + z, 20 * z), clYellow);
     }
 }
 
@@ -317,6 +335,60 @@ TEST_F(ReportRendererTest, TextIsDrawnInItsScaledRectangleWithItsFontAndFlags) {
             EXPECT_EQ(call.textColor, static_cast<DWORD>(clMaroon));
             EXPECT_EQ(call.bkMode, TRANSPARENT) << "the fill shows through";
         }
+    }
+}
+
+// Text shows only inside its object, as the generators clip it: up to the object's edges, not
+// only inside the gaps, and the plain and the HTML-formatted texts alike.
+TEST_F(ReportRendererTest, TextIsClippedByItsObjectsEdges) {
+    TReportPage page = SmallPage();
+    auto* plain = AddObject<TReportText>(page, {10, 20, 40, 15});
+    plain->Text = "a text much longer than its object";
+    plain->WordWrap = false;
+    auto* html = AddObject<TReportText>(page, {60, 20, 40, 15});
+    html->AllowHTMLTags = true;
+    html->Text = "<b>bold</b> and a long tail\r\nsecond line\r\nthird line";
+    for (int z : {1, 2}) {
+        SCOPED_TRACE(z);
+        TextRecorder recorder;
+        Draw(page, z);
+        const auto calls = recorder.Drawn(plain->Text);
+        ASSERT_EQ(calls.size(), 1u);
+        EXPECT_TRUE(calls[0].flags & DT_NOCLIP) << "the gaps do not clip";
+        const RECT plainBox{10 * z, 20 * z, 50 * z, 35 * z};
+        EXPECT_TRUE(EqualRect(&calls[0].clipBox, &plainBox));
+        int htmlCalls = 0;
+        for (const GdiTextCall& call : recorder.Calls()) {
+            if (call.text == plain->Text || call.function == "DrawText") continue;
+            ++htmlCalls;
+            const RECT htmlBox{60 * z, 20 * z, 100 * z, 35 * z};
+            EXPECT_TRUE(EqualRect(&call.clipBox, &htmlBox)) << call.text;
+        }
+        EXPECT_GT(htmlCalls, 0);
+    }
+}
+
+// Clipping one text leaves the next its own colour, also after a band's caption in another one.
+TEST_F(ReportRendererTest, EachTextKeepsItsColourAfterTheOneClippedBeforeIt) {
+    TReportPage page = SmallPage();
+    auto* band = page.Add(std::make_unique<TReportBand>());
+    band->Name = "MasterData1";
+    band->Bounds = {0, 10, 190, 60};
+    for (double top : {5.0, 30.0}) {
+        auto text = std::make_unique<TReportText>();
+        text->Bounds = {10, top, 100, 20};
+        text->Text = "row " + FloatToStr(top);
+        text->Font.Color = clMaroon;
+        band->Add(std::move(text));
+    }
+    TextRecorder recorder;
+    const TSize size = TReportRenderer::PageSize(page, 1);
+    bitmap.SetSize(size.cx, size.cy);
+    TReportRenderer::DrawPage(bitmap.Canvas(), page, 0, 0, 1, false, true);
+    for (const char* text : {"row 5", "row 30"}) {
+        const auto calls = recorder.Drawn(text);
+        ASSERT_EQ(calls.size(), 1u) << text;
+        EXPECT_EQ(calls[0].textColor, static_cast<DWORD>(clMaroon)) << text;
     }
 }
 

@@ -10,6 +10,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 namespace {
 
@@ -155,15 +156,15 @@ TEST(SysUtilsStrings, IntToStrAndIntToHex) {
     EXPECT_EQ(IntToHex(std::int64_t{-1}, 2), "FFFFFFFFFFFFFFFF");
 }
 
-TEST(SysUtilsStrings, FloatToStrUsesFifteenDigitsAndSwitchesToScientific) {
+TEST(SysUtilsStrings, FloatToStrUsesFifteenDigitsTheDecimalCommaAndSwitchesToScientific) {
     struct Case {
         double value;
         const char* text;
     } cases[] = {
-        {0.0, "0"},          {1.5, "1.5"},       {-2.25, "-2.25"},          {100.0, "100"},
-        {0.1, "0.1"},        {1.0 / 3, "0.333333333333333"},               {0.00001, "0.00001"},
-        {0.000001, "1E-6"},  {1.5e-7, "1.5E-7"}, {1e14, "100000000000000"}, {1e15, "1E15"},
-        {123456789012345678.0, "1.23456789012346E17"}, {0.1 + 0.2, "0.3"},
+        {0.0, "0"},          {1.5, "1,5"},       {-2.25, "-2,25"},          {100.0, "100"},
+        {0.1, "0,1"},        {1.0 / 3, "0,333333333333333"},               {0.00001, "0,00001"},
+        {0.000001, "1E-6"},  {1.5e-7, "1,5E-7"}, {1e14, "100000000000000"}, {1e15, "1E15"},
+        {123456789012345678.0, "1,23456789012346E17"}, {0.1 + 0.2, "0,3"},
     };
     for (const Case& c : cases) EXPECT_EQ(FloatToStr(c.value), c.text) << c.value;
     EXPECT_EQ(FloatToStr(std::nan("")), "NAN");
@@ -422,6 +423,79 @@ TEST(SysUtilsDates, NowIsTodaysLocalDate) {
     EXPECT_LE(std::fabs(today - expected), 1.0);
     double seconds = (now - today) * 86400;
     EXPECT_NEAR(seconds, local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec, 5.0);
+}
+
+TEST(SysUtilsDates, StrToDateReadsDayMonthYearWhateverTheLocale) {
+    struct Case {
+        const char* text;
+        int y, m, d;
+    } valid[] = {
+        {"05.03.2004", 2004, 3, 5}, {" 5. 3.2004 ", 2004, 3, 5}, {"29.02.2000", 2000, 2, 29},
+        {"01.01.02007", 2007, 1, 1}, {"31.12.9999", 9999, 12, 31},
+    };
+    for (const Case& c : valid) EXPECT_EQ(StrToDate(c.text), EncodeDate(c.y, c.m, c.d)) << c.text;
+    const char* invalid[] = {"", "29.02.1900", "31.04.2007", "00.05.2007", "-1.05.2007", "05/03/2004",
+                             "05.03.2004x", "1.2.3.4", "05..2004", "01.01.1234567890"};
+    for (const char* text : invalid) {
+        TDateTime value = -1;
+        EXPECT_FALSE(TryStrToDate(text, value)) << text;
+        EXPECT_EQ(value, -1) << text;
+    }
+    try {
+        StrToDate("31.02.2007");
+        ADD_FAILURE() << "no exception";
+    } catch (const EConvertError& e) {
+        EXPECT_STREQ(e.what(), "'31.02.2007' is not a valid date");
+    }
+}
+
+TEST(SysUtilsDates, StrToDateCompletesShortAndMissingYearsFromTheCurrentOne) {
+    WORD year, month, day;
+    DecodeDate(Date(), year, month, day);
+    EXPECT_EQ(StrToDate("5.3"), EncodeDate(year, 3, 5));
+    // Two digits take the century that puts the year within 50 years of the current one.
+    const int near = year + 10, far = year - 60;
+    EXPECT_EQ(StrToDate("01.01." + std::to_string(near % 100)), EncodeDate(near, 1, 1));
+    EXPECT_EQ(StrToDate("01.01." + std::to_string(far % 100)), EncodeDate(far + 100, 1, 1));
+    int seven = year - 50;
+    while (seven % 100 != 7) ++seven;
+    EXPECT_EQ(StrToDate("01.01.7"), EncodeDate(seven, 1, 1));
+}
+
+TEST(SysUtilsDates, FormatDateTimeInRussian) {
+    const TDateTime date = EncodeDate(2007, 3, 5) + 0.75;  // a Monday, at 18:00
+    struct Case {
+        const char* format;
+        const char* text;
+    } cases[] = {
+        {"dd.mm.yyyy", "05.03.2007"}, {"d", "5"}, {"d.m.yy", "5.3.07"}, {"yyyymmdd", "20070305"},
+        {"mmmm yyyy", "Март 2007"}, {"mmm", "мар"}, {"ddd, dddd", "Пн, понедельник"}, {"ddddd", "05.03.2007"},
+        {"dd/mm", "05.03"}, {"\"d\" 'mm' d", "d mm 5"}, {"YYYY-MM-DD", "2007-03-05"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(FormatDateTime(c.format, date), c.text) << c.format;
+    EXPECT_EQ(FormatDateTime("yyyymmdd", 0), "18991230");
+    EXPECT_EQ(FormatDateTime("mmmm", EncodeDate(2050, 12, 31)), "Декабрь");
+}
+
+TEST(SysUtilsRandom, TheSeedFixesTheSequenceAndNumbersStayInRange) {
+    auto sequence = [](std::uint32_t seed) {
+        RandSeed = seed;
+        std::vector<int> numbers;
+        for (int i = 0; i < 100; ++i) numbers.push_back(Random(7));
+        return numbers;
+    };
+    const std::vector<int> first = sequence(42);
+    EXPECT_EQ(sequence(42), first);
+    EXPECT_NE(sequence(43), first);
+    for (int n : first) EXPECT_TRUE(n >= 0 && n < 7) << n;
+    EXPECT_EQ(std::set<int>(first.begin(), first.end()).size(), 7u) << "every value comes up";
+    EXPECT_EQ(Random(0), 0);
+    vclRandomizeHook = [] { return 42u; };
+    Randomize();
+    EXPECT_EQ(RandSeed, 42u);
+    vclRandomizeHook = nullptr;
+    Randomize();
+    EXPECT_NEAR(static_cast<double>(RandSeed), static_cast<double>(std::time(nullptr)), 2.0);
 }
 
 TEST_F(SysUtilsFiles, FileAgeIsTheModificationTimeInLocalTime) {

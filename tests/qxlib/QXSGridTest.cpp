@@ -2,6 +2,7 @@
 
 #include "qxlib/Nclr.h"
 #include "support/Harness.h"
+#include "vcl/SysUtils.h"
 #include "win/Windows.h"
 
 #include <memory>
@@ -767,4 +768,149 @@ TEST_F(QXSGridMarkTest, TheLikeTextIsMarkedAcrossALineBreakOnATransparentBackgro
 
     Position = ttoBottomRight;  // a position the marks do not know
     EXPECT_TRUE(Paint("a").empty());
+}
+
+// Sorting: one fixed row on top, the data rows below it, IDs 1, 2, 3 ... in the order filled.
+class QXSGridSortTest : public QXSGridTest {
+protected:
+    void Fill(const std::vector<String>& texts) {
+        grid->SetFixedRows(0);
+        QXSGridTest::Fill(texts);
+        grid->SetFixedRows(1);
+    }
+    std::vector<int> IDs() {
+        std::vector<int> ids;
+        for (int r = 0; r < grid->RowCount(); ++r) ids.push_back(grid->GetRowID(r));
+        return ids;
+    }
+};
+
+TEST_F(QXSGridSortTest, TextSortsKeepTheFixedRowAndCarryTheRecords) {
+    Fill({"head", "b", "a", "c", "a"});
+    grid->SetRowTag(3, 33);
+    grid->SortBy(0, false, false, crDefault);
+    EXPECT_EQ(Column(0), (std::vector<String>{"head", "a", "a", "b", "c"}));
+    EXPECT_EQ(grid->GetRowID(0), 1);
+    EXPECT_EQ(grid->GetRowID(3), 2);
+    EXPECT_EQ(grid->GetRowID(4), 4);
+    EXPECT_EQ(grid->GetRowTag(4), 33);
+    grid->SortBy(0, false, true, crDefault);
+    EXPECT_EQ(Column(0), (std::vector<String>{"head", "c", "b", "a", "a"}));
+
+    Fill({"head", "b", "B", "a"});
+    grid->SortBy(0, false, false, crDefault);
+    EXPECT_EQ(Column(0), (std::vector<String>{"head", "a", "b", "B"})) << "lower case first";
+    grid->SortBy(0, true, false, crDefault);
+    EXPECT_EQ(Column(0)[1], "a");
+}
+
+TEST_F(QXSGridSortTest, EveryPivotChoiceGivesTheSameOrder) {
+    for (std::uint32_t seed = 0; seed < 30; ++seed) {
+        vclRandomizeHook = [seed] { return seed; };
+        Fill({"head", "1", "3", "2", "3", "1"});
+        grid->SortBy(0, false, false, crDefault);
+        EXPECT_EQ(Column(0), (std::vector<String>{"head", "1", "1", "2", "3", "3"})) << "seed " << seed;
+    }
+}
+
+TEST_F(QXSGridSortTest, IntegerSortsCountTextsThatAreNoNumberAsZero) {
+    Fill({"head", "10", "9", "x", "-1"});
+    grid->SortInt(0, false, crDefault);
+    EXPECT_EQ(Column(0), (std::vector<String>{"head", "-1", "x", "9", "10"}));
+    grid->SortInt(0, true, crDefault);
+    EXPECT_EQ(Column(0), (std::vector<String>{"head", "10", "9", "x", "-1"}));
+
+    Fill({"head", "a", "b", "c"});
+    grid->SetRowTag(1, 5);
+    grid->SetRowTag(2, -3);
+    grid->SortByTag(false, crDefault);
+    EXPECT_EQ(Column(0), (std::vector<String>{"head", "b", "c", "a"}));
+}
+
+TEST_F(QXSGridSortTest, CompositeKeys) {
+    grid->SetColCount(3);
+    QXSGridTest::Fill({"abcd"});
+    grid->SetCells(2, 0, "xy");
+    EXPECT_EQ(grid->SumColsText("0;2", "3;5", 0), "abcxy   ");
+    EXPECT_EQ(grid->SumColsText("0;x", "3;5", 0), "abc");
+    EXPECT_EQ(grid->SumColsText("0;1", "3", 0), "");
+    EXPECT_EQ(grid->SumColsText("0;9;", "2;2;", 0), "ab  ") << "a column that does not exist is empty";
+    EXPECT_EQ(grid->SumColsText("x", "3", 0), "");
+    EXPECT_EQ(grid->SumColsText("0", "3", 5), "   ") << "a row that does not exist is empty";
+
+    grid->SetCells(0, 0, " 05.03.04 ");
+    grid->SetCells(1, 0, "42");
+    grid->SetCells(2, 0, "abc  ");
+    EXPECT_EQ(grid->SumTypedColsText("0;1;2", "d;i;t", 0), "20040305" "00000000042" "abc");
+    EXPECT_EQ(grid->SumTypedColsText("2;0", "t;d", 0), "abc" + String(253, ' ') + "20040305");
+    EXPECT_EQ(grid->SumTypedColsText("0;1;2", "d; ;t", 0), "20040305abc") << "an empty type drops its column";
+    EXPECT_EQ(grid->SumTypedColsText("0;1", "d", 0), "");
+    for (const char* noDate : {"", "31.02.2007", "00.05.2007"}) {
+        grid->SetCells(0, 0, noDate);
+        EXPECT_EQ(grid->SumTypedColsText("0", "D", 0), "18991230") << noDate;
+    }
+    grid->SetCells(1, 0, "123456789012");
+    EXPECT_EQ(grid->SumTypedColsText("1", "I", 0), "123456789012");
+}
+
+TEST_F(QXSGridSortTest, TypedKeysSortDatesByTheCalendarThenNumbersByValue) {
+    grid->SetColCount(2);
+    Fill({"head", "05.03.04", "", "31.12.99", "05.03.2004", "1.1.2000"});
+    const std::vector<String> numbers = {"", "7", "1", "3", "10", "2"};
+    for (int r = 0; r < 6; ++r) grid->SetCells(1, r, numbers[static_cast<std::size_t>(r)]);
+    grid->SortByTypedCols("0;1", "D;I", false, false, crHourGlass);
+    // "1.1.2000" is no date text (its dots stand elsewhere): it comes with the empty date.
+    EXPECT_EQ(Column(0), (std::vector<String>{"head", "", "1.1.2000", "31.12.99", "05.03.04", "05.03.2004"}));
+    EXPECT_EQ(Column(1), (std::vector<String>{"", "1", "2", "3", "7", "10"}));
+    grid->SortByCols("1", "2", false, true, crDefault);
+    EXPECT_EQ(Column(1), (std::vector<String>{"", "7", "3", "2", "10", "1"})) << "texts, descending";
+}
+
+// Each partition pass draws one random pivot, so the generator tells how many passes a sort took.
+// Splitting off one row per pass, as a two-way partition does with equal keys, would take 20,000
+// passes here, recursing as deep, and compare 200 million times.
+TEST_F(QXSGridSortTest, ManyEqualAndRepeatedKeysSortInOnePassPerKey) {
+    const std::uint32_t seed = 12345;
+    vclRandomizeHook = [seed] { return seed; };
+    auto passes = [seed] {
+        int draws = 0;
+        for (std::uint32_t s = seed; s != RandSeed && draws < 1000000; ++draws) s = s * 134775813u + 1u;
+        return draws;
+    };
+    const int rows = 20000;
+    std::vector<String> texts{"head"};
+    for (int r = 1; r < rows; ++r) texts.push_back(std::to_string((r * 7919) % 13));
+    Fill(texts);
+    for (int r = 1; r < rows; ++r) grid->SetRowTag(r, 4);
+    grid->SortByTag(false, crDefault);
+    EXPECT_EQ(passes(), 1) << "equal keys";
+
+    grid->SortInt(0, false, crDefault);
+    EXPECT_LE(passes(), 40) << "13 keys";
+    for (int r = 2; r < rows; ++r)
+        ASSERT_LE(StrToInt(grid->Cells(0, r - 1)), StrToInt(grid->Cells(0, r))) << "row " << r;
+    for (int r = 1; r < rows; ++r)
+        ASSERT_EQ(grid->Cells(0, r), texts[static_cast<std::size_t>(grid->GetRowID(r) - 1)]) << "row " << r;
+}
+
+TEST_F(QXSGridSortTest, TheCursorAndTheCallersUpdateLevelComeBack) {
+    Fill({"head", "b", "a"});
+    Screen->SetCursor(crHandPoint);
+    grid->SortBy(0, false, false, crHourGlass);
+    EXPECT_EQ(Screen->Cursor(), crHandPoint);
+    grid->SortBy(0, false, true, crDefault);
+    EXPECT_EQ(Screen->Cursor(), crHandPoint);
+    Screen->SetCursor(crDefault);
+
+    grid->BeginUpdate();
+    grid->SortBy(0, false, false, crDefault);
+    EXPECT_EQ(grid->UpdateCount(), 1) << "the sort leaves the caller updating";
+    grid->EndUpdate();
+    grid->SortBy(0, false, true, crDefault);
+    EXPECT_EQ(grid->UpdateCount(), 0);
+
+    grid->SetFixedRows(0);
+    QXSGridTest::Fill({"only"});
+    grid->SortBy(0, false, false, crHourGlass);
+    EXPECT_EQ(Column(0), std::vector<String>{"only"});
 }

@@ -97,6 +97,7 @@ void AppTest::TearDown() {
     vclFileDialogHook = nullptr;
     vclMessageBoxHook = nullptr;
     vclPopupMenuHook = nullptr;
+    vclRandomizeHook = nullptr;
     vclControlPaintedHook = nullptr;
     winSetToneRecorder(nullptr);
     winSetShellRecorder(nullptr);

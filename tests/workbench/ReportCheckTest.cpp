@@ -1,5 +1,7 @@
 // The check tool: one line per file, OK with what the file holds or FAIL with the error, a last line
 // of counts, and page 1 drawn into a folder.
+#include "report/FrfFormat.h"
+#include "report/ReportSamples.h"
 #include "support/Harness.h"
 #include "vcl/SysUtils.h"
 
@@ -48,4 +50,22 @@ TEST(ReportCheck, SaysForEachFileWhatItHoldsOrWhyItFailedAndDrawsPageOne) {
     out = RunCheck(ok);
     EXPECT_EQ(out.Status, 0);
     EXPECT_EQ(out.Text, "OK kind=fr3 pages=1 objects=8/8 " + ok + "\n1 loaded, 0 failed\n");
+}
+
+// The 2.x files: a real template, a prepared report of ours, and a template given as a prepared one.
+TEST(ReportCheck, Handles2xTemplatesAndPreparedReports) {
+    ScratchDir dir;
+    const String templ = IncludeTrailingPathDelimiter(ORBELIN_REAL_REPORTS) + "frf/ua_NomnGroup.frf";
+    const String prepared = dir.File("long.frp");
+    WriteReportFile(prepared, SaveFrf(ReportSamples::LongReport(3), fkPrepared, prepared));
+    const String mixedUp = dir.Write("template.frp", ReadReportFile(templ));
+    const Output out = RunCheck("--png " + dir.File("png") + " " + templ + " " + prepared + " " + mixedUp);
+    EXPECT_EQ(out.Status, 1);
+    EXPECT_NE(out.Text.find("OK kind=frf pages=1 objects=8/8 " + templ + "\n"), String::npos) << out.Text;
+    EXPECT_NE(out.Text.find("OK kind=frp pages=3 objects="), String::npos) << out.Text;
+    EXPECT_NE(out.Text.find("FAIL kind=frp pages=0 objects=0/0 " + mixedUp + " -- " + mixedUp + ": "), String::npos)
+        << out.Text;
+    EXPECT_NE(out.Text.find("это шаблон, а не подготовленный отчёт"), String::npos) << out.Text;
+    EXPECT_TRUE(FileExists(dir.File("png/ua_NomnGroup.frf.png")));
+    EXPECT_TRUE(FileExists(dir.File("png/long.frp.png")));
 }
