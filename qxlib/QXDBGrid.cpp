@@ -15,27 +15,6 @@ namespace {
 
 bool IsStringField(const TField* field) { return field->DataType() == ftString || field->DataType() == ftWideString; }
 
-bool IsDateTimeField(const TField* field) {
-    return field->DataType() == ftDate || field->DataType() == ftTime || field->DataType() == ftDateTime;
-}
-
-bool IsIntegerField(const TField* field) {
-    return field->DataType() == ftInteger || field->DataType() == ftWord || field->DataType() == ftSmallint;
-}
-
-bool IsFloatField(const TField* field) {
-    return field->DataType() == ftBCD || field->DataType() == ftFloat || field->DataType() == ftCurrency;
-}
-
-UINT AlignmentFlag(TAlignment alignment) {
-    switch (alignment) {
-    case taRightJustify: return DT_RIGHT;
-    case taCenter: return DT_CENTER;
-    case taLeftJustify: break;
-    }
-    return DT_LEFT;
-}
-
 // The text without its last character (UTF-8).
 String WithoutLastChar(const String& text) { return UTF8Copy(text, 1, UTF8Length(text) - 1); }
 
@@ -46,8 +25,33 @@ String LongHint(const String& hint) {
     return bar == String::npos ? hint : hint.substr(bar + 1);
 }
 
-// Draws single-line, vertically centred, with an end ellipsis; answers the text as drawn.
-String DrawCellText(TCanvas* canvas, const String& text, const TRect& rect, UINT flag) {
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Shared by the libraries' grids
+
+bool qxDBGridIsDateTimeField(const TField* field) {
+    return field->DataType() == ftDate || field->DataType() == ftTime || field->DataType() == ftDateTime;
+}
+
+bool qxDBGridIsIntegerField(const TField* field) {
+    return field->DataType() == ftInteger || field->DataType() == ftWord || field->DataType() == ftSmallint;
+}
+
+bool qxDBGridIsFloatField(const TField* field) {
+    return field->DataType() == ftBCD || field->DataType() == ftFloat || field->DataType() == ftCurrency;
+}
+
+UINT qxDBGridAlignmentFlag(TAlignment alignment) {
+    switch (alignment) {
+    case taRightJustify: return DT_RIGHT;
+    case taCenter: return DT_CENTER;
+    case taLeftJustify: break;
+    }
+    return DT_LEFT;
+}
+
+String qxDBGridDrawCellText(TCanvas* canvas, const String& text, const TRect& rect, UINT flag) {
     std::vector<char> buffer(text.size() + 5, '\0');
     std::copy(text.begin(), text.end(), buffer.begin());
     RECT r = rect;
@@ -56,13 +60,7 @@ String DrawCellText(TCanvas* canvas, const String& text, const TRect& rect, UINT
     return buffer.data();
 }
 
-// A number's text in general format with 15 digits.
-String GeneralNumber(const String& text) { return Trim(FloatToStrF(StrToFloat(text), ffGeneral, 15, 4)); }
-
-}  // namespace
-
-// ---------------------------------------------------------------------------------------------
-// Shared by the libraries' grids
+String qxDBGridGeneralNumber(const String& text) { return Trim(FloatToStrF(StrToFloat(text), ffGeneral, 15, 4)); }
 
 bool qxDBGridScanPrefix(TDataSet* dataSet, TField* field, const String& text, bool fromFirst) {
     const int length = UTF8Length(text);
@@ -71,6 +69,81 @@ bool qxDBGridScanPrefix(TDataSet* dataSet, TField* field, const String& text, bo
     for (; !dataSet->Eof(); dataSet->Next())
         if (AnsiSameText(UTF8Copy(field->Text(), 1, length), text)) return true;
     return false;
+}
+
+bool qxDBGridFindSearch(TDataSet* dataSet, TColumn* column, const String& text, bool fromFirst) {
+    TField* field = column ? column->Field() : nullptr;
+    if (!field || !dataSet) return false;
+    if (fromFirst && IsStringField(field))
+        return dataSet->Locate(column->FieldName(), text, loCaseInsensitive | loPartialKey);
+    return qxDBGridScanPrefix(dataSet, field, text, fromFirst);
+}
+
+void qxDBGridSearchGuarded(TDataSet* dataSet, const std::function<void()>& search) {
+    const TBookmark start = dataSet->Bookmark();
+    const TCursor cursor = Screen->Cursor();
+    dataSet->DisableControls();
+    Screen->SetCursor(crHourGlass);
+    try {
+        search();
+    } catch (...) {
+        Screen->SetCursor(cursor);
+        try {
+            if (dataSet->Active() && dataSet->BookmarkValid(start) && dataSet->Bookmark() != start)
+                dataSet->SetBookmark(start);
+        } catch (...) {
+            // The exception that ended the search is the one to tell.
+        }
+        dataSet->EnableControls();
+        throw;
+    }
+    Screen->SetCursor(cursor);
+    dataSet->EnableControls();
+}
+
+bool qxDBGridTypeSearch(TDataSet* dataSet, TColumn* column, String& searchText, char32_t key, bool& found) {
+    if (key == 8) {
+        if (!searchText.empty()) searchText = WithoutLastChar(searchText);
+    } else {
+        searchText += UnicodeToUTF8(key);
+    }
+    if (searchText.empty()) return false;
+    const TBookmark start = dataSet->Bookmark();
+    qxDBGridSearchGuarded(dataSet, [&] {
+        found = qxDBGridFindSearch(dataSet, column, searchText, true);
+        if (!found) {
+            searchText = UnicodeToUTF8(key);
+            found = qxDBGridFindSearch(dataSet, column, searchText, true);
+            if (!found) searchText.clear();
+        }
+        if (searchText.empty()) {
+            if (dataSet->Bookmark() != start) dataSet->SetBookmark(start);
+        } else {
+            dataSet->SetBookmark(dataSet->Bookmark());
+        }
+    });
+    return true;
+}
+
+String qxDBGridHintText(TDataLink* link, TField* field, int dataRow, const std::function<String(TField*)>& read) {
+    const int oldActive = link->ActiveRecord();
+    String text;
+    link->SetActiveRecord(dataRow);
+    try {
+        if (!(qxDBGridIsDateTimeField(field) && field->AsFloat() < 0.0001) && field->DataType() != ftBoolean &&
+            field->DataType() != ftGraphic) {
+            try {
+                text = TrimRight(read(field));
+            } catch (const Exception&) {
+                text = TrimRight(field->DisplayText());
+            }
+        }
+    } catch (...) {
+        link->SetActiveRecord(oldActive);
+        throw;
+    }
+    link->SetActiveRecord(oldActive);
+    return text;
 }
 
 void qxDBGridPaintFlatBorder(HDC dc, TWinControl* grid, TColor borderColor, bool shadow, TColor shadowColor) {
@@ -280,66 +353,15 @@ void TQXDBGrid::SetOrderColors() {
 // ---------------------------------------------------------------------------------------------
 // Incremental search
 
-bool TQXDBGrid::FindSearch(bool fromFirst) {
-    FFound = false;
-    TColumn* column = OrderColumn();
-    TField* field = column ? column->Field() : nullptr;
-    TDataSet* dataSet = LinkedDataSet();
-    if (!field || !dataSet) return false;
-    if (fromFirst && IsStringField(field))
-        FFound = dataSet->Locate(column->FieldName(), FSearchText, loCaseInsensitive | loPartialKey);
-    else
-        FFound = qxDBGridScanPrefix(dataSet, field, FSearchText, fromFirst);
-    return FFound;
-}
-
-void TQXDBGrid::SearchGuarded(TDataSet* dataSet, const std::function<void()>& search) {
-    const TBookmark start = dataSet->Bookmark();
-    const TCursor cursor = Screen->Cursor();
-    dataSet->DisableControls();
-    Screen->SetCursor(crHourGlass);
-    try {
-        search();
-    } catch (...) {
-        Screen->SetCursor(cursor);
-        try {
-            if (dataSet->Active() && dataSet->BookmarkValid(start) && dataSet->Bookmark() != start)
-                dataSet->SetBookmark(start);
-        } catch (...) {
-            // The exception that ended the search is the one to tell.
-        }
-        dataSet->EnableControls();
-        throw;
-    }
-    Screen->SetCursor(cursor);
-    dataSet->EnableControls();
-}
-
 void TQXDBGrid::IncrementalSearch(char32_t& key) {
     TDataSet* dataSet = LinkedDataSet();
     const String old = FSearchText;
     FFindText.clear();
     FFindMode = FindMode::Prefix;
-    if (key == 8) {
-        if (!FSearchText.empty()) FSearchText = WithoutLastChar(FSearchText);
-    } else {
-        FSearchText += UnicodeToUTF8(key);
-    }
-    if (!FSearchText.empty()) {
-        const TBookmark start = dataSet->Bookmark();
-        SearchGuarded(dataSet, [&] {
-            if (!FindSearch(true)) {
-                FSearchText = UnicodeToUTF8(key);
-                if (!FindSearch(true)) FSearchText.clear();
-            }
-            if (FSearchText.empty()) {
-                if (dataSet->Bookmark() != start) dataSet->SetBookmark(start);
-            } else {
-                dataSet->SetBookmark(dataSet->Bookmark());
-            }
-        });
-        if (dataSet->Bookmark() != start && dataSet->AfterScroll) dataSet->AfterScroll(dataSet);
-    }
+    const TBookmark start = dataSet->Bookmark();
+    if (qxDBGridTypeSearch(dataSet, OrderColumn(), FSearchText, key, FFound) && dataSet->Bookmark() != start &&
+        dataSet->AfterScroll)
+        dataSet->AfterScroll(dataSet);
     if (FSearchText != old) {
         Invalidate();
         key = 0;
@@ -559,27 +581,8 @@ void TQXDBGrid::DoHint(int x, int y) {
         RemoveHint();
         return;
     }
-    TDataLink* link = DataLink();
-    const int oldActive = link->ActiveRecord();
-    const bool currentRow = dataRow == oldActive;
-    String text;
-    link->SetActiveRecord(dataRow);
-    try {
-        if ((IsDateTimeField(field) && field->AsFloat() < 0.0001) || field->DataType() == ftBoolean ||
-            field->DataType() == ftGraphic) {
-            text.clear();
-        } else {
-            try {
-                text = TrimRight(field->Text());
-            } catch (const Exception&) {
-                text = TrimRight(field->DisplayText());
-            }
-        }
-    } catch (...) {
-        link->SetActiveRecord(oldActive);
-        throw;
-    }
-    link->SetActiveRecord(oldActive);
+    const bool currentRow = dataRow == DataLink()->ActiveRecord();
+    const String text = qxDBGridHintText(DataLink(), field, dataRow, [](TField* f) { return f->Text(); });
 
     TCanvas* canvas = Canvas();
     FFont->Assign(canvas->Font());
@@ -610,11 +613,11 @@ bool TQXDBGrid::DrawNumber(TCanvas* canvas, TField* field, String& text, const T
                            TColor fontColor) {
     // A Null edits as an empty text, which is no number: the cell stays empty.
     if (text.empty()) return true;
-    if (HideZero && ((IsIntegerField(field) && field->AsInteger() == 0) || (IsFloatField(field) && field->AsFloat() == 0)))
+    if (HideZero && ((qxDBGridIsIntegerField(field) && field->AsInteger() == 0) || (qxDBGridIsFloatField(field) && field->AsFloat() == 0)))
         return true;
     if (RedNegatives && field->AsFloat() < 0) {
         canvas->Font()->SetColor(selectedFocused ? TColor(0x00FFFF) : TColor(0x0000FF));
-        text = GeneralNumber(text);
+        text = qxDBGridGeneralNumber(text);
         return false;
     }
     if (DrawFloats) {
@@ -622,7 +625,7 @@ bool TQXDBGrid::DrawNumber(TCanvas* canvas, TField* field, String& text, const T
         const TColor decimalsColor = selectedFocused ? TColor(0xC0C0C0) : TColor(0x808080);
         return qxDBGridDrawFloat(canvas, text, rect.right, rect.top + FGapY, wholeColor, decimalsColor);
     }
-    text = GeneralNumber(text);
+    text = qxDBGridGeneralNumber(text);
     return false;
 }
 
@@ -644,14 +647,14 @@ void TQXDBGrid::StandardDrawCellHandler(TObject*, const TRect& rect, int, TColum
     if (!dataSet || !dataSet->Active() || dataSet->IsEmpty() || !field) return;
 
     String text = Trim(field->Text());
-    if (IsDateTimeField(field) && field->AsDateTime() < EncodeDate(1901, 1, 1)) return;
+    if (qxDBGridIsDateTimeField(field) && field->AsDateTime() < EncodeDate(1901, 1, 1)) return;
     const TRect textRect(rect.left + FGapX, rect.top, rect.right - FGapX, rect.bottom);
     const TAlignment alignment = column->Alignment();
-    const UINT flag = AlignmentFlag(alignment);
-    if (alignment == taRightJustify && (IsIntegerField(field) || IsFloatField(field)) &&
+    const UINT flag = qxDBGridAlignmentFlag(alignment);
+    if (alignment == taRightJustify && (qxDBGridIsIntegerField(field) || qxDBGridIsFloatField(field)) &&
         DrawNumber(canvas, field, text, rect, selected && focused, column->Font()->Color()))
         return;
-    const String drawn = DrawCellText(canvas, text, textRect, flag);
+    const String drawn = qxDBGridDrawCellText(canvas, text, textRect, flag);
     if (column->Index() == CurrentOrderCol && selected) ShowStrings(column, drawn, flag, textRect);
 }
 
@@ -755,13 +758,13 @@ void TQXDBGrid::FindContext(bool fromFirst) {
     const TBookmark start = dataSet->Bookmark();
     TBookmark result = start;
     FFound = false;
-    SearchGuarded(dataSet, [&] {
+    qxDBGridSearchGuarded(dataSet, [&] {
         if (fromFirst) dataSet->First();
         else dataSet->Next();
         const String wanted = AnsiUpperCase(FFindText);
         for (; !dataSet->Eof(); dataSet->Next()) {
             // A date-time without a date never matches.
-            if (IsDateTimeField(field) && std::trunc(field->AsDateTime()) == 0) continue;
+            if (qxDBGridIsDateTimeField(field) && std::trunc(field->AsDateTime()) == 0) continue;
             const String text = AnsiUpperCase(field->Text());
             const bool match = FFindMode == FindMode::Prefix ? text.compare(0, wanted.size(), wanted) == 0
                                                              : text.find(wanted) != String::npos;

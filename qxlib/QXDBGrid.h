@@ -181,12 +181,7 @@ private:
     TColumn* OrderColumn() const;
     TField* OrderField() const;
     void ApplyScrollBarRule();
-    bool FindSearch(bool fromFirst);
     void IncrementalSearch(char32_t& key);
-    // Runs the search with the data set's controls disabled and the hourglass shown; whatever
-    // happens, the controls are enabled and the cursor is put back, and an exception returns the
-    // data set to the record where the search started.
-    void SearchGuarded(TDataSet* dataSet, const std::function<void()>& search);
     void PopupKeyPress(char32_t& key);
     void OpenPopup(bool find);
     void PopupMenuAt(TPoint client);
@@ -221,9 +216,32 @@ private:
 
 // ---- Shared by the libraries' data-aware grids ------------------------------------------------------
 
+bool qxDBGridIsIntegerField(const TField* field);
+bool qxDBGridIsFloatField(const TField* field);
+bool qxDBGridIsDateTimeField(const TField* field);
+UINT qxDBGridAlignmentFlag(TAlignment alignment);
+// Draws single-line, vertically centred, with an end ellipsis; answers the text as drawn.
+String qxDBGridDrawCellText(TCanvas* canvas, const String& text, const TRect& rect, UINT flag);
+// A number's text in general format with 15 digits.
+String qxDBGridGeneralNumber(const String& text);
 // Goes to the first record (or the next one) and on record by record until one whose field's edit
 // text starts with the text, ignoring case; false leaves the data set on its last record.
 bool qxDBGridScanPrefix(TDataSet* dataSet, TField* field, const String& text, bool fromFirst);
+// Looks for a record whose column text starts with the text: from the first record a string field
+// is located (partial key, ignoring case), anything else is scanned. False without a field.
+bool qxDBGridFindSearch(TDataSet* dataSet, TColumn* column, const String& text, bool fromFirst);
+// Runs the search with the data set's controls disabled and the hourglass shown; whatever happens,
+// the controls are enabled and the cursor is put back, and an exception returns the data set to the
+// record where the search started.
+void qxDBGridSearchGuarded(TDataSet* dataSet, const std::function<void()>& search);
+// Typing's search: Backspace takes the last character off the search text, another key is added;
+// the text is looked for from the first record, then the key alone, and emptied when that fails
+// too, the data set then going back to its record. Answers whether a search ran.
+bool qxDBGridTypeSearch(TDataSet* dataSet, TColumn* column, String& searchText, char32_t key, bool& found);
+// What a cell hint shows for the field on the data row (the data link's active record while it is
+// read): nothing for an empty date, a Boolean or a graphic; otherwise the text read, or the display
+// text when reading raises, without trailing blanks.
+String qxDBGridHintText(TDataLink* link, TField* field, int dataRow, const std::function<String(TField*)>& read);
 // The flat border over the window's two outer rings: with a shadow (on a parent of another colour)
 // the parent's colour, the border colour and a shadow line along the bottom and right; otherwise
 // the border colour and the grid's colour.
