@@ -27,6 +27,10 @@ void vclDestroyWidget(VclWidget* widget);
 // Moves the window into another parent's client area, or onto the screen (parent null); a window
 // on the screen stays one, now with the new parent.
 void vclSetWidgetParent(VclWidget* widget, VclWidget* parent);
+// A control's window inside a window of the system that is no control's (a common dialog's); the
+// handle null, or one of such a window gone, keeps the window hidden until it has a place again.
+VclWidget* vclCreateWidgetInWindow(TControl* control, HWND window);
+void vclSetWidgetWindow(VclWidget* widget, HWND window);
 // Places the window in its parent's client area and shows or hides it; a window that has lost its
 // parent control stays hidden unless it stands on the screen.
 void vclPlaceWidget(VclWidget* widget, const TRect& bounds, bool visible, bool hasParent);
@@ -96,6 +100,9 @@ void vclEditUndo(VclWidget* widget);
 // Colours and font of the text; with hideSelection the selection shows only while focused.
 void vclSetEditLook(VclWidget* widget, TColor color, TFont* font, bool hideSelection);
 void vclSetEditReadOnly(VclWidget* widget, bool readOnly);
+// The text shows in that rectangle of the client area, clipped to it; the rest of the client area is
+// left to the control's children.
+void vclSetEditRect(VclWidget* widget, const TRect& rect);
 
 // ---- Forms -----------------------------------------------------------------------------------
 

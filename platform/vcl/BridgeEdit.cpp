@@ -161,10 +161,10 @@ private:
 class VclEditWidget : public VclWidget {
 public:
     VclEditWidget(TWinControl* control, QWidget* parent) : VclWidget(control, parent) {
-        auto* layout = new QHBoxLayout(this);
-        layout->setContentsMargins(0, 0, 0, 0);
+        FLayout = new QHBoxLayout(this);
+        FLayout->setContentsMargins(0, 0, 0, 0);
         FEdit = new VclLineEdit(this, control);
-        layout->addWidget(FEdit);
+        FLayout->addWidget(FEdit);
     }
     void Detach() override {
         VclWidget::Detach();
@@ -172,8 +172,30 @@ public:
     }
     VclLineEdit* Edit() const { return FEdit; }
 
+    void SetEditRect(const QRect& rect) {
+        FEditRect = rect;
+        PlaceEdit();
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        VclWidget::resizeEvent(event);
+        PlaceEdit();
+    }
+
 private:
+    // The edit fills the client area, or the part of it its rectangle covers.
+    void PlaceEdit() {
+        if (FEditRect.isNull()) return;
+        const QRect client = ClientArea();
+        FLayout->setContentsMargins(std::max(0, FEditRect.left()), std::max(0, FEditRect.top()),
+                                    std::max(0, client.width() - FEditRect.right() - 1),
+                                    std::max(0, client.height() - FEditRect.bottom() - 1));
+    }
+
+    QHBoxLayout* FLayout;
     VclLineEdit* FEdit;
+    QRect FEditRect;
 };
 
 VclLineEdit* EditOf(VclWidget* widget) { return static_cast<VclEditWidget*>(widget)->Edit(); }
@@ -234,3 +256,7 @@ void vclSetEditLook(VclWidget* widget, TColor color, TFont* font, bool hideSelec
 }
 
 void vclSetEditReadOnly(VclWidget* widget, bool readOnly) { EditOf(widget)->setReadOnly(readOnly); }
+
+void vclSetEditRect(VclWidget* widget, const TRect& rect) {
+    static_cast<VclEditWidget*>(widget)->SetEditRect(QRect(QPoint(rect.left, rect.top), QPoint(rect.right - 1, rect.bottom - 1)));
+}

@@ -136,7 +136,9 @@ void vclNoteMenuClosingPress(const QPoint& global, Qt::MouseButton button, Qt::K
                              bool doubleClick);
 
 // Converts between the framework's virtual-key codes and the toolkit's keys.
-int VirtualKeyFromQtKey(int qtKey);
+// The keypad's plus and minus are keys of their own (VK_ADD, VK_SUBTRACT): Qt::KeypadModifier
+// tells them from the main keyboard's.
+int VirtualKeyFromQtKey(int qtKey, Qt::KeyboardModifiers modifiers = {});
 int QtKeyFromVirtualKey(int vk);
 
 // The toolkit's shape for a cursor of the framework.
@@ -145,6 +147,10 @@ Qt::CursorShape CursorShapeOf(TCursor cursor);
 // A dialog of the toolkit's own (a message box, a file dialog) stands over the active window and
 // stays with it, as the framework's do; the window does not own it.
 void vclStandOverActiveWindow(QWidget* dialog);
+
+// A toolkit window with a handle of the system that controls may stand in (ParentWindow). When it
+// goes (widget null), the controls' windows in it are kept hidden until they are placed again.
+void vclSetForeignWindow(HWND handle, QWidget* widget);
 
 // A screen rectangle of a widget in the framework's terms.
 TRect FromQRect(const QRect& rect);

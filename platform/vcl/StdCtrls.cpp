@@ -307,6 +307,10 @@ void TCustomEdit::DefaultHandler(TMessage& message) {
     case EM_REPLACESEL:
         ReplaceSelection(message.LParam ? reinterpret_cast<const char*>(message.LParam) : "");
         return;
+    case EM_SETRECT:
+    case EM_SETRECTNP:
+        if (message.LParam && HasWidget()) vclSetEditRect(Widget(), *reinterpret_cast<const RECT*>(message.LParam));
+        return;
     case EM_SETSEL: {
         // From start to end; a start of -1 removes the selection, an end of -1 means the end.
         const int start = static_cast<int>(static_cast<std::intptr_t>(message.WParam));

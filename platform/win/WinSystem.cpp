@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <strings.h>
@@ -432,6 +433,17 @@ BOOL GetVersionExA(OSVERSIONINFOA* info) {
         kernel.copy(info->szCSDVersion, sizeof info->szCSDVersion - 1);
     }
     return TRUE;
+}
+
+int MulDiv(int number, int numerator, int denominator) {
+    if (denominator == 0) return -1;
+    const long long product = static_cast<long long>(number) * numerator;
+    const long long divisor = std::llabs(static_cast<long long>(denominator));
+    // Halves round away from zero.
+    long long quotient = (std::llabs(product) + divisor / 2) / divisor;
+    if ((product < 0) != (denominator < 0)) quotient = -quotient;
+    if (quotient > std::numeric_limits<int>::max() || quotient < std::numeric_limits<int>::min()) return -1;
+    return static_cast<int>(quotient);
 }
 
 void Sleep(DWORD milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }

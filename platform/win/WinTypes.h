@@ -115,6 +115,8 @@ constexpr UINT WM_USER = 0x0400;
 
 // Edit control messages
 constexpr UINT EM_SETSEL = 0x00B1;
+constexpr UINT EM_SETRECT = 0x00B3;
+constexpr UINT EM_SETRECTNP = 0x00B4;
 constexpr UINT EM_REPLACESEL = 0x00C2;
 
 // WM_GETDLGCODE answers: the keys a control handles itself instead of the dialog.
@@ -162,6 +164,8 @@ constexpr int VK_DOWN = 0x28;
 constexpr int VK_INSERT = 0x2D;
 constexpr int VK_DELETE = 0x2E;
 constexpr int VK_APPS = 0x5D;  // the context-menu key
+constexpr int VK_ADD = 0x6B;       // the keypad's plus
+constexpr int VK_SUBTRACT = 0x6D;  // the keypad's minus
 constexpr int VK_F1 = 0x70;
 constexpr int VK_F3 = 0x72;
 constexpr int VK_F4 = 0x73;

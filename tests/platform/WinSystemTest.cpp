@@ -336,3 +336,15 @@ TEST_F(WinSystemTest, ShellOpenStartsXdgOpenDetached) {
     for (int i = 0; i < 1000 && !std::filesystem::exists(marker); ++i) Sleep(10);
     EXPECT_EQ(Read(marker), File("work") + "|my file.fp3\n");
 }
+
+TEST(WinSystem, MulDivRoundsHalvesAwayFromZeroAndRefusesWhatDoesNotFit) {
+    struct Case {
+        int number, numerator, denominator, result;
+    };
+    for (const Case& c : {Case{500, 153, 1000, 77}, Case{-500, 153, 1000, -77}, Case{5, 1, 2, 3}, Case{-5, 1, 2, -3},
+                          Case{7, 3, -2, -11}, Case{1 << 30, 1 << 30, 1 << 30, 1 << 30}, Case{1, 2, 0, -1},
+                          Case{1 << 30, 8, 1, -1}}) {
+        EXPECT_EQ(MulDiv(c.number, c.numerator, c.denominator), c.result)
+            << c.number << " * " << c.numerator << " / " << c.denominator;
+    }
+}
