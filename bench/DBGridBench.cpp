@@ -4,6 +4,7 @@
 // match, F3 to the next match of a typed prefix); sorting the query by a text, a date and a number
 // column as an order button does. The time per operation is what a user waits for after a key press
 // or click; the goal is at most 100 ms, the pause a user would notice.
+#include "bench/MedianReporter.h"
 #include "qxlib/QXDBGrid.h"
 #include "vcl/ADODB.h"
 #include "vcl/Automation.h"
@@ -172,19 +173,6 @@ BENCHMARK(BM_SortByText)->Apply(Configure)->Iterations(3);
 BENCHMARK(BM_SortByDate)->Apply(Configure)->Iterations(3);
 BENCHMARK(BM_SortByNumber)->Apply(Configure)->Iterations(3);
 
-// Prints as usual and keeps each benchmark's median time per operation.
-class Reporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.error_occurred || run.run_type != Run::RT_Aggregate || run.aggregate_name != "median") continue;
-            Median[run.run_name.function_name] = run.GetAdjustedRealTime();
-        }
-    }
-    std::map<std::string, double> Median;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -192,7 +180,7 @@ int main(int argc, char** argv) {
     InitApplication(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    Reporter reporter;
+    MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
