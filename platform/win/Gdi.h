@@ -223,6 +223,7 @@ constexpr UINT DT_NOPREFIX = 0x00000800;
 constexpr UINT DT_EDITCONTROL = 0x00002000;
 constexpr UINT DT_PATH_ELLIPSIS = 0x00004000;
 constexpr UINT DT_END_ELLIPSIS = 0x00008000;
+constexpr UINT DT_MODIFYSTRING = 0x00010000;
 constexpr UINT DT_HIDEPREFIX = 0x00100000;
 
 // ExtTextOut options
@@ -353,6 +354,9 @@ BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC source, int x
 BOOL TextOutA(HDC dc, int x, int y, const char* text, int count);
 BOOL ExtTextOutA(HDC dc, int x, int y, UINT options, const RECT* rect, const char* text, UINT count, const INT* dx);
 int DrawTextA(HDC dc, const char* text, int count, RECT* rect, UINT format);  // count -1: up to the NUL
+// The same; with DT_MODIFYSTRING and an ellipsis flag the first line as drawn, shortened with its
+// ellipsis, is written back into the text, which must have room for count + 4 bytes.
+int DrawTextA(HDC dc, char* text, int count, RECT* rect, UINT format);
 BOOL GetTextExtentPoint32A(HDC dc, const char* text, int count, SIZE* size);
 BOOL GetTextMetricsA(HDC dc, TEXTMETRICA* metrics);
 inline BOOL TextOut(HDC dc, int x, int y, const char* text, int count) { return TextOutA(dc, x, y, text, count); }

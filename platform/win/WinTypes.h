@@ -213,6 +213,7 @@ constexpr int VK_RIGHT = 0x27;
 constexpr int VK_DOWN = 0x28;
 constexpr int VK_INSERT = 0x2D;
 constexpr int VK_DELETE = 0x2E;
+constexpr int VK_APPS = 0x5D;  // the context-menu key
 constexpr int VK_ADD = 0x6B;       // the keypad's plus
 constexpr int VK_SUBTRACT = 0x6D;  // the keypad's minus
 constexpr int VK_F1 = 0x70;
