@@ -452,6 +452,9 @@ private:
     TTransparentMode FTransparentMode = tmAuto;
 };
 
+// The file filter of every format TPicture reads: "All (...)|...", then one entry per format.
+String GraphicFilter();
+
 // Holds one graphic; Bitmap() makes it a bitmap.
 class TPicture : public TPersistent {
 public:
@@ -462,13 +465,15 @@ public:
     TGraphic* Graphic() const { return FGraphic.get(); }
     // Takes a copy of the graphic (null empties the picture).
     void SetGraphic(TGraphic* value);
+    // The graphic as a bitmap: another kind of graphic is replaced by a bitmap of its pixels.
     TBitmap* Bitmap();
     void SetBitmap(TBitmap* value) { SetGraphic(value); }
     int Width() const { return FGraphic ? FGraphic->Width() : 0; }
     int Height() const { return FGraphic ? FGraphic->Height() : 0; }
 
-    // By extension: .bmp and .png load into a bitmap, .jpg and .jpeg into a JPEG image; others
-    // raise EInvalidGraphic.
+    // By extension: BMP, PNG and GIF load into a bitmap, which keeps the pixels of a GIF's first
+    // frame, and JPEG (.jpg, .jpeg, .jpe) into a JPEG image; another extension, or a file whose
+    // contents are not of the format its extension names, raises EInvalidGraphic.
     void LoadFromFile(const String& fileName);
     void SaveToFile(const String& fileName);
 
