@@ -15,6 +15,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 namespace {
@@ -184,6 +185,28 @@ TEST_P(ExportReadersFiles, SpreadsheetMLOpensInLibreOfficeCalcWithEveryText) {
         shown.erase(std::remove_if(shown.begin(), shown.end(), [](char c) { return c == ',' || c == '.'; }), shown.end());
         return digits.find(shown) != String::npos;
     });
+}
+
+class ExportReadersLong : public AppTest {};
+
+// Past 65536 rows the pages go on on another sheet, a page never split between two; a workbook of
+// more than 109 FAT sectors (7 MB) lists the rest in DIFAT sectors.
+TEST_F(ExportReadersLong, ALongRegisterFillsSeveralSheetsOfALargeWorkbook) {
+    const TReportDocument pages = ReportSamples::LongReport(3000);
+    const String file = Scratch.File("long.xls");
+    ExportXls(pages, file);
+    EXPECT_GT(Scratch.Read("long.xls").size(), 109u * 128 * 512);
+    const std::vector<XlsCell> cells = ReadXls(Scratch, file);
+    std::set<String> sheets;
+    for (const XlsCell& c : cells) sheets.insert(c.Sheet);
+    EXPECT_EQ(sheets, (std::set<String>{"Лист1", "Лист2"}));
+    for (const char* footer : {"Страница 1 из 3000", "Страница 3000 из 3000"})
+        EXPECT_TRUE(HasLine(cells, footer)) << footer;
+    // The second sheet starts with a page's first row: its title.
+    const auto first = std::find_if(cells.begin(), cells.end(), [](const XlsCell& c) { return c.Sheet == "Лист2"; });
+    ASSERT_NE(first, cells.end());
+    EXPECT_EQ(first->Row, 0);
+    EXPECT_EQ(first->Value, "Реестр платежных документов за 2024 год");
 }
 
 int PdfPages(const String& file) {
