@@ -4,10 +4,9 @@
 // program, with the application object alive so that it processes waiting messages before every
 // block (messages:1), and once without the application object (messages:0) to show what that
 // dispatch costs.
+#include "bench/MedianReporter.h"
 #include "gmqlib/Gmqzip.h"
 #include "vcl/Forms.h"
-
-#include "MedianReporter.h"
 
 #include <benchmark/benchmark.h>
 #include <zlib.h>

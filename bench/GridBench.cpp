@@ -6,13 +6,12 @@
 // random dates. The time per operation is what a user waits for (after a key press, or for the whole
 // grid to fill); the goal is at most 100 ms, the pause a user would notice. A sort's figure is its
 // time per row, with the goal of 10 microseconds a row (a second for the 100,000).
+#include "bench/MedianReporter.h"
 #include "qxlib/QXSGrid.h"
 #include "vcl/Automation.h"
 #include "vcl/Forms.h"
 #include "vcl/SysUtils.h"
 #include "win/Windows.h"
-
-#include "MedianReporter.h"
 
 #include <benchmark/benchmark.h>
 
@@ -254,7 +253,6 @@ BENCHMARK(BM_SortRandomTags)->Apply(Configure)->Iterations(3);
 BENCHMARK(BM_SortRandomTexts)->Apply(Configure)->Iterations(3);
 BENCHMARK(BM_SortRandomDates)->Apply(Configure)->Iterations(3);
 
-// Prints as usual and keeps each benchmark's median time per operation.
 }  // namespace
 
 int main(int argc, char** argv) {

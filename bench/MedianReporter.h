@@ -1,6 +1,6 @@
-// The benchmarks' reporter: prints the runs as usual and keeps the median time per iteration of
-// each benchmark, named after its function (with "/" and its arguments when it has any), and
-// whether any run failed.
+// A console reporter that also keeps each benchmark's median time per operation, for a program's
+// summary against its goals: named after its function (with "/" and its arguments when it has
+// any); Failed tells whether any run failed.
 #pragma once
 
 #include <benchmark/benchmark.h>

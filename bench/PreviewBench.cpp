@@ -3,12 +3,11 @@
 // paint it causes) at real size and at whole page. The figure of the search is its time per page.
 // Goals: the whole search in under a second, and a PgDn in under 33 ms, so that a held key (about
 // 30 repeats a second) never runs ahead of the pages shown.
+#include "bench/MedianReporter.h"
 #include "report/ReportSamples.h"
 #include "report4/frxPreview.h"
 #include "vcl/Automation.h"
 #include "vcl/Forms.h"
-
-#include "MedianReporter.h"
 
 #include <benchmark/benchmark.h>
 

@@ -5,6 +5,7 @@
 // colour, clip, baseline and text, recorded once beforehand) onto a blank page: what any renderer of
 // these texts has to pay. Goal: the renderer at most 1.5 times the floor, and both pictures the same
 // to the pixel.
+#include "bench/MedianReporter.h"
 #include "report/ReportRenderer.h"
 #include "report/ReportSamples.h"
 #include "vcl/Forms.h"
@@ -13,8 +14,6 @@
 
 #include <QImage>
 #include <QPainter>
-
-#include "MedianReporter.h"
 
 #include <benchmark/benchmark.h>
 

@@ -47,6 +47,9 @@ public:
     // The page drawn alone (paper, no shadow) at the zoom into a PNG file.
     static void SavePagePng(const TReportPage& page, const String& fileName, double zoom = 1, bool design = false);
 
+    // What an object shows as plain text: a text object's text with its HTML tags left out (when it
+    // allows them), the text of rich text; lines end with "\n". Other kinds show none.
+    static String ShownText(const TReportObject& object);
     // The DrawText format a text object is drawn with.
     static UINT TextFlags(const TReportText& text);
     // The text as a text object shows it: its HTML tags left out and their entities resolved.

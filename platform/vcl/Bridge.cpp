@@ -110,6 +110,20 @@ bool VclWidget::event(QEvent* event) {
     return handled;
 }
 
+void VclWidget::StandWithOwner() {
+    if (!FOwner || !isWindow()) return;
+    QWidget* top = FOwner->window();
+    if (!top->windowHandle()) return;
+    winId();
+    if (QWindow* window = windowHandle()) window->setTransientParent(top->windowHandle());
+}
+
+void VclWidget::CheckMouseStillInside() {
+    POINT cursor;
+    if (!FMouseInside || !GetCursorPos(&cursor)) return;
+    if (!rect().contains(mapFromGlobal(QPoint(cursor.x, cursor.y)))) SetMouseInside(false);
+}
+
 void VclWidget::SetNonClientWidth(int width) {
     if (width == FNonClient) return;
     FNonClient = width;
@@ -439,10 +453,11 @@ VclWidget* vclCreateGraphicWidget(TControl* control, VclWidget* parent) {
     return widget;
 }
 
-VclWidget* vclCreatePopupWidget(TControl* control) {
+VclWidget* vclCreatePopupWidget(TControl* control, VclWidget* owner) {
     auto* widget = new VclWidget(control, nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
     widget->setAttribute(Qt::WA_ShowWithoutActivating);
     widget->setFocusPolicy(Qt::NoFocus);
+    widget->SetOwnerWindow(owner);
     return widget;
 }
 
@@ -518,13 +533,16 @@ void vclPlaceWidget(VclWidget* widget, const TRect& bounds, bool visible, bool h
     widget->setGeometry(bounds.left + border, bounds.top + border, std::max(0, bounds.Width()),
                         std::max(0, bounds.Height()));
     const bool show = visible && (hasParent || widget->isWindow());
+    if (show && !widget->isVisible()) widget->StandWithOwner();
     if (show != widget->isVisible() || widget->isHidden() == show) widget->setVisible(show);
 }
 
 bool vclWidgetVisible(VclWidget* widget) { return widget->isVisible(); }
 
 TPoint vclClientScreenOrigin(VclWidget* widget) {
-    const QPoint origin = widget->ClientWidget()->mapToGlobal(QPoint(0, 0));
+    // A window that is its own client widget (a pop-up) has its client area inside its border.
+    QWidget* client = widget->ClientWidget();
+    const QPoint origin = client->mapToGlobal(client == widget ? widget->ClientArea().topLeft() : QPoint(0, 0));
     return Point(origin.x(), origin.y());
 }
 
@@ -572,6 +590,7 @@ void vclActivateWindowOf(VclWidget* widget) {
 }
 
 void vclShowPopupWidget(VclWidget* widget, const TRect& screenRect) {
+    widget->StandWithOwner();
     widget->setGeometry(screenRect.left, screenRect.top, screenRect.Width(), screenRect.Height());
     widget->show();
     widget->raise();
@@ -589,6 +608,8 @@ TControl* vclControlAt(TPoint screenPos) {
 void vclCaptureMouse(VclWidget* widget) { widget->ClientWidget()->grabMouse(); }
 
 void vclReleaseMouse(VclWidget* widget) { widget->ClientWidget()->releaseMouse(); }
+
+void vclCheckMouseInside(VclWidget* widget) { widget->CheckMouseStillInside(); }
 
 bool vclWidgetFocused(VclWidget* widget) { return widget->hasFocus(); }
 
@@ -747,6 +768,7 @@ int VirtualKeyFromQtKey(int qtKey, Qt::KeyboardModifiers modifiers) {
     case Qt::Key_Down: return VK_DOWN;
     case Qt::Key_Insert: return VK_INSERT;
     case Qt::Key_Delete: return VK_DELETE;
+    case Qt::Key_Menu: return VK_APPS;
     default: return 0;
     }
 }
@@ -774,6 +796,7 @@ int QtKeyFromVirtualKey(int vk) {
     case VK_DOWN: return Qt::Key_Down;
     case VK_INSERT: return Qt::Key_Insert;
     case VK_DELETE: return Qt::Key_Delete;
+    case VK_APPS: return Qt::Key_Menu;
     case VK_ADD: return Qt::Key_Plus;
     case VK_SUBTRACT: return Qt::Key_Minus;
     default: return 0;

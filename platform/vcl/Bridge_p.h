@@ -6,6 +6,7 @@
 #include "vcl/Bridge.h"
 
 #include <QMenuBar>
+#include <QPointer>
 #include <QWidget>
 
 class QAction;
@@ -39,6 +40,14 @@ public:
     // Characters an input method committed, typed one by one.
     void TypeCommittedText(const QString& text);
 
+    // A pop-up window with an owner stands with the owner's window (is transient for it) whenever
+    // it shows, so that a modal window holding the owner does not keep the input from it.
+    void SetOwnerWindow(QWidget* owner) { FOwner = owner; }
+    void StandWithOwner();
+    // The mouse left while another window held it (no leave is reported then): the control hears
+    // of it now.
+    void CheckMouseStillInside();
+
 protected:
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
@@ -68,6 +77,7 @@ private:
     bool MouseStillOver() const;
     bool FMouseInside = false;
     int FNonClient = 0;
+    QPointer<QWidget> FOwner;
 };
 
 // A form's menu bar.

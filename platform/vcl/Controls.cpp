@@ -545,10 +545,14 @@ void TWinControl::CreateParams(TCreateParams& params) {
 }
 
 VclWidget* TWinControl::CreateWidget() {
-    // A pop-up window is a frameless tool window on the screen that never takes the activation.
+    // A pop-up window is a frameless tool window on the screen that never takes the activation;
+    // it stays with the window it names as its parent.
     TCreateParams params;
     CreateParams(params);
-    if (params.Style & WS_POPUP) return vclCreatePopupWidget(this);
+    if (params.Style & WS_POPUP) {
+        TWinControl* owner = FindControl(params.WndParent);
+        return vclCreatePopupWidget(this, owner ? owner->Widget() : nullptr);
+    }
     if (!Parent() && FParentWindow) return vclCreateWidgetInWindow(this, FParentWindow);
     return TControl::CreateWidget();
 }
@@ -802,7 +806,9 @@ void TWinControl::Broadcast(TMessage& message) {
 
 void TWinControl::RecreateWnd() {
     if (!HasWidget()) return;
-    // The toolkit's window stays; the handle is a new one.
+    // The toolkit's window stays; the handle is a new one. The control hears of the old window's
+    // end and of the new one's making, as of a new window.
+    Perform(WM_DESTROY);
     if (FHandle) {
         HWND old = FHandle;
         FHandle = nullptr;

@@ -42,6 +42,10 @@ constexpr UINT CN_KEYDOWN = CN_BASE + WM_KEYDOWN;
 constexpr UINT CN_CHAR = CN_BASE + WM_CHAR;
 constexpr UINT CN_SYSKEYDOWN = CN_BASE + WM_SYSKEYDOWN;
 constexpr UINT CN_SYSCHAR = CN_BASE + WM_SYSCHAR;
+// A control's own notifications (WM_COMMAND) and item drawing, sent to the control itself.
+constexpr UINT CN_COMMAND = CN_BASE + WM_COMMAND;
+constexpr UINT CN_DRAWITEM = CN_BASE + WM_DRAWITEM;
+constexpr UINT CN_MEASUREITEM = CN_BASE + WM_MEASUREITEM;
 
 using TShiftState = unsigned;
 constexpr TShiftState ssShift = 1u << 0;
@@ -446,6 +450,7 @@ public:
     // Sends the message to each child in turn until one answers it (a result other than 0).
     void Broadcast(TMessage& message);
     // The window takes its creation parameters again: a new handle and the border they ask for.
+    // The control gets WM_DESTROY first, then WidgetCreated.
     void RecreateWnd();
     bool Ctl3D() const { return FCtl3D; }
     void SetCtl3D(bool value);

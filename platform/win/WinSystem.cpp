@@ -357,6 +357,36 @@ DWORD GetTempPathA(DWORD bufferLength, char* buffer) {
     return static_cast<DWORD>(path.size());
 }
 
+namespace {
+
+// $XDG_CONFIG_HOME/orbelin, else ~/.config/orbelin; empty when neither variable names a folder.
+std::string configDir() {
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    if (config && *config == '/') return std::string(config) + "/orbelin";
+    const char* home = std::getenv("HOME");
+    if (home && *home == '/') return std::string(home) + "/.config/orbelin";
+    return {};
+}
+
+// Makes the folder and those above it that are missing, each for its owner alone.
+bool makeFolder(const std::string& path) {
+    struct stat st;
+    if (stat(path.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
+    const std::size_t slash = path.find_last_of('/');
+    if (slash != std::string::npos && slash > 0 && !makeFolder(path.substr(0, slash))) return false;
+    return mkdir(path.c_str(), 0700) == 0 || errno == EEXIST;
+}
+
+}  // namespace
+
+UINT GetWindowsDirectoryA(char* buffer, UINT size) {
+    const std::string path = configDir();
+    if (path.empty() || !makeFolder(path)) return 0;
+    if (!buffer || size < path.size() + 1) return static_cast<UINT>(path.size() + 1);
+    std::memcpy(buffer, path.c_str(), path.size() + 1);
+    return static_cast<UINT>(path.size());
+}
+
 BOOL GetVolumeInformationA(const char* rootPath, char* volumeNameBuffer, DWORD volumeNameSize,
                            DWORD* volumeSerialNumber, DWORD* maximumComponentLength,
                            DWORD* fileSystemFlags, char* fileSystemNameBuffer, DWORD fileSystemNameSize) {

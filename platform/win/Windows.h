@@ -317,6 +317,11 @@ constexpr int WIN_ENOTREG = 0x2000;
 int winOpenRegularFile(const char* path, int flags, unsigned mode = 0666);
 
 DWORD GetTempPathA(DWORD bufferLength, char* buffer);
+// The folder of the user's own configuration of the program, where Windows has its directory for
+// the settings of shared libraries: $XDG_CONFIG_HOME/orbelin (else ~/.config/orbelin), made (mode
+// 0700) when missing. Answers the length without the NUL, the size needed when the buffer is too
+// small, or 0 when there is no such folder.
+UINT GetWindowsDirectoryA(char* buffer, UINT size);
 // TRUE when the file system holding rootPath answers (null: the current directory's).
 BOOL GetVolumeInformationA(const char* rootPath, char* volumeNameBuffer, DWORD volumeNameSize,
                            DWORD* volumeSerialNumber, DWORD* maximumComponentLength,
