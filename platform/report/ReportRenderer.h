@@ -52,8 +52,6 @@ public:
     static String ShownText(const TReportObject& object);
     // The DrawText format a text object is drawn with.
     static UINT TextFlags(const TReportText& text);
-    // The text as a text object shows it: its HTML tags left out and their entities resolved.
-    static String ShownText(const TReportText& text);
     // What a band's caption says while designing: its kind and name ("MasterData: MasterData1"),
     // its data set or group condition in brackets, ", скрыт" when it is hidden.
     static String BandCaption(const TReportObject& band);
