@@ -558,7 +558,9 @@ void TWinControl::CreateParams(TCreateParams& params) {
     params.Y = Top();
     params.Width = Width();
     params.Height = Height();
-    params.WndParent = Parent() ? Parent()->Handle() : nullptr;
+    // Asking for the parameters makes no window: the parent's handle when it has one, else the
+    // window made from them asks for it then.
+    params.WndParent = Parent() && Parent()->HandleAllocated() ? Parent()->Handle() : nullptr;
     params.WindowClass.style = CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS;
     params.WinClassName = ClassName();
 }
@@ -569,7 +571,7 @@ VclWidget* TWinControl::CreateWidget() {
     TCreateParams params;
     CreateParams(params);
     if (params.Style & WS_POPUP) {
-        TWinControl* owner = FindControl(params.WndParent);
+        TWinControl* owner = params.WndParent ? FindControl(params.WndParent) : Parent();
         return vclCreatePopupWidget(this, owner ? owner->Widget() : nullptr);
     }
     if (!Parent() && FParentWindow) return vclCreateWidgetInWindow(this, FParentWindow);
@@ -593,6 +595,7 @@ void TWinControl::CreateHandle() {
     if (FHandle) return;
     TCreateParams params;
     CreateParams(params);
+    if (!params.WndParent && Parent()) params.WndParent = Parent()->Handle();
     if (FHandle) return;
     WindowHooks hooks;
     hooks.message = [this](UINT msg, WPARAM wParam, LPARAM lParam) { return Perform(msg, wParam, lParam); };

@@ -776,3 +776,31 @@ TEST_F(ControlsTest, AShownVerticalScrollBarStandsBesideTheClientAreaAndScrolls)
     EXPECT_EQ(scrolled->ClientWidth(), 58);
     delete scrolled;
 }
+
+namespace {
+
+class TParamsProbe : public TCustomControl {
+public:
+    using TCustomControl::TCustomControl;
+    TCreateParams Params() {
+        TCreateParams params;
+        CreateParams(params);
+        return params;
+    }
+};
+
+}  // namespace
+
+// Measuring a window's frame from its parameters makes no window: a control not yet placed on a
+// form must not become a window of its own on the screen.
+TEST_F(ControlsTest, AskingForTheParametersOfAWindowMakesNone) {
+    TParamsProbe parent(nullptr);
+    auto* child = new TParamsProbe(&parent);
+    child->SetParent(&parent);
+    EXPECT_EQ(child->Params().WndParent, nullptr);
+    EXPECT_FALSE(parent.HasWidget());
+
+    auto* placed = new TParamsProbe(form);
+    placed->SetParent(form);
+    EXPECT_EQ(placed->Params().WndParent, form->Handle()) << "once the parent has a window";
+}

@@ -446,3 +446,299 @@ TEST_F(LookupTest, AScrollBarShowsOnlyWhenTheRowsAreFullAndScrollsTheWindow) {
     list->SetRowCount(8);
     EXPECT_EQ(list->ClientWidth(), list->Width() - 2 - bar);
 }
+
+// ---- The combo box --------------------------------------------------------------------------------
+
+TEST_F(LookupTest, TheComboBoxsHeightIsFixedByItsFont) {
+    auto* combo = Make<ProbeCombo>();
+    EXPECT_EQ(combo->Width(), 145);
+    const int height = combo->GetTextHeight() + 2 + 4;
+    EXPECT_EQ(combo->Height(), height);
+    combo->SetHeight(60);
+    EXPECT_EQ(combo->Height(), height);
+    combo->Font()->SetSize(16);
+    EXPECT_GT(combo->Height(), height);
+    EXPECT_EQ(combo->Height(), combo->GetTextHeight() + 6);
+}
+
+TEST_F(LookupTest, TheListDropsAsManyRowsAsThereAreRecordsUpToDropDownRows) {
+    struct Case {
+        int records, dropDownRows, rows;
+    };
+    const Case cases[] = {{8, 7, 7}, {8, 10, 8}, {3, 7, 3}, {0, 7, 7}};
+    form->Show();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.records) + " records");
+        auto* some = new TDataSet(form.get());
+        some->FieldDefs()->Add("Id", ftInteger);
+        some->FieldDefs()->Add("Name", ftString, 40);
+        some->Open();
+        for (int i = 1; i <= c.records; ++i) some->AppendRecord({i, "City " + std::to_string(i)});
+        citySource->SetDataSet(some);
+        auto combo = std::unique_ptr<ProbeCombo>(Make<ProbeCombo>("Name", "combo" + std::to_string(c.records)));
+        combo->DropDownRows = c.dropDownRows;
+        combo->DropDown();
+        ASSERT_TRUE(combo->ListVisible());
+        EXPECT_EQ(combo->DataList()->RowCount(), c.rows);
+        combo->CloseUp(false);
+    }
+}
+
+TEST_F(LookupTest, TheListOpensBelowTheFieldOrAboveItAtTheScreensBottom) {
+    auto* combo = Make<ProbeCombo>();
+    form->Show();
+    const TPoint corner = form->ClientToScreen(Point(combo->Left(), combo->Top()));
+    TQXPopupDataList* list = combo->DataList();
+    combo->DropDown();
+    EXPECT_EQ(list->Left(), corner.x);
+    EXPECT_EQ(list->Top(), corner.y + combo->Height());
+    EXPECT_EQ(list->Width(), 145);
+    combo->CloseUp(false);
+
+    combo->DropDownWidth = 200;
+    combo->DropDownAlign = daRight;
+    combo->DropDown();
+    EXPECT_EQ(list->Left(), corner.x - 55);
+    combo->CloseUp(false);
+    combo->DropDownWidth = 140;
+    combo->DropDownAlign = daCenter;
+    combo->DropDown();
+    EXPECT_EQ(list->Left(), corner.x + 3) << "half of -5, rounded down";
+    combo->CloseUp(false);
+
+    form->SetTop(Screen->Height() - 80);
+    const TPoint low = form->ClientToScreen(Point(combo->Left(), combo->Top()));
+    ASSERT_GT(low.y + combo->Height() + list->Height(), Screen->Height());
+    combo->DropDown();
+    EXPECT_EQ(list->Top(), low.y - list->Height());
+}
+
+TEST_F(LookupTest, ACyrillicLetterDropsTheListAndSearchesItUntilEnterChooses) {
+    auto* combo = Make<ProbeCombo>();
+    int changes = 0;
+    combo->OnChange = [&](TObject*) { ++changes; };
+    ShowAndFocus(combo);
+    vclTypeText(combo, "в");
+    ASSERT_TRUE(combo->ListVisible());
+    EXPECT_EQ(combo->DataList()->SearchText(), "в");
+    EXPECT_EQ(combo->DataList()->KeyValue(), Variant(3));
+    vclTypeText(combo, "ор");
+    EXPECT_EQ(combo->DataList()->KeyValue(), Variant(4));
+    EXPECT_EQ(CityId(), Variant(3)) << "nothing is chosen yet";
+    vclKey(combo, VK_RETURN);
+    EXPECT_FALSE(combo->ListVisible());
+    EXPECT_EQ(CityId(), Variant(4));
+    EXPECT_EQ(combo->ShownText(), "Воронеж");
+    EXPECT_EQ(changes, 1);
+
+    vclTypeText(combo, "Р");
+    EXPECT_EQ(combo->DataList()->KeyValue(), Variant(8));
+    vclKey(combo, VK_ESCAPE);
+    EXPECT_FALSE(combo->ListVisible());
+    EXPECT_EQ(CityId(), Variant(4));
+    EXPECT_EQ(changes, 1);
+}
+
+TEST_F(LookupTest, SpaceTogglesTheListUnlessItIsACharacterOfTheSearch) {
+    cities->AppendRecord({9, "Санкт-Петербург", "SPB"});
+    cities->AppendRecord({10, "Сан Марино", "SM"});
+    auto* combo = Make<ProbeCombo>();
+    ShowAndFocus(combo);
+    vclTypeText(combo, " ");
+    EXPECT_TRUE(combo->ListVisible());
+    EXPECT_EQ(combo->DataList()->SearchText(), "");
+    vclTypeText(combo, "сан ");
+    EXPECT_FALSE(combo->ListVisible()) << "space closed the list, choosing what \"сан\" found";
+    EXPECT_EQ(CityId(), Variant(9));
+
+    combo->SpaceAsChar = true;
+    vclTypeText(combo, " ");
+    EXPECT_TRUE(combo->ListVisible());
+    vclTypeText(combo, "сан ");
+    EXPECT_EQ(combo->DataList()->SearchText(), "сан ");
+    EXPECT_EQ(combo->DataList()->KeyValue(), Variant(10));
+    vclKey(combo, VK_RETURN);
+    EXPECT_EQ(CityId(), Variant(10));
+}
+
+TEST_F(LookupTest, DeleteErasesTheDataFieldOnlyWhereItCanBeWritten) {
+    struct Case {
+        const char* name;
+        bool ignoreDelKey, readOnly, fieldReadOnly;
+        Variant before, after;
+        bool keyPassedOn;
+    };
+    const Case cases[] = {
+        {"ignored", true, false, false, 3, 3, false},
+        {"read-only control", false, true, false, 3, 3, true},
+        {"read-only field", false, false, true, 3, 3, true},
+        {"erased", false, false, false, 3, 0, false},
+        {"already 0", false, false, false, 0, 0, true},
+        {"Null", false, false, false, Null, Null, true},
+    };
+    auto* combo = Make<ProbeCombo>();
+    ShowAndFocus(combo);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        people->Edit();
+        people->FieldByName("CityId")->SetValue(c.before);
+        people->Post();
+        combo->IgnoreDelKey = c.ignoreDelKey;
+        combo->SetReadOnly(c.readOnly);
+        people->FieldByName("CityId")->SetReadOnly(c.fieldReadOnly);
+        int changes = 0;
+        combo->OnChange = [&](TObject*) { ++changes; };
+        WORD seen = 0;
+        combo->OnKeyDown = [&](TObject*, WORD& key, TShiftState) { seen = key; };
+        vclKey(combo, VK_DELETE);
+        EXPECT_EQ(CityId(), c.after);
+        EXPECT_EQ(people->State(), dsBrowse) << "posted, or never edited";
+        EXPECT_EQ(seen, c.keyPassedOn ? VK_DELETE : 0);
+        EXPECT_EQ(changes, c.before == c.after ? 0 : 1);
+        people->FieldByName("CityId")->SetReadOnly(false);
+    }
+}
+
+TEST_F(LookupTest, ArrowsStepTheKeyWhileTheListIsClosedAndAltArrowsOpenAndCloseIt) {
+    auto* combo = Make<ProbeCombo>();
+    int changes = 0;
+    combo->OnChange = [&](TObject*) { ++changes; };
+    ShowAndFocus(combo);
+    vclKey(combo, VK_DOWN);
+    EXPECT_EQ(CityId(), Variant(4));
+    vclKey(combo, VK_UP);
+    vclKey(combo, VK_UP);
+    EXPECT_EQ(CityId(), Variant(2));
+    EXPECT_EQ(changes, 3);
+    EXPECT_FALSE(combo->ListVisible());
+
+    vclKey(combo, VK_DOWN, ssAlt);
+    ASSERT_TRUE(combo->ListVisible());
+    vclKey(combo, VK_DOWN);  // the list's own move
+    EXPECT_EQ(combo->DataList()->KeyValue(), Variant(3));
+    vclWheel(combo, -120);  // toward the user: down again
+    EXPECT_EQ(combo->DataList()->KeyValue(), Variant(4));
+    vclKey(combo, VK_UP, ssAlt);
+    EXPECT_FALSE(combo->ListVisible());
+    EXPECT_EQ(CityId(), Variant(4));
+    EXPECT_EQ(changes, 4);
+}
+
+TEST_F(LookupTest, APressDropsTheListAndADragIntoItChoosesWhereTheButtonGoesUp) {
+    auto* combo = Make<ProbeCombo>();
+    ShowAndFocus(combo);
+    int afterPopup = 0;
+    combo->OnAfterPopup = [&](TObject*) { ++afterPopup; };
+    TQXPopupDataList* list = combo->DataList();
+    vclMouseDown(combo, mbLeft, 10, 5);
+    ASSERT_TRUE(combo->ListVisible());
+    EXPECT_EQ(afterPopup, 1);
+    const int row = combo->GetTextHeight();
+    // Seven rows round record 3: records 1 to 7. Into the list's fifth row, then up at its sixth.
+    const auto inList = [&](int r) { return combo->ScreenToClient(list->ClientToScreen(Point(10, r * row + 2))); };
+    vclMouseMove(combo, inList(4).x, inList(4).y);
+    EXPECT_EQ(list->KeyValue(), Variant(5));
+    EXPECT_FALSE(combo->MouseCapture());
+    vclMouseMove(list, 10, 5 * row + 2);
+    vclMouseUp(list, mbLeft, 10, 5 * row + 2);
+    EXPECT_FALSE(combo->ListVisible());
+    EXPECT_EQ(CityId(), Variant(6));
+
+    vclClick(combo, 10, 5);  // a click opens the list, a second one closes it without choosing
+    ASSERT_TRUE(combo->ListVisible());
+    vclClick(list, 10, 2);  // records 2 to 8 round record 6
+    EXPECT_FALSE(combo->ListVisible());
+    EXPECT_EQ(CityId(), Variant(2)) << "a click in the list chooses";
+    vclClick(combo, 10, 5);
+    vclKey(combo, VK_DOWN);
+    EXPECT_EQ(list->KeyValue(), Variant(3));
+    vclClick(combo, 10, 5);
+    EXPECT_FALSE(combo->ListVisible());
+    EXPECT_EQ(CityId(), Variant(2));
+}
+
+TEST_F(LookupTest, LosingTheFocusOrAPressElsewhereClosesTheListWithoutChoosing) {
+    auto* combo = Make<ProbeCombo>();
+    auto* other = Make<ProbeList>("Name", "other");
+    other->SetTop(100);
+    ShowAndFocus(combo);
+    vclTypeText(combo, "р");
+    ASSERT_TRUE(combo->ListVisible());
+    other->SetFocus();
+    ASSERT_TRUE(vclWaitFor([&] { return other->Focused(); }, 2000));
+    EXPECT_FALSE(combo->ListVisible());
+    EXPECT_TRUE(other->Focused()) << "closing the list leaves the focus where it went";
+    EXPECT_EQ(CityId(), Variant(3));
+
+    combo->SetFocus();
+    ASSERT_TRUE(vclWaitFor([&] { return combo->Focused(); }, 2000));
+    vclTypeText(combo, "р");
+    ASSERT_TRUE(combo->ListVisible());
+    vclClick(form.get(), 300, 250);
+    EXPECT_FALSE(combo->ListVisible());
+    EXPECT_EQ(CityId(), Variant(3));
+}
+
+TEST_F(LookupTest, WithoutADataFieldTheKeyIsTheControlsOwnAndLeavesWhenTheListGoesBackToItsStart) {
+    auto* combo = Make<ProbeCombo>();
+    combo->SetDataField("");
+    combo->SetKeyValue(7);
+    EXPECT_EQ(combo->ShownText(), "Осло");
+    cities->Last();
+    EXPECT_EQ(combo->KeyValue(), Variant(7));
+    cities->First();
+    EXPECT_TRUE(combo->KeyValue().IsNull());
+    EXPECT_EQ(combo->ShownText(), "");
+}
+
+TEST_F(LookupTest, TheComboBoxPaintsItsStateInFrameButtonAndBar) {
+    auto* combo = Make<ProbeCombo>();
+    auto* other = Make<ProbeList>("Name", "other");
+    other->SetTop(100);
+    form->Show();
+    const int width = combo->Width();
+    const int height = combo->Height();
+    // The arrow's tip: the button's middle, one row down; window coordinates.
+    const TRect button = Rect(width - 1 - combo->ButtonWidth() + 1, 2, width - 2, height - 2);
+    const TPoint tip = Point(button.left + (button.right - button.left) / 2, button.top + (button.bottom - button.top) / 2 + 1);
+    TBitmap bitmap;
+    {
+        TextRecorder recorder;
+        vclPaintControl(combo, &bitmap);
+        ASSERT_EQ(recorder.Drawn("Волгоград").size(), 1u);
+        EXPECT_EQ(recorder.Drawn("Волгоград")[0].textColor, static_cast<DWORD>(ColorToRGB(clWindowText)));
+    }
+    EXPECT_EQ(PixelAt(&bitmap, 0, 0), combo->BorderInactiveColor());
+    EXPECT_EQ(PixelAt(&bitmap, 3, 3), ColorToRGB(clWindow));
+    EXPECT_EQ(PixelAt(&bitmap, tip.x, tip.y), combo->MarkInactiveColor());
+
+    ShowAndFocus(combo);
+    {
+        TextRecorder recorder;
+        vclPaintControl(combo, &bitmap);
+        EXPECT_EQ(recorder.Drawn("Волгоград").at(0).textColor, 0xFFFFFFu) << "white on the bar";
+    }
+    EXPECT_EQ(PixelAt(&bitmap, 0, 0), combo->BorderActiveColor());
+    EXPECT_NE(PixelAt(&bitmap, 3, 3), ColorToRGB(combo->ColorFocused())) << "the bar, not the field";
+    EXPECT_EQ(PixelAt(&bitmap, tip.x, tip.y), combo->MarkActiveColor());
+
+    vclMouseEnter(combo);
+    vclPaintControl(combo, &bitmap);
+    EXPECT_EQ(PixelAt(&bitmap, 0, 0), combo->BorderMouseColor);
+    EXPECT_EQ(PixelAt(&bitmap, tip.x, tip.y), combo->MarkMouseColor);
+
+    combo->DropDown();
+    vclPaintControl(combo, &bitmap);
+    EXPECT_EQ(PixelAt(&bitmap, tip.x, tip.y), combo->MarkDownColor);
+    EXPECT_EQ(PixelAt(&bitmap, width / 2, height - 1), combo->ColorFocused()) << "the frame opens toward the list";
+    EXPECT_EQ(combo->DataList()->FrameColor, combo->BorderMouseColor);
+    combo->CloseUp(false);
+
+    vclMouseLeave(combo);
+    combo->SetEnabled(false);
+    vclPaintControl(combo, &bitmap);
+    EXPECT_EQ(PixelAt(&bitmap, 0, 0), combo->BorderInactiveColor());
+    EXPECT_EQ(PixelAt(&bitmap, 3, 3), ColorToRGB(combo->ColorDisabled()));
+    EXPECT_EQ(PixelAt(&bitmap, tip.x, tip.y), combo->MarkGrayedColor());
+}
+
