@@ -277,6 +277,32 @@ void TQXDBLookupControl::CheckNotLookup() {
 
 bool TQXDBLookupControl::UseRightToLeftAlignment() { return DBUseRightToLeftAlignment(this, FDataField); }
 
+void TQXDBLookupControl::FillCell(const TRect& cell, bool selected, bool solid, TColor barLeft, TColor barRight) {
+    TCanvas* canvas = Canvas();
+    if (!selected) {
+        canvas->FillRect(cell);
+    } else if (solid) {
+        const TColor brush = canvas->Brush()->Color();
+        canvas->Brush()->SetColor(clHighlight);
+        canvas->Font()->SetColor(clHighlightText);
+        canvas->FillRect(cell);
+        canvas->Brush()->SetColor(brush);
+    } else {
+        qxFillGradient(canvas->Handle(), cell.left, cell.top, cell.right, cell.bottom, barLeft, barRight, true);
+        canvas->Font()->SetColor(static_cast<TColor>(0xFFFFFF));
+    }
+}
+
+int TQXDBLookupControl::DrawCellText(const String& text, TRect rect, int dx, int dy) {
+    const String shown = TrimRight(text);
+    OffsetRect(&rect, dx, dy);
+    // Selecting a solid brush makes the background opaque again: the mode is set for each text.
+    HDC dc = Canvas()->Handle();
+    const int oldMode = SetBkMode(dc, TRANSPARENT);
+    DrawTextA(dc, shown.c_str(), -1, &rect, 0);
+    return oldMode;
+}
+
 int TQXDBLookupControl::TextOffset(TAlignment alignment, int cellWidth, int textWidth) {
     if (UseRightToLeftAlignment() && alignment != taCenter)
         alignment = alignment == taLeftJustify ? taRightJustify : taLeftJustify;
@@ -677,28 +703,10 @@ void TQXDBLookupList::Paint() {
 
 // One list field's text in its cell, on the bar when the row is selected.
 void TQXDBLookupList::PaintCell(TField* field, const TRect& cell, int width, bool selected) {
-    TCanvas* canvas = Canvas();
     const String text = field->DisplayText();
-    const int offset = TextOffset(field->Alignment(), width, canvas->TextWidth(text));
-    if (!selected) {
-        canvas->FillRect(cell);
-    } else if (OwnerDrawTextSolid) {
-        const TColor brush = canvas->Brush()->Color();
-        canvas->Brush()->SetColor(clHighlight);
-        canvas->Font()->SetColor(clHighlightText);
-        canvas->FillRect(cell);
-        canvas->Brush()->SetColor(brush);
-    } else {
-        qxFillGradient(canvas->Handle(), cell.left, cell.top, cell.right, cell.bottom, FBarColorL, FBarColorR, true);
-        canvas->Font()->SetColor(static_cast<TColor>(0xFFFFFF));
-    }
-    const String shown = TrimRight(text);
-    RECT r = cell;
-    OffsetRect(&r, offset, 1);
-    // A solid brush made the background opaque again.
-    HDC dc = canvas->Handle();
-    SetBkMode(dc, TRANSPARENT);
-    DrawTextA(dc, shown.c_str(), -1, &r, 0);
+    const int offset = TextOffset(field->Alignment(), width, Canvas()->TextWidth(text));
+    FillCell(cell, selected, OwnerDrawTextSolid, FBarColorL, FBarColorR);
+    DrawCellText(text, cell, offset, 1);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -119,6 +119,12 @@ protected:
     // Where a text starts in a cell by its alignment (mirrored right to left): 2 pixels in from the
     // left, 3 from the right, or in the middle.
     int TextOffset(TAlignment alignment, int cellWidth, int textWidth);
+    // Fills a cell on the canvas: with the brush, or when selected in the system's highlight
+    // colours (solid) or with the gradient bar from left to right under a white font.
+    void FillCell(const TRect& cell, bool selected, bool solid, TColor barLeft, TColor barRight);
+    // Draws the text, trimmed at the right, on a transparent background into the rectangle moved
+    // by the offsets; answers the background mode it replaced.
+    int DrawCellText(const String& text, TRect rect, int dx, int dy);
 
     void Notification(TComponent* component, TOperation operation) override;
     void Dispatch(TMessage& message) override;

@@ -423,25 +423,8 @@ void TQXDBLookupCombo::Paint() {
     const int width = ClientWidth() - FButtonWidth;
     const int offset = TextOffset(alignment, width, canvas->TextWidth(text));
     const TRect r = Rect(1, 1, width - 1, ClientHeight() - 1);
-    if (!selected) {
-        canvas->FillRect(r);
-    } else if (OwnerDrawTextSolid) {
-        const TColor brush = canvas->Brush()->Color();
-        canvas->Brush()->SetColor(clHighlight);
-        canvas->Font()->SetColor(clHighlightText);
-        canvas->FillRect(r);
-        canvas->Brush()->SetColor(brush);
-    } else {
-        qxFillGradient(canvas->Handle(), r.left, r.top, r.right, r.bottom, FBarColorL, FBarColorR, true);
-        canvas->Font()->SetColor(static_cast<TColor>(0xFFFFFF));
-    }
-    HDC dc = canvas->Handle();
-    const int oldMode = SetBkMode(dc, TRANSPARENT);
-    const String shown = TrimRight(text);
-    RECT textRect = r;
-    OffsetRect(&textRect, offset, 2);
-    DrawTextA(dc, shown.c_str(), -1, &textRect, 0);
-    SetBkMode(dc, oldMode);
+    FillCell(r, selected, OwnerDrawTextSolid, FBarColorL, FBarColorR);
+    SetBkMode(canvas->Handle(), DrawCellText(text, r, offset, 2));
     DrawBorder();
     DrawButton();
 }
