@@ -476,6 +476,8 @@ void TQXDBLookupList::UpdateScrollBar() {
 }
 
 void TQXDBLookupList::SelectCurrent() {
+    // A list source closed under a drag leaves nothing to pick.
+    if (!FListActive) return;
     FLockPosition = true;
     try {
         SelectKeyValue(FKeyField->Value());
@@ -487,6 +489,7 @@ void TQXDBLookupList::SelectCurrent() {
 }
 
 void TQXDBLookupList::SelectItemAt(int x, int y) {
+    if (!FListActive) return;
     NavigationLock lock(this);
     y = std::clamp(y, 0, std::max(0, ClientHeight() - 1));
     FListLink->MoveBy(y / GetTextHeight() - FRecordIndex);
@@ -595,6 +598,10 @@ void TQXDBLookupList::TimerScroll() {
         StopTimer();
         return;
     }
+    if (!FListActive) {
+        StopTracking();
+        return;
+    }
     {
         NavigationLock lock(this);
         if (FListLink->MoveBy(move) != 0) SelectCurrent();
@@ -606,8 +613,8 @@ void TQXDBLookupList::TimerScroll() {
 
 void TQXDBLookupList::VerticalScroll(int code, int position) {
     FSearchText.clear();
+    if (!FListLink->Active()) return;
     TDataSet* dataSet = FListLink->DataSet();
-    if (!dataSet) return;
     NavigationLock lock(this);
     const int pageUp = -FRecordIndex - FRecordCount + 1;
     const int pageDown = FRecordCount - FRecordIndex + FRecordCount - 2;

@@ -75,24 +75,6 @@ void TControl::SyncWidgetGeometry() {
     vclPlaceWidget(FWidget, Bounds(FLeft, FTop, FWidth, FHeight), FVisible, FParent != nullptr || HasParentWindow());
 }
 
-BOOL AdjustWindowRectEx(RECT* rect, DWORD style, BOOL menu, DWORD exStyle) {
-    if (!rect) return FALSE;
-    // The frame: a sizing border, else a dialog frame, else a plain line; a client edge inside it.
-    int frame = 0;
-    if (style & WS_THICKFRAME) frame = GetSystemMetrics(SM_CXFRAME);
-    else if ((style & WS_DLGFRAME) || (exStyle & WS_EX_DLGMODALFRAME)) frame = 3;
-    else if (style & WS_BORDER) frame = GetSystemMetrics(SM_CXBORDER);
-    if (exStyle & WS_EX_CLIENTEDGE) frame += 2;
-    int top = frame;
-    if ((style & WS_CAPTION) == WS_CAPTION) top += exStyle & WS_EX_TOOLWINDOW ? 16 : GetSystemMetrics(SM_CYCAPTION);
-    if (menu) top += GetSystemMetrics(SM_CYMENU);
-    rect->left -= frame;
-    rect->top -= top;
-    rect->right += frame;
-    rect->bottom += frame;
-    return TRUE;
-}
-
 void TSizeConstraints::Clamp(int& width, int& height) const {
     if (MaxWidth > 0 && width > MaxWidth) width = MaxWidth;
     if (MaxHeight > 0 && height > MaxHeight) height = MaxHeight;
@@ -549,6 +531,24 @@ HWND TWinControl::Handle() {
     return FHandle;
 }
 
+BOOL AdjustWindowRectEx(RECT* rect, DWORD style, BOOL menu, DWORD exStyle) {
+    if (!rect) return FALSE;
+    // The frame: a sizing border, else a dialog frame, else a plain line; a client edge inside it.
+    int frame = 0;
+    if (style & WS_THICKFRAME) frame = GetSystemMetrics(SM_CXFRAME);
+    else if ((style & WS_DLGFRAME) || (exStyle & WS_EX_DLGMODALFRAME)) frame = 3;
+    else if (style & WS_BORDER) frame = GetSystemMetrics(SM_CXBORDER);
+    if (exStyle & WS_EX_CLIENTEDGE) frame += 2;
+    int top = frame;
+    if ((style & WS_CAPTION) == WS_CAPTION) top += exStyle & WS_EX_TOOLWINDOW ? 16 : GetSystemMetrics(SM_CYCAPTION);
+    if (menu) top += GetSystemMetrics(SM_CYMENU);
+    rect->left -= frame;
+    rect->top -= top;
+    rect->right += frame;
+    rect->bottom += frame;
+    return TRUE;
+}
+
 void TWinControl::CreateParams(TCreateParams& params) {
     params.Caption = Text();
     params.Style = WS_CHILD | WS_CLIPSIBLINGS;
@@ -658,8 +658,11 @@ void TWinControl::DefaultHandler(TMessage& message) {
         if (shown == FVertScrollBar) return;
         FVertScrollBar = shown;
         vclSetNonClientBar(Widget(), shown ? GetSystemMetrics(SM_CXVSCROLL) : 0);
+        // The client area has another width: the children and the control hear of it.
         AlignControls();
         Invalidate();
+        Perform(WM_SIZE, 0, MAKELPARAM(ClientWidth(), ClientHeight()));
+        Resize();
         return;
     }
     case WM_SETTEXT:
