@@ -96,6 +96,11 @@ void vclEditUndo(VclWidget* widget);
 // Colours and font of the text; with hideSelection the selection shows only while focused.
 void vclSetEditLook(VclWidget* widget, TColor color, TFont* font, bool hideSelection);
 void vclSetEditReadOnly(VclWidget* widget, bool readOnly);
+// The edit's place in the client area (EM_SETRECTNP): it keeps to the rectangle's part of the area.
+void vclSetEditRect(VclWidget* widget, const TRect& rect);
+// The caret of the window (width 0: the window owns none and shows the edit's own); only a window
+// with an edit shows one.
+void vclSetCaret(VclWidget* widget, int width, bool shown);
 
 // ---- Forms -----------------------------------------------------------------------------------
 

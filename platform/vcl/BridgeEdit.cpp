@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QProxyStyle>
 
 #include <algorithm>
 
@@ -40,6 +41,17 @@ int CharactersToUnits(const QString& text, int characters) {
     return std::min(units, static_cast<int>(text.size()));
 }
 
+// The edit's caret as its window's caret says: its width, or none while hidden; the style's own
+// while the window has no caret of its own (width -1).
+class CaretStyle : public QProxyStyle {
+public:
+    int Width = -1;
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
+        if (metric == PM_TextCursorWidth && Width >= 0) return Width;
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+};
+
 class VclLineEdit : public QLineEdit {
 public:
     VclLineEdit(VclWidget* host, TWinControl* control) : QLineEdit(host), FHost(host), FControl(control) {
@@ -61,6 +73,21 @@ public:
     }
 
     void Detach() { FControl = nullptr; }
+
+    void SetCaret(int width) {
+        if (!FCaretStyle) {
+            if (width < 0) return;
+            FCaretStyle = new CaretStyle;
+            FCaretStyle->setParent(this);
+            setStyle(FCaretStyle);
+        }
+        if (FCaretStyle->Width == width) return;
+        FCaretStyle->Width = width;
+        // The edit takes the caret's width from its style when told the style changed.
+        QEvent changed(QEvent::StyleChange);
+        QLineEdit::event(&changed);
+        update();
+    }
 
 protected:
     bool event(QEvent* event) override {
@@ -155,24 +182,33 @@ private:
     QColor FBase = Qt::white;
     QColor FText = Qt::black;
     bool FHideSelection = true;
+    CaretStyle* FCaretStyle = nullptr;
 };
 
 // The control's window with its edit.
 class VclEditWidget : public VclWidget {
 public:
     VclEditWidget(TWinControl* control, QWidget* parent) : VclWidget(control, parent) {
-        auto* layout = new QHBoxLayout(this);
-        layout->setContentsMargins(0, 0, 0, 0);
+        FLayout = new QHBoxLayout(this);
+        FLayout->setContentsMargins(0, 0, 0, 0);
         FEdit = new VclLineEdit(this, control);
-        layout->addWidget(FEdit);
+        FLayout->addWidget(FEdit);
     }
     void Detach() override {
         VclWidget::Detach();
         FEdit->Detach();
     }
     VclLineEdit* Edit() const { return FEdit; }
+    // The edit lies in the rectangle of the client area; it never leaves the client area.
+    void SetEditRect(const TRect& rect) {
+        const QRect client = ClientArea();
+        FLayout->setContentsMargins(std::max(0, rect.left), std::max(0, rect.top),
+                                    std::max(0, client.width() - rect.right),
+                                    std::max(0, client.height() - rect.bottom));
+    }
 
 private:
+    QHBoxLayout* FLayout;
     VclLineEdit* FEdit;
 };
 
@@ -234,3 +270,9 @@ void vclSetEditLook(VclWidget* widget, TColor color, TFont* font, bool hideSelec
 }
 
 void vclSetEditReadOnly(VclWidget* widget, bool readOnly) { EditOf(widget)->setReadOnly(readOnly); }
+
+void vclSetEditRect(VclWidget* widget, const TRect& rect) { static_cast<VclEditWidget*>(widget)->SetEditRect(rect); }
+
+void vclSetCaret(VclWidget* widget, int width, bool shown) {
+    if (auto* edit = dynamic_cast<VclEditWidget*>(widget)) edit->Edit()->SetCaret(width == 0 ? -1 : shown ? width : 0);
+}

@@ -533,6 +533,9 @@ void TWinControl::CreateHandle() {
     hooks.lockedDC = [this] { return vclLockedWindowDC(Widget()); };
     hooks.releaseDC = [this](HDC dc) { return HasWidget() && vclReleaseLockedWindowDC(Widget(), dc); };
     hooks.invalidate = [this] { Invalidate(); };
+    hooks.caret = [this](int width, int, bool shown) {
+        if (HasWidget()) vclSetCaret(Widget(), width, shown);
+    };
     FHandle = winRegisterWindow(params.WinClassName, params.Caption, params.WndParent, std::move(hooks));
     HandleMap()[FHandle] = this;
 }

@@ -282,7 +282,17 @@ void TCustomEdit::DefaultHandler(TMessage& message) {
         FSelStart = FSelLength = 0;
         Change();
         return;
-    case WM_GETDLGCODE: message.Result = DLGC_WANTCHARS | DLGC_WANTARROWS | DLGC_HASSETSEL; return;
+    case WM_GETDLGCODE: {
+        TCreateParams params;
+        CreateParams(params);
+        message.Result = DLGC_WANTCHARS | DLGC_WANTARROWS | DLGC_HASSETSEL;
+        if (params.Style & ES_MULTILINE) message.Result |= DLGC_WANTALLKEYS;
+        return;
+    }
+    case EM_SETRECT:
+    case EM_SETRECTNP:
+        if (message.LParam) vclSetEditRect(Widget(), *reinterpret_cast<const RECT*>(message.LParam));
+        return;
     case WM_KEYDOWN: EditKeyDown(static_cast<WORD>(message.WParam)); return;
     case WM_CHAR: EditChar(static_cast<char32_t>(message.WParam)); return;
     case WM_COPY:

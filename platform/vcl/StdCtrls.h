@@ -10,6 +10,9 @@ enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
 enum TTextLayout { tlTop, tlCenter, tlBottom };
 enum TCheckBoxState { cbUnchecked, cbChecked, cbGrayed };
 
+// Edit styles: a multi-line edit wants all keys, Enter and Esc included.
+constexpr DWORD ES_MULTILINE = 0x0004;
+
 // A graphic control that shows its caption. Setters store a changed value and repaint.
 class TCustomLabel : public TGraphicControl {
 public:
@@ -50,7 +53,8 @@ public:
 // A single-line edit: the system's edit control in the client area, inside a sunken client edge
 // (a plain border without Ctl3D). Its text is Text (set through WM_SETTEXT); typing comes as
 // WM_KEYDOWN and WM_CHAR, which a descendant may filter before the edit's own handling, and every
-// change of the text raises Change. Positions and lengths count characters.
+// change of the text raises Change. Positions and lengths count characters. EM_SETRECTNP keeps the
+// text to a rectangle of the client area.
 class TCustomEdit : public TWinControl {
 public:
     explicit TCustomEdit(TComponent* owner);

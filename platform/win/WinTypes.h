@@ -115,6 +115,8 @@ constexpr UINT WM_USER = 0x0400;
 
 // Edit control messages
 constexpr UINT EM_SETSEL = 0x00B1;
+constexpr UINT EM_SETRECT = 0x00B3;
+constexpr UINT EM_SETRECTNP = 0x00B4;  // lParam: the formatting rectangle, a RECT* in client coordinates
 constexpr UINT EM_REPLACESEL = 0x00C2;
 
 // WM_GETDLGCODE answers: the keys a control handles itself instead of the dialog.
