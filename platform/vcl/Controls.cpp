@@ -317,6 +317,8 @@ void TControl::HandleMouseButton(TMessage& message, TMouseButton button, bool do
     if (down) {
         if (doubleClick) shift |= ssDouble;
         if (button == mbLeft) {
+            // A press elsewhere ends the modes of the form's active control (an open drop-down).
+            SendCancelMode(this);
             if (FControlStyle & csCaptureMouse) SetMouseCapture(true);
             // Only a plain press makes the release a click: the release after a double click is none.
             if ((FControlStyle & csClickEvents) && !doubleClick) FControlState |= csClicked;
