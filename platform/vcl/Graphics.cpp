@@ -725,13 +725,59 @@ TBitmap* TPicture::Bitmap() {
     return static_cast<TBitmap*>(FGraphic.get());
 }
 
+namespace {
+
+struct PictureFormat {
+    const char* extensions;  // separated by ";"
+    const char* description;
+    const char* toolkitFormat;
+};
+
+const PictureFormat PictureFormats[] = {
+    {"bmp", "Bitmaps", "BMP"},
+    {"png", "Portable Network Graphics", "PNG"},
+    {"jpg;jpeg;jpe", "JPEG Image File", "JPEG"},
+    {"gif", "GIF Image", "GIF"},
+};
+
+const PictureFormat* FormatOfExtension(const String& ext) {
+    for (const PictureFormat& format : PictureFormats)
+        for (const QString& known : QString(format.extensions).split(';'))
+            if (known.toStdString() == ext) return &format;
+    return nullptr;
+}
+
+String Patterns(const PictureFormat& format) {
+    return ("*." + QString(format.extensions).split(';').join(";*.")).toStdString();
+}
+
+}  // namespace
+
+String GraphicFilter() {
+    String all, entries;
+    for (const PictureFormat& format : PictureFormats) {
+        const String patterns = Patterns(format);
+        all += (all.empty() ? "" : ";") + patterns;
+        entries += "|" + String(format.description) + " (" + patterns + ")|" + patterns;
+    }
+    return "All (" + all + ")|" + all + entries;
+}
+
 void TPicture::LoadFromFile(const String& fileName) {
     const auto dot = fileName.find_last_of("./");
     String ext = dot != String::npos && fileName[dot] == '.' ? fileName.substr(dot + 1) : String();
     for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (ext != "bmp" && ext != "png") throw EInvalidGraphic("Unknown picture file extension (." + ext + ")");
+    const PictureFormat* format = FormatOfExtension(ext);
+    if (!format) throw EInvalidGraphic("Unknown picture file extension (." + ext + ")");
+    TFileStream stream(fileName, fmOpenRead | fmShareDenyWrite);
+    QByteArray data;
+    char buffer[65536];
+    for (int n; (n = stream.Read(buffer, sizeof buffer)) > 0;) data.append(buffer, n);
+    QImage image;
+    if (!image.loadFromData(data, format->toolkitFormat))
+        throw EInvalidGraphic(String(format->description) + " is not valid: " + fileName);
     auto bitmap = std::make_unique<TBitmap>();
-    bitmap->LoadFromFile(fileName);
+    bitmap->SetImage(image);
     Adopt(bitmap.release());
     Changed();
 }

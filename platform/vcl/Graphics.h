@@ -445,6 +445,9 @@ private:
     TTransparentMode FTransparentMode = tmAuto;
 };
 
+// The file filter of every format TPicture reads: "All (...)|...", then one entry per format.
+String GraphicFilter();
+
 // Holds one graphic; Bitmap() makes it a bitmap.
 class TPicture : public TPersistent {
 public:
@@ -460,7 +463,9 @@ public:
     int Width() const { return FGraphic ? FGraphic->Width() : 0; }
     int Height() const { return FGraphic ? FGraphic->Height() : 0; }
 
-    // By extension: .bmp and .png load into a bitmap; others raise EInvalidGraphic.
+    // By extension: BMP, PNG, JPEG (.jpg, .jpeg, .jpe) and GIF load into a bitmap, which keeps the
+    // pixels of a GIF's first frame; another extension, or a file whose contents are not of the
+    // format its extension names, raises EInvalidGraphic.
     void LoadFromFile(const String& fileName);
     void SaveToFile(const String& fileName);
 

@@ -1,6 +1,8 @@
 #include "workbench/MFm.h"
 
+#include "workbench/AboutFm.h"
 #include "workbench/FrFm.h"
+#include "workbench/SayMsgFm.h"
 
 #include "support/Harness.h"
 #include "vcl/IniFiles.h"
@@ -189,10 +191,18 @@ TEST_F(MainWindow, AMissingRecentFileIsReportedAndKept) {
     main->RecentTemplates->Add(gone);
     TMenuItem item(nullptr);
     item.SetTag(0);
+    String caption, text;
+    AnswerModal([&](TCustomForm* form) {
+        auto* box = dynamic_cast<TfmSayMsg*>(form);
+        ASSERT_TRUE(box);
+        caption = vclWindowTitle(box);
+        text = box->lblMess->Caption();
+        vclClick(box->bbOk, 10, 10);
+    });
     main->RecentTemplateClick(&item);
-    ASSERT_EQ(Messages.size(), 1u);
-    EXPECT_EQ(Messages[0].Text, "Файл " + gone + " не найден!");
-    EXPECT_EQ(Messages[0].Caption, "Внимание !");
+    EXPECT_EQ(text, "Файл " + gone + " не найден!");
+    EXPECT_EQ(caption, "Внимание !");
+    EXPECT_EQ(Tones, (std::vector<std::pair<DWORD, DWORD>>{{300, 200}}));
     EXPECT_EQ(main->RecentTemplates->Count(), 1);
     EXPECT_TRUE(main->Edited.empty());
 }
@@ -250,9 +260,9 @@ TEST_F(MainWindow, HandOverOpensByExtension) {
 }
 
 TEST_F(MainWindow, HandOverWhileAWindowIsUpBringsItToTheFront) {
-    class Probe : public TForm {
+    class Probe : public TfmAbout {
     public:
-        using TForm::TForm;
+        using TfmAbout::TfmAbout;
         int Foregrounds = 0;
 
     protected:
