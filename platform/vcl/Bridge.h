@@ -68,6 +68,17 @@ void vclActivateWindowOf(VclWidget* widget);
 // Shows a pop-up window at a screen rectangle above the others, without activating it.
 void vclShowPopupWidget(VclWidget* widget, const TRect& screenRect);
 
+// A window whose control keeps its non-client frame itself (a border, scroll bars) around a client
+// window in which it paints and follows the mouse. The frame is painted through WM_NCPAINT with a
+// DC over the whole window (GetWindowDC's meanwhile); a press on it is WM_NCHITTEST then
+// WM_NCLBUTTONDOWN and a move over it WM_NCMOUSEMOVE, with screen points as the framework places the
+// window; a press on a scroll bar is tracked by the window manager until the button is released.
+VclWidget* vclCreateFramedWidget(TWinControl* control, VclWidget* parent);
+// The client window lies inside these margins of the window.
+void vclSetFramedMargins(VclWidget* widget, const TRect& margins);
+// Paints the client window again at the next turn of the event loop, the frame not.
+void vclInvalidateFramedClient(VclWidget* widget);
+
 // The control whose window is under a screen point (the deepest one), or null.
 TControl* vclControlAt(TPoint screenPos);
 
