@@ -278,3 +278,112 @@ class TComboBox : public TCustomComboBox {
 public:
     using TCustomComboBox::TCustomComboBox;
 };
+
+enum TListBoxStyle { lbStandard, lbOwnerDrawFixed, lbOwnerDrawVariable };
+
+// The system's list box: Items one a row from TopIndex down, inside a sunken edge with a vertical
+// scroll bar while the rows do not all fit. The standard style draws the items as the system does
+// (rows as high as the font's text); the owner-drawn styles have them drawn by the control (DrawItem,
+// through CN_DRAWITEM), the fixed one ItemHeight high, the variable one as high as MeasureItem says.
+// A press, a move with the button held, the arrow, page, Home and End keys and a typed first letter
+// select, and show what they select; with MultiSelect a press with Ctrl toggles an item and one with
+// Shift selects from the last one pressed. A changed selection is told through Click, a double click
+// on an item through DblClick. A wheel notch scrolls three rows unless a handler takes it.
+class TCustomListBox : public TWinControl {
+public:
+    explicit TCustomListBox(TComponent* owner);
+    ~TCustomListBox() override;
+
+    TStrings* Items() const { return FItems; }
+    void SetItems(TStrings* value) { FItems->Assign(value); }
+    // The selected item (with MultiSelect: the item with the focus); -1 for none.
+    int ItemIndex() const { return FItemIndex; }
+    void SetItemIndex(int value);
+    bool Selected(int index) const;
+    void SetSelected(int index, bool value);
+    int SelCount() const;
+    int TopIndex() const { return FTopIndex; }
+    void SetTopIndex(int value);
+    TListBoxStyle Style() const { return FStyle; }
+    void SetStyle(TListBoxStyle value);
+    // The rows' height: the font's in the standard style.
+    int ItemHeight() const;
+    void SetItemHeight(int value);
+    bool MultiSelect() const { return FMultiSelect; }
+    void SetMultiSelect(bool value);
+    bool Sorted() const { return FSorted; }
+    void SetSorted(bool value);
+    // The item at a client point; -1 where there is none (with existing false: the count below the
+    // last item).
+    int ItemAtPos(TPoint pos, bool existing) const;
+    // The item's rectangle in the client area (rows scrolled away lie outside it).
+    TRect ItemRect(int index) const;
+    void Clear() { FItems->Clear(); }
+    // The canvas the owner-drawn items are drawn on, during CN_DRAWITEM.
+    TCanvas* Canvas() const { return FCanvas; }
+
+    int ClientWidth() const override;
+    int ClientHeight() const override;
+    TPoint ClientOrigin() const override;
+
+    TDrawItemEvent OnDrawItem;
+    TMeasureItemEvent OnMeasureItem;
+
+protected:
+    VclWidget* CreateWidget() override;
+    void CreateChildWidgets() override;
+    void CreateParams(TCreateParams& params) override;
+    void DestroyHandle() override;
+    void Dispatch(TMessage& message) override;
+    // The system list box's own handling: painting, keys and characters.
+    void DefaultHandler(TMessage& message) override;
+    bool DoMouseWheel(TShiftState shift, int wheelDelta, TPoint mousePos) override;
+    // Raises OnDrawItem, or fills the rectangle and writes the item's text.
+    virtual void DrawItem(int index, const TRect& rect, TOwnerDrawState state);
+    virtual void MeasureItem(int index, int& height);
+
+private:
+    class TListBoxStrings;
+    friend class TListBoxStrings;
+    struct Item {
+        String text;
+        TObject* object = nullptr;
+        bool selected = false;
+    };
+    bool OwnerDrawn() const { return FStyle != lbStandard; }
+    int RowHeight(int index);
+    // Rows wholly on view from the top index on; at least 1.
+    int PageRows();
+    int MaxTopIndex();
+    void ItemsChanged();
+    void UpdateScrollBar();
+    void ScrollMessage(int code, int pos);
+    void MakeVisible(int index);
+    void PaintItems(HDC dc);
+    // The user selected: the item and what the modifiers say; Click when the selection changed.
+    void SelectByUser(int index, TShiftState shift);
+    // The selection as the user moved it to the index: only that item (with the focus).
+    bool SelectOnly(int index);
+    void KeyNavigate(WORD key, TShiftState shift);
+    void TypeAhead(char32_t key);
+    void Pressed(TPoint p, TShiftState shift, bool doubleClick);
+    void SortItems();
+
+    std::vector<Item> FList;
+    TStrings* FItems;
+    TCanvas* FCanvas;
+    TWindowFrame FFrame{this};
+    int FItemIndex = -1;
+    // Where a range selected with Shift starts.
+    int FAnchor = -1;
+    int FTopIndex = 0;
+    TListBoxStyle FStyle = lbStandard;
+    int FItemHeight = 16;
+    bool FMultiSelect = false;
+    bool FSorted = false;
+};
+
+class TListBox : public TCustomListBox {
+public:
+    using TCustomListBox::TCustomListBox;
+};

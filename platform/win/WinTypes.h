@@ -138,6 +138,7 @@ inline WPARAM MAKEWPARAM(int lo, int hi) {
 }
 
 // Owner-drawn items (WM_DRAWITEM, WM_MEASUREITEM)
+constexpr UINT ODT_LISTBOX = 2;
 constexpr UINT ODT_COMBOBOX = 3;
 constexpr UINT ODA_DRAWENTIRE = 0x0001;
 constexpr UINT ODS_SELECTED = 0x0001;
