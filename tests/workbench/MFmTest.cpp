@@ -336,6 +336,17 @@ TEST_F(MainWindow, CarriesTheReportComponentsAndTheHiddenHolderForm) {
     EXPECT_FALSE(fmFr->XLSExport->CellsMerged());
     EXPECT_FALSE(fmFr->RTFExport->OpenAfterExport());
     EXPECT_TRUE(fmFr->RTFExport->Wysiwyg());
+    // The components placed only for their kinds.
+    for (const char* name : {"frTextExport1", "frRTFExport1", "frCSVExport1", "frHTMExport1", "frBMPExport1",
+                             "frJPEGExport1", "frTIFFExport1", "frTextAdvExport1", "frHTMLTableExport1"})
+        EXPECT_NE(dynamic_cast<TfrExportFilter*>(fmFr->FindComponent(name)), nullptr) << name;
+    for (const char* name : {"frDialogControls1", "frRichObject1", "frShapeObject1", "frBarCodeObject1",
+                             "frRoundRectObject1", "frCrossObject1", "frOLEObject1", "frCheckBoxObject1",
+                             "frADOComponents1"})
+        EXPECT_NE(dynamic_cast<TfrAddInComponent*>(fmFr->FindComponent(name)), nullptr) << name;
+    EXPECT_EQ(fmFr->frCSVExport1->Delimiter(), ";");
+    EXPECT_TRUE(fmFr->frHTMLTableExport1->OpenAfterExport());
+    EXPECT_TRUE(fmFr->frHTMLTableExport1->Multipage());
     EXPECT_EQ(main->frR2->Dataset(), main->frUD2);
     EXPECT_FALSE(main->frR2->ShowProgress());
     EXPECT_EQ(main->frR4->DataSet(), main->frUD4);
