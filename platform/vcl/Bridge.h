@@ -113,6 +113,12 @@ void vclEditKey(VclWidget* widget, WORD key, TShiftState shift);
 // Deletes the selection, or the character (word) before the caret.
 void vclEditBackspace(VclWidget* widget, bool word);
 void vclEditUndo(VclWidget* widget);
+// Does again what the last undo undid.
+void vclEditRedo(VclWidget* widget);
+bool vclEditRedoAvailable(VclWidget* widget);
+// A multi-line edit's first line on view, and scrolling it there; the caret stays.
+int vclMemoFirstVisibleLine(VclWidget* widget);
+void vclMemoScrollToLine(VclWidget* widget, int line);
 // Colours and font of the text; with hideSelection the selection shows only while focused.
 void vclSetEditLook(VclWidget* widget, TColor color, TFont* font, bool hideSelection);
 void vclSetEditReadOnly(VclWidget* widget, bool readOnly);

@@ -16,6 +16,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QProxyStyle>
+#include <QScrollBar>
 
 #include <algorithm>
 #include <cstdlib>
@@ -71,6 +72,8 @@ public:
     virtual void Backspace(bool word) = 0;
     virtual void Undo() = 0;
     virtual bool UndoAvailable() const = 0;
+    virtual void Redo() = 0;
+    virtual bool RedoAvailable() const = 0;
     virtual void SetReadOnly(bool readOnly) = 0;
     virtual bool ReadOnly() const = 0;
     virtual void SetLook(TColor color, TColor fontColor, const QFont& font, bool hideSelection) = 0;
@@ -222,6 +225,8 @@ public:
     }
     void Undo() override { undo(); }
     bool UndoAvailable() const override { return isUndoAvailable(); }
+    void Redo() override { redo(); }
+    bool RedoAvailable() const override { return isRedoAvailable(); }
     void SetReadOnly(bool value) override { setReadOnly(value); }
     bool ReadOnly() const override { return isReadOnly(); }
     void Caret(int& line, int& column) const override {
@@ -301,6 +306,11 @@ public:
     }
     void Undo() override { undo(); }
     bool UndoAvailable() const override { return document()->isUndoAvailable(); }
+    void Redo() override { redo(); }
+    bool RedoAvailable() const override { return document()->isRedoAvailable(); }
+    // The first line on view: the vertical scroll bar counts lines.
+    int FirstVisibleLine() const { return verticalScrollBar()->value(); }
+    void ScrollToLine(int line) { verticalScrollBar()->setValue(line); }
     void SetReadOnly(bool value) override { setReadOnly(value); }
     bool ReadOnly() const override { return isReadOnly(); }
     void Caret(int& line, int& column) const override {
@@ -485,6 +495,19 @@ void vclEditChar(VclWidget* widget, char32_t ch) {
 }
 
 void vclEditUndo(VclWidget* widget) { EditOf(widget)->Undo(); }
+
+void vclEditRedo(VclWidget* widget) { EditOf(widget)->Redo(); }
+
+bool vclEditRedoAvailable(VclWidget* widget) { return EditOf(widget)->RedoAvailable(); }
+
+int vclMemoFirstVisibleLine(VclWidget* widget) {
+    VclMultiLineEdit* lines = static_cast<VclEditWidget*>(widget)->MultiLine();
+    return lines ? lines->FirstVisibleLine() : 0;
+}
+
+void vclMemoScrollToLine(VclWidget* widget, int line) {
+    if (VclMultiLineEdit* lines = static_cast<VclEditWidget*>(widget)->MultiLine()) lines->ScrollToLine(line);
+}
 
 void vclSetEditLook(VclWidget* widget, TColor color, TFont* font, bool hideSelection) {
     EditOf(widget)->SetLook(color, font->Color(), gdiQFont(font->Handle()), hideSelection);

@@ -467,6 +467,24 @@ TPoint TCustomMemo::CaretPos() {
     return Point(column, line);
 }
 
+// The lines scroll by the scroll bar's code; the caret stays where it is.
+void TCustomMemo::ScrollLines(int code, int position) {
+    if (!HasWidget()) return;
+    const int first = vclMemoFirstVisibleLine(Widget());
+    const int page = std::max(1, ClientHeight() / std::max(1, vclTextLineHeight(Font())));
+    switch (code) {
+    case SB_LINEUP: vclMemoScrollToLine(Widget(), first - 1); return;
+    case SB_LINEDOWN: vclMemoScrollToLine(Widget(), first + 1); return;
+    case SB_PAGEUP: vclMemoScrollToLine(Widget(), first - page); return;
+    case SB_PAGEDOWN: vclMemoScrollToLine(Widget(), first + page); return;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: vclMemoScrollToLine(Widget(), position); return;
+    case SB_TOP: vclMemoScrollToLine(Widget(), 0); return;
+    case SB_BOTTOM: vclMemoScrollToLine(Widget(), Lines()->Count()); return;
+    default: return;
+    }
+}
+
 void TCustomMemo::DefaultHandler(TMessage& message) {
     switch (message.Msg) {
     case WM_SETTEXT: {
@@ -481,6 +499,8 @@ void TCustomMemo::DefaultHandler(TMessage& message) {
         if (FWantReturns) message.Result |= DLGC_WANTALLKEYS;
         if (FWantTabs) message.Result |= DLGC_WANTTAB;
         return;
+    case EM_GETFIRSTVISIBLELINE: message.Result = HasWidget() ? vclMemoFirstVisibleLine(Widget()) : 0; return;
+    case WM_VSCROLL: ScrollLines(LOWORD(message.WParam), HIWORD(message.WParam)); return;
     case WM_CHAR:
         if ((message.WParam == '\r' && FWantReturns) || (message.WParam == '\t' && FWantTabs)) {
             if (!ReadOnly()) ReplaceSelection(message.WParam == '\r' ? "\r\n" : "\t");

@@ -101,9 +101,10 @@ protected:
     // MaxLength leaves.
     void ReplaceSelection(const String& text);
 
-private:
     // The text as the user left it, told as a change when it differs.
     void TextEdited();
+
+private:
     void EditKeyDown(WORD key);
     void EditChar(char32_t key);
     void ApplyLook();
@@ -125,7 +126,8 @@ public:
 // A multi-line edit. Its text has "\r\n" between its lines (text set with "\n" or "\r" alone is
 // stored so); Lines shows it line by line, a final line break making no empty line. Lines wrap at
 // the width with WordWrap, except while a horizontal scroll bar is asked for. Enter types a line
-// break with WantReturns, Tab a tab with WantTabs; otherwise the form takes them.
+// break with WantReturns, Tab a tab with WantTabs; otherwise the form takes them. WM_VSCROLL scrolls
+// the lines (the thumb's position is a line) and EM_GETFIRSTVISIBLELINE answers the first on view.
 class TCustomMemo : public TCustomEdit {
 public:
     explicit TCustomMemo(TComponent* owner);
@@ -151,6 +153,7 @@ protected:
 
 private:
     void LayOut(VclWidget* widget);
+    void ScrollLines(int code, int position);
 
     TStrings* FLines;
     TScrollStyle FScrollBars = ssNone;

@@ -120,6 +120,7 @@ constexpr UINT EM_SETSEL = 0x00B1;
 constexpr UINT EM_SETRECT = 0x00B3;
 constexpr UINT EM_SETRECTNP = 0x00B4;  // lParam: the formatting rectangle, a RECT* in client coordinates
 constexpr UINT EM_REPLACESEL = 0x00C2;
+constexpr UINT EM_GETFIRSTVISIBLELINE = 0x00CE;
 constexpr UINT EM_SETREADONLY = 0x00CF;
 
 // List box messages
