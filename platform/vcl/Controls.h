@@ -599,6 +599,10 @@ public:
 
     // The border and the scroll bars shown, as margins around the client area.
     TRect Margins() const;
+    // The client area inside the margins: its size, and its top-left corner on the screen.
+    int ClientWidth() const;
+    int ClientHeight() const;
+    TPoint ClientOrigin() const;
     // Where the bar lies, in the window's coordinates.
     TRect ScrollBarRect(int bar) const;
     bool BarShown(int bar) const;

@@ -5,6 +5,8 @@
 #include "win/Gdi.h"
 #include "win/Windows.h"
 
+#include <algorithm>
+
 int TWindowFrame::Border() const { return FControl->Ctl3D() ? 2 : 1; }
 
 TRect TWindowFrame::Margins() const {
@@ -13,6 +15,22 @@ TRect TWindowFrame::Margins() const {
     if (FVertBarShown) margins.right += GetSystemMetrics(SM_CXVSCROLL);
     if (FHorzBarShown) margins.bottom += GetSystemMetrics(SM_CYHSCROLL);
     return margins;
+}
+
+int TWindowFrame::ClientWidth() const {
+    const TRect m = Margins();
+    return std::max(0, FControl->Width() - m.left - m.right);
+}
+
+int TWindowFrame::ClientHeight() const {
+    const TRect m = Margins();
+    return std::max(0, FControl->Height() - m.top - m.bottom);
+}
+
+TPoint TWindowFrame::ClientOrigin() const {
+    const TPoint window = FControl->TControl::ClientOrigin();
+    const TRect m = Margins();
+    return Point(window.x + m.left, window.y + m.top);
 }
 
 bool TWindowFrame::BarShown(int bar) const { return bar == SB_VERT ? FVertBarShown : FHorzBarShown; }

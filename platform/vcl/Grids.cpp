@@ -473,21 +473,11 @@ int TCustomGrid::ThumbPosition(Axis axis, int messagePos) const {
     return messagePos;
 }
 
-int TCustomGrid::ClientWidth() const {
-    const TRect m = FFrame.Margins();
-    return std::max(0, Width() - m.left - m.right);
-}
+int TCustomGrid::ClientWidth() const { return FFrame.ClientWidth(); }
 
-int TCustomGrid::ClientHeight() const {
-    const TRect m = FFrame.Margins();
-    return std::max(0, Height() - m.top - m.bottom);
-}
+int TCustomGrid::ClientHeight() const { return FFrame.ClientHeight(); }
 
-TPoint TCustomGrid::ClientOrigin() const {
-    const TPoint origin = TCustomControl::ClientOrigin();
-    const TRect m = FFrame.Margins();
-    return Point(origin.x + m.left, origin.y + m.top);
-}
+TPoint TCustomGrid::ClientOrigin() const { return FFrame.ClientOrigin(); }
 
 // The scroll bars changed: the client area follows, and the grid hears of its new size.
 void TCustomGrid::FrameChanged() {

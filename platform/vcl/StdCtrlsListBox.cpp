@@ -113,21 +113,11 @@ void TCustomListBox::DestroyHandle() {
     FFrame.Forget();
 }
 
-int TCustomListBox::ClientWidth() const {
-    const TRect m = FFrame.Margins();
-    return std::max(0, Width() - m.left - m.right);
-}
+int TCustomListBox::ClientWidth() const { return FFrame.ClientWidth(); }
 
-int TCustomListBox::ClientHeight() const {
-    const TRect m = FFrame.Margins();
-    return std::max(0, Height() - m.top - m.bottom);
-}
+int TCustomListBox::ClientHeight() const { return FFrame.ClientHeight(); }
 
-TPoint TCustomListBox::ClientOrigin() const {
-    const TPoint origin = TWinControl::ClientOrigin();
-    const TRect m = FFrame.Margins();
-    return Point(origin.x + m.left, origin.y + m.top);
-}
+TPoint TCustomListBox::ClientOrigin() const { return FFrame.ClientOrigin(); }
 
 // ---------------------------------------------------------------------------------------------
 // Items and selection
