@@ -1082,7 +1082,7 @@ void TCustomComboBox::Dispatch(TMessage& message) {
         }
         return;
     case CM_CANCELMODE:
-        // A press on the combo box itself is no press elsewhere.
+        // A press on the combo box itself toggles the list there.
         if (reinterpret_cast<TControl*>(message.LParam) == this) break;
         [[fallthrough]];
     case WM_KILLFOCUS:
