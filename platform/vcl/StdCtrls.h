@@ -354,6 +354,7 @@ private:
         bool selected = false;
     };
     bool OwnerDrawn() const { return FStyle != lbStandard; }
+    void CheckIndex(int index) const;
     int RowHeight(int index);
     // Rows wholly on view from the top index on; at least 1.
     int PageRows();

@@ -143,13 +143,18 @@ void TCustomListBox::SetItemIndex(int value) {
     Invalidate();
 }
 
-bool TCustomListBox::Selected(int index) const {
+// An index outside the items raises the list's index error.
+void TCustomListBox::CheckIndex(int index) const {
     if (index < 0 || index >= FItems->Count()) FItems->Strings(index);
+}
+
+bool TCustomListBox::Selected(int index) const {
+    CheckIndex(index);
     return FMultiSelect ? FList[static_cast<std::size_t>(index)].selected : index == FItemIndex;
 }
 
 void TCustomListBox::SetSelected(int index, bool value) {
-    if (index < 0 || index >= FItems->Count()) FItems->Strings(index);
+    CheckIndex(index);
     if (!FMultiSelect) {
         if (value) FItemIndex = index;
         else if (index == FItemIndex) FItemIndex = -1;
