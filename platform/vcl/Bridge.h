@@ -71,6 +71,17 @@ void vclActivateWindowOf(VclWidget* widget);
 // Shows a pop-up window at a screen rectangle above the others, without activating it.
 void vclShowPopupWidget(VclWidget* widget, const TRect& screenRect);
 
+// A window whose control keeps its non-client frame itself (a border, scroll bars) around a client
+// window in which it paints and follows the mouse. The frame is painted through WM_NCPAINT with a
+// DC over the whole window (GetWindowDC's meanwhile); a press on it is WM_NCHITTEST then
+// WM_NCLBUTTONDOWN and a move over it WM_NCMOUSEMOVE, with screen points as the framework places the
+// window; a press on a scroll bar is tracked by the window manager until the button is released.
+VclWidget* vclCreateFramedWidget(TWinControl* control, VclWidget* parent);
+// The client window lies inside these margins of the window.
+void vclSetFramedMargins(VclWidget* widget, const TRect& margins);
+// Paints the client window again at the next turn of the event loop, the frame not.
+void vclInvalidateFramedClient(VclWidget* widget);
+
 // The control whose window is under a screen point (the deepest one), or null.
 TControl* vclControlAt(TPoint screenPos);
 
@@ -105,6 +116,12 @@ void vclEditKey(VclWidget* widget, WORD key, TShiftState shift);
 // Deletes the selection, or the character (word) before the caret.
 void vclEditBackspace(VclWidget* widget, bool word);
 void vclEditUndo(VclWidget* widget);
+// Does again what the last undo undid.
+void vclEditRedo(VclWidget* widget);
+bool vclEditRedoAvailable(VclWidget* widget);
+// A multi-line edit's first line on view, and scrolling it there; the caret stays.
+int vclMemoFirstVisibleLine(VclWidget* widget);
+void vclMemoScrollToLine(VclWidget* widget, int line);
 // Colours and font of the text; with hideSelection the selection shows only while focused.
 void vclSetEditLook(VclWidget* widget, TColor color, TFont* font, bool hideSelection);
 void vclSetEditReadOnly(VclWidget* widget, bool readOnly);
@@ -115,6 +132,9 @@ void vclSetMemoLayout(VclWidget* widget, bool wordWrap, bool horizontalBar, bool
 // The text shows in that rectangle of the client area, clipped to it; the rest of the client area is
 // left to the control's children.
 void vclSetEditRect(VclWidget* widget, const TRect& rect);
+// The caret of the window (width 0: the window owns none and shows the edit's own); only a window
+// with an edit shows one.
+void vclSetCaret(VclWidget* widget, int width, bool shown);
 
 // ---- The native combo box --------------------------------------------------------------------
 // The control's window holds an edit for the editable styles, which the functions of the native

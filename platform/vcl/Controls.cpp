@@ -612,6 +612,9 @@ void TWinControl::CreateHandle() {
         client = ClientRect();
         return true;
     };
+    hooks.caret = [this](int width, int, bool shown) {
+        if (HasWidget()) vclSetCaret(Widget(), width, shown);
+    };
     FHandle = winRegisterWindow(params.WinClassName, params.Caption, params.WndParent, std::move(hooks));
     HandleMap()[FHandle] = this;
 }

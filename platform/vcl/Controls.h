@@ -607,3 +607,40 @@ TControl* FindDragTarget(TPoint pos, bool allowDisabled);
 // capture from the holder, which gets WM_CAPTURECHANGED.
 TControl* GetCaptureControl();
 void SetCaptureControl(TControl* control);
+
+// The non-client frame of a windowed control that keeps it itself (its window made by
+// vclCreateFramedWidget): a border, a sunken edge with Ctl3D and a line without, and the standard
+// scroll bars the window shows, around the client area. The control hands it its non-client
+// messages and the change of its frame (WM_NCCALCSIZE).
+class TWindowFrame {
+public:
+    explicit TWindowFrame(TWinControl* control) : FControl(control) {}
+
+    // The border and the scroll bars shown, as margins around the client area.
+    TRect Margins() const;
+    // The client area inside the margins: its size, and its top-left corner on the screen.
+    int ClientWidth() const;
+    int ClientHeight() const;
+    TPoint ClientOrigin() const;
+    // Where the bar lies, in the window's coordinates.
+    TRect ScrollBarRect(int bar) const;
+    bool BarShown(int bar) const;
+    // The bars the window shows now; the client window takes the room they leave.
+    void Update();
+    // The window's handle went, and its bars with it.
+    void Forget();
+    void PlaceClient();
+    // The window's part under a screen point: HTCLIENT, HTVSCROLL, HTHSCROLL or HTBORDER.
+    LRESULT HitTest(TPoint screenPoint) const;
+    // WM_NCHITTEST, WM_NCPAINT (the border and the bars) and WM_NCLBUTTONDOWN (a press on a bar is
+    // tracked); answers whether the message was one of them.
+    bool Handle(TMessage& message);
+
+private:
+    int Border() const;
+    void Paint(HDC dc);
+
+    TWinControl* FControl;
+    bool FVertBarShown = false;
+    bool FHorzBarShown = false;
+};

@@ -181,16 +181,10 @@ private:
     int ThumbPosition(Axis axis, int messagePos) const;
     void UpdateScrollInfo(Axis axis);
     void SetScrollInfoOf(Axis axis);
-    TRect Margins() const;
-    TRect ScrollBarRect(int bar) const;
     void FrameChanged();
-    void LayoutClientWindow();
-    void PaintNonClient(HDC dc);
-    LRESULT HitTest(TPoint screenPoint) const;
     void FillCell(const TRect& where, TGridDrawState state);
     void DrawCellLines(const TRect& where, bool fixed);
 
-    friend class VclGridWindow;
 
     int FColCount = 5;
     int FRowCount = 5;
@@ -210,9 +204,8 @@ private:
     TGridCoord FTopLeft{1, 1};
     bool FSelecting = false;
     bool FUpdatingScrollBars = false;
-    // The scroll bars the window shows, as its frame last changed.
-    bool FVertBarShown = false;
-    bool FHorzBarShown = false;
+    // The border and the scroll bars the window shows, as its frame last changed.
+    TWindowFrame FFrame{this};
 };
 
 // A grid whose cells its OnDrawCell handler draws.
