@@ -219,6 +219,7 @@ constexpr int VK_SUBTRACT = 0x6D;  // the keypad's minus
 constexpr int VK_F1 = 0x70;
 constexpr int VK_F3 = 0x72;
 constexpr int VK_F4 = 0x73;
+constexpr int VK_F10 = 0x79;
 constexpr int VK_F11 = 0x7A;
 
 inline WORD LOWORD(std::uintptr_t v) { return static_cast<WORD>(v & 0xFFFF); }
