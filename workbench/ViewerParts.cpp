@@ -1,0 +1,102 @@
+#include "workbench/ViewerParts.h"
+
+#include "gmqlib/Gmqfile.h"
+#include "vcl/SysUtils.h"
+
+String ViewerWithoutFirst(const String& text, char c) {
+    String result = text;
+    const std::size_t at = result.find(c);
+    if (at != String::npos) result.erase(at, 1);
+    return result;
+}
+
+void StyleViewerButton(TQXCustomSpeedBtn* button, TColor shadow) {
+    button->SetTransparent(true);
+    button->SetGradient(true);
+    button->SetBorderMouseColor(static_cast<TColor>(0xC08080));
+    button->SetFillMouseColor(static_cast<TColor>(0xD2BDB5));
+    button->SetFillDownColor(static_cast<TColor>(0xDBCABA));
+    button->SetShadowColor(shadow);
+}
+
+void SetViewerGlyph(TQXCustomSpeedBtn* button, TViewerPicture picture, int cells) {
+    TBitmap glyph;
+    PaintViewerGlyph(&glyph, picture, cells);
+    button->SetGlyph(&glyph);
+}
+
+TQXSpeedBmpBtn* NewViewerButton(TComponent* owner, TWinControl* parent, const String& name, int left, int top,
+                                const String& hint, TViewerPicture picture, TNotifyEvent onClick) {
+    auto* button = new TQXSpeedBmpBtn(owner);
+    button->SetName(name);
+    button->SetParent(parent);
+    button->SetBounds(left, top, 23, 22);
+    StyleViewerButton(button, kViewerButtonShadow);
+    SetViewerGlyph(button, picture);
+    button->SetHint(hint);
+    button->SetShowHint(true);
+    button->OnClick = std::move(onClick);
+    return button;
+}
+
+void StyleViewerBox(TQXRect* box) {
+    box->SetAlignment(taCenter);
+    box->SetTitleMargin(4);
+    box->SetBorderColor(clSilver);
+    box->SetGradColor(clSilver);
+    box->SetBrushColor(clWindow);
+    box->SetShadowColor(static_cast<TColor>(0xDADADA));
+}
+
+void StyleViewerMenu(TQXPopupMenu* menu, TImageList* images) {
+    menu->SetImages(images);
+    menu->SetAutoHotkeys(maManual);
+    menu->SetColorDisableItem(static_cast<TColor>(0x9A9A9A));
+    menu->SetColorCheckedItem(static_cast<TColor>(0xE7CFCF));
+    menu->SetColorCheckedItemBorder(static_cast<TColor>(0xC08080));
+    menu->SetColorShortCut(clGray);
+    menu->SetIconBarColor(static_cast<TColor>(0xDADADA));
+    menu->SetIconShadowColor(static_cast<TColor>(0xC8AFA6));
+    menu->SetSeparatorColor(clSilver);
+    menu->SetSelectBarColor(static_cast<TColor>(0xD2BDB5));
+    menu->SetSelectBarBorderColor(static_cast<TColor>(0xC08080));
+    menu->SetStandardCheckGradientColor(static_cast<TColor>(0xDADADA));
+    menu->SetStandardCheckBorderColor(static_cast<TColor>(0xC08080));
+    menu->SetStandardCheckMarkColor(clNavy);
+    menu->SetGrayScale(20);
+}
+
+TMenuItem* NewViewerItem(TComponent* owner, TMenuItem* parent, const String& name, const String& caption,
+                         int imageIndex, TNotifyEvent onClick) {
+    auto* item = new TMenuItem(owner);
+    item->SetName(name);
+    item->SetCaption(caption);
+    item->SetImageIndex(imageIndex);
+    item->OnClick = std::move(onClick);
+    parent->Add(item);
+    return item;
+}
+
+TMenuItem* NewViewerRadioItem(TComponent* owner, TMenuItem* parent, const String& name, const String& caption,
+                              int groupIndex, int imageIndex, TNotifyEvent onClick, int tag) {
+    TMenuItem* item = NewViewerItem(owner, parent, name, caption, imageIndex, std::move(onClick));
+    item->SetRadioItem(true);
+    item->SetGroupIndex(groupIndex);
+    item->SetTag(tag);
+    return item;
+}
+
+TMenuItem* ViewerZoomItem(TMenuItem* list, const String& prefix, const String& title) {
+    const String name = prefix + ViewerWithoutFirst(title, '%');
+    for (int i = 0; i < list->Count(); ++i)
+        if (list->Items(i)->Name() == name) return list->Items(i);
+    return nullptr;
+}
+
+String ViewerExportFileName(const String& extension) {
+    const String name = "export__." + extension;
+    const String candidates[] = {gmqExeDir() + "/DSP/" + name, gmqExeDir() + "/" + name};
+    for (const String& candidate : candidates)
+        if (gmqCanWriteFile(candidate, false)) return candidate;
+    return gmqTempDir() + name;
+}
