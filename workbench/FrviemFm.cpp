@@ -10,14 +10,12 @@
 #include "vcl/SysUtils.h"
 #include "win/Windows.h"
 #include "workbench/FrFm.h"
-#include "workbench/FrfindFm.h"
 #include "workbench/MFm.h"
 #include "workbench/SayMsgFm.h"
 #include "workbench/ViewerParts.h"
 
 #include <cctype>
 #include <cstdio>
-#include <memory>
 
 TfmFrviem* fmFrviem = nullptr;
 
@@ -274,12 +272,7 @@ void TfmFrviem::CreateMenus() {
     popAny->SetAlignment(paRight);
     popAny->SetAutoPopup(false);
     popAny->OnPopup = [this](TObject* s) { popAnyPopup(s); };
-    for (int percent : kViewerChosenZooms) {
-        const String caption = IntToStr(percent) + "%";
-        auto click = [this](TObject* s) { popAnyItemClick(s); };
-        NewViewerRadioItem(this, popAny->Items(), "popAny" + IntToStr(percent), caption, 0, -1, click);
-        NewViewerRadioItem(this, popMenuAny, "popMenuAny" + IntToStr(percent), caption, 0, -1, click);
-    }
+    AddViewerZoomItems(this, popAny->Items(), popMenuAny, [this](TObject* s) { popAnyItemClick(s); }, false);
 
     popXls = new TQXPopupMenu(this);
     popXls->SetName("popXls");
@@ -304,16 +297,7 @@ String TfmFrviem::IniFileName() const {
 void TfmFrviem::LoadSettings() {
     const String section = Name();
     TIniFile ini(IniFileName());
-    const bool placed = ini.ValueExists(section, "FFWidth") || ini.ValueExists(section, "FFHeight");
-    gmqRestoreFormPlacement(this, &ini, true, true);
-    // Without a stored size the placement takes the smallest one, a strip of tool bars; the first
-    // view keeps the window's own size, centred in the work area.
-    if (!placed) {
-        const TRect area = gmqGetWorkArea();
-        const int width = std::min(kDesignedWidth, area.Width());
-        const int height = std::min(kDesignedHeight, area.Height());
-        SetBounds(area.left + (area.Width() - width) / 2, area.top + (area.Height() - height) / 2, width, height);
-    }
+    RestoreViewerPlacement(this, &ini, kDesignedWidth, kDesignedHeight);
     ZoomMode = ini.ReadInteger(section, "FFrviewBtn", 1);
     LastIsXml = ini.ReadBool(section, "FLastIsXML", false);
     TMenuItem* item = ViewerZoomItem(popAny->Items(), "popAny", ini.ReadString(section, "FAnyZoom", kViewerDefaultZoom));
@@ -386,12 +370,7 @@ void TfmFrviem::FormClose(TObject*, TCloseAction&) {
     DesignerRestrictions = TfrDesignerRestrictions();
 }
 
-void TfmFrviem::UpdateCaption() {
-    String caption = "Просмотр";
-    if (!ReportFileName.empty())
-        caption += gmqsSpacedDash + (ShowFullPath ? ReportFileName : ExtractFileName(ReportFileName));
-    SetCaption(caption);
-}
+void TfmFrviem::UpdateCaption() { SetCaption(ViewerCaption(ReportFileName, ShowFullPath)); }
 
 void TfmFrviem::UpdateButtons() {
     const TfrEMFPages* pages = Pages();
@@ -615,24 +594,10 @@ void TfmFrviem::sbLoadClick(TObject*) {
 
 void TfmFrviem::sbFindClick(TObject*) {
     TfrPreviewForm* window = frPview->Window();
-    {
-        std::unique_ptr<TfmFrfind> dialog(new TfmFrfind(this));
-        fmFrfind = dialog.get();
-        Finally ending{[this] {
-            fmFrfind = nullptr;
-            Update();
-        }};
-        dialog->SearchText = SearchText;
-        dialog->SearchCaseSensitive = SearchCaseSensitive;
-        dialog->SearchFromStart = !window->IsStrFound();
-        LastModalResult = dialog->ShowModal();
-        if (LastModalResult == mrOk) {
-            SearchText = dialog->SearchText;
-            SearchCaseSensitive = dialog->SearchCaseSensitive;
-            SearchFromStart = dialog->SearchFromStart;
-        }
-    }
+    bool fromStart = !window->IsStrFound();
+    LastModalResult = RunViewerFind(this, SearchText, SearchCaseSensitive, fromStart);
     if (LastModalResult != mrOk) return;
+    SearchFromStart = fromStart;
     if (SearchText != window->GetFindString() || SearchCaseSensitive != window->GetCaseSensitive()) {
         window->SetCaseSensitive(SearchCaseSensitive);
         window->SetFindString(SearchCaseSensitive ? SearchText : AnsiUpperCase(SearchText));

@@ -1,7 +1,14 @@
 #include "workbench/ViewerParts.h"
 
+#include "gmqlib/Gmqasm.h"
 #include "gmqlib/Gmqfile.h"
+#include "gmqlib/Gmqlib.h"
+#include "vcl/IniFiles.h"
 #include "vcl/SysUtils.h"
+#include "workbench/FrfindFm.h"
+
+#include <algorithm>
+#include <memory>
 
 String ViewerWithoutFirst(const String& text, char c) {
     String result = text;
@@ -91,6 +98,54 @@ TMenuItem* ViewerZoomItem(TMenuItem* list, const String& prefix, const String& t
     for (int i = 0; i < list->Count(); ++i)
         if (list->Items(i)->Name() == name) return list->Items(i);
     return nullptr;
+}
+
+void AddViewerZoomItems(TComponent* owner, TMenuItem* list, TMenuItem* submenu, const TNotifyEvent& click, bool tagged) {
+    for (int percent : kViewerChosenZooms) {
+        const String caption = IntToStr(percent) + "%";
+        const int tag = tagged ? percent : 0;
+        NewViewerRadioItem(owner, list, "popAny" + IntToStr(percent), caption, 0, -1, click, tag);
+        NewViewerRadioItem(owner, submenu, "popMenuAny" + IntToStr(percent), caption, 0, -1, click, tag);
+    }
+}
+
+void RestoreViewerPlacement(TForm* form, TIniFile* ini, int width, int height) {
+    const String section = form->Name();
+    const bool placed = ini->ValueExists(section, "FFWidth") || ini->ValueExists(section, "FFHeight");
+    gmqRestoreFormPlacement(form, ini, true, true);
+    if (placed) return;
+    const TRect area = gmqGetWorkArea();
+    width = std::min(width, area.Width());
+    height = std::min(height, area.Height());
+    form->SetBounds(area.left + (area.Width() - width) / 2, area.top + (area.Height() - height) / 2, width, height);
+}
+
+String ViewerCaption(const String& fileName, bool fullPath) {
+    String caption = "Просмотр";
+    if (!fileName.empty()) caption += gmqsSpacedDash + (fullPath ? fileName : ExtractFileName(fileName));
+    return caption;
+}
+
+int RunViewerFind(TForm* owner, String& text, bool& caseSensitive, bool& fromStart) {
+    std::unique_ptr<TfmFrfind> dialog(new TfmFrfind(owner));
+    fmFrfind = dialog.get();
+    struct Ending {
+        TForm* owner;
+        ~Ending() {
+            fmFrfind = nullptr;
+            owner->Update();
+        }
+    } ending{owner};
+    dialog->SearchText = text;
+    dialog->SearchCaseSensitive = caseSensitive;
+    dialog->SearchFromStart = fromStart;
+    const int result = dialog->ShowModal();
+    if (result == mrOk) {
+        text = dialog->SearchText;
+        caseSensitive = dialog->SearchCaseSensitive;
+        fromStart = dialog->SearchFromStart;
+    }
+    return result;
 }
 
 String ViewerExportFileName(const String& extension) {

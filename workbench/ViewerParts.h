@@ -5,6 +5,7 @@
 #include "qxlib/QXButtons.h"
 #include "qxlib/QXMenus.h"
 #include "qxlib/QXRect.h"
+#include "vcl/Forms.h"
 #include "vcl/ImgList.h"
 #include "workbench/ViewerImages.h"
 
@@ -40,6 +41,21 @@ TMenuItem* NewViewerRadioItem(TComponent* owner, TMenuItem* parent, const String
 // The item of the list named prefix followed by the title less its first "%" ("popAny" and
 // "150%" name popAny150); null when the list has none.
 TMenuItem* ViewerZoomItem(TMenuItem* list, const String& prefix, const String& title);
+
+// The chosen-zoom list: the items "popAny500" ... "popAny25" of the list and "popMenuAny500" ...
+// of the context submenu, captions "500%" ..., Tag the percentage when tagged, all on click.
+void AddViewerZoomItems(TComponent* owner, TMenuItem* list, TMenuItem* submenu, const TNotifyEvent& click, bool tagged);
+
+class TIniFile;
+// The placement stored in the form's section, or on the first view the form's own size centred
+// in the work area (the placement helpers would shrink it to the smallest size).
+void RestoreViewerPlacement(TForm* form, TIniFile* ini, int width, int height);
+// "Просмотр", and " - " and the file's name (its full name with fullPath) when there is one.
+String ViewerCaption(const String& fileName, bool fullPath);
+// Runs the find dialog with the owner as its owner on the three values, which it changes on "Ok";
+// fromStart is what the dialog offers first. The global fmFrfind lives while the dialog does, and
+// the owner repaints at once afterwards. Answers the dialog's modal result.
+int RunViewerFind(TForm* owner, String& text, bool& caseSensitive, bool& fromStart);
 
 // Where an export writes "export__." and the extension: the folder "DSP" beside the program when a
 // file there can be written, else the program's folder when it can, else the temporary folder.

@@ -1193,8 +1193,7 @@ bool TReportPreviewView::FindText(const String& text, bool fromTop, bool caseSen
     const bool afterHit = !fromTop && FoundPage() >= 0 && FoundPage() == PageNo() - 1;
     const int page = fromTop ? 0 : std::max(0, PageNo() - 1);
     const int ordinal = afterHit ? FHitOrdinal + 1 : 0;
-    FSearch = std::make_unique<TReportSearch>(text, caseSensitive);
-    return Find(page, ordinal);
+    return static_cast<bool>(FindFrom(text, caseSensitive, page, ordinal));
 }
 
 bool TReportPreviewView::FindNext() {

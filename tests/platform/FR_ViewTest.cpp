@@ -277,3 +277,17 @@ TEST_F(FR_ViewTest, ExportToWritesThroughTheFilterAndRaisesWhatFailed) {
     }
     EXPECT_THROW(report->ExportTo(nullptr, Scratch.File("none.xml")), EReportError);
 }
+
+// The page box shows the preview's context menu when the preview has one, else its own.
+TEST_F(FR_ViewTest, TheContextMenuIsThePreviewsWhenItHasOne) {
+    std::vector<TPopupMenu*> shown;
+    vclPopupMenuHook = [&](TPopupMenu* menu) { shown.push_back(menu); };
+    vclContextMenu(window->PBox, 50, 50);
+    auto* own = new TPopupMenu(form);
+    preview->SetPopupMenu(own);
+    vclContextMenu(window->PBox, 50, 50);
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0], window->PBox->ZoomMenu());
+    EXPECT_EQ(shown[1], own);
+    EXPECT_EQ(own->PopupComponent(), preview);
+}
