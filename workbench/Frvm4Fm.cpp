@@ -15,7 +15,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
 #include <memory>
 
 TfmFrvm4* fmFrvm4 = nullptr;
@@ -59,34 +58,6 @@ void StyleFlatBar(TZJFPanel* panel, TColor centre) {
     panel->SetGradient(true);
     panel->SetGradPeripheralColor(static_cast<TColor>(0xDADADA));
     panel->SetGradCenterColor(centre);
-}
-
-// The look of the chosen-zoom box and of the page label.
-void StyleBox(TQXRect* box) {
-    box->SetAlignment(taCenter);
-    box->SetTitleMargin(4);
-    box->SetBorderColor(clSilver);
-    box->SetGradColor(clSilver);
-    box->SetBrushColor(clWindow);
-    box->SetShadowColor(static_cast<TColor>(0xDADADA));
-}
-
-void StyleMenu(TQXPopupMenu* menu, TImageList* images) {
-    menu->SetImages(images);
-    menu->SetAutoHotkeys(maManual);
-    menu->SetColorDisableItem(static_cast<TColor>(0x9A9A9A));
-    menu->SetColorCheckedItem(static_cast<TColor>(0xE7CFCF));
-    menu->SetColorCheckedItemBorder(static_cast<TColor>(0xC08080));
-    menu->SetColorShortCut(clGray);
-    menu->SetIconBarColor(static_cast<TColor>(0xDADADA));
-    menu->SetIconShadowColor(static_cast<TColor>(0xC8AFA6));
-    menu->SetSeparatorColor(clSilver);
-    menu->SetSelectBarColor(static_cast<TColor>(0xD2BDB5));
-    menu->SetSelectBarBorderColor(static_cast<TColor>(0xC08080));
-    menu->SetStandardCheckGradientColor(static_cast<TColor>(0xDADADA));
-    menu->SetStandardCheckBorderColor(static_cast<TColor>(0xC08080));
-    menu->SetStandardCheckMarkColor(clNavy);
-    menu->SetGrayScale(20);
 }
 
 TMenuItem* NewItem(TComponent* owner, TMenuItem* parent, const String& name, const String& caption,
@@ -184,6 +155,47 @@ TQXSpeedBmpBtn* TfmFrvm4::NewToolButton(TWinControl* parent, const String& name,
     return button;
 }
 
+TQXMenuBtn* TfmFrvm4::NewSplitButton(const String& name, int left, const String& hint, TPopupMenu* menu,
+                                     TNotifyEvent onClick) {
+    auto* button = new TQXMenuBtn(this);
+    button->SetName(name);
+    button->SetParent(tbra);
+    button->SetBounds(left, 2, 36, 22);
+    StyleButton(button, kButtonShadow);
+    button->SetHint(hint);
+    button->SetShowHint(true);
+    button->SetDropdownMenu(menu);
+    button->OnClick = std::move(onClick);
+    return button;
+}
+
+TQXSpeedMenuBtn* TfmFrvm4::NewMenuButton(TWinControl* parent, const String& name, const TRect& bounds, int picture,
+                                         int cells, TPopupMenu* menu) {
+    auto* button = new TQXSpeedMenuBtn(this);
+    button->SetName(name);
+    button->SetParent(parent);
+    button->SetBounds(bounds.left, bounds.top, bounds.Width(), bounds.Height());
+    StyleButton(button, kMenuButtonShadow);
+    SetGlyph(button, static_cast<TViewerPicture>(picture), cells);
+    button->SetDropdownMenu(menu);
+    return button;
+}
+
+// The chosen-zoom box and the page label.
+TQXRect* TfmFrvm4::NewBox(TWinControl* parent, const String& name, const TRect& bounds) {
+    auto* box = new TQXRect(this);
+    box->SetName(name);
+    box->SetParent(parent);
+    box->SetBounds(bounds.left, bounds.top, bounds.Width(), bounds.Height());
+    box->SetAlignment(taCenter);
+    box->SetTitleMargin(4);
+    box->SetBorderColor(clSilver);
+    box->SetGradColor(clSilver);
+    box->SetBrushColor(clWindow);
+    box->SetShadowColor(static_cast<TColor>(0xDADADA));
+    return box;
+}
+
 void TfmFrvm4::CreateToolBar() {
     pcb = new TPanel(this);
     pcb->SetName("pcb");
@@ -236,19 +248,9 @@ void TfmFrvm4::CreateToolBar() {
         z.button->OnClick = [this, click = z.click](TObject* sender) { (this->*click)(sender); };
     }
 
-    snrAny = new TQXRect(this);
-    snrAny->SetName("snrAny");
-    snrAny->SetParent(tbra);
-    snrAny->SetBounds(128, 2, 47, 22);
-    StyleBox(snrAny);
+    snrAny = NewBox(tbra, "snrAny", Bounds(128, 2, 47, 22));
     snrAny->SetTitle(kDefaultZoomTitle);
-    sbAnyList = new TQXSpeedMenuBtn(this);
-    sbAnyList->SetName("sbAnyList");
-    sbAnyList->SetParent(tbra);
-    sbAnyList->SetBounds(176, 2, 14, 22);
-    StyleButton(sbAnyList, kMenuButtonShadow);
-    SetGlyph(sbAnyList, vpDropDown, 1);
-    sbAnyList->SetDropdownMenu(popAny);
+    sbAnyList = NewMenuButton(tbra, "sbAnyList", Bounds(176, 2, 14, 22), vpDropDown, 1, popAny);
 
     sbLoad = NewToolButton(tbra, "sbLoad", 203, "Открыть отчет", vpOpen, [this](TObject* s) { sbLoadClick(s); });
     sbSave = NewToolButton(tbra, "sbSave", 227, "Сохранить отчет", vpSave, [this](TObject* s) { sbSaveClick(s); });
@@ -258,23 +260,8 @@ void TfmFrvm4::CreateToolBar() {
                              [this](TObject* s) { sbDesignClick(s); });
     sbFind = NewToolButton(tbra, "sbFind", 323, "Найти ...", vpFind, [this](TObject* s) { sbFindClick(s); });
 
-    sbXls = new TQXMenuBtn(this);
-    sbXls->SetName("sbXls");
-    sbXls->SetBounds(359, 2, 36, 22);
-    sbXls->SetHint("Экспорт в Excel");
-    sbXls->SetDropdownMenu(popXls);
-    sbXls->OnClick = [this](TObject* s) { sbXlsClick(s); };
-    sbRtf = new TQXMenuBtn(this);
-    sbRtf->SetName("sbRtf");
-    sbRtf->SetBounds(396, 2, 36, 22);
-    sbRtf->SetHint("Экспорт в RTF");
-    sbRtf->SetDropdownMenu(popRtf);
-    sbRtf->OnClick = [this](TObject* s) { sbRtfClick(s); };
-    for (TQXMenuBtn* button : {sbXls, sbRtf}) {
-        button->SetParent(tbra);
-        button->SetShowHint(true);
-        StyleButton(button, kButtonShadow);
-    }
+    sbXls = NewSplitButton("sbXls", 359, "Экспорт в Excel", popXls, [this](TObject* s) { sbXlsClick(s); });
+    sbRtf = NewSplitButton("sbRtf", 396, "Экспорт в RTF", popRtf, [this](TObject* s) { sbRtfClick(s); });
     sbPdf = NewToolButton(tbra, "sbPdf", 433, "Экспорт в PDF", vpPdf, [this](TObject* s) { sbPdfClick(s); });
     sbGif = NewToolButton(tbra, "sbGif", 457, "Экспорт в GIF", vpGif, [this](TObject* s) { sbGifClick(s); });
 
@@ -293,15 +280,9 @@ void TfmFrvm4::CreateToolBar() {
     sbExit->SetShortKeyMargin(5);
     sbExit->OnClick = [this](TObject* s) { sbExitClick(s); };
 
-    sbPar = new TQXSpeedMenuBtn(this);
-    sbPar->SetName("sbPar");
-    sbPar->SetParent(tbrr);
-    sbPar->SetBounds(15, 2, 21, 22);
-    StyleButton(sbPar, kMenuButtonShadow);
-    SetGlyph(sbPar, vpParams);
+    sbPar = NewMenuButton(tbrr, "sbPar", Bounds(15, 2, 21, 22), vpParams, 2, popPar);
     sbPar->SetHint("Параметры (F10)");
     sbPar->SetShowHint(true);
-    sbPar->SetDropdownMenu(popPar);
 }
 
 void TfmFrvm4::CreatePageBar() {
@@ -319,11 +300,7 @@ void TfmFrvm4::CreatePageBar() {
     paNav->SetBounds((paSb->Width() - 204) / 2, 2, 204, 22);
     sbFirst = NewToolButton(paNav, "sbFirst", 0, "Начало отчета", vpFirst, [this](TObject* s) { sbFirstClick(s); });
     sbPrev = NewToolButton(paNav, "sbPrev", 24, "Предыдущая страница", vpPrior, [this](TObject* s) { sbPrevClick(s); });
-    snrPage = new TQXRect(this);
-    snrPage->SetName("snrPage");
-    snrPage->SetParent(paNav);
-    snrPage->SetBounds(51, 0, 102, 22);
-    StyleBox(snrPage);
+    snrPage = NewBox(paNav, "snrPage", Bounds(51, 0, 102, 22));
     sbNext = NewToolButton(paNav, "sbNext", 157, "Следующая страница", vpNext, [this](TObject* s) { sbNextClick(s); });
     sbLast = NewToolButton(paNav, "sbLast", 181, "Конец отчета", vpLast, [this](TObject* s) { sbLastClick(s); });
 }
@@ -391,7 +368,11 @@ void TfmFrvm4::CreateMenus() {
         item->SetDefault(quality == kDefaultJpegQuality);
     }
 
-    for (TQXPopupMenu* menu : {popMenu, popAny, popXls, popRtf, popPar}) StyleMenu(menu, imlM256);
+    for (TQXPopupMenu* menu : {popMenu, popAny, popXls, popRtf, popPar}) {
+        menu->SetImages(imlM256);
+        menu->SetAutoHotkeys(maManual);
+        StyleProgramMenu(menu);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -444,12 +425,8 @@ void TfmFrvm4::SaveSettings() {
     ini.WriteBool(section, "FQuickEdit", QuickEdit);
     ini.WriteInteger(section, "FJpegQual", JpegQuality);
     ini.WriteString(section, "FAnyZoom", snrAny->Title());
-    // The window closes also when the file cannot be replaced; the old file stays whole.
-    try {
-        ini.UpdateFile();
-    } catch (const EIniFileException& e) {
-        std::fprintf(stderr, "Orbelin: настройки просмотра не сохранены (%s)\n", e.what());
-    }
+    // The file is replaced as the object goes; a file that cannot be replaced stays whole, the
+    // failure is told on standard error and the window closes all the same.
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -520,20 +497,20 @@ void TfmFrvm4::UpdateButtons() {
     popMenuPrint->SetEnabled(printable);
 }
 
-void TfmFrvm4::UpdateXlsButton() {
+void TfmFrvm4::UpdateSplitButton(TQXMenuBtn* button, int image, const String& hint) {
     TBitmap glyph;
-    imlBtn->GetBitmap(LastIsXml ? 1 : 0, &glyph);
-    sbXls->SetGlyph(&glyph);
-    sbXls->SetHint(LastIsXml ? "Экспорт в Excel (XML)" : "Экспорт в Excel (OLE)");
-    sbXls->Invalidate();
+    imlBtn->GetBitmap(image, &glyph);
+    button->SetGlyph(&glyph);
+    button->SetHint(hint);
+    button->Invalidate();
+}
+
+void TfmFrvm4::UpdateXlsButton() {
+    UpdateSplitButton(sbXls, LastIsXml ? 1 : 0, LastIsXml ? "Экспорт в Excel (XML)" : "Экспорт в Excel (OLE)");
 }
 
 void TfmFrvm4::UpdateRtfButton() {
-    TBitmap glyph;
-    imlBtn->GetBitmap(LastIsJpg ? 3 : 2, &glyph);
-    sbRtf->SetGlyph(&glyph);
-    sbRtf->SetHint(LastIsJpg ? "Экспорт в Rtf (JPEG)" : "Экспорт в Rtf (Таблица)");
-    sbRtf->Invalidate();
+    UpdateSplitButton(sbRtf, LastIsJpg ? 3 : 2, LastIsJpg ? "Экспорт в Rtf (JPEG)" : "Экспорт в Rtf (Таблица)");
 }
 
 void TfmFrvm4::FormResize(TObject*) { paNav->SetLeft((paSb->Width() - paNav->Width()) / 2); }
@@ -666,9 +643,9 @@ void TfmFrvm4::sbLastClick(TObject*) { frPview->Last(); }
 
 void TfmFrvm4::sbPrintClick(TObject*) { frPview->Print(); }
 
+// Only an edited page is written back: a designer closed without a change leaves the file alone.
 void TfmFrvm4::sbDesignClick(TObject*) {
-    frPview->Edit();
-    SaveBack();
+    if (frPview->Edit()) SaveBack();
 }
 
 void TfmFrvm4::NotFound() { gmqSayInfo(gmqsSearch, gmqsNotFound + gmqsDoubleExclamation); }

@@ -161,6 +161,12 @@ private:
     void CreateMenus();
     TQXSpeedBmpBtn* NewToolButton(TWinControl* parent, const String& name, int left, const String& hint,
                                   int picture, TNotifyEvent onClick);
+    TQXMenuBtn* NewSplitButton(const String& name, int left, const String& hint, TPopupMenu* menu,
+                               TNotifyEvent onClick);
+    TQXSpeedMenuBtn* NewMenuButton(TWinControl* parent, const String& name, const TRect& bounds, int picture,
+                                   int cells, TPopupMenu* menu);
+    TQXRect* NewBox(TWinControl* parent, const String& name, const TRect& bounds);
+    void UpdateSplitButton(TQXMenuBtn* button, int image, const String& hint);
     // The zoom of modes 1 to 4: the preview's call, the mode, its menu item and button.
     void ApplyFixedZoom(TObject* sender, int mode, const std::function<void()>& zoom);
     void SetZoomBoxColor(TColor color);

@@ -79,10 +79,11 @@ const Painter& PainterOf(TViewerPicture picture) {
             Box(c, clNavy, clNavy, 7, 6, 9, 8);
             Box(c, clNavy, clNavy, 7, 9, 9, 11);
         },
-        // vpWholePage: a small page inside a frame
+        // vpWholePage: a whole page between arrows to its top and bottom
         [](TCanvas* c) {
-            Box(c, clSilver, clGray, 0, 0, 16, 15);
-            Sheet(c, 4, 2, 12, 13);
+            Sheet(c, 4, 2, 12, 14);
+            Triangle(c, clMaroon, {Point(8, 0), Point(5, 3), Point(11, 3)});
+            Triangle(c, clMaroon, {Point(8, 15), Point(5, 12), Point(11, 12)});
         },
         // vpPageWidth: a page with an arrow across it
         [](TCanvas* c) {
@@ -99,9 +100,9 @@ const Painter& PainterOf(TViewerPicture picture) {
         // vpPrint: a printer with paper
         [](TCanvas* c) {
             Sheet(c, 4, 0, 12, 7);
-            Box(c, clSilver, clGray, 1, 6, 15, 13);
-            Box(c, clWhite, clGray, 4, 11, 12, 15);
-            Box(c, clLime, clGreen, 12, 8, 14, 10);
+            Box(c, RGB(96, 96, 110), clBlack, 1, 6, 15, 13);
+            Box(c, clWhite, clBlack, 4, 11, 12, 15);
+            Box(c, clLime, clLime, 12, 8, 14, 10);
         },
         // vpDesign: a page and a pencil
         [](TCanvas* c) {

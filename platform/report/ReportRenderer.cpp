@@ -924,13 +924,6 @@ void TReportRenderer::DrawPage(TCanvas* canvas, const TReportPage& page, int x, 
     }
 }
 
-String TReportRenderer::ShownText(const TReportText& text) {
-    if (!text.AllowHTMLTags) return text.Text;
-    String shown;
-    for (const Run& run : HtmlRuns(text.Text, text.Font)) shown += run.Text;
-    return shown;
-}
-
 void TReportRenderer::SavePagePng(const TReportPage& page, const String& fileName, double zoom, bool design) {
     const TSize size = PageSize(page, zoom);
     TBitmap bitmap;

@@ -53,8 +53,6 @@ public:
     static String ShownText(const TReportObject& object);
     // The DrawText format a text object is drawn with.
     static UINT TextFlags(const TReportText& text);
-    // The text as a text object shows it: its HTML tags left out and their entities resolved.
-    static String ShownText(const TReportText& text);
     // What a band's caption says while designing: its kind and name ("MasterData: MasterData1"),
     // its data set or group condition in brackets, ", скрыт" when it is hidden.
     static String BandCaption(const TReportObject& band);
@@ -144,8 +142,9 @@ public:
     // The marked object and its page (from 0); null and -1 without a hit.
     TReportObject* FoundObject() const;
     int FoundPage() const { return FoundObject() ? FHitPage : -1; }
-    // The mark around a hit: a frame of kHitWidth pixels just outside the object.
-    static constexpr TColor kHitColor = clHighlight;
+    // The mark around a hit: an orange frame of kHitWidth pixels just outside the object, seen
+    // beside the black lines of tables.
+    static constexpr TColor kHitColor = static_cast<TColor>(0x0080FF);
     static constexpr int kHitWidth = 2;
 
     // The context menu the view makes for itself (a viewer may set its own PopupMenu instead).

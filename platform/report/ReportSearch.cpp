@@ -31,7 +31,7 @@ bool TReportSearch::Matches(const TReportObject& object) const {
     if (FText.empty() || object.Kind() != rkText) return false;
     for (const TReportObject* o = &object; o; o = o->Parent())
         if (!o->Visible) return false;
-    return Holds(TReportRenderer::ShownText(static_cast<const TReportText&>(object)));
+    return Holds(TReportRenderer::ShownText(object));
 }
 
 TReportHit TReportSearch::FindFrom(const TReportDocument& document, int page, int ordinal) const {
@@ -41,7 +41,7 @@ TReportHit TReportSearch::FindFrom(const TReportDocument& document, int page, in
         TReportHit hit;
         auto visit = [&](TReportObject& object, int at, bool visible) {
             if (at < first || !visible || object.Kind() != rkText) return false;
-            if (!Holds(TReportRenderer::ShownText(static_cast<const TReportText&>(object)))) return false;
+            if (!Holds(TReportRenderer::ShownText(object))) return false;
             hit = TReportHit{p, at, &object};
             return true;
         };

@@ -79,14 +79,15 @@ void TfrxPreview::Print() {
     ReportPrintWithDialog(*pages, title);
 }
 
-void TfrxPreview::Edit() {
+bool TfrxPreview::Edit() {
     TfrxPreviewPages* pages = PreviewPages();
-    if (!pages || PageNo() < 1 || !pages->Page(PageNo() - 1)) return;
+    if (!pages || PageNo() < 1 || !pages->Page(PageNo() - 1)) return false;
     std::unique_ptr<TfrxPageDesigner> designer(Construct<TfrxPageDesigner>(pages, PageNo() - 1));
     designer->ShowModal();
-    if (!designer->Stored()) return;
+    if (!designer->Stored()) return false;
     PagesChanged();
     Invalidate();
+    return true;
 }
 
 void TfrxPreview::DblClick() {

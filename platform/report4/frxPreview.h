@@ -30,8 +30,8 @@ public:
     // Prints through the print dialog; nothing without pages.
     void Print();
     // Opens the current page in the designer; a save there (or "yes" to saving when it closes)
-    // puts the edited page in place of the shown one.
-    void Edit();
+    // puts the edited page in place of the shown one. Answers whether it did.
+    bool Edit();
 
     // Current page (from 1) and zoom: see TReportPreviewView. OnPageChanged follows every change of
     // the current page, by navigation or by scrolling, and the first page shown.

@@ -332,6 +332,7 @@ void TControl::WndProc(TMessage& message) {
         default: break;
         }
     }
+    if (Application) Application->HintMouseMessage(this, message);
     if (DragMessage(message)) return;
     Dispatch(message);
 }

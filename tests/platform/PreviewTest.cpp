@@ -434,7 +434,7 @@ TEST_F(PreviewTest, EditTakesTheSavedPageBackAndDropsAnUnsavedOne) {
         EXPECT_TRUE(designer->Save());
         form->Close();
     });
-    preview->Edit();
+    EXPECT_TRUE(preview->Edit());
     EXPECT_EQ(moved, left + 1);
     EXPECT_EQ(shown.Pages[2].FindObject("mTotal")->Bounds.Left, left + 1);
     EXPECT_EQ(shown.PageCount(), 3);
@@ -443,7 +443,7 @@ TEST_F(PreviewTest, EditTakesTheSavedPageBackAndDropsAnUnsavedOne) {
         moveTotal(static_cast<TReportDesigner*>(form));
         form->Close();  // the harness answers the question to save with neither yes nor cancel
     });
-    preview->Edit();
+    EXPECT_FALSE(preview->Edit());
     ASSERT_EQ(Messages.size(), 1u);
     EXPECT_EQ(Messages[0].Flags & MB_YESNOCANCEL, MB_YESNOCANCEL);
     EXPECT_EQ(shown.Pages[2].FindObject("mTotal")->Bounds.Left, left + 1);

@@ -309,9 +309,15 @@ TEST_F(Viewer4, CtrlPPrintsThePagesAndEditSavesThePageBackToItsFile) {
     AnswerModal([&](TCustomForm*) {
         vclKey(viewer->frPview, 'P', ssCtrl);
         viewer->sbLastClick(viewer->sbLast);
+        // Closed without a change, the designer leaves the file alone (read-only here: no error).
+        chmod(file.c_str(), 0444);
+        vclKey(viewer->frPview, 'E', ssCtrl);
+        EXPECT_TRUE(Messages.empty());
+        chmod(file.c_str(), 0644);
         vclKey(viewer->frPview, 'E', ssCtrl);
         vclKey(viewer->frPview, VK_ESCAPE, 0, 27);
     });
+    AnswerModal([](TCustomForm* form) { form->Close(); });
     AnswerModal([&](TCustomForm* form) {
         auto* designer = dynamic_cast<TReportDesigner*>(form);
         ASSERT_NE(designer, nullptr);
