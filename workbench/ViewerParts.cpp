@@ -6,6 +6,7 @@
 #include "vcl/IniFiles.h"
 #include "vcl/SysUtils.h"
 #include "workbench/FrfindFm.h"
+#include "workbench/MFm.h"
 
 #include <algorithm>
 #include <memory>
@@ -58,19 +59,7 @@ void StyleViewerBox(TQXRect* box) {
 void StyleViewerMenu(TQXPopupMenu* menu, TImageList* images) {
     menu->SetImages(images);
     menu->SetAutoHotkeys(maManual);
-    menu->SetColorDisableItem(static_cast<TColor>(0x9A9A9A));
-    menu->SetColorCheckedItem(static_cast<TColor>(0xE7CFCF));
-    menu->SetColorCheckedItemBorder(static_cast<TColor>(0xC08080));
-    menu->SetColorShortCut(clGray);
-    menu->SetIconBarColor(static_cast<TColor>(0xDADADA));
-    menu->SetIconShadowColor(static_cast<TColor>(0xC8AFA6));
-    menu->SetSeparatorColor(clSilver);
-    menu->SetSelectBarColor(static_cast<TColor>(0xD2BDB5));
-    menu->SetSelectBarBorderColor(static_cast<TColor>(0xC08080));
-    menu->SetStandardCheckGradientColor(static_cast<TColor>(0xDADADA));
-    menu->SetStandardCheckBorderColor(static_cast<TColor>(0xC08080));
-    menu->SetStandardCheckMarkColor(clNavy);
-    menu->SetGrayScale(20);
+    StyleProgramMenu(menu);
 }
 
 TMenuItem* NewViewerItem(TComponent* owner, TMenuItem* parent, const String& name, const String& caption,

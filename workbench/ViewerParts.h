@@ -30,7 +30,7 @@ TQXSpeedBmpBtn* NewViewerButton(TComponent* owner, TWinControl* parent, const St
                                 const String& hint, TViewerPicture picture, TNotifyEvent onClick);
 // The look of the chosen-zoom box and of the page label.
 void StyleViewerBox(TQXRect* box);
-// The viewers' owner-drawn menus with the images.
+// The viewers' owner-drawn menus with the images, in the program's menu colours.
 void StyleViewerMenu(TQXPopupMenu* menu, TImageList* images);
 
 TMenuItem* NewViewerItem(TComponent* owner, TMenuItem* parent, const String& name, const String& caption,
