@@ -605,6 +605,18 @@ void TReportDesigner::Open(TReportDocument* document, const String& fileName) {
     FView->Invalidate();
 }
 
+void TReportDesigner::OpenPage(TReportDocument* pages, int index) {
+    FPageSource = pages;
+    FPageIndex = index;
+    FPageStored = false;
+    FPageCopy = TReportDocument();
+    FPageCopy.Base = pages->Base;
+    FPageCopy.Pages.push_back(pages->Pages.at(static_cast<std::size_t>(index)));
+    SetAllowLoad(false);
+    FSaveAsItem->SetVisible(false);
+    Open(&FPageCopy, "Страница " + IntToStr(index + 1));
+}
+
 void TReportDesigner::SetAllowSave(bool value) {
     FAllowSave = value;
     UpdateCommands();
@@ -827,6 +839,13 @@ bool TReportDesigner::WriteTo(const String& fileName) {
 }
 
 void TReportDesigner::WriteDocument(const String& fileName) {
+    if (FPageSource) {
+        if (FPageIndex >= FPageSource->PageCount() || FPageCopy.Pages.empty())
+            throw EReportError("Страницы " + IntToStr(FPageIndex + 1) + " больше нет");
+        FPageSource->Pages[static_cast<std::size_t>(FPageIndex)] = FPageCopy.Pages.front();
+        FPageStored = true;
+        return;
+    }
     const String data = FFormat == dfFr3 ? SaveFr3(*FDocument, fkTemplate, fileName) : SaveFrf(*FDocument, fkTemplate, fileName);
     WriteReportFile(fileName, data);
 }

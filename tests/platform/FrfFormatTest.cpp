@@ -600,6 +600,18 @@ TEST(FrfFormat, PreparedReportsHoldTheirPagesInTurn) {
     ExpectReportError([&] { SaveFrf(pages, fkTemplate, "src.frf"); }, "в шаблоне больше 256 страниц", "300 pages");
 }
 
+// The pages of a real template make a prepared report that opens with every object and text, and
+// that prepared report's pages make a template again.
+TEST(FrfFormat, ARealTemplatesPagesSaveAsAPreparedReportAndBack) {
+    const TReportDocument templ = LoadFrf(RealFile("ua_rep_oper_db1.frf"), fkTemplate, "t.frf");
+    const TReportDocument prepared = LoadFrf(SaveFrf(templ, fkPrepared, "p.frp"), fkPrepared, "p.frp");
+    EXPECT_EQ(prepared.PageCount(), templ.PageCount());
+    EXPECT_EQ(prepared.ObjectCount(), templ.ObjectCount());
+    EXPECT_TRUE(prepared == templ);
+    const TReportDocument again = LoadFrf(SaveFrf(prepared, fkTemplate, "t2.frf"), fkTemplate, "t2.frf");
+    EXPECT_TRUE(again == templ);
+}
+
 // ---- Drawing -------------------------------------------------------------------------------------
 
 class FrfDrawingTest : public AppTest {};

@@ -383,6 +383,20 @@ TEST(ReportSamples, InvoiceCarriesWhatTheViewersEdit) {
     EXPECT_GT(framedFilled, 7);
 }
 
+TEST(ReportSamples, AFilledTemplateShowsANumberForEachFieldOnEveryCopy) {
+    TReportDocument templ;
+    TReportPage& page = templ.AddPage();
+    auto text = std::make_unique<TReportText>();
+    text->Name = "mTotal";
+    text->Text = "Итого по [Data.\"KOD\"]: [SUM([Data.\"SUMMA\"])] [unclosed";
+    page.Add(std::move(text));
+    const TReportDocument filled = ReportSamples::Filled(templ, 2);
+    ASSERT_EQ(filled.PageCount(), 2);
+    // Brackets nested in an expression belong to it; one never closed stays as it is.
+    EXPECT_EQ(static_cast<TReportText*>(filled.Pages[0].FindObject("mTotal"))->Text, "Итого по 1: 2 [unclosed");
+    EXPECT_EQ(static_cast<TReportText*>(filled.Pages[1].FindObject("mTotal"))->Text, "Итого по 3: 4 [unclosed");
+}
+
 TEST(ReportSamples, WrittenTwiceTheSameBytesThatLoadBack) {
     ScratchDir first, second;
     std::vector<String> files = ReportSamples::WriteAll(first.Path());
