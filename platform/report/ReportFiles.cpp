@@ -8,6 +8,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -87,7 +90,9 @@ void WriteReportStream(TStream* stream, const String& data) {
     }
 }
 
-bool IsValidUtf8(std::string_view text) {
+namespace {
+
+bool IsValidUtf8Scalar(std::string_view text) {
     std::size_t i = 0;
     while (i < text.size()) {
         // Runs of ASCII eight bytes at a time.
@@ -103,6 +108,100 @@ bool IsValidUtf8(std::string_view text) {
         i += length;
     }
     return true;
+}
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+// Sixteen bytes at a time by table lookups on each byte and the byte before it (the method of
+// Keiser and Lemire, "Validating UTF-8 in less than one instruction per byte", 2021): every
+// malformed pair of bytes sets a bit that the three tables share, and a continuation byte must
+// stand exactly where a lead byte two or three places before asks for one. Large reports are
+// mostly non-ASCII text; this keeps their check far below the time of parsing them.
+#define ORBELIN_SSSE3 __attribute__((target("ssse3")))
+
+// What the check keeps from one block of sixteen bytes to the next.
+struct Utf8Blocks {
+    __m128i Previous;
+    __m128i Incomplete;
+    __m128i Error;
+};
+
+constexpr char Bits(int bits) { return static_cast<char>(bits); }
+
+ORBELIN_SSSE3 void CheckUtf8Block(Utf8Blocks& state, __m128i input) {
+    constexpr int kTooShort = 1 << 0;      // a lead byte or ASCII after a lead byte
+    constexpr int kTooLong = 1 << 1;       // a continuation after ASCII
+    constexpr int kOverlong3 = 1 << 2;     // E0 followed by 80..9F
+    constexpr int kTooLarge = 1 << 3;      // above U+10FFFF
+    constexpr int kSurrogate = 1 << 4;     // ED followed by A0..BF
+    constexpr int kOverlong2 = 1 << 5;     // C0 or C1
+    constexpr int kTooLarge1000 = 1 << 6;  // F5.. followed by 80..8F
+    constexpr int kOverlong4 = 1 << 6;     // F0 followed by 80..8F
+    constexpr int kTwoConts = 1 << 7;      // a continuation after a continuation
+    constexpr int kCarry = kTooShort | kTooLong | kTwoConts;
+    constexpr int kLarge = kCarry | kTooLarge | kTooLarge1000;
+    if (_mm_movemask_epi8(input) == 0) {
+        state.Error = _mm_or_si128(state.Error, state.Incomplete);
+        state.Previous = input;
+        return;
+    }
+    const __m128i firstHigh = _mm_setr_epi8(
+        Bits(kTooLong), Bits(kTooLong), Bits(kTooLong), Bits(kTooLong), Bits(kTooLong), Bits(kTooLong),
+        Bits(kTooLong), Bits(kTooLong), Bits(kTwoConts), Bits(kTwoConts), Bits(kTwoConts), Bits(kTwoConts),
+        Bits(kTooShort | kOverlong2), Bits(kTooShort), Bits(kTooShort | kOverlong3 | kSurrogate),
+        Bits(kTooShort | kTooLarge | kTooLarge1000 | kOverlong4));
+    const __m128i firstLow = _mm_setr_epi8(
+        Bits(kCarry | kOverlong3 | kOverlong2 | kOverlong4), Bits(kCarry | kOverlong2), Bits(kCarry), Bits(kCarry),
+        Bits(kCarry | kTooLarge), Bits(kLarge), Bits(kLarge), Bits(kLarge), Bits(kLarge), Bits(kLarge),
+        Bits(kLarge), Bits(kLarge), Bits(kLarge), Bits(kLarge | kSurrogate), Bits(kLarge), Bits(kLarge));
+    constexpr int kAfterLead = kTooLong | kOverlong2 | kTwoConts;
+    const __m128i secondHigh = _mm_setr_epi8(
+        Bits(kTooShort), Bits(kTooShort), Bits(kTooShort), Bits(kTooShort), Bits(kTooShort), Bits(kTooShort),
+        Bits(kTooShort), Bits(kTooShort), Bits(kAfterLead | kOverlong3 | kTooLarge1000 | kOverlong4),
+        Bits(kAfterLead | kOverlong3 | kTooLarge), Bits(kAfterLead | kSurrogate | kTooLarge),
+        Bits(kAfterLead | kSurrogate | kTooLarge), Bits(kTooShort), Bits(kTooShort), Bits(kTooShort),
+        Bits(kTooShort));
+    // A lead byte in the last three places asks for bytes of the next block.
+    const __m128i incompleteAbove = _mm_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+                                                  Bits(0xF0 - 1), Bits(0xE0 - 1), Bits(0xC0 - 1));
+    const __m128i nibble = _mm_set1_epi8(0x0F);
+    const __m128i prev1 = _mm_alignr_epi8(input, state.Previous, 15);
+    const __m128i high1 = _mm_shuffle_epi8(firstHigh, _mm_and_si128(_mm_srli_epi16(prev1, 4), nibble));
+    const __m128i low1 = _mm_shuffle_epi8(firstLow, _mm_and_si128(prev1, nibble));
+    const __m128i high2 = _mm_shuffle_epi8(secondHigh, _mm_and_si128(_mm_srli_epi16(input, 4), nibble));
+    const __m128i special = _mm_and_si128(_mm_and_si128(high1, low1), high2);
+    const __m128i third = _mm_subs_epu8(_mm_alignr_epi8(input, state.Previous, 14), _mm_set1_epi8(0xE0 - 0x80));
+    const __m128i fourth = _mm_subs_epu8(_mm_alignr_epi8(input, state.Previous, 13), _mm_set1_epi8(0xF0 - 0x80));
+    const __m128i must = _mm_and_si128(_mm_or_si128(third, fourth), _mm_set1_epi8(Bits(0x80)));
+    state.Error = _mm_or_si128(state.Error, _mm_xor_si128(must, special));
+    state.Incomplete = _mm_subs_epu8(input, incompleteAbove);
+    state.Previous = input;
+}
+
+ORBELIN_SSSE3 bool IsValidUtf8Ssse3(std::string_view text) {
+    Utf8Blocks state{_mm_setzero_si128(), _mm_setzero_si128(), _mm_setzero_si128()};
+    std::size_t i = 0;
+    for (; i + 16 <= text.size(); i += 16)
+        CheckUtf8Block(state, _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i)));
+    if (i < text.size()) {
+        // The rest padded with blanks, which also tell an incomplete last character.
+        char tail[16];
+        std::memset(tail, ' ', sizeof tail);
+        std::memcpy(tail, text.data() + i, text.size() - i);
+        CheckUtf8Block(state, _mm_loadu_si128(reinterpret_cast<const __m128i*>(tail)));
+    }
+    const __m128i error = _mm_or_si128(state.Error, state.Incomplete);
+    return _mm_movemask_epi8(_mm_cmpeq_epi8(error, _mm_setzero_si128())) == 0xFFFF;
+}
+#endif
+
+}  // namespace
+
+bool IsValidUtf8(std::string_view text) {
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+    static const bool ssse3 = __builtin_cpu_supports("ssse3");
+    if (ssse3 && text.size() >= 64) return IsValidUtf8Ssse3(text);
+#endif
+    return IsValidUtf8Scalar(text);
 }
 
 // ---- Code pages ----------------------------------------------------------------------------------
@@ -221,6 +320,11 @@ public:
         for (int i = 0; i < document.PageCount(); ++i) Page(document.Pages[static_cast<std::size_t>(i)], i);
     }
 
+    void Object(const TReportObject& object, int pageIndex) {
+        FPage = pageIndex;
+        Object(object);
+    }
+
 private:
     [[noreturn]] void Fail(const String& what) const {
         String where = "страница " + IntToStr(FPage + 1);
@@ -260,7 +364,7 @@ private:
         if (page.ObjectCount() > kReportMaxObjectsPerPage)
             Fail("больше " + IntToStr(kReportMaxObjectsPerPage) + " объектов на странице");
         Font(page.Font);
-        Objects(page.Objects, 0);
+        if (page.Built()) Objects(page.Objects(), 0);
     }
 
     void Objects(const std::vector<std::unique_ptr<TReportObject>>& objects, int depth) {
@@ -327,3 +431,7 @@ private:
 }  // namespace
 
 void CheckReportDocument(const TReportDocument& document, const String& source) { Checker(source).Document(document); }
+
+void CheckReportObject(const TReportObject& object, int pageIndex, const String& source) {
+    Checker(source).Object(object, pageIndex);
+}

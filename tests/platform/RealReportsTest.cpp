@@ -68,7 +68,7 @@ TReportDocument Load(const String& name) {
 bool HasText(const TReportDocument& document, const String& wanted) {
     bool found = false;
     for (const TReportPage& page : document.Pages)
-        ForEachObject(page.Objects, [&](TReportObject& object) {
+        ForEachObject(page.Objects(), [&](TReportObject& object) {
             if (object.Kind() == rkText && static_cast<TReportText&>(object).Text.find(wanted) != String::npos) found = true;
         });
     return found;
@@ -100,7 +100,7 @@ TEST(RealReports, TheBarCodesHoldTheirData) {
     EXPECT_EQ(code.BarType, "bcCodeQR");
     EXPECT_EQ(code.Text, "12345678");  // from its UTF-16 HexData
     TReportDocument logo = Load("fr3/pt_RelBase.fr3");
-    ForEachObject(logo.Pages[0].Objects, [](TReportObject& object) {
+    ForEachObject(logo.Pages[0].Objects(), [](TReportObject& object) {
         if (object.Kind() == rkPicture) {
             EXPECT_EQ(static_cast<TReportPicture&>(object).Format(), ifPNG);
         }
@@ -170,9 +170,9 @@ TEST(RealReports, AnInheritedTemplateWithoutItsParentOpensWithItsOwnObjectsAndSa
     ASSERT_EQ(document.PageCount(), 1);
     const TReportPage& page = document.Pages[0];
     EXPECT_EQ(page.Name, "Page1");
-    ASSERT_EQ(page.Objects.size(), 1u);
-    EXPECT_EQ(page.Objects[0]->Name, "Header1");
-    EXPECT_EQ(page.Objects[0]->ClassName, "TfrxHeader");
+    ASSERT_EQ(page.Objects().size(), 1u);
+    EXPECT_EQ(page.Objects()[0]->Name, "Header1");
+    EXPECT_EQ(page.Objects()[0]->ClassName, "TfrxHeader");
     const String saved = SaveFr3(document, fkTemplate, name);
     EXPECT_EQ(Elements(saved), Elements(original));
     EXPECT_EQ(LoadFr3(saved, fkTemplate, kReal + name), document);
@@ -183,7 +183,7 @@ TEST(RealReports, OneEditedTextChangesOnlyThatText) {
     const String original = ReadReportFile(kReal + name);
     TReportDocument document = LoadFr3(original, fkPrepared, name);
     TReportObject* memo = nullptr;
-    ForEachObject(document.Pages[0].Objects, [&](TReportObject& object) {
+    ForEachObject(document.Pages[0].Objects(), [&](TReportObject& object) {
         if (!memo && object.Kind() == rkText && static_cast<TReportText&>(object).Text == "102") memo = &object;
     });
     ASSERT_NE(memo, nullptr);

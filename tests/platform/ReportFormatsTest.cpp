@@ -15,7 +15,7 @@
 namespace {
 
 using SaveFn = String (*)(const TReportDocument&, TReportFileKind, const String&);
-using LoadFn = TReportDocument (*)(const String&, TReportFileKind, const String&);
+using LoadFn = TReportDocument (*)(String, TReportFileKind, const String&);
 
 struct Format {
     const char* Name;
@@ -375,7 +375,7 @@ TEST(ReportSamples, InvoiceCarriesWhatTheViewersEdit) {
     EXPECT_EQ(logo->Format(), ifPNG);
     EXPECT_EQ(ReportSamples::Logo(), ReportSamples::Logo());
     int boxes = 0, framedFilled = 0;
-    for (const auto& object : invoice.Pages[2].Objects) {
+    for (const auto& object : invoice.Pages[2].Objects()) {
         boxes += object->Kind() == rkCheckBox;
         framedFilled += object->Frame.Sides == ftAllSides && object->Color != clNone;
     }
