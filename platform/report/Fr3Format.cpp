@@ -15,6 +15,10 @@
 #include <string_view>
 #include <unordered_map>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr const char* kTemplateRoot = "TfrxReport";
@@ -697,6 +701,13 @@ struct Slice {
     std::size_t ContentEnd = 0;
 };
 
+// Where `what` first stands from `from` on; npos when nowhere.
+std::size_t FindText(std::string_view text, std::string_view what, std::size_t from) {
+    if (from > text.size()) return std::string_view::npos;
+    const void* found = ::memmem(text.data() + from, text.size() - from, what.data(), what.size());
+    return found ? static_cast<std::size_t>(static_cast<const char*>(found) - text.data()) : std::string_view::npos;
+}
+
 std::size_t SkipBlanks(std::string_view text, std::size_t at) {
     while (at < text.size() && (text[at] == ' ' || text[at] == '\t' || text[at] == '\r' || text[at] == '\n')) ++at;
     return at;
@@ -747,7 +758,7 @@ bool FindElement(std::string_view text, std::size_t at, Slice& slice) {
     if (text[tagEnd - 1] == '/') return true;
     const String closing = "</" + String(name);
     for (std::size_t from = tagEnd + 1;;) {
-        const std::size_t close = text.find(closing, from);
+        const std::size_t close = FindText(text, closing, from);
         if (close == std::string_view::npos) return false;
         if (IsEndTag(text, close, name, slice.End)) {
             slice.ContentEnd = close;
@@ -760,7 +771,7 @@ bool FindElement(std::string_view text, std::size_t at, Slice& slice) {
 // The first start tag of that name from `from` on; npos when there is none.
 std::size_t FindStartTag(std::string_view text, std::string_view name, std::size_t from) {
     const String opening = "<" + String(name);
-    for (std::size_t at = text.find(opening, from); at != std::string_view::npos; at = text.find(opening, at + 1)) {
+    for (std::size_t at = FindText(text, opening, from); at != std::string_view::npos; at = FindText(text, opening, at + 1)) {
         const std::size_t after = at + opening.size();
         if (after < text.size() && std::strchr(" \t\r\n/>", text[after])) return at;
     }
@@ -768,6 +779,7 @@ std::size_t FindStartTag(std::string_view text, std::string_view name, std::size
 }
 
 class Reader;
+String Fr3TextOf(String data, bool& utf8);
 
 // A prepared page whose objects are made from its element when they are first asked for.
 class PreparedPage final : public TReportPageBuilder {
@@ -787,6 +799,238 @@ private:
     int FObjects;
 };
 
+// ---- Pages checked straight from the text -------------------------------------------------------
+// Most prepared pages are written one way: objects named through the dictionary, each saying at
+// most where it stands (l, t, w, h) and what it reads (u). Such a page is checked here in one pass
+// over its text, at about the speed of reading it. What this pass takes, the parser reads the same
+// way and building cannot fail on; anything else it leaves to the parser and the full check.
+
+// The first quote, '<' or '&' from p on; end when there is none.
+const char* ValueStop(const char* p, const char* end, char quote) {
+#if defined(__SSE2__)
+    const __m128i q = _mm_set1_epi8(quote), lt = _mm_set1_epi8('<'), amp = _mm_set1_epi8('&');
+    for (; end - p >= 16; p += 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const int hits = _mm_movemask_epi8(
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, q), _mm_cmpeq_epi8(block, lt)), _mm_cmpeq_epi8(block, amp)));
+        if (hits) return p + __builtin_ctz(static_cast<unsigned>(hits));
+    }
+#endif
+    while (p < end && *p != quote && *p != '<' && *p != '&') ++p;
+    return p;
+}
+
+bool IsNameStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
+bool IsNameChar(char c) { return IsNameStart(c) || (c >= '0' && c <= '9') || c == '.' || c == '-'; }
+bool IsBlankChar(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// A reference the parser turns into a character of valid UTF-8 (p at '&'); p goes past its ';'.
+bool TakeReference(const char*& p, const char* end) {
+    static constexpr std::string_view kNamed[] = {"&lt;", "&gt;", "&amp;", "&quot;", "&apos;"};
+    const std::string_view rest(p, static_cast<std::size_t>(end - p));
+    for (std::string_view named : kNamed)
+        if (rest.substr(0, named.size()) == named) {
+            p += named.size();
+            return true;
+        }
+    if (rest.size() < 4 || rest[1] != '#') return false;
+    const bool hex = rest[2] == 'x';
+    std::uint32_t code = 0;
+    std::size_t i = hex ? 3 : 2, digits = 0;
+    for (; i < rest.size() && rest[i] != ';'; ++i, ++digits) {
+        const int digit = hex ? HexDigit(rest[i]) : (rest[i] >= '0' && rest[i] <= '9' ? rest[i] - '0' : -1);
+        if (digit < 0 || digits >= 7) return false;
+        code = code * (hex ? 16 : 10) + static_cast<std::uint32_t>(digit);
+    }
+    if (i >= rest.size() || digits == 0 || code == 0 || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF)
+        return false;
+    p += i + 1;
+    return true;
+}
+
+// A coordinate written plainly, well within the limits: -?d{1,6}([.,]d+)?
+bool IsPlainCoordinate(std::string_view v) {
+    std::size_t i = !v.empty() && v[0] == '-' ? 1 : 0;
+    const std::size_t first = i;
+    while (i < v.size() && v[i] >= '0' && v[i] <= '9') ++i;
+    if (i == first || i - first > 6) return false;
+    if (i == v.size()) return true;
+    if (v[i] != '.' && v[i] != ',') return false;
+    const std::size_t fraction = ++i;
+    while (i < v.size() && v[i] >= '0' && v[i] <= '9') ++i;
+    return i == v.size() && i > fraction && v.size() < 64;
+}
+
+bool IsPositionName(std::string_view name) {
+    static constexpr std::string_view kNames[] = {"l", "t", "w", "h", "Left", "Top", "Width", "Height"};
+    return std::find(std::begin(kNames), std::end(kNames), name) != std::end(kNames);
+}
+
+// A page element read by the quick pass: where it stands, its name and attributes, its objects.
+struct QuickPage {
+    Slice Place;
+    std::string_view Name;
+    TReportProps Props;
+    int Objects = 0;
+};
+
+class QuickPageReader {
+public:
+    // sound tells whether an object made from that source passes the document check.
+    QuickPageReader(std::string_view text, const Dictionary& names,
+                    std::function<bool(const TReportObject&)> sound)
+        : FText(text), FSound(std::move(sound)) {
+        std::size_t size = 16;
+        while (size < names.size() * 2) size *= 2;
+        FTable.resize(size);
+        for (const auto& [name, source] : names) {
+            std::size_t at = Hash(name) & (size - 1);
+            while (!FTable[at].Key.empty()) at = (at + 1) & (size - 1);
+            FTable[at] = Entry{name, source, 0};
+        }
+    }
+
+    // The page element whose start tag is at `at`; false for one this pass does not take.
+    bool Read(std::size_t at, QuickPage& page) {
+        const char* const begin = FText.data();
+        const char* const end = begin + FText.size();
+        const char* p = begin + at + 1;
+        page.Place.Begin = at;
+        page.Name = TakeName(p, end);
+        page.Props.clear();
+        page.Objects = 0;
+        bool closed = false;
+        if (page.Name.substr(0, 4) != "page" || !PageAttributes(p, end, page.Props, closed)) return false;
+        page.Place.ContentBegin = page.Place.ContentEnd = page.Place.End = static_cast<std::size_t>(p - begin);
+        if (closed) return true;
+        FOpen.clear();
+        for (;;) {
+            while (p < end && IsBlankChar(*p)) ++p;
+            if (end - p < 3 || *p != '<') return false;
+            if (p[1] == '/') {
+                const char* tagStart = p;
+                p += 2;
+                const std::string_view name = FOpen.empty() ? page.Name : FOpen.back();
+                if (TakeName(p, end) != name) return false;
+                while (p < end && IsBlankChar(*p)) ++p;
+                if (p == end || *p++ != '>') return false;
+                if (FOpen.empty()) {
+                    page.Place.ContentEnd = static_cast<std::size_t>(tagStart - begin);
+                    page.Place.End = static_cast<std::size_t>(p - begin);
+                    return true;
+                }
+                FOpen.pop_back();
+                continue;
+            }
+            ++p;
+            const std::string_view name = TakeName(p, end);
+            Entry* entry = Find(name);
+            if (!entry || !entry->Source || !Sound(*entry) || FOpen.size() + 1 >= kReportMaxDepth) return false;
+            ++page.Objects;
+            if (!ObjectAttributes(p, end, closed)) return false;
+            if (!closed) FOpen.push_back(name);
+        }
+    }
+
+private:
+    struct Entry {
+        std::string_view Key;
+        const TReportObject* Source;
+        signed char Verdict;  // 0 not asked yet, 1 sound, -1 not
+    };
+
+    static std::size_t Hash(std::string_view name) {
+        std::size_t h = 14695981039346656037ull;
+        for (char c : name) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+        return h;
+    }
+
+    Entry* Find(std::string_view name) {
+        if (name.empty()) return nullptr;
+        const std::size_t mask = FTable.size() - 1;
+        for (std::size_t at = Hash(name) & mask;; at = (at + 1) & mask) {
+            if (FTable[at].Key.empty()) return nullptr;
+            if (FTable[at].Key == name) return &FTable[at];
+        }
+    }
+
+    bool Sound(Entry& entry) {
+        if (entry.Verdict == 0) entry.Verdict = FSound(*entry.Source) ? 1 : -1;
+        return entry.Verdict > 0;
+    }
+
+    static std::string_view TakeName(const char*& p, const char* end) {
+        const char* start = p;
+        if (p < end && IsNameStart(*p))
+            while (++p < end && IsNameChar(*p)) {
+            }
+        return std::string_view(start, static_cast<std::size_t>(p - start));
+    }
+
+    // One attribute from p (after the blanks before it): its name and the value as written, and
+    // whether the value holds references; false for a broken or unsafe one.
+    static bool TakeAttribute(const char*& p, const char* end, std::string_view& name, std::string_view& value,
+                              bool& references) {
+        name = TakeName(p, end);
+        if (name.empty() || end - p < 2 || *p != '=' || (p[1] != '"' && p[1] != '\'')) return false;
+        const char quote = p[1];
+        p += 2;
+        const char* start = p;
+        references = false;
+        for (;;) {
+            p = ValueStop(p, end, quote);
+            if (p == end || *p == '<') return false;
+            if (*p == quote) break;
+            references = true;
+            if (!TakeReference(p, end)) return false;
+        }
+        value = std::string_view(start, static_cast<std::size_t>(p - start));
+        ++p;
+        return true;
+    }
+
+    // The attributes up to the tag's end: true with p after it and closed for "/>".
+    template <class Take>
+    static bool Attributes(const char*& p, const char* end, bool& closed, const Take& take) {
+        for (;;) {
+            const char* blanks = p;
+            while (p < end && IsBlankChar(*p)) ++p;
+            if (p == end) return false;
+            if (*p == '>' || *p == '/') {
+                closed = *p == '/';
+                if (closed && (end - p < 2 || p[1] != '>')) return false;
+                p += closed ? 2 : 1;
+                return true;
+            }
+            std::string_view name, value;
+            bool references = false;
+            if (p == blanks || !TakeAttribute(p, end, name, value, references) || !take(name, value, references))
+                return false;
+        }
+    }
+
+    // A page's own attributes, kept as written: a value the parser would change is not taken.
+    static bool PageAttributes(const char*& p, const char* end, TReportProps& props, bool& closed) {
+        return Attributes(p, end, closed, [&](std::string_view name, std::string_view value, bool references) {
+            if (references || value.find_first_of("\t\r\n") != std::string_view::npos) return false;
+            props.emplace_back(name, value);
+            return true;
+        });
+    }
+
+    static bool ObjectAttributes(const char*& p, const char* end, bool& closed) {
+        return Attributes(p, end, closed, [](std::string_view name, std::string_view value, bool) {
+            if (name == "u") return value.size() <= kReportMaxTextLength;
+            return IsPositionName(name) && IsPlainCoordinate(value);
+        });
+    }
+
+    std::string_view FText;
+    std::function<bool(const TReportObject&)> FSound;
+    std::vector<Entry> FTable;
+    std::vector<std::string_view> FOpen;
+};
+
 class Reader {
 public:
     Reader(const String& source, int parentDepth) : FSource(source), FParentDepth(parentDepth) {}
@@ -795,10 +1039,11 @@ public:
         : FSource(file.Source), FParentDepth(0), FNames(&file.Names), FPictures(file.Pictures.get()) {}
 
     TReportDocument Read(String data, TReportFileKind kind) {
-        FText = Fr3Text(std::move(data));
+        bool utf8 = false;
+        FText = Fr3TextOf(std::move(data), utf8);
         if (IsBlank(FText)) Fail("файл пуст");
         SplitTail();
-        if (kind == fkPrepared) {
+        if (kind == fkPrepared && utf8) {
             Reader inParts(FSource, FParentDepth);
             if (inParts.ReadPreparedInParts(FText)) {
                 inParts.FTail = std::move(FTail);
@@ -1120,27 +1365,26 @@ private:
     // ---- Prepared reports ----
 
     // Reads a prepared report without holding all of it parsed at once: the sections around the
-    // pages are parsed as one text, each page on its own and only to check it; the objects of a page
-    // are made when it is first looked at (PreparedPage), from the text, which moves into the
-    // document. False, with text as it was, for a file this cannot read so: one that is damaged, or
-    // whose pages stand between other markup, is left to the reader of whole files, which says
-    // exactly what is wrong.
+    // pages are parsed as one text, and each page is checked on its own, straight from the text
+    // where it is written the usual way (QuickPageReader), else parsed and checked as building it
+    // would; the objects of a page are made when it is first looked at (PreparedPage), from the
+    // text, which moves into the document. False, with text as it was, for a file this cannot read
+    // so: one that is damaged, or whose pages stand between other markup, is left to the reader of
+    // whole files, which says exactly what is wrong.
     bool ReadPreparedInParts(String& text) {
         std::size_t rootStart = 0;
         if (FirstElementName(text, &rootStart) != kPreparedRoot) return false;
         const std::size_t open = FindStartTag(text, "previewpages", rootStart + 1);
         const std::size_t openEnd = open == String::npos ? open : TagEnd(text, open);
         if (openEnd == String::npos || text[openEnd - 1] == '/') return false;
-        std::vector<Slice> slices;
-        std::size_t at = SkipBlanks(text, openEnd + 1), closeEnd = 0;
-        while (!IsEndTag(text, at, "previewpages", closeEnd)) {
-            Slice& slice = slices.emplace_back();
-            if (StartTagName(text, at).substr(0, 4) != "page" || !FindElement(text, at, slice)) return false;
-            at = SkipBlanks(text, slice.End);
-        }
-        FText.reserve(text.size() - (at - openEnd - 1));
+        std::size_t close = openEnd, closeEnd = 0;
+        do {
+            close = FindText(text, "</previewpages", close + 1);
+            if (close == String::npos) return false;
+        } while (!IsEndTag(text, close, "previewpages", closeEnd));
+        FText.reserve(text.size() - (close - openEnd - 1));
         FText.assign(text, 0, openEnd + 1);
-        FText.append(text, at);
+        FText.append(text, close);
         try {
             ParseXml();
             const pugi::xml_node root = FXml.document_element();
@@ -1149,8 +1393,9 @@ private:
                 root.child("previewpages").offset_debug() != static_cast<std::ptrdiff_t>(open + 1))
                 return false;
             FFile = std::make_shared<PreparedFile>();
-            FSlices = &slices;
             FWholeText = &text;
+            FPagesBegin = openEnd + 1;
+            FPagesEnd = close;
             Prepared(root);
         } catch (const EReportError&) {
             return false;
@@ -1187,7 +1432,7 @@ private:
             if (name == "previewpages" && !pages) {
                 pages = child;
                 before = 1;
-                if (FSlices) PreviewPagesInParts(base);
+                if (FFile) PreviewPagesInParts(base);
                 else PreviewPages(child, *base);
             } else if (name == "picturecache") {
                 TReportNode placeholder;
@@ -1220,16 +1465,25 @@ private:
     }
 
     // A page element's own attributes, and the page it is made from.
-    TReportPage& StartPreparedPage(const pugi::xml_node& element, const TReportDocument& base) {
-        std::string_view name = element.name();
-        if (name.substr(0, 4) != "page") FailAt(element, "неизвестный элемент <" + String(name) + "> среди страниц");
-        if (FDocument.PageCount() >= kReportMaxPages) FailAt(element, "больше " + IntToStr(kReportMaxPages) + " страниц");
+    TReportPage& StartPreparedPage(std::string_view name, TReportProps props, const TReportDocument& base,
+                                   const std::function<void(const String&)>& fail) {
+        if (name.substr(0, 4) != "page") fail("неизвестный элемент <" + String(name) + "> среди страниц");
+        if (FDocument.PageCount() >= kReportMaxPages) fail("больше " + IntToStr(kReportMaxPages) + " страниц");
         TReportPage& page = FDocument.AddPage();
         int index = StrToIntDef(String(name.substr(4)), -1);
         if (index >= 0 && index < base.PageCount()) DerivePage(page, base.Pages[static_cast<std::size_t>(index)]);
-        page.Props = Attributes(element);
-        ApplyPageProps(page, Failed(element));
+        page.Props = std::move(props);
+        ApplyPageProps(page, [&](std::string_view attribute, std::string_view value, const char* what) {
+            fail(String(what) + " «" + String(value.substr(0, 40)) + "» в атрибуте " + String(attribute) +
+                 " элемента <" + String(name) + ">");
+        });
         return page;
+    }
+
+    TReportPage& StartPreparedPage(const pugi::xml_node& element, const TReportDocument& base) {
+        return StartPreparedPage(element.name(), Attributes(element), base, [&](const String& what) {
+            FailAt(element, what);
+        });
     }
 
     void PreviewPages(const pugi::xml_node& element, const TReportDocument& base) {
@@ -1240,28 +1494,59 @@ private:
         }
     }
 
-    // Each page parsed from its own part of the text and checked as building it would; its objects
-    // are left to be made when it is first looked at, unless it holds what only building can judge.
+    // Each page checked from its own part of the text; its objects are left to be made when it is
+    // first looked at, unless it holds what only building can judge.
     void PreviewPagesInParts(const std::shared_ptr<const TReportDocument>& base) {
         FFile->Source = FSource;
         FFile->Base = base;
         FFile->Names = FDictionary;
         FFile->Pictures = FDocument.Pictures;
+        const std::string_view text = *FWholeText;
+        QuickPageReader quick(text, FFile->Names, [this](const TReportObject& source) { return IsSound(source); });
+        QuickPage read;
         Reader pageReader(FSource, FParentDepth);
-        for (const Slice& slice : *FSlices) {
-            pageReader.FText.assign(*FWholeText, slice.Begin, slice.End - slice.Begin);
-            pageReader.ParseXml();
-            const pugi::xml_node element = pageReader.FXml.document_element();
-            TReportPage& page = StartPreparedPage(element, *base);
-            const std::int64_t before = FObjects;
-            FDeferrable = true;
-            CheckPreparedChildren(element, &page.Font, 1);
-            if (FDeferrable) {
-                page.SetBuilder(std::make_shared<PreparedPage>(FFile, slice, static_cast<int>(FObjects - before)));
+        std::size_t at = SkipBlanks(text, FPagesBegin);
+        while (at < FPagesEnd) {
+            Slice slice;
+            if (quick.Read(at, read)) {
+                slice = read.Place;
+                TReportPage& page = StartPreparedPage(read.Name, std::move(read.Props), *base, [this](const String& what) { Fail(what); });
+                FObjects += read.Objects;
+                if (FObjects > kReportMaxObjects) Fail("больше " + IntToStr(kReportMaxObjects) + " объектов");
+                page.SetBuilder(std::make_shared<PreparedPage>(FFile, slice, read.Objects));
             } else {
-                FObjects = before;
-                PreparedChildren(element, page, nullptr, &page.Font, 1);
+                if (!FindElement(text, at, slice)) Fail("страница не читается");
+                pageReader.FText.assign(text, slice.Begin, slice.End - slice.Begin);
+                pageReader.ParseXml();
+                CheckedPage(pageReader.FXml.document_element(), slice, *base);
             }
+            at = SkipBlanks(text, slice.End);
+        }
+        if (at != FPagesEnd) Fail("страницы не читаются");
+    }
+
+    // A page parsed on its own: its objects checked as building them would, and left to be made
+    // later, unless it holds what only building can judge.
+    void CheckedPage(const pugi::xml_node& element, const Slice& slice, const TReportDocument& base) {
+        TReportPage& page = StartPreparedPage(element, base);
+        const std::int64_t before = FObjects;
+        FDeferrable = true;
+        CheckPreparedChildren(element, &page.Font, 1);
+        if (FDeferrable) {
+            page.SetBuilder(std::make_shared<PreparedPage>(FFile, slice, static_cast<int>(FObjects - before)));
+        } else {
+            FObjects = before;
+            PreparedChildren(element, page, nullptr, &page.Font, 1);
+        }
+    }
+
+    // Whether objects made from the source pass the document check as they are.
+    bool IsSound(const TReportObject& source) const {
+        try {
+            CheckReportObject(source, FDocument.PageCount() - 1, FSource);
+            return true;
+        } catch (const EReportError&) {
+            return false;
         }
     }
 
@@ -1386,10 +1671,11 @@ private:
     Dictionary FDictionary;
     const Dictionary* FNames = &FDictionary;
     const TReportPictures* FPictures = nullptr;
-    // Reading in parts: the file's whole text and its pages' places in it, what the pages left
+    // Reading in parts: the file's whole text and where its pages stand in it, what the pages left
     // unbuilt share, whether the page being checked may be left so, and the scratch objects.
     const String* FWholeText = nullptr;
-    const std::vector<Slice>* FSlices = nullptr;
+    std::size_t FPagesBegin = 0;
+    std::size_t FPagesEnd = 0;
     std::shared_ptr<PreparedFile> FFile;
     bool FDeferrable = true;
     std::array<std::unique_ptr<TReportObject>, kReportMaxDepth + 2> FScratch;
@@ -1821,20 +2107,27 @@ private:
 
 }  // namespace
 
-String Fr3Text(String data) {
+namespace {
+
+// Fr3Text; utf8 tells whether the text is sure to be valid UTF-8 (only UTF-16 with lone
+// surrogates can give one that is not).
+String Fr3TextOf(String data, bool& utf8) {
+    utf8 = true;
     std::string_view text(data);
     // A UTF-8 byte-order mark promises UTF-8; what breaks the promise is read as below all the same.
     const bool bom = text.size() >= 3 && text.substr(0, 3) == "\xEF\xBB\xBF";
     if (bom) text.remove_prefix(3);
-    if (text.size() >= 2 && (text.substr(0, 2) == "\xFF\xFE" || text.substr(0, 2) == "\xFE\xFF"))
+    if (text.size() >= 2 && (text.substr(0, 2) == "\xFF\xFE" || text.substr(0, 2) == "\xFE\xFF")) {
+        utf8 = false;
         return Utf16ToUtf8(text.substr(2), text[0] == '\xFF');
+    }
     if (IsValidUtf8(text)) {
         if (bom) data.erase(0, 3);
         return data;
     }
     // Some writers put UTF-8 texts and code page names of the system (a printer's) in one file:
     // where most high bytes form UTF-8, only the others are in the code page.
-    std::vector<bool> utf8(text.size(), false);
+    std::vector<bool> inUtf8(text.size(), false);
     std::size_t valid = 0, stray = 0;
     for (std::size_t i = 0; i < text.size();) {
         auto c = static_cast<unsigned char>(text[i]);
@@ -1844,7 +2137,7 @@ String Fr3Text(String data) {
         }
         std::size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 ? 2 : 1;
         if (length > 1 && i + length <= text.size() && IsValidUtf8(text.substr(i, length))) {
-            for (std::size_t k = 0; k < length; ++k) utf8[i + k] = true;
+            for (std::size_t k = 0; k < length; ++k) inUtf8[i + k] = true;
             valid += length;
             i += length;
         } else {
@@ -1853,7 +2146,7 @@ String Fr3Text(String data) {
         }
     }
     String strays;
-    for (std::size_t i = 0; i < text.size(); ++i) strays += utf8[i] ? ' ' : text[i];
+    for (std::size_t i = 0; i < text.size(); ++i) strays += inUtf8[i] ? ' ' : text[i];
     // The declaration may name the code page; a declared UTF-8 that is not is the writer's code page.
     std::size_t end = text.find("?>");
     std::string_view declaration = end == std::string_view::npos ? std::string_view() : text.substr(0, end);
@@ -1864,10 +2157,17 @@ String Fr3Text(String data) {
     String out;
     out.reserve(text.size() + stray);
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (utf8[i] || static_cast<unsigned char>(text[i]) < 0x80) out += text[i];
+        if (inUtf8[i] || static_cast<unsigned char>(text[i]) < 0x80) out += text[i];
         else out += CodePageToUtf8(text.substr(i, 1), codePage);
     }
     return out;
+}
+
+}  // namespace
+
+String Fr3Text(String data) {
+    bool utf8 = false;
+    return Fr3TextOf(std::move(data), utf8);
 }
 
 String SaveFr3(const TReportDocument& document, TReportFileKind kind, const String& target) {
