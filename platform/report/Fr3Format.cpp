@@ -820,9 +820,46 @@ const char* ValueStop(const char* p, const char* end, char quote) {
     return p;
 }
 
-bool IsNameStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
-bool IsNameChar(char c) { return IsNameStart(c) || (c >= '0' && c <= '9') || c == '.' || c == '-'; }
-bool IsBlankChar(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+// What each byte may be in the markup this pass takes.
+enum : std::uint8_t { kNameStart = 1, kNameChar = 2, kBlank = 4 };
+constexpr std::array<std::uint8_t, 256> kCharClasses = [] {
+    std::array<std::uint8_t, 256> classes{};
+    for (int c = 0; c < 256; ++c) {
+        const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+        if (letter) classes[c] |= kNameStart | kNameChar;
+        if ((c >= '0' && c <= '9') || c == '.' || c == '-') classes[c] |= kNameChar;
+        if (c == ' ' || c == '\t' || c == '\r' || c == '\n') classes[c] |= kBlank;
+    }
+    return classes;
+}();
+bool IsNameStart(char c) { return kCharClasses[static_cast<unsigned char>(c)] & kNameStart; }
+bool IsNameChar(char c) { return kCharClasses[static_cast<unsigned char>(c)] & kNameChar; }
+bool IsBlankChar(char c) { return kCharClasses[static_cast<unsigned char>(c)] & kBlank; }
+
+// The first byte from p on that is not a blank; end when there is none.
+const char* SkipBlankChars(const char* p, const char* end) {
+#if defined(__SSE2__)
+    const __m128i space = _mm_set1_epi8(' '), tab = _mm_set1_epi8('\t'), cr = _mm_set1_epi8('\r'),
+                  lf = _mm_set1_epi8('\n');
+    for (; end - p >= 16; p += 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i blank = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, space), _mm_cmpeq_epi8(block, tab)),
+                                           _mm_or_si128(_mm_cmpeq_epi8(block, cr), _mm_cmpeq_epi8(block, lf)));
+        const unsigned others = ~static_cast<unsigned>(_mm_movemask_epi8(blank)) & 0xFFFFu;
+        if (others) return p + __builtin_ctz(others);
+    }
+#endif
+    while (p < end && IsBlankChar(*p)) ++p;
+    return p;
+}
+
+// Equality of short texts without a library call.
+bool SameShort(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i]) return false;
+    return true;
+}
 
 // A reference the parser turns into a character of valid UTF-8 (p at '&'); p goes past its ';'.
 bool TakeReference(const char*& p, const char* end) {
@@ -905,13 +942,13 @@ public:
         if (closed) return true;
         FOpen.clear();
         for (;;) {
-            while (p < end && IsBlankChar(*p)) ++p;
+            p = SkipBlankChars(p, end);
             if (end - p < 3 || *p != '<') return false;
             if (p[1] == '/') {
                 const char* tagStart = p;
                 p += 2;
                 const std::string_view name = FOpen.empty() ? page.Name : FOpen.back();
-                if (TakeName(p, end) != name) return false;
+                if (!SameShort(TakeName(p, end), name)) return false;
                 while (p < end && IsBlankChar(*p)) ++p;
                 if (p == end || *p++ != '>') return false;
                 if (FOpen.empty()) {
@@ -940,9 +977,17 @@ private:
     };
 
     static std::size_t Hash(std::string_view name) {
-        std::size_t h = 14695981039346656037ull;
-        for (char c : name) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
-        return h;
+        std::uint64_t h = name.size();
+        std::size_t i = 0;
+        for (; i + 8 <= name.size(); i += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, name.data() + i, 8);
+            h = (h ^ word) * 0x9E3779B97F4A7C15ull;
+        }
+        std::uint64_t last = 0;
+        for (std::size_t k = i; k < name.size(); ++k) last = last << 8 | static_cast<unsigned char>(name[k]);
+        h = (h ^ last) * 0x9E3779B97F4A7C15ull;
+        return static_cast<std::size_t>(h ^ (h >> 29));
     }
 
     Entry* Find(std::string_view name) {
@@ -950,7 +995,7 @@ private:
         const std::size_t mask = FTable.size() - 1;
         for (std::size_t at = Hash(name) & mask;; at = (at + 1) & mask) {
             if (FTable[at].Key.empty()) return nullptr;
-            if (FTable[at].Key == name) return &FTable[at];
+            if (SameShort(FTable[at].Key, name)) return &FTable[at];
         }
     }
 
@@ -994,7 +1039,7 @@ private:
     static bool Attributes(const char*& p, const char* end, bool& closed, const Take& take) {
         for (;;) {
             const char* blanks = p;
-            while (p < end && IsBlankChar(*p)) ++p;
+            p = SkipBlankChars(p, end);
             if (p == end) return false;
             if (*p == '>' || *p == '/') {
                 closed = *p == '/';
@@ -1020,7 +1065,7 @@ private:
 
     static bool ObjectAttributes(const char*& p, const char* end, bool& closed) {
         return Attributes(p, end, closed, [](std::string_view name, std::string_view value, bool) {
-            if (name == "u") return value.size() <= kReportMaxTextLength;
+            if (name.size() == 1 && name[0] == 'u') return value.size() <= kReportMaxTextLength;
             return IsPositionName(name) && IsPlainCoordinate(value);
         });
     }
@@ -1377,10 +1422,12 @@ private:
         const std::size_t open = FindStartTag(text, "previewpages", rootStart + 1);
         const std::size_t openEnd = open == String::npos ? open : TagEnd(text, open);
         if (openEnd == String::npos || text[openEnd - 1] == '/') return false;
-        std::size_t close = openEnd, closeEnd = 0;
+        // Sought from the end: what follows the pages is usually short, or long without tags.
+        std::size_t close = text.size(), closeEnd = 0;
         do {
-            close = FindText(text, "</previewpages", close + 1);
-            if (close == String::npos) return false;
+            const void* found = ::memrchr(text.data() + openEnd, '<', close - openEnd);
+            if (!found) return false;
+            close = static_cast<std::size_t>(static_cast<const char*>(found) - text.data());
         } while (!IsEndTag(text, close, "previewpages", closeEnd));
         FText.reserve(text.size() - (close - openEnd - 1));
         FText.assign(text, 0, openEnd + 1);

@@ -638,8 +638,8 @@ TEST_F(FrfDrawingTest, ARealTemplateIsDrawnAtItsPlaces) {
     EXPECT_FALSE(title[1].bold);
 }
 
-// The check of whole files works on blocks of bytes; a fault must be seen wherever it stands in a
-// block, at its edges and in the last short block, and nothing valid may be refused.
+// The check of whole files works on blocks of 16 or 32 bytes; a fault must be seen wherever it
+// stands in a block, at its edges and in the last short block, and nothing valid may be refused.
 TEST(ReportFiles, Utf8CheckFindsEveryFaultWhereverItStands) {
     auto reference = [](std::string_view text) {
         for (std::size_t i = 0, length = 0; i < text.size(); i += length)
@@ -656,7 +656,7 @@ TEST(ReportFiles, Utf8CheckFindsEveryFaultWhereverItStands) {
     };
     for (const auto& [name, piece] : pieces)
         for (const std::string_view filler : {std::string_view("abcdefgh"), std::string_view("\xD0\xB0\xD0\xB1")})
-            for (std::size_t before = 48; before < 88; ++before)
+            for (std::size_t before = 48; before < 330; before += before == 88 ? 200 : 1)
                 for (std::size_t after : {0, 1, 5, 17, 64}) {
                     String text;
                     while (text.size() + filler.size() <= before) text += filler;
