@@ -838,6 +838,9 @@ bool IsBlankChar(char c) { return kCharClasses[static_cast<unsigned char>(c)] & 
 
 // The first byte from p on that is not a blank; end when there is none.
 const char* SkipBlankChars(const char* p, const char* end) {
+    // Mostly one blank, or none, stands between a tag's parts.
+    if (p < end && !IsBlankChar(*p)) return p;
+    if (end - p >= 2 && !IsBlankChar(p[1])) return p + 1;
 #if defined(__SSE2__)
     const __m128i space = _mm_set1_epi8(' '), tab = _mm_set1_epi8('\t'), cr = _mm_set1_epi8('\r'),
                   lf = _mm_set1_epi8('\n');
@@ -921,9 +924,10 @@ public:
         while (size < names.size() * 2) size *= 2;
         FTable.resize(size);
         for (const auto& [name, source] : names) {
-            std::size_t at = Hash(name) & (size - 1);
-            while (!FTable[at].Key.empty()) at = (at + 1) & (size - 1);
-            FTable[at] = Entry{name, source, 0};
+            const Key key = KeyOf(name);
+            std::size_t at = key.Hash & (size - 1);
+            while (!FTable[at].Name.empty()) at = (at + 1) & (size - 1);
+            FTable[at] = Entry{name, key.Last, source, 0};
         }
     }
 
@@ -971,12 +975,19 @@ public:
 
 private:
     struct Entry {
-        std::string_view Key;
+        std::string_view Name;
+        std::uint64_t Last;  // the name's last bytes (all of a short one), as Key has them
         const TReportObject* Source;
         signed char Verdict;  // 0 not asked yet, 1 sound, -1 not
     };
 
-    static std::size_t Hash(std::string_view name) {
+    // A name's hash, and its bytes after the last whole eight in one word.
+    struct Key {
+        std::size_t Hash;
+        std::uint64_t Last;
+    };
+
+    static Key KeyOf(std::string_view name) {
         std::uint64_t h = name.size();
         std::size_t i = 0;
         for (; i + 8 <= name.size(); i += 8) {
@@ -987,15 +998,19 @@ private:
         std::uint64_t last = 0;
         for (std::size_t k = i; k < name.size(); ++k) last = last << 8 | static_cast<unsigned char>(name[k]);
         h = (h ^ last) * 0x9E3779B97F4A7C15ull;
-        return static_cast<std::size_t>(h ^ (h >> 29));
+        return Key{static_cast<std::size_t>(h ^ (h >> 29)), last};
     }
 
     Entry* Find(std::string_view name) {
         if (name.empty()) return nullptr;
+        const Key key = KeyOf(name);
         const std::size_t mask = FTable.size() - 1;
-        for (std::size_t at = Hash(name) & mask;; at = (at + 1) & mask) {
-            if (FTable[at].Key.empty()) return nullptr;
-            if (SameShort(FTable[at].Key, name)) return &FTable[at];
+        for (std::size_t at = key.Hash & mask;; at = (at + 1) & mask) {
+            const Entry& entry = FTable[at];
+            if (entry.Name.empty()) return nullptr;
+            if (entry.Last == key.Last && entry.Name.size() == name.size() &&
+                (name.size() <= 8 || SameShort(entry.Name, name)))
+                return &FTable[at];
         }
     }
 
@@ -1225,7 +1240,9 @@ private:
 
     static TReportProps Attributes(const pugi::xml_node& node) {
         TReportProps props;
-        for (const pugi::xml_attribute& a : node.attributes()) props.emplace_back(a.name(), a.value());
+        const auto attributes = node.attributes();
+        props.reserve(static_cast<std::size_t>(std::distance(attributes.begin(), attributes.end())));
+        for (const pugi::xml_attribute& a : attributes) props.emplace_back(a.name(), a.value());
         return props;
     }
 
@@ -1235,7 +1252,9 @@ private:
         kept.Name = node.name();
         kept.Props = Attributes(node);
         kept.Before = before;
-        for (const pugi::xml_node& child : node.children()) {
+        const auto children = node.children();
+        kept.Children.reserve(static_cast<std::size_t>(std::distance(children.begin(), children.end())));
+        for (const pugi::xml_node& child : children) {
             if (child.type() == pugi::node_element) kept.Children.push_back(Node(child, 0, depth + 1));
             else if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata) kept.Text += child.value();
         }
