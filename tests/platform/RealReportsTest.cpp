@@ -158,6 +158,28 @@ TEST(RealReports, APreparedReportSavedAgainIsTheSameElementForElement) {
     }
 }
 
+// A real prepared report opens in parts, its pages built when looked at as the whole file gives
+// them, and a page nobody looked at is saved exactly as the file had it (unless the file lacks the
+// sections its pages are made from: the writer then makes them from the objects).
+TEST(RealReports, APreparedReportOpenedInPartsIsTheWholeFile) {
+    for (const char* name : {"fp3/en_vkb_report_simplified.fp3", "fp3/en_vkb_report_L.fp3",
+                             "fp3/en_vkb_report_test_b2_merging.fp3"}) {
+        SCOPED_TRACE(name);
+        String original = ReadReportFile(kReal + name);
+        const TReportDocument inParts = LoadFr3(original, fkPrepared, name);
+        EXPECT_FALSE(inParts.Pages[0].Built());
+        const std::size_t pages = original.find("<previewpages>");
+        ASSERT_NE(pages, String::npos);
+        if (inParts.Pages[0].Source) {
+            const String firstPage = original.substr(pages + 14, original.find("</page", pages) - pages - 14);
+            EXPECT_NE(SaveFr3(inParts, fkPrepared, name).find(firstPage.substr(firstPage.find('>') + 1)), String::npos);
+        }
+        TReportDocument whole = LoadFr3(original.insert(pages + 14, "<!-- -->"), fkPrepared, name);
+        EXPECT_TRUE(whole.Pages[0].Built());
+        EXPECT_EQ(inParts, whole);
+    }
+}
+
 // An inherited template whose parent is missing opens with what it holds itself, says which parent
 // it lacks, and is saved back as the inherited template it was.
 TEST(RealReports, AnInheritedTemplateWithoutItsParentOpensWithItsOwnObjectsAndSavesAsItWas) {
