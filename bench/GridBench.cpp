@@ -6,6 +6,7 @@
 // random dates. The time per operation is what a user waits for (after a key press, or for the whole
 // grid to fill); the goal is at most 100 ms, the pause a user would notice. A sort's figure is its
 // time per row, with the goal of 10 microseconds a row (a second for the 100,000).
+#include "bench/MedianReporter.h"
 #include "qxlib/QXSGrid.h"
 #include "vcl/Automation.h"
 #include "vcl/Forms.h"
@@ -252,19 +253,6 @@ BENCHMARK(BM_SortRandomTags)->Apply(Configure)->Iterations(3);
 BENCHMARK(BM_SortRandomTexts)->Apply(Configure)->Iterations(3);
 BENCHMARK(BM_SortRandomDates)->Apply(Configure)->Iterations(3);
 
-// Prints as usual and keeps each benchmark's median time per operation.
-class Reporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.error_occurred || run.run_type != Run::RT_Aggregate || run.aggregate_name != "median") continue;
-            Median[run.run_name.function_name] = run.GetAdjustedRealTime();
-        }
-    }
-    std::map<std::string, double> Median;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -272,7 +260,7 @@ int main(int argc, char** argv) {
     InitApplication(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    Reporter reporter;
+    MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 

@@ -1,6 +1,9 @@
 #include "qxlib/QXButtons.h"
 
 #include "qxlib/Nclr.h"
+#include "qxlib/QXDBGrid.h"
+#include "vcl/ADODB.h"
+#include "vcl/ComCtrls.h"
 #include "vcl/ExtCtrls.h"
 #include "vcl/Forms.h"
 #include "vcl/SysUtils.h"
@@ -21,6 +24,24 @@ void DrawTextIn(TCanvas* canvas, const String& text, TRect rect, UINT format, TC
     const int oldMode = SetBkMode(dc, TRANSPARENT);
     DrawTextA(dc, text.c_str(), -1, &rect, format);
     SetBkMode(dc, oldMode);
+}
+
+// A caption in its colour, grey while disabled; with a shadow first in the shadow colour one pixel
+// down and right, then one pixel up and left of its place. Answers where it was drawn last.
+TRect DrawCaptionText(TCanvas* canvas, const String& text, TRect rect, UINT format, bool enabled, bool shadowed,
+                      TColor shadowColor, TColor color) {
+    if (!enabled) {
+        DrawTextIn(canvas, text, rect, format, kDisabledTextColor);
+        return rect;
+    }
+    if (shadowed) {
+        TRect shadow = rect;
+        OffsetRect(shadow, 1, 1);
+        DrawTextIn(canvas, text, shadow, format, shadowColor);
+        OffsetRect(rect, -1, -1);
+    }
+    DrawTextIn(canvas, text, rect, format, color);
+    return rect;
 }
 
 }  // namespace
@@ -489,20 +510,11 @@ void TQXSpeedBtn::Paint() {
 }
 
 void TQXSpeedBtn::DrawCaption() {
-    TCanvas* canvas = Canvas();
     CaptionDC();
-    if (!Enabled()) {
-        DrawTextIn(canvas, FCaptionText, FTextRect, FTextFormat, kDisabledTextColor);
-        return;
-    }
-    if (MouseInControlRect() && !LeftButtonHolds() && !Down() && FTextShadow) {
-        TRect shadow = FTextRect;
-        OffsetRect(shadow, 1, 1);
-        DrawTextIn(canvas, FCaptionText, shadow, FTextFormat, ShadowColor());
-        OffsetRect(FTextRect, -1, -1);
-    }
-    DrawTextIn(canvas, FCaptionText, FTextRect, FTextFormat, Font()->Color());
-    if (!FShortKey.empty()) DrawShortKey();
+    const bool shadowed = MouseInControlRect() && !LeftButtonHolds() && !Down() && FTextShadow;
+    FTextRect = DrawCaptionText(Canvas(), FCaptionText, FTextRect, FTextFormat, Enabled(), shadowed, ShadowColor(),
+                                Font()->Color());
+    if (Enabled() && !FShortKey.empty()) DrawShortKey();
 }
 
 void TQXSpeedBtn::DrawShortKey() {
@@ -855,4 +867,127 @@ void TQXInplaceBtn::MouseUp(TMouseButton button, TShiftState, int, int) {
     if (!Enabled() || button != mbLeft) return;
     FPressed = false;
     Invalidate();
+}
+
+// ---------------------------------------------------------------------------------------------
+// TQXLinesBtn
+
+TQXLinesBtn::TQXLinesBtn(TComponent* owner) : TQXCustomGroupBtn(owner), FCaption(new TStringList) {}
+
+TQXLinesBtn::~TQXLinesBtn() {
+    Destroying();
+    delete FCaption;
+    FGrid = nullptr;
+}
+
+void TQXLinesBtn::SetCaption(TStrings* value) {
+    if (!value || value->Text() == FCaption->Text()) return;
+    FCaption->SetText(value->Text());
+    Invalidate();
+}
+
+void TQXLinesBtn::Loaded() {
+    TQXCustomGroupBtn::Loaded();
+    if (!HasState(csDesigning) && !LinkedGridName.empty() && Owner()) {
+        FGrid = dynamic_cast<TCustomDBGrid*>(Owner()->FindComponent(LinkedGridName));
+        if (FGrid) FreeNotification(FGrid);
+    }
+    Invalidate();
+}
+
+void TQXLinesBtn::Notification(TComponent* component, TOperation operation) {
+    TQXCustomGroupBtn::Notification(component, operation);
+    if (operation == opRemove && component == FGrid) FGrid = nullptr;
+}
+
+void TQXLinesBtn::Paint() {
+    if (HasState(csLoading)) return;
+    const String text = TQXSpeedBtn::PreparedCaption(FCaption);
+    TQXCustomGroupBtn::Paint();
+    if (text.empty()) return;
+    TCanvas* canvas = Canvas();
+    canvas->Font()->Assign(Font());
+    UINT format = FAlignment == taRightJustify ? DT_RIGHT : FAlignment == taCenter ? DT_CENTER : DT_LEFT;
+    format |= FWordWrap ? DT_WORDBREAK : DT_SINGLELINE;
+    const TRect client = ClientRect();
+    RECT measured = client;
+    DrawTextA(canvas->Handle(), text.c_str(), -1, &measured, format | DT_CALCRECT);
+    const int textHeight = measured.bottom - measured.top;
+    TRect area = client;
+    if (FMargin < 0) area.left = 1;
+    else if (FAlignment == taLeftJustify) area.left = FMargin;
+    else if (FAlignment == taRightJustify) area.right -= FMargin;
+    area.top = client.top + ((client.Height() - textHeight) >> 1);
+    area.bottom = area.top + textHeight;
+    const bool shadowed = MouseInControlRect() && !Down() && !LeftButtonHolds() && TextShadow;
+    DrawCaptionText(canvas, text, area, format, Enabled(), shadowed, ShadowColor(), Font()->Color());
+}
+
+void TQXLinesBtn::Dispatch(TMessage& message) {
+    switch (message.Msg) {
+    case CM_DIALOGCHAR:
+        if (Enabled() && IsAccel(message.WParam, TQXSpeedBtn::PreparedCaption(FCaption))) {
+            message.Result = 1;
+            Click();
+            return;
+        }
+        break;
+    case CM_FONTCHANGED:
+        message.Result = 1;
+        Invalidate();
+        return;
+    default: break;
+    }
+    TQXCustomGroupBtn::Dispatch(message);
+}
+
+void TQXLinesBtn::Click() {
+    TQXCustomGroupBtn::Click();
+    if (HasState(csDesigning)) return;
+    if (auto* grid = dynamic_cast<TQXDBGrid*>(FGrid)) {
+        if (grid->CanFocus()) grid->SetFocus();
+        if (Tag() != grid->CurrentOrderCol) {
+            grid->CurrentOrderCol = Tag();
+            Reorder(grid);
+        }
+    }
+    if (OnClick) OnClick(this);
+}
+
+void TQXLinesBtn::Reorder(TQXDBGrid* grid) {
+    TDataSet* dataSet = grid->DataSource() ? grid->DataSource()->DataSet() : nullptr;
+    if (!dataSet) return;
+    auto reopen = [dataSet] {
+        if (dataSet->Active()) dataSet->Close();
+        dataSet->Open();
+    };
+    if (ReorderViaReopen || !dataSet->Active()) {
+        reopen();
+        return;
+    }
+    // Without a column at the order column, only a sort text of the button's own can sort.
+    const int col = grid->CurrentOrderCol;
+    TColumn* column = col >= 0 && col < grid->Columns()->Count() ? grid->Columns()->Items(col) : nullptr;
+    const String sortOrder = !LinkedOrder.empty() ? LinkedOrder : column ? column->FieldName() : String();
+    auto* query = dynamic_cast<TCustomADODataSet*>(dataSet);
+    if (!query) {
+        if (OnExternalSort && !sortOrder.empty()) OnExternalSort(this, sortOrder);
+    } else if (!LinkedOrder.empty()) {
+        try {
+            query->SetSort(LinkedOrder);
+        } catch (const Exception&) {
+            reopen();
+            return;
+        }
+    } else if (!sortOrder.empty()) {
+        query->SetSort(sortOrder);
+    }
+    ClearLinkedPanel(grid);
+    grid->SetOrderColors();
+}
+
+void TQXLinesBtn::ClearLinkedPanel(TQXDBGrid* grid) {
+    if (Trim(grid->LinkedStatusName).empty() || grid->LinkedPanel < 0 || !Owner()) return;
+    auto* bar = dynamic_cast<TStatusBar*>(Owner()->FindComponent(grid->LinkedStatusName));
+    if (bar && grid->LinkedPanel < bar->Panels()->Count()) bar->Panels()->Items(grid->LinkedPanel)->SetText("");
 }

@@ -12,9 +12,12 @@
 #include "vcl/Classes.h"
 #include "vcl/Controls.h"
 #include "vcl/Menus.h"
+#include "vcl/StdCtrls.h"
 
 class TTimer;
 class TStringList;
+class TCustomDBGrid;
+class TQXDBGrid;
 
 class TQXCustomSpeedBtn : public TGraphicControl {
 public:
@@ -372,4 +375,59 @@ private:
     TColor FFillColor = 0;
     TColor FBorderColor = 0;
     bool FPressed = false;
+};
+
+// An order button of the library's data-aware grid (qxlib/QXDBGrid.h): a group button with a
+// caption of several lines. Its Tag is the index of an order column; a click makes that column the
+// grid's current order column, re-orders the grid's data set by it (an ADO query through its Sort,
+// another data set through OnExternalSort, or by reopening), colours the order columns and clears
+// the grid's status-bar panel.
+class TQXLinesBtn : public TQXCustomGroupBtn {
+public:
+    explicit TQXLinesBtn(TComponent* owner);
+    ~TQXLinesBtn() override;
+
+    // The caption's lines. Hides TControl's Caption text, which the button does not use.
+    TStringList* Caption() const { return FCaption; }
+    // Takes the lines' text when it differs; null is ignored.
+    void SetCaption(TStrings* value);
+    TAlignment Alignment() const { return FAlignment; }
+    void SetAlignment(TAlignment value) { ChangeProperty(FAlignment, value); }
+    // The caption's distance from its side; negative: the caption area starts at x = 1.
+    int Margin() const { return FMargin; }
+    void SetMargin(int value) { ChangeProperty(FMargin, value); }
+    // Breaks the caption at words and at its line breaks; otherwise it is one line.
+    bool WordWrap() const { return FWordWrap; }
+    void SetWordWrap(bool value) { ChangeProperty(FWordWrap, value); }
+    bool TextShadow = false;
+    // Fixed in Loaded: the owner's data-aware grid of that name.
+    String LinkedGridName;
+    // The sort text used instead of the order column's field name.
+    String LinkedOrder;
+    bool ReorderViaReopen = false;
+    TCustomDBGrid* LinkedGrid() const { return FGrid; }
+
+    // The button's own click event; the group button's OnClick is hidden by it.
+    TNotifyEvent OnClick;
+    // Asked to sort a data set that is not an ADO query, by the sort text.
+    std::function<void(TObject* sender, const String& sortOrder)> OnExternalSort;
+
+protected:
+    void Loaded() override;
+    void Paint() override;
+    void Dispatch(TMessage& message) override;
+    void Notification(TComponent* component, TOperation operation) override;
+    // The group rule, then at run time the grid's order; then OnClick.
+    void Click() override;
+
+private:
+    void Reorder(TQXDBGrid* grid);
+    // Empties the grid's linked panel, when the bar has it.
+    void ClearLinkedPanel(TQXDBGrid* grid);
+
+    TStringList* FCaption;
+    TAlignment FAlignment = taLeftJustify;
+    int FMargin = 1;
+    bool FWordWrap = false;
+    TCustomDBGrid* FGrid = nullptr;
 };

@@ -41,6 +41,28 @@ TfmFr::TfmFr(TComponent* owner) : TForm(owner) {
     RTFExport->SetOpenAfterExport(false);
     RTFExport->SetWysiwyg(true);
     RTFExport->SetCreator("Orbelin report generator");
+
+    frTextExport1 = Placed<TfrTextExport>(this, "frTextExport1");
+    frRTFExport1 = Placed<TfrRTFExport>(this, "frRTFExport1");
+    frCSVExport1 = Placed<TfrCSVExport>(this, "frCSVExport1");
+    frCSVExport1->SetDelimiter(";");
+    frHTMExport1 = Placed<TfrHTMExport>(this, "frHTMExport1");
+    frBMPExport1 = Placed<TfrBMPExport>(this, "frBMPExport1");
+    frJPEGExport1 = Placed<TfrJPEGExport>(this, "frJPEGExport1");
+    frTIFFExport1 = Placed<TfrTIFFExport>(this, "frTIFFExport1");
+    frTextAdvExport1 = Placed<TfrTextAdvExport>(this, "frTextAdvExport1");
+    frHTMLTableExport1 = Placed<TfrHTMLTableExport>(this, "frHTMLTableExport1");
+    frHTMLTableExport1->SetOpenAfterExport(true);
+    frHTMLTableExport1->SetMultipage(true);
+    frDialogControls1 = Placed<TfrDialogControls>(this, "frDialogControls1");
+    frRichObject1 = Placed<TfrRichObject>(this, "frRichObject1");
+    frShapeObject1 = Placed<TfrShapeObject>(this, "frShapeObject1");
+    frBarCodeObject1 = Placed<TfrBarCodeObject>(this, "frBarCodeObject1");
+    frRoundRectObject1 = Placed<TfrRoundRectObject>(this, "frRoundRectObject1");
+    frCrossObject1 = Placed<TfrCrossObject>(this, "frCrossObject1");
+    frOLEObject1 = Placed<TfrOLEObject>(this, "frOLEObject1");
+    frCheckBoxObject1 = Placed<TfrCheckBoxObject>(this, "frCheckBoxObject1");
+    frADOComponents1 = Placed<TfrADOComponents>(this, "frADOComponents1");
 }
 
 TfmFr::~TfmFr() {

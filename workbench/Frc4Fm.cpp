@@ -122,6 +122,46 @@ TfmFrc4::TfmFrc4(TComponent* owner) : TForm(owner) {
     JPEGExport->SetUseFileCache(false);
     JPEGExport->SetJPEGQuality(80);
     JPEGExport->SetCropImages(true);
+
+    rvs = Placed<TRVStyle>(this, "rvs");
+    rvw = Placed<TRichView>(this, "rvw");
+    rvw->SetParent(this);
+    rvw->SetVisible(false);
+    rvw->SetLeftMargin(0);
+    rvw->SetRightMargin(0);
+    rvw->SetTopMargin(0);
+    rvw->SetBottomMargin(0);
+    rvw->SetStyle(rvs);
+    rvw->SetDoInPaletteMode(rvpaCreateCopies);
+
+    HTMLExport = Placed<TfrxHTMLExport>(this, "HTMLExport");
+    BMPExport = Placed<TfrxBMPExport>(this, "BMPExport");
+    TIFFExport = Placed<TfrxTIFFExport>(this, "TIFFExport");
+    ODSExport = Placed<TfrxODSExport>(this, "ODSExport");
+    ODTExport = Placed<TfrxODTExport>(this, "ODTExport");
+    frxSimpleTextExport1 = Placed<TfrxSimpleTextExport>(this, "frxSimpleTextExport1");
+    frxSimpleTextExport2 = Placed<TfrxSimpleTextExport>(this, "frxSimpleTextExport2");
+    frxCSVExport1 = Placed<TfrxCSVExport>(this, "frxCSVExport1");
+    frxMailExport1 = Placed<TfrxMailExport>(this, "frxMailExport1");
+    frxTXTExport1 = Placed<TfrxTXTExport>(this, "frxTXTExport1");
+    frxDotMatrixExport1 = Placed<TfrxDotMatrixExport>(this, "frxDotMatrixExport1");
+    frxBarCodeObject1 = Placed<TfrxBarCodeObject>(this, "frxBarCodeObject1");
+    frxOLEObject1 = Placed<TfrxOLEObject>(this, "frxOLEObject1");
+    frxRichObject1 = Placed<TfrxRichObject>(this, "frxRichObject1");
+    frxCrossObject1 = Placed<TfrxCrossObject>(this, "frxCrossObject1");
+    frxCheckBoxObject1 = Placed<TfrxCheckBoxObject>(this, "frxCheckBoxObject1");
+    frxGradientObject1 = Placed<TfrxGradientObject>(this, "frxGradientObject1");
+    frxDialogControls1 = Placed<TfrxDialogControls>(this, "frxDialogControls1");
+    frxCrypt1 = Placed<TfrxCrypt>(this, "frxCrypt1");
+    frxGZipCompressor1 = Placed<TfrxGZipCompressor>(this, "frxGZipCompressor1");
+    frxDBDataset1 = Placed<TfrxDBDataset>(this, "frxDBDataset1");
+    frxBDEComponents1 = Placed<TfrxBDEComponents>(this, "frxBDEComponents1");
+    frxADOComponents1 = Placed<TfrxADOComponents>(this, "frxADOComponents1");
+    frxIBXComponents1 = Placed<TfrxIBXComponents>(this, "frxIBXComponents1");
+    frx = Placed<TfrxReport>(this, "frx");
+    frp = Placed<TfrxPreview>(this, "frp");
+    frp->SetParent(this);
+    frp->SetReport(frx);
 }
 
 TfmFrc4::~TfmFrc4() {

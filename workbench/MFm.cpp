@@ -6,11 +6,13 @@
 #include "gmqlib/Gmqlib.h"
 #include "vcl/SysUtils.h"
 #include "win/Windows.h"
+#include "workbench/AboutFm.h"
 #include "workbench/Frc4Fm.h"
 #include "workbench/FrFm.h"
 #include "workbench/FrviemFm.h"
 #include "workbench/Frvm4Fm.h"
 #include "workbench/MainImages.h"
+#include "workbench/ParamsFm.h"
 #include "workbench/SayMsgFm.h"
 #include "workbench/Wmcd.h"
 
@@ -18,9 +20,6 @@
 #include <memory>
 
 TfmM* fmM = nullptr;
-TCustomForm* fmAbout = nullptr;
-TCustomForm* fmSayMsg = nullptr;
-TCustomForm* fmParams = nullptr;
 
 namespace {
 
@@ -371,9 +370,22 @@ void TfmM::RecentTemplateClick(TObject* sender) {
 // ---------------------------------------------------------------------------------------------
 // Operations built with the viewers, designers and dialogs
 
-void TfmM::mComParamsClick(TObject*) {}
+void TfmM::mComParamsClick(TObject*) {
+    std::unique_ptr<TfmParams> dialog(Construct<TfmParams>(this));
+    fmParams = dialog.get();
+    const TModalResult result = dialog->ShowModal();
+    dialog.reset();
+    Application->ProcessMessages();
+    if (result != mrOk) return;
+    CheckRecentList(RecentRazaved);
+    CheckRecentList(RecentTemplates);
+}
 
-void TfmM::mHelpAboutClick(TObject*) {}
+void TfmM::mHelpAboutClick(TObject*) {
+    std::unique_ptr<TfmAbout> box(Construct<TfmAbout>(this));
+    fmAbout = box.get();
+    box->ShowModal();
+}
 
 void TfmM::mComNew2Click(TObject*) {
     frR2->SetFileName("");
@@ -495,8 +507,9 @@ void TfmM::Dispatch(TMessage& message) {
 }
 
 TCustomForm* TfmM::ShowingSystemWindow() const {
-    for (TCustomForm* form : {static_cast<TCustomForm*>(fmFrviem), static_cast<TCustomForm*>(fmFrvm4), fmAbout,
-                              fmSayMsg, fmParams})
+    for (TCustomForm* form : {static_cast<TCustomForm*>(fmFrviem), static_cast<TCustomForm*>(fmFrvm4),
+                              static_cast<TCustomForm*>(fmAbout), static_cast<TCustomForm*>(fmSayMsg),
+                              static_cast<TCustomForm*>(fmParams)})
         if (form && form->Showing()) return form;
     if (frDesigner && frDesigner->Showing()) return frDesigner;
     return frR4->Designer();

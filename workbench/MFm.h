@@ -106,9 +106,6 @@ private:
 
 // Windows of the program, each set while it exists.
 extern TfmM* fmM;
-extern TCustomForm* fmAbout;
-extern TCustomForm* fmSayMsg;
-extern TCustomForm* fmParams;
 
 // The program's entry: one instance runs the main window, a later start hands its file over.
 // Answers 0, or 1 when a later start gave up on a running instance that does not answer.

@@ -133,20 +133,120 @@ const Painter Pictures[] = {
     },
 };
 
-}  // namespace
+// A mark drawn from a bold letter of a large font, centred around x.
+void Letter(TCanvas* c, const String& letter, int x, TColor colour) {
+    c->Brush()->SetStyle(bsClear);
+    c->Font()->SetName("Arial");
+    c->Font()->SetHeight(-30);
+    c->Font()->SetStyle(fsBold);
+    c->Font()->SetColor(colour);
+    c->TextOut(x - c->TextWidth(letter) / 2, (32 - c->TextHeight(letter)) / 2, letter);
+    c->Brush()->SetStyle(bsSolid);
+}
 
-void FillMainImages(TImageList* images) {
-    images->SetWidth(16);
-    images->SetHeight(16);
-    for (const Painter& paint : Pictures) {
+// An exclamation mark whose bar starts at (x, top) and is w pixels wide.
+void Exclamation(TCanvas* c, int x, int top, int w, int h, TColor colour) {
+    c->Brush()->SetColor(colour);
+    c->Pen()->SetColor(colour);
+    c->Polygon({Point(x, top), Point(x + w, top), Point(x + w - 2, top + h), Point(x + 2, top + h)});
+    c->Ellipse(x, top + h + 3, x + w + 1, top + h + w + 4);
+}
+
+const Painter MessagePictures[] = {
+    // 0: warning
+    [](TCanvas* c) { Exclamation(c, 12, 2, 8, 18, clRed); },
+    // 1: question
+    [](TCanvas* c) { Letter(c, "?", 16, clBlue); },
+    // 2: error, a white cross on a red disc
+    [](TCanvas* c) {
+        c->Brush()->SetColor(clRed);
+        c->Pen()->SetColor(clMaroon);
+        c->Ellipse(1, 1, 31, 31);
+        c->Pen()->SetColor(clWhite);
+        c->Pen()->SetWidth(4);
+        c->MoveTo(10, 10);
+        c->LineTo(22, 22);
+        c->MoveTo(22, 10);
+        c->LineTo(10, 22);
+    },
+    // 3: urgent question
+    [](TCanvas* c) {
+        Letter(c, "?", 12, clBlue);
+        Exclamation(c, 22, 4, 6, 15, clRed);
+    },
+    // 4: information
+    [](TCanvas* c) {
+        c->Brush()->SetColor(clBlue);
+        c->Pen()->SetColor(clBlue);
+        c->Ellipse(12, 2, 21, 11);
+        c->Rectangle(13, 13, 20, 28);
+        c->Rectangle(10, 13, 14, 16);
+        c->Rectangle(10, 26, 23, 30);
+    },
+};
+
+// Paints each picture on the transparent colour; the bottom-left pixel names that colour.
+void PaintPicture(TBitmap* bitmap, int size, const Painter& paint) {
+    bitmap->SetSize(size, size);
+    TCanvas* canvas = bitmap->Canvas();
+    canvas->Brush()->SetColor(Transparent);
+    canvas->FillRect(Rect(0, 0, size, size));
+    paint(canvas);
+    canvas->SetPixels(0, size - 1, Transparent);
+}
+
+template <std::size_t N>
+void FillImages(TImageList* images, int size, const Painter (&pictures)[N]) {
+    images->SetWidth(size);
+    images->SetHeight(size);
+    for (const Painter& paint : pictures) {
         TBitmap bitmap;
-        bitmap.SetSize(16, 16);
-        TCanvas* canvas = bitmap.Canvas();
-        canvas->Brush()->SetColor(Transparent);
-        canvas->FillRect(Rect(0, 0, 16, 16));
-        paint(canvas);
-        // The bottom-left pixel names the transparent colour.
-        canvas->SetPixels(0, 15, Transparent);
+        PaintPicture(&bitmap, size, paint);
         images->AddMasked(&bitmap, Transparent);
     }
+}
+
+}  // namespace
+
+void FillMainImages(TImageList* images) { FillImages(images, 16, Pictures); }
+
+void FillMessageImages(TImageList* images) { FillImages(images, 32, MessagePictures); }
+
+// A report page under a magnifier.
+void PaintAboutPicture(TBitmap* bitmap) {
+    PaintPicture(bitmap, 32, [](TCanvas* c) {
+        c->Brush()->SetColor(clWhite);
+        c->Pen()->SetColor(clNavy);
+        c->Rectangle(5, 1, 25, 30);
+        c->Pen()->SetColor(clGray);
+        for (int y = 6; y <= 24; y += 3) {
+            c->MoveTo(9, y);
+            c->LineTo(21, y);
+        }
+        c->Pen()->SetColor(clBlack);
+        c->Pen()->SetWidth(2);
+        c->Brush()->SetStyle(bsClear);
+        c->Ellipse(14, 14, 27, 27);
+        c->Pen()->SetWidth(3);
+        c->MoveTo(25, 25);
+        c->LineTo(31, 31);
+    });
+}
+
+// Three sliders.
+void PaintParamsPicture(TBitmap* bitmap) {
+    PaintPicture(bitmap, 32, [](TCanvas* c) {
+        c->Pen()->SetColor(clGray);
+        c->Pen()->SetWidth(2);
+        for (int y = 6; y <= 26; y += 10) {
+            c->MoveTo(2, y);
+            c->LineTo(30, y);
+        }
+        c->Brush()->SetColor(clNavy);
+        c->Pen()->SetColor(clNavy);
+        c->Pen()->SetWidth(1);
+        c->Rectangle(8, 1, 14, 12);
+        c->Rectangle(20, 11, 26, 22);
+        c->Rectangle(12, 21, 18, 32);
+    });
 }

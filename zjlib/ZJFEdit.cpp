@@ -73,6 +73,20 @@ void zjDrawShadowedFlatBorder(HDC dc, TWinControl* control, bool shadow, TColor 
     DeleteObject(pen);
 }
 
+void zjApplyStateColours(TControl* control, bool focused, TColor colorFocused, TColor colorFocusedFnt,
+                         TColor colorEnabled, TColor colorEnabledFnt, TColor colorDisabled) {
+    if (!control->Enabled()) {
+        control->SetColor(colorDisabled);
+        control->Font()->SetColor(kDisabledFontColor);
+    } else if (focused) {
+        control->SetColor(colorFocused);
+        control->Font()->SetColor(colorFocusedFnt);
+    } else {
+        control->SetColor(colorEnabled);
+        control->Font()->SetColor(colorEnabledFnt);
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // TZJFEdit
 
@@ -109,16 +123,7 @@ void TZJFEdit::SetShadLineColor(TColor value) {
 }
 
 void TZJFEdit::ApplyStateColours() {
-    if (!Enabled()) {
-        SetColor(FColorDisabled);
-        Font()->SetColor(kDisabledFontColor);
-    } else if (Focused()) {
-        SetColor(FColorFocused);
-        Font()->SetColor(FColorFocusedFnt);
-    } else {
-        SetColor(FColorEnabled);
-        Font()->SetColor(FColorEnabledFnt);
-    }
+    zjApplyStateColours(this, Focused(), FColorFocused, FColorFocusedFnt, FColorEnabled, FColorEnabledFnt, FColorDisabled);
 }
 
 void TZJFEdit::DrawFlatBorder() {

@@ -837,7 +837,7 @@ bool IsNameChar(char c) { return kCharClasses[static_cast<unsigned char>(c)] & k
 bool IsBlankChar(char c) { return kCharClasses[static_cast<unsigned char>(c)] & kBlank; }
 
 // The first byte from p on that is not a blank; end when there is none.
-const char* SkipBlankChars(const char* p, const char* end) {
+inline __attribute__((always_inline)) const char* SkipBlankChars(const char* p, const char* end) {
     // Mostly one blank, or none, stands between a tag's parts.
     if (p < end && !IsBlankChar(*p)) return p;
     if (end - p >= 2 && !IsBlankChar(p[1])) return p + 1;

@@ -843,6 +843,20 @@ TRect TReportRenderer::ObjectRect(const TReportPage& page, const TReportObject& 
     return Rect(l, t, x + Px((left + b.Width) * zoom), y + Px((top + b.Height) * zoom));
 }
 
+String TReportRenderer::ShownText(const TReportObject& object) {
+    std::vector<Run> runs;
+    if (object.Kind() == rkText) {
+        const auto& text = static_cast<const TReportText&>(object);
+        if (text.AllowHTMLTags) runs = HtmlRuns(text.Text, text.Font);
+        else AddText(runs, text.Text, text.Font, 0);
+    } else if (object.Kind() == rkRichText) {
+        runs = RtfRuns(static_cast<const TReportRichText&>(object).Rtf, TReportFont{});
+    }
+    String shown;
+    for (const Run& run : runs) shown += run.Text;
+    return shown;
+}
+
 UINT TReportRenderer::TextFlags(const TReportText& text) {
     UINT flags = DT_NOPREFIX | DT_EXPANDTABS;
     if (text.HAlign == haRight) flags |= DT_RIGHT;

@@ -45,6 +45,9 @@ public:
     // The page drawn alone (paper, no shadow) at the zoom into a PNG file.
     static void SavePagePng(const TReportPage& page, const String& fileName, double zoom = 1, bool design = false);
 
+    // What an object shows as plain text: a text object's text with its HTML tags left out (when it
+    // allows them), the text of rich text; lines end with "\n". Other kinds show none.
+    static String ShownText(const TReportObject& object);
     // The DrawText format a text object is drawn with.
     static UINT TextFlags(const TReportText& text);
     // What a band's caption says while designing: its kind and name ("MasterData: MasterData1"),

@@ -2,6 +2,7 @@
 // prepared pages through a filter into a file it names.
 #pragma once
 
+#include "report/ReportModel.h"
 #include "report/ReportProperty.h"
 #include "vcl/Classes.h"
 
@@ -9,10 +10,23 @@ class TfrExportFilter : public TComponent {
 public:
     explicit TfrExportFilter(TComponent* owner) : TComponent(owner) {}
 
+    // Writes the pages into the file with the filter's settings. False when the file could not be
+    // written, with the reason in ErrorText; an older file of that name is then left as it was.
+    bool Export(const TReportDocument& pages, const String& fileName);
+    const String& ErrorText() const { return FErrorText; }
+
     REPORT_PROPERTY(bool, ShowDialog, true)
+
+protected:
+    // Raises EReportError when the file cannot be written. Filters that are only placed for their
+    // kind to be known raise it always.
+    virtual void DoExport(const TReportDocument& pages, const String& fileName);
+
+private:
+    String FErrorText;
 };
 
-// Excel workbook, filled cell by cell as Excel's automation would.
+// Excel workbook (.xls), filled cell by cell as Excel's automation would.
 class TfrOLEExcelExport : public TfrExportFilter {
 public:
     explicit TfrOLEExcelExport(TComponent* owner) : TfrExportFilter(owner) {}
@@ -30,12 +44,18 @@ public:
     REPORT_PROPERTY(bool, ExportPictures, true)
     REPORT_PROPERTY(bool, PageBreaks, true)
     REPORT_PROPERTY(bool, AsText, false)
+
+protected:
+    void DoExport(const TReportDocument& pages, const String& fileName) override;
 };
 
-// Excel XML spreadsheet.
+// Excel XML spreadsheet (SpreadsheetML 2003).
 class TfrXMLExcelExport : public TfrExportFilter {
 public:
     explicit TfrXMLExcelExport(TComponent* owner) : TfrExportFilter(owner) {}
+
+protected:
+    void DoExport(const TReportDocument& pages, const String& fileName) override;
 };
 
 // Word processor document in RTF.
@@ -46,4 +66,48 @@ public:
     REPORT_PROPERTY(bool, OpenAfterExport, false)
     REPORT_PROPERTY(bool, Wysiwyg, true)
     REPORT_PROPERTY(String, Creator, "FastReport")
+
+protected:
+    void DoExport(const TReportDocument& pages, const String& fileName) override;
+};
+
+// Filters placed on a form only, so that the designer and previews offer their formats.
+class TfrTextExport : public TfrExportFilter {
+public:
+    using TfrExportFilter::TfrExportFilter;
+};
+class TfrRTFExport : public TfrExportFilter {
+public:
+    using TfrExportFilter::TfrExportFilter;
+};
+class TfrCSVExport : public TfrExportFilter {
+public:
+    using TfrExportFilter::TfrExportFilter;
+    REPORT_PROPERTY(String, Delimiter, ",")
+};
+class TfrHTMExport : public TfrExportFilter {
+public:
+    using TfrExportFilter::TfrExportFilter;
+};
+class TfrBMPExport : public TfrExportFilter {
+public:
+    using TfrExportFilter::TfrExportFilter;
+};
+class TfrJPEGExport : public TfrExportFilter {
+public:
+    using TfrExportFilter::TfrExportFilter;
+};
+class TfrTIFFExport : public TfrExportFilter {
+public:
+    using TfrExportFilter::TfrExportFilter;
+};
+class TfrTextAdvExport : public TfrExportFilter {
+public:
+    using TfrExportFilter::TfrExportFilter;
+};
+class TfrHTMLTableExport : public TfrExportFilter {
+public:
+    using TfrExportFilter::TfrExportFilter;
+    REPORT_PROPERTY(bool, OpenAfterExport, false)
+    REPORT_PROPERTY(bool, Multipage, false)
 };

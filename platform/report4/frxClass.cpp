@@ -1,6 +1,7 @@
 #include "report4/frxClass.h"
 
 #include "report/Fr3Format.h"
+#include "report4/frxExport.h"
 #include "vcl/SysUtils.h"
 
 // ---- TfrxPreviewPages ----------------------------------------------------------------------------
@@ -68,6 +69,10 @@ bool TfrxReport::LoadFromFile(const String& fileName, bool exceptionIfNotFound) 
 
 void TfrxReport::SaveToFile(const String& fileName) {
     WriteReportFile(fileName, SaveFr3(FDocument, fkTemplate, fileName));
+}
+
+bool TfrxReport::Export(TfrxCustomExportFilter* filter) {
+    return filter && filter->Export(FPreviewPages->Document());
 }
 
 void TfrxReport::Notification(TComponent* component, TOperation operation) {

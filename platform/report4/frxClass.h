@@ -12,6 +12,7 @@
 
 class TfrxReport;
 class TfrxCustomDesigner;
+class TfrxCustomExportFilter;
 
 using TfrxPreviewButton = TPreviewButton;
 using TfrxPreviewButtons = TPreviewButtons;
@@ -115,6 +116,9 @@ public:
     // frxDesignerComp. Modal: returns when the designer is closed. Every save sets FileName. There
     // are no MDI windows here: mdiChild is accepted and ignored.
     void DesignReport(bool modal = true, bool mdiChild = false);
+    // Writes the prepared pages through the filter into its FileName; false (the filter's
+    // ErrorText says why) when the file could not be written or no filter is given.
+    bool Export(TfrxCustomExportFilter* filter);
 
 protected:
     void Notification(TComponent* component, TOperation operation) override;

@@ -1,5 +1,5 @@
 // The 4.x generator's export filters with their published settings. A report exports its prepared
-// pages through a filter into the filter's FileName.
+// pages through a filter into the filter's FileName (TfrxReport::Export).
 #pragma once
 
 #include "report/ReportModel.h"
@@ -10,6 +10,19 @@ class TfrxCustomExportFilter : public TComponent {
 public:
     explicit TfrxCustomExportFilter(TComponent* owner) : TComponent(owner) {}
 
+    // Writes the pages into FileName with the filter's settings. False when the file could not be
+    // written, with the reason in ErrorText; an older file of that name is then left as it was.
+    bool Export(const TReportDocument& pages);
+    const String& ErrorText() const { return FErrorText; }
+
+protected:
+    // Raises EReportError when the file cannot be written. Filters that are only placed for their
+    // kind to be known raise it always.
+    virtual void DoExport(const TReportDocument& pages);
+
+private:
+    String FErrorText;
+
     REPORT_PROPERTY(bool, ShowDialog, true)
     REPORT_PROPERTY(bool, OverwritePrompt, false)
     REPORT_PROPERTY(bool, ShowProgress, true)
@@ -18,10 +31,13 @@ public:
     REPORT_PROPERTY(String, FileName, "")
 };
 
-// Excel workbook.
+// Excel 97-2003 workbook (.xls).
 class TfrxXLSExport : public TfrxCustomExportFilter {
 public:
     explicit TfrxXLSExport(TComponent* owner) : TfrxCustomExportFilter(owner) {}
+
+protected:
+    void DoExport(const TReportDocument& pages) override;
 
     REPORT_PROPERTY(bool, ExportEMF, true)
     REPORT_PROPERTY(bool, AsText, false)
@@ -35,10 +51,13 @@ public:
 
 enum TfrxSplitToSheet { ssNotSplit, ssRPages, ssPrintOnPrev };
 
-// Excel XML spreadsheet.
+// Excel XML spreadsheet (SpreadsheetML 2003).
 class TfrxXMLExport : public TfrxCustomExportFilter {
 public:
     explicit TfrxXMLExport(TComponent* owner) : TfrxCustomExportFilter(owner) {}
+
+protected:
+    void DoExport(const TReportDocument& pages) override;
 
     REPORT_PROPERTY(bool, Background, false)
     REPORT_PROPERTY(String, Creator, "FastReport")
@@ -56,6 +75,9 @@ class TfrxRTFExport : public TfrxCustomExportFilter {
 public:
     explicit TfrxRTFExport(TComponent* owner) : TfrxCustomExportFilter(owner) {}
 
+protected:
+    void DoExport(const TReportDocument& pages) override;
+
     REPORT_PROPERTY(TfrxPictureType, PictureType, gpPNG)
     REPORT_PROPERTY(bool, Wysiwyg, true)
     REPORT_PROPERTY(String, Creator, "FastReport")
@@ -71,6 +93,9 @@ using TfrxPDFEncBits = TReportSet<TfrxPDFEncBit>;
 class TfrxPDFExport : public TfrxCustomExportFilter {
 public:
     explicit TfrxPDFExport(TComponent* owner) : TfrxCustomExportFilter(owner) {}
+
+protected:
+    void DoExport(const TReportDocument& pages) override;
 
     REPORT_PROPERTY(int, Quality, 95)
     REPORT_PROPERTY(bool, Background, false)
@@ -100,14 +125,69 @@ public:
     REPORT_PROPERTY(bool, SeparateFiles, false)
 };
 
+// Several pages in one file are its frames.
 class TfrxGIFExport : public TfrxCustomImageExport {
 public:
     explicit TfrxGIFExport(TComponent* owner) : TfrxCustomImageExport(owner) {}
+
+protected:
+    void DoExport(const TReportDocument& pages) override;
 };
 
+// Several pages in one file stand one below the other.
 class TfrxJPEGExport : public TfrxCustomImageExport {
 public:
     explicit TfrxJPEGExport(TComponent* owner) : TfrxCustomImageExport(owner) {}
 
-    REPORT_PROPERTY(int, JPEGQuality, 90)
+    int JPEGQuality() const { return FJPEGQuality; }
+    // Kept within 1 .. 100.
+    void SetJPEGQuality(int value);
+
+protected:
+    void DoExport(const TReportDocument& pages) override;
+
+private:
+    int FJPEGQuality = 90;
+};
+
+// Filters placed on a form only, so that the designers and previews offer their formats.
+class TfrxHTMLExport : public TfrxCustomExportFilter {
+public:
+    using TfrxCustomExportFilter::TfrxCustomExportFilter;
+};
+class TfrxBMPExport : public TfrxCustomImageExport {
+public:
+    using TfrxCustomImageExport::TfrxCustomImageExport;
+};
+class TfrxTIFFExport : public TfrxCustomImageExport {
+public:
+    using TfrxCustomImageExport::TfrxCustomImageExport;
+};
+class TfrxODSExport : public TfrxCustomExportFilter {
+public:
+    using TfrxCustomExportFilter::TfrxCustomExportFilter;
+};
+class TfrxODTExport : public TfrxCustomExportFilter {
+public:
+    using TfrxCustomExportFilter::TfrxCustomExportFilter;
+};
+class TfrxSimpleTextExport : public TfrxCustomExportFilter {
+public:
+    using TfrxCustomExportFilter::TfrxCustomExportFilter;
+};
+class TfrxCSVExport : public TfrxCustomExportFilter {
+public:
+    using TfrxCustomExportFilter::TfrxCustomExportFilter;
+};
+class TfrxMailExport : public TfrxCustomExportFilter {
+public:
+    using TfrxCustomExportFilter::TfrxCustomExportFilter;
+};
+class TfrxTXTExport : public TfrxCustomExportFilter {
+public:
+    using TfrxCustomExportFilter::TfrxCustomExportFilter;
+};
+class TfrxDotMatrixExport : public TfrxCustomExportFilter {
+public:
+    using TfrxCustomExportFilter::TfrxCustomExportFilter;
 };

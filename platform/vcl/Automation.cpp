@@ -152,9 +152,11 @@ void vclKey(TWinControl* control, int vk, TShiftState shift, char32_t character)
     QWidget* widget = InputWidget(control);
     QString text = character ? QString::fromUcs4(&character, 1) : QString();
     int key = QtKeyFromVirtualKey(vk);
-    QKeyEvent press(QEvent::KeyPress, key, ModifiersOf(shift), text);
+    Qt::KeyboardModifiers modifiers = ModifiersOf(shift);
+    if (vk == VK_ADD || vk == VK_SUBTRACT) modifiers |= Qt::KeypadModifier;
+    QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
     QApplication::sendEvent(widget, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, ModifiersOf(shift), text);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
     QApplication::sendEvent(widget, &release);
 }
 

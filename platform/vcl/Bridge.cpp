@@ -14,6 +14,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <map>
 #include <vector>
 
 namespace {
@@ -109,6 +110,20 @@ bool VclWidget::event(QEvent* event) {
     return handled;
 }
 
+void VclWidget::StandWithOwner() {
+    if (!FOwner || !isWindow()) return;
+    QWidget* top = FOwner->window();
+    if (!top->windowHandle()) return;
+    winId();
+    if (QWindow* window = windowHandle()) window->setTransientParent(top->windowHandle());
+}
+
+void VclWidget::CheckMouseStillInside() {
+    POINT cursor;
+    if (!FMouseInside || !GetCursorPos(&cursor)) return;
+    if (!rect().contains(mapFromGlobal(QPoint(cursor.x, cursor.y)))) SetMouseInside(false);
+}
+
 void VclWidget::SetNonClientWidth(int width) {
     if (width == FNonClient) return;
     FNonClient = width;
@@ -193,7 +208,7 @@ void VclWidget::wheelEvent(QWheelEvent* event) {
 void VclWidget::keyPressEvent(QKeyEvent* event) {
     auto* control = dynamic_cast<TWinControl*>(FControl);
     if (!control) return QWidget::keyPressEvent(event);
-    int vk = VirtualKeyFromQtKey(event->key());
+    int vk = VirtualKeyFromQtKey(event->key(), event->modifiers());
     NoteInput(event->modifiers(), vk, true);
     const bool system = IsSystemKey(event, vk);
     LPARAM keyData = system ? 0x20000000 : 0;
@@ -258,7 +273,7 @@ bool VclWidget::focusNextPrevChild(bool) { return false; }
 void VclWidget::keyReleaseEvent(QKeyEvent* event) {
     auto* control = dynamic_cast<TWinControl*>(FControl);
     if (!control) return QWidget::keyReleaseEvent(event);
-    int vk = VirtualKeyFromQtKey(event->key());
+    int vk = VirtualKeyFromQtKey(event->key(), event->modifiers());
     NoteInput(event->modifiers(), vk, false);
     if (vk == 0) return;
     const bool system = IsSystemKey(event, vk);
@@ -408,29 +423,41 @@ VclFormWidget* FormWidget(VclWidget* widget) { return dynamic_cast<VclFormWidget
 
 VclWidget* vclCreateWidget(TControl* control, VclWidget* parent) { return new VclWidget(control, ClientOf(parent)); }
 
+namespace {
+
+bool IsGraphicWidget(const QWidget* widget) { return widget->testAttribute(Qt::WA_TranslucentBackground); }
+
+// A graphic control's window stands above the graphic siblings placed before it and below every
+// windowed sibling, as the framework paints them.
+void StackGraphicWidget(VclWidget* widget) {
+    QWidget* parent = widget->parentWidget();
+    if (!parent || !IsGraphicWidget(widget)) return;
+    widget->raise();
+    for (QObject* child : parent->children()) {
+        auto* sibling = dynamic_cast<VclWidget*>(child);
+        if (sibling && sibling != widget && !sibling->isWindow() && !IsGraphicWidget(sibling)) {
+            widget->stackUnder(sibling);
+            return;
+        }
+    }
+}
+
+}  // namespace
+
 VclWidget* vclCreateGraphicWidget(TControl* control, VclWidget* parent) {
     VclWidget* widget = vclCreateWidget(control, parent);
     widget->setAttribute(Qt::WA_TranslucentBackground);
     widget->setAutoFillBackground(false);
     widget->setFocusPolicy(Qt::NoFocus);
-    // Above the graphic siblings made before it, so they overlap in the order they were placed,
-    // and below every windowed sibling.
-    if (QWidget* holder = widget->parentWidget()) {
-        for (QObject* child : holder->children()) {
-            auto* sibling = dynamic_cast<VclWidget*>(child);
-            if (sibling && sibling != widget && dynamic_cast<TWinControl*>(sibling->Control())) {
-                widget->stackUnder(sibling);
-                break;
-            }
-        }
-    }
+    StackGraphicWidget(widget);
     return widget;
 }
 
-VclWidget* vclCreatePopupWidget(TControl* control) {
+VclWidget* vclCreatePopupWidget(TControl* control, VclWidget* owner) {
     auto* widget = new VclWidget(control, nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
     widget->setAttribute(Qt::WA_ShowWithoutActivating);
     widget->setFocusPolicy(Qt::NoFocus);
+    widget->SetOwnerWindow(owner);
     return widget;
 }
 
@@ -453,9 +480,50 @@ void vclDestroyWidget(VclWidget* widget) {
     widget->deleteLater();
 }
 
+namespace {
+
+std::map<HWND, QWidget*>& ForeignWindows() {
+    static std::map<HWND, QWidget*> windows;
+    return windows;
+}
+
+// Where the windows of controls wait while the window they stood in is gone: never shown.
+QWidget* Orphanage() {
+    static QWidget* orphanage = new QWidget;
+    return orphanage;
+}
+
+QWidget* ForeignWindow(HWND handle) {
+    auto it = ForeignWindows().find(handle);
+    return it != ForeignWindows().end() ? it->second : Orphanage();
+}
+
+}  // namespace
+
+void vclSetForeignWindow(HWND handle, QWidget* widget) {
+    if (widget) {
+        ForeignWindows()[handle] = widget;
+        return;
+    }
+    auto it = ForeignWindows().find(handle);
+    if (it == ForeignWindows().end()) return;
+    for (VclWidget* child : it->second->findChildren<VclWidget*>(Qt::FindDirectChildrenOnly)) {
+        child->hide();
+        child->setParent(Orphanage());
+    }
+    ForeignWindows().erase(it);
+}
+
+VclWidget* vclCreateWidgetInWindow(TControl* control, HWND window) {
+    return new VclWidget(control, ForeignWindow(window));
+}
+
+void vclSetWidgetWindow(VclWidget* widget, HWND window) { widget->setParent(ForeignWindow(window)); }
+
 void vclSetWidgetParent(VclWidget* widget, VclWidget* parent) {
     if (widget->isWindow()) widget->setParent(ClientOf(parent), widget->windowFlags());
     else widget->setParent(ClientOf(parent));
+    StackGraphicWidget(widget);
 }
 
 void vclPlaceWidget(VclWidget* widget, const TRect& bounds, bool visible, bool hasParent) {
@@ -465,13 +533,16 @@ void vclPlaceWidget(VclWidget* widget, const TRect& bounds, bool visible, bool h
     widget->setGeometry(bounds.left + border, bounds.top + border, std::max(0, bounds.Width()),
                         std::max(0, bounds.Height()));
     const bool show = visible && (hasParent || widget->isWindow());
+    if (show && !widget->isVisible()) widget->StandWithOwner();
     if (show != widget->isVisible() || widget->isHidden() == show) widget->setVisible(show);
 }
 
 bool vclWidgetVisible(VclWidget* widget) { return widget->isVisible(); }
 
 TPoint vclClientScreenOrigin(VclWidget* widget) {
-    const QPoint origin = widget->ClientWidget()->mapToGlobal(QPoint(0, 0));
+    // A window that is its own client widget (a pop-up) has its client area inside its border.
+    QWidget* client = widget->ClientWidget();
+    const QPoint origin = client->mapToGlobal(client == widget ? widget->ClientArea().topLeft() : QPoint(0, 0));
     return Point(origin.x(), origin.y());
 }
 
@@ -519,6 +590,7 @@ void vclActivateWindowOf(VclWidget* widget) {
 }
 
 void vclShowPopupWidget(VclWidget* widget, const TRect& screenRect) {
+    widget->StandWithOwner();
     widget->setGeometry(screenRect.left, screenRect.top, screenRect.Width(), screenRect.Height());
     widget->show();
     widget->raise();
@@ -536,6 +608,8 @@ TControl* vclControlAt(TPoint screenPos) {
 void vclCaptureMouse(VclWidget* widget) { widget->ClientWidget()->grabMouse(); }
 
 void vclReleaseMouse(VclWidget* widget) { widget->ClientWidget()->releaseMouse(); }
+
+void vclCheckMouseInside(VclWidget* widget) { widget->CheckMouseStillInside(); }
 
 bool vclWidgetFocused(VclWidget* widget) { return widget->hasFocus(); }
 
@@ -665,7 +739,11 @@ Qt::CursorShape CursorShapeOf(TCursor cursor) {
     }
 }
 
-int VirtualKeyFromQtKey(int qtKey) {
+int VirtualKeyFromQtKey(int qtKey, Qt::KeyboardModifiers modifiers) {
+    if (modifiers & Qt::KeypadModifier) {
+        if (qtKey == Qt::Key_Plus) return VK_ADD;
+        if (qtKey == Qt::Key_Minus) return VK_SUBTRACT;
+    }
     if (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) return 'A' + (qtKey - Qt::Key_A);
     if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) return '0' + (qtKey - Qt::Key_0);
     if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F24) return VK_F1 + (qtKey - Qt::Key_F1);
@@ -690,6 +768,7 @@ int VirtualKeyFromQtKey(int qtKey) {
     case Qt::Key_Down: return VK_DOWN;
     case Qt::Key_Insert: return VK_INSERT;
     case Qt::Key_Delete: return VK_DELETE;
+    case Qt::Key_Menu: return VK_APPS;
     default: return 0;
     }
 }
@@ -717,6 +796,9 @@ int QtKeyFromVirtualKey(int vk) {
     case VK_DOWN: return Qt::Key_Down;
     case VK_INSERT: return Qt::Key_Insert;
     case VK_DELETE: return Qt::Key_Delete;
+    case VK_APPS: return Qt::Key_Menu;
+    case VK_ADD: return Qt::Key_Plus;
+    case VK_SUBTRACT: return Qt::Key_Minus;
     default: return 0;
     }
 }

@@ -14,7 +14,9 @@ VclWidget* vclCreateWidget(TControl* control, VclWidget* parent);
 // A graphic control's window: transparent, never focused, below its windowed siblings.
 VclWidget* vclCreateGraphicWidget(TControl* control, VclWidget* parent);
 // A pop-up or hint window: a frameless tool window on the screen that never takes the activation.
-VclWidget* vclCreatePopupWidget(TControl* control);
+// A pop-up owned by a window (owner) stays with that window's top-level window and takes input
+// while a modal window holds it.
+VclWidget* vclCreatePopupWidget(TControl* control, VclWidget* owner = nullptr);
 // A hint window: a pop-up the mouse passes through to the window below, as the hint answers
 // HTTRANSPARENT on Windows; so the control whose hint it is keeps following the mouse.
 VclWidget* vclCreateHintWidget(TControl* control);
@@ -27,6 +29,10 @@ void vclDestroyWidget(VclWidget* widget);
 // Moves the window into another parent's client area, or onto the screen (parent null); a window
 // on the screen stays one, now with the new parent.
 void vclSetWidgetParent(VclWidget* widget, VclWidget* parent);
+// A control's window inside a window of the system that is no control's (a common dialog's); the
+// handle null, or one of such a window gone, keeps the window hidden until it has a place again.
+VclWidget* vclCreateWidgetInWindow(TControl* control, HWND window);
+void vclSetWidgetWindow(VclWidget* widget, HWND window);
 // Places the window in its parent's client area and shows or hides it; a window that has lost its
 // parent control stays hidden unless it stands on the screen.
 void vclPlaceWidget(VclWidget* widget, const TRect& bounds, bool visible, bool hasParent);
@@ -68,6 +74,8 @@ TControl* vclControlAt(TPoint screenPos);
 // Mouse capture: the window gets every mouse event until released.
 void vclCaptureMouse(VclWidget* widget);
 void vclReleaseMouse(VclWidget* widget);
+// The window hears of a mouse that left it while another window held the mouse (CM_MOUSELEAVE).
+void vclCheckMouseInside(VclWidget* widget);
 
 // Focus: a window takes the focus on a click; with a tab stop also by the keyboard.
 bool vclWidgetFocused(VclWidget* widget);
@@ -75,11 +83,12 @@ void vclFocusWidget(VclWidget* widget);
 void vclSetWidgetTabStop(VclWidget* widget, bool tabStop);
 
 // ---- The native edit -------------------------------------------------------------------------
-// A frameless single-line edit of the toolkit fills the control's client area. Its keys, characters,
-// mouse and focus reach the control as the framework's messages; the control's default handling
-// edits through the functions below. Positions count characters.
+// A frameless single-line (or multi-line) edit of the toolkit fills the control's client area. Its
+// keys, characters, mouse and focus reach the control as the framework's messages; the control's
+// default handling edits through the functions below. Positions count characters; the text of a
+// multi-line edit has "\r\n" between its lines, and positions count both characters.
 
-VclWidget* vclCreateEditWidget(TWinControl* control, VclWidget* parent);
+VclWidget* vclCreateEditWidget(TWinControl* control, VclWidget* parent, bool multiLine = false);
 String vclEditText(VclWidget* widget);
 // Sets the text without a change notice; the caret goes to the start.
 void vclSetEditText(VclWidget* widget, const String& text);
@@ -96,6 +105,24 @@ void vclEditUndo(VclWidget* widget);
 // Colours and font of the text; with hideSelection the selection shows only while focused.
 void vclSetEditLook(VclWidget* widget, TColor color, TFont* font, bool hideSelection);
 void vclSetEditReadOnly(VclWidget* widget, bool readOnly);
+// The caret's line (from 0) and its column in that line, in characters.
+void vclEditCaret(VclWidget* widget, int& line, int& column);
+// A multi-line edit wraps its lines at its width or scrolls them, and shows the scroll bars asked for.
+void vclSetMemoLayout(VclWidget* widget, bool wordWrap, bool horizontalBar, bool verticalBar);
+// The text shows in that rectangle of the client area, clipped to it; the rest of the client area is
+// left to the control's children.
+void vclSetEditRect(VclWidget* widget, const TRect& rect);
+
+// ---- The native combo box --------------------------------------------------------------------
+// The control's window holds an edit for the editable styles, which the functions of the native
+// edit reach. It lies where vclPlaceEditPart puts it and, while shown, takes the focus for the
+// control; the rest of the window the control paints itself.
+
+VclWidget* vclCreateComboWidget(TWinControl* control, VclWidget* parent);
+void vclPlaceEditPart(VclWidget* widget, const TRect& rect, bool visible);
+// The edit's own handling of a typed character: inserted, or Backspace, or a Ctrl letter's
+// shortcut (copy, paste, undo ...) on the system's clipboard.
+void vclEditChar(VclWidget* widget, char32_t ch);
 
 // ---- Forms -----------------------------------------------------------------------------------
 

@@ -6,6 +6,7 @@
 #include "vcl/Bridge.h"
 
 #include <QMenuBar>
+#include <QPointer>
 #include <QWidget>
 
 class QAction;
@@ -39,6 +40,14 @@ public:
     // Characters an input method committed, typed one by one.
     void TypeCommittedText(const QString& text);
 
+    // A pop-up window with an owner stands with the owner's window (is transient for it) whenever
+    // it shows, so that a modal window holding the owner does not keep the input from it.
+    void SetOwnerWindow(QWidget* owner) { FOwner = owner; }
+    void StandWithOwner();
+    // The mouse left while another window held it (no leave is reported then): the control hears
+    // of it now.
+    void CheckMouseStillInside();
+
 protected:
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
@@ -68,6 +77,7 @@ private:
     bool MouseStillOver() const;
     bool FMouseInside = false;
     int FNonClient = 0;
+    QPointer<QWidget> FOwner;
 };
 
 // A form's menu bar.
@@ -136,7 +146,9 @@ void vclNoteMenuClosingPress(const QPoint& global, Qt::MouseButton button, Qt::K
                              bool doubleClick);
 
 // Converts between the framework's virtual-key codes and the toolkit's keys.
-int VirtualKeyFromQtKey(int qtKey);
+// The keypad's plus and minus are keys of their own (VK_ADD, VK_SUBTRACT): Qt::KeypadModifier
+// tells them from the main keyboard's.
+int VirtualKeyFromQtKey(int qtKey, Qt::KeyboardModifiers modifiers = {});
 int QtKeyFromVirtualKey(int vk);
 
 // The toolkit's shape for a cursor of the framework.
@@ -145,6 +157,10 @@ Qt::CursorShape CursorShapeOf(TCursor cursor);
 // A dialog of the toolkit's own (a message box, a file dialog) stands over the active window and
 // stays with it, as the framework's do; the window does not own it.
 void vclStandOverActiveWindow(QWidget* dialog);
+
+// A toolkit window with a handle of the system that controls may stand in (ParentWindow). When it
+// goes (widget null), the controls' windows in it are kept hidden until they are placed again.
+void vclSetForeignWindow(HWND handle, QWidget* widget);
 
 // A screen rectangle of a widget in the framework's terms.
 TRect FromQRect(const QRect& rect);

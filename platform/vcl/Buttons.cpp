@@ -32,6 +32,21 @@ void TSpeedButton::SetNumGlyphs(int value) {
     Invalidate();
 }
 
+void TSpeedButton::SetDown(bool value) {
+    if (FGroupIndex == 0) value = false;
+    if (value == FDown || (FDown && !FAllowAllUp)) return;
+    FDown = value;
+    Invalidate();
+    if (!value || !Parent()) return;
+    for (int i = 0; i < Parent()->ControlCount(); ++i) {
+        auto* other = dynamic_cast<TSpeedButton*>(Parent()->Controls(i));
+        if (other && other != this && other->FGroupIndex == FGroupIndex && other->FDown) {
+            other->FDown = false;
+            other->Invalidate();
+        }
+    }
+}
+
 bool TSpeedButton::Inside(int x, int y) const { return x >= 0 && x < ClientWidth() && y >= 0 && y <= ClientHeight(); }
 
 void TSpeedButton::SetState(TButtonState value) {
@@ -57,7 +72,9 @@ void TSpeedButton::MouseUp(TMouseButton button, TShiftState shift, int x, int y)
     if (!FDragging) return;
     FDragging = false;
     SetState(bsUp);
-    if (Inside(x, y)) Click();
+    if (!Inside(x, y)) return;
+    if (FGroupIndex != 0) SetDown(!FDown || !FAllowAllUp);
+    Click();
 }
 
 void TSpeedButton::Dispatch(TMessage& message) {
@@ -80,7 +97,7 @@ void TSpeedButton::Dispatch(TMessage& message) {
 // The face leaves rect as the area inside its edge.
 void TSpeedButton::DrawFace(TRect& rect) {
     HDC dc = Canvas()->Handle();
-    const bool pressed = FState == bsDown;
+    const bool pressed = FState == bsDown || FDown;
     if (!FFlat) {
         Canvas()->Brush()->SetStyle(bsSolid);
         Canvas()->Brush()->SetColor(clBtnFace);

@@ -27,6 +27,23 @@ public:
     // 1 to 4; other values are ignored.
     void SetNumGlyphs(int value);
     TButtonState State() const { return FState; }
+    // Buttons of one parent with the same GroupIndex (not 0) act as a group: a click sets one down
+    // and releases the others; the down one comes up again only with AllowAllUp.
+    int GroupIndex() const { return FGroupIndex; }
+    void SetGroupIndex(int value) { FGroupIndex = value; }
+    bool AllowAllUp() const { return FAllowAllUp; }
+    void SetAllowAllUp(bool value) { FAllowAllUp = value; }
+    bool Down() const { return FDown; }
+    // Ignored outside a group, and for the down button of a group without AllowAllUp.
+    void SetDown(bool value);
+    // Where the glyph stands beside the caption; Margin is its distance from the edge (-1 centres
+    // it) and Spacing the gap between glyph and caption.
+    TButtonLayout Layout() const { return FLayout; }
+    void SetLayout(TButtonLayout value) { ChangeProperty(FLayout, value); }
+    int Margin() const { return FMargin; }
+    void SetMargin(int value) { ChangeProperty(FMargin, value); }
+    int Spacing() const { return FSpacing; }
+    void SetSpacing(int value) { ChangeProperty(FSpacing, value); }
 
 protected:
     void Paint() override;
@@ -47,4 +64,10 @@ private:
     TButtonState FState = bsUp;
     bool FDragging = false;
     bool FMouseInControl = false;
+    int FGroupIndex = 0;
+    bool FAllowAllUp = false;
+    bool FDown = false;
+    TButtonLayout FLayout = blGlyphLeft;
+    int FMargin = -1;
+    int FSpacing = 4;
 };

@@ -851,3 +851,81 @@ void TStringList::SetUpdateState(bool updating) {
 void TStringList::Changed() {
     if (UpdateCount() == 0 && OnChange) OnChange(this);
 }
+
+// ---- Collections ---------------------------------------------------------------------------------
+
+TCollectionItem::TCollectionItem(TCollection* collection) {
+    if (collection) collection->InsertItem(this);
+}
+
+TCollectionItem::~TCollectionItem() {
+    if (FCollection) FCollection->RemoveItem(this);
+}
+
+int TCollectionItem::Index() const {
+    if (!FCollection) return -1;
+    const auto& items = FCollection->FItems;
+    return static_cast<int>(std::find(items.begin(), items.end(), this) - items.begin());
+}
+
+void TCollectionItem::SetIndex(int value) {
+    if (FCollection && value != Index()) FCollection->MoveItem(this, value);
+}
+
+void TCollectionItem::Changed(bool allItems) {
+    if (FCollection && FCollection->FUpdateCount == 0) FCollection->Update(allItems ? nullptr : this);
+}
+
+TCollection::TCollection(TCollectionItemClass itemClass) : FItemClass(std::move(itemClass)) {}
+
+TCollection::~TCollection() {
+    FUpdateCount = 1;
+    Clear();
+}
+
+TCollectionItem* TCollection::Items(int index) const {
+    if (index < 0 || index >= Count()) throw EListError("List index out of bounds (" + std::to_string(index) + ")");
+    return FItems[static_cast<std::size_t>(index)];
+}
+
+// The item is told of once it is whole: its constructor, where it joins, is too early for that.
+TCollectionItem* TCollection::Add() {
+    TCollectionItem* item = FItemClass(this);
+    Changed();
+    return item;
+}
+
+void TCollection::Delete(int index) { delete Items(index); }
+
+void TCollection::Clear() {
+    if (FItems.empty()) return;
+    BeginUpdate();
+    while (!FItems.empty()) delete FItems.back();
+    EndUpdate();
+}
+
+void TCollection::EndUpdate() {
+    if (FUpdateCount > 0 && --FUpdateCount == 0) Changed();
+}
+
+void TCollection::Changed() {
+    if (FUpdateCount == 0) Update(nullptr);
+}
+
+void TCollection::InsertItem(TCollectionItem* item) {
+    FItems.push_back(item);
+    item->FCollection = this;
+}
+
+void TCollection::RemoveItem(TCollectionItem* item) {
+    std::erase(FItems, item);
+    item->FCollection = nullptr;
+    Changed();
+}
+
+void TCollection::MoveItem(TCollectionItem* item, int index) {
+    std::erase(FItems, item);
+    index = std::clamp(index, 0, Count());
+    FItems.insert(FItems.begin() + index, item);
+    Changed();
+}

@@ -83,6 +83,11 @@ public:
     using Exception::Exception;
 };
 
+class EListError : public Exception {
+public:
+    using Exception::Exception;
+};
+
 class EStreamError : public Exception {
 public:
     using Exception::Exception;
@@ -359,4 +364,64 @@ private:
     bool FSorted = false;
     TDuplicates FDuplicates = dupIgnore;
     bool FCaseSensitive = false;
+};
+
+// ---- Collections ---------------------------------------------------------------------------------
+
+class TCollection;
+
+// An item of a collection: it enters the collection given to its constructor and leaves it when
+// freed. Items are made by the collection's Add, which tells of the new item once it is whole.
+class TCollectionItem : public TPersistent {
+public:
+    explicit TCollectionItem(TCollection* collection);
+    ~TCollectionItem() override;
+
+    TCollection* Collection() const { return FCollection; }
+    // Its place in the collection; setting it moves the item there.
+    int Index() const;
+    void SetIndex(int value);
+
+protected:
+    // Tells the collection that this item (or, with allItems, every item) has changed.
+    void Changed(bool allItems);
+
+private:
+    friend class TCollection;
+    TCollection* FCollection = nullptr;
+};
+
+using TCollectionItemClass = std::function<TCollectionItem*(TCollection* collection)>;
+
+// An owning list of items of one class. Between BeginUpdate and the last EndUpdate changes are told
+// once, at the end.
+class TCollection : public TPersistent {
+public:
+    explicit TCollection(TCollectionItemClass itemClass);
+    ~TCollection() override;
+
+    int Count() const { return static_cast<int>(FItems.size()); }
+    // Raises EListError "List index out of bounds (<index>)" outside 0 .. Count - 1.
+    TCollectionItem* Items(int index) const;
+    TCollectionItem* Add();
+    void Delete(int index);
+    void Clear();
+    void BeginUpdate() { ++FUpdateCount; }
+    void EndUpdate();
+    int UpdateCount() const { return FUpdateCount; }
+
+protected:
+    // An item changed (null: the collection as a whole, items added, removed or moved).
+    virtual void Update(TCollectionItem* item) {}
+    void Changed();
+
+private:
+    friend class TCollectionItem;
+    void InsertItem(TCollectionItem* item);
+    void RemoveItem(TCollectionItem* item);
+    void MoveItem(TCollectionItem* item, int index);
+
+    TCollectionItemClass FItemClass;
+    std::vector<TCollectionItem*> FItems;
+    int FUpdateCount = 0;
 };

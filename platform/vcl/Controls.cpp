@@ -72,7 +72,7 @@ VclWidget* TControl::CreateWidget() { return vclCreateWidget(this, ParentWidget(
 
 void TControl::SyncWidgetGeometry() {
     if (!FWidget || PlacesOwnWidget()) return;
-    vclPlaceWidget(FWidget, Bounds(FLeft, FTop, FWidth, FHeight), FVisible, FParent != nullptr);
+    vclPlaceWidget(FWidget, Bounds(FLeft, FTop, FWidth, FHeight), FVisible, FParent != nullptr || HasParentWindow());
 }
 
 void TSizeConstraints::Clamp(int& width, int& height) const {
@@ -90,6 +90,7 @@ void TControl::SetBounds(int left, int top, int width, int height) {
     FTop = top;
     FWidth = width;
     FHeight = height;
+    if (!FAnchoring) UpdateAnchorRules();
     SyncWidgetGeometry();
     if (FAlign != alNone && FParent) FParent->AlignControls();
     if (resized) {
@@ -134,11 +135,47 @@ void TControl::SetAlign(TAlign value) {
     if (FParent) FParent->AlignControls();
 }
 
+void TControl::SetAnchors(TAnchors value) {
+    if (value == FAnchors) return;
+    FAnchors = value;
+    UpdateAnchorRules();
+}
+
+void TControl::UpdateAnchorRules() {
+    if (!FParent) return;
+    FAnchorBounds = BoundsRect();
+    const TRect client = FParent->ClientRect();
+    FAnchorParentSize = Point(client.Width(), client.Height());
+}
+
+void TControl::FollowAnchors(int parentWidth, int parentHeight) {
+    if (FAlign != alNone || FAnchors == (akLeft | akTop)) return;
+    // Moves one side's pair of edges by the parent's growth along it.
+    auto follow = [](LONG& start, LONG& end, bool nearEdge, bool farEdge, int growth) {
+        if (nearEdge && farEdge) {
+            end += growth;
+        } else if (farEdge) {
+            start += growth;
+            end += growth;
+        } else if (!nearEdge) {
+            start += growth / 2;
+            end += growth / 2;
+        }
+    };
+    TRect r = FAnchorBounds;
+    follow(r.left, r.right, FAnchors & akLeft, FAnchors & akRight, parentWidth - FAnchorParentSize.x);
+    follow(r.top, r.bottom, FAnchors & akTop, FAnchors & akBottom, parentHeight - FAnchorParentSize.y);
+    FAnchoring = true;
+    SetBounds(r.left, r.top, std::max(0, r.Width()), std::max(0, r.Height()));
+    FAnchoring = false;
+}
+
 void TControl::SetParent(TWinControl* parent) {
     if (parent == FParent) return;
     if (parent == this) throw Exception("A control cannot have itself as its parent");
     if (FParent) FParent->RemoveControl(this);
     if (parent) parent->InsertControl(this);
+    UpdateAnchorRules();
     if (FWidget) {
         vclSetWidgetParent(FWidget, ParentWidget());
         SyncWidgetGeometry();
@@ -507,11 +544,25 @@ void TWinControl::CreateParams(TCreateParams& params) {
 }
 
 VclWidget* TWinControl::CreateWidget() {
-    // A pop-up window is a frameless tool window on the screen that never takes the activation.
+    // A pop-up window is a frameless tool window on the screen that never takes the activation;
+    // it stays with the window it names as its parent.
     TCreateParams params;
     CreateParams(params);
-    if (params.Style & WS_POPUP) return vclCreatePopupWidget(this);
+    if (params.Style & WS_POPUP) {
+        TWinControl* owner = FindControl(params.WndParent);
+        return vclCreatePopupWidget(this, owner ? owner->Widget() : nullptr);
+    }
+    if (!Parent() && FParentWindow) return vclCreateWidgetInWindow(this, FParentWindow);
     return TControl::CreateWidget();
+}
+
+void TWinControl::SetParentWindow(HWND value) {
+    if (value == FParentWindow) return;
+    FParentWindow = value;
+    if (Parent()) return;
+    if (HasWidget()) vclSetWidgetWindow(Widget(), value);
+    else if (value) Widget();
+    SyncWidgetGeometry();
 }
 
 void TWinControl::CreateHandle() {
@@ -533,6 +584,10 @@ void TWinControl::CreateHandle() {
     hooks.lockedDC = [this] { return vclLockedWindowDC(Widget()); };
     hooks.releaseDC = [this](HDC dc) { return HasWidget() && vclReleaseLockedWindowDC(Widget(), dc); };
     hooks.invalidate = [this] { Invalidate(); };
+    hooks.clientRect = [this](RECT& client) {
+        client = ClientRect();
+        return true;
+    };
     FHandle = winRegisterWindow(params.WinClassName, params.Caption, params.WndParent, std::move(hooks));
     HandleMap()[FHandle] = this;
 }
@@ -557,8 +612,12 @@ void TWinControl::WidgetCreated() {
     CreateParams(params);
     FNonClientStyle = params.Style & WS_BORDER;
     FNonClientExStyle = params.ExStyle & WS_EX_CLIENTEDGE;
-    FNonClientWidth = (FNonClientStyle ? 1 : 0) + (FNonClientExStyle ? 2 : 0);
-    vclSetNonClientWidth(Widget(), FNonClientWidth);
+    const int width = (FNonClientStyle ? 1 : 0) + (FNonClientExStyle ? 2 : 0);
+    const bool changed = width != FNonClientWidth;
+    FNonClientWidth = width;
+    vclSetNonClientWidth(Widget(), width);
+    // The client area has another size: the aligned children share it anew.
+    if (changed) AlignControls();
 }
 
 int TWinControl::ClientWidth() const { return std::max(0, Width() - 2 * FNonClientWidth); }
@@ -616,6 +675,7 @@ void TWinControl::AlignControls() {
     // Top and bottom take the whole width, then left and right the height between them, then the
     // client takes what is left; each kind in the order the controls were placed.
     TRect rest = ClientRect();
+    AdjustClientRect(rest);
     auto place = [&](TAlign kind) {
         for (TControl* c : FControls) {
             if (c->Align() != kind || !c->Visible()) continue;
@@ -642,6 +702,8 @@ void TWinControl::AlignControls() {
         }
     };
     for (TAlign kind : {alTop, alBottom, alLeft, alRight, alClient}) place(kind);
+    const TRect client = ClientRect();
+    for (TControl* c : FControls) c->FollowAnchors(client.Width(), client.Height());
     FAligning = false;
 }
 
@@ -743,7 +805,9 @@ void TWinControl::Broadcast(TMessage& message) {
 
 void TWinControl::RecreateWnd() {
     if (!HasWidget()) return;
-    // The toolkit's window stays; the handle is a new one.
+    // The toolkit's window stays; the handle is a new one. The control hears of the old window's
+    // end and of the new one's making, as of a new window.
+    Perform(WM_DESTROY);
     if (FHandle) {
         HWND old = FHandle;
         FHandle = nullptr;

@@ -42,6 +42,10 @@ constexpr UINT CN_KEYDOWN = CN_BASE + WM_KEYDOWN;
 constexpr UINT CN_CHAR = CN_BASE + WM_CHAR;
 constexpr UINT CN_SYSKEYDOWN = CN_BASE + WM_SYSKEYDOWN;
 constexpr UINT CN_SYSCHAR = CN_BASE + WM_SYSCHAR;
+// A control's own notifications (WM_COMMAND) and item drawing, sent to the control itself.
+constexpr UINT CN_COMMAND = CN_BASE + WM_COMMAND;
+constexpr UINT CN_DRAWITEM = CN_BASE + WM_DRAWITEM;
+constexpr UINT CN_MEASUREITEM = CN_BASE + WM_MEASUREITEM;
 
 using TShiftState = unsigned;
 constexpr TShiftState ssShift = 1u << 0;
@@ -111,6 +115,11 @@ enum TControlStyleFlag : unsigned {
 using TControlStyle = unsigned;
 
 enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
+using TAnchors = unsigned;
+constexpr TAnchors akLeft = 1u << 0;
+constexpr TAnchors akTop = 1u << 1;
+constexpr TAnchors akRight = 1u << 2;
+constexpr TAnchors akBottom = 1u << 3;
 enum TCursor : int { crDefault = 0, crNone = -1, crArrow = -2, crCross = -3, crIBeam = -4, crSizeNWSE = -6,
                      crSizeNS = -7, crSizeNESW = -8, crSizeWE = -9, crUpArrow = -10, crHourGlass = -11,
                      crDrag = -12, crNoDrop = -13, crHSplit = -14, crVSplit = -15, crHandPoint = -21 };
@@ -194,6 +203,11 @@ public:
     TPoint ScreenToClient(TPoint point) const;
     TAlign Align() const { return FAlign; }
     virtual void SetAlign(TAlign value);
+    // The parent's edges the control keeps its distance to when the parent's client area changes
+    // size; anchored to two opposite edges it stretches, to neither it keeps its place in the
+    // middle. The distances are those of the last bounds set by anyone but the anchors.
+    TAnchors Anchors() const { return FAnchors; }
+    void SetAnchors(TAnchors value);
     TSizeConstraints& Constraints() { return FConstraints; }
 
     TWinControl* Parent() const { return FParent; }
@@ -330,6 +344,8 @@ protected:
     virtual int NonClientWidth() const { return 0; }
     virtual void AlignChildren() {}
     virtual bool PlacesOwnWidget() const { return false; }
+    // A window without a parent control placed in another window of the system (ParentWindow).
+    virtual bool HasParentWindow() const { return false; }
     void Notification(TComponent* component, TOperation operation) override;
 
     TControlStyle FControlStyle = csCaptureMouse | csClickEvents | csSetCaption | csDoubleClicks;
@@ -347,11 +363,19 @@ private:
     // answers whether the message was used up.
     bool DragMessage(TMessage& message);
     void DragTo(TPoint screenPos);
+    void UpdateAnchorRules();
+    // Places an unaligned control by its anchors in its parent's client area of the given size.
+    void FollowAnchors(int parentWidth, int parentHeight);
 
     TWinControl* FParent = nullptr;
     VclWidget* FWidget = nullptr;
     int FLeft = 0, FTop = 0, FWidth = 0, FHeight = 0;
     TAlign FAlign = alNone;
+    TAnchors FAnchors = akLeft | akTop;
+    // The bounds and the parent's client size the anchors keep the distances of.
+    TRect FAnchorBounds{};
+    TPoint FAnchorParentSize{};
+    bool FAnchoring = false;
     TSizeConstraints FConstraints;
     bool FVisible = true;
     bool FEnabled = true;
@@ -399,8 +423,8 @@ public:
     void InsertControl(TControl* control);
     void RemoveControl(TControl* control);
     bool ContainsControl(TControl* control) const;
-    // Places the aligned children in the client area; an aligned child whose bounds change asks
-    // for it again.
+    // Places the aligned children in the client area (less what AdjustClientRect keeps); an aligned
+    // child whose bounds change asks for it again.
     void AlignControls();
     // Between DisableAlign and as many EnableAlign calls the children are not placed; the last
     // EnableAlign places them once when anything asked for it meanwhile.
@@ -426,11 +450,16 @@ public:
     // Sends the message to each child in turn until one answers it (a result other than 0).
     void Broadcast(TMessage& message);
     // The window takes its creation parameters again: a new handle and the border they ask for.
+    // The control gets WM_DESTROY first, then WidgetCreated.
     void RecreateWnd();
     bool Ctl3D() const { return FCtl3D; }
     void SetCtl3D(bool value);
     bool ParentCtl3D() const { return FParentCtl3D; }
     void SetParentCtl3D(bool value) { FParentCtl3D = value; }
+    // A window of the system that is no control's (a common dialog's) in which a control without a
+    // parent control stands; its bounds are in that window's client coordinates.
+    HWND ParentWindow() const { return FParentWindow; }
+    void SetParentWindow(HWND value);
 
     void SetVisible(bool value) override;
     void Invalidate() override;
@@ -454,6 +483,10 @@ protected:
     void WidgetCreated() override;
     int NonClientWidth() const override { return FNonClientWidth; }
     void AlignChildren() override { AlignControls(); }
+    // The part of the client area the aligned children share; all of it unless a descendant keeps
+    // a border.
+    virtual void AdjustClientRect(TRect& rect) {}
+    bool HasParentWindow() const override { return FParentWindow != nullptr; }
     virtual void CreateHandle();
     virtual void DestroyHandle();
     void Dispatch(TMessage& message) override;
@@ -496,6 +529,7 @@ private:
     void PaintNonClientBorder();
 
     HWND FHandle = nullptr;
+    HWND FParentWindow = nullptr;
     // The window's border from CreateParams (WS_BORDER, WS_EX_CLIENTEDGE) and its width.
     DWORD FNonClientStyle = 0;
     DWORD FNonClientExStyle = 0;

@@ -1,9 +1,14 @@
 #include "vcl/Dialogs.h"
 
-#include "vcl/Bridge_p.h"
+#include "vcl/Forms.h"
 
-#include <QFileDialog>
+#include <QString>
 #include <QStringList>
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <vector>
 
 std::function<bool(TOpenDialog* dialog, String& fileName)> vclFileDialogHook;
 
@@ -13,6 +18,37 @@ QStringList PatternList(QString patterns) {
     patterns.replace(';', ' ');
     return patterns.split(' ', Qt::SkipEmptyParts);
 }
+
+// The dialogs whose window is up, by window.
+std::map<HWND, TOpenDialog*>& ShownDialogs() {
+    static std::map<HWND, TOpenDialog*> dialogs;
+    return dialogs;
+}
+
+// "a|b|c|d" as the dialog function's "a\0b\0c\0d\0\0".
+std::vector<char> PairList(const String& filter) {
+    std::vector<char> pairs(filter.begin(), filter.end());
+    for (char& c : pairs)
+        if (c == '|') c = '\0';
+    pairs.push_back('\0');
+    pairs.push_back('\0');
+    return pairs;
+}
+
+DWORD FlagsOf(TOpenOptions options) {
+    DWORD flags = OFN_ENABLEHOOK | OFN_EXPLORER;
+    const std::pair<TOpenOptions, DWORD> table[] = {
+        {ofReadOnly, OFN_READONLY},           {ofOverwritePrompt, OFN_OVERWRITEPROMPT},
+        {ofHideReadOnly, OFN_HIDEREADONLY},   {ofNoChangeDir, OFN_NOCHANGEDIR},
+        {ofAllowMultiSelect, OFN_ALLOWMULTISELECT}, {ofPathMustExist, OFN_PATHMUSTEXIST},
+        {ofFileMustExist, OFN_FILEMUSTEXIST}, {ofEnableSizing, OFN_ENABLESIZING},
+    };
+    for (const auto& [option, flag] : table)
+        if (options & option) flags |= flag;
+    return flags;
+}
+
+const char* OrNull(const String& text) { return text.empty() ? nullptr : text.c_str(); }
 
 }  // namespace
 
@@ -33,33 +69,106 @@ String ToolkitFilter(const String& filter) {
     return entries.join(QStringLiteral(";;")).toStdString();
 }
 
-bool TOpenDialog::Execute() {
+void TCommonDialog::DoShow() {
     if (OnShow) OnShow(this);
-    String chosen = FFileName;
-    bool accepted = false;
-    if (vclFileDialogHook) {
-        accepted = vclFileDialogHook(this, chosen);
-    } else {
-        QFileDialog dialog(nullptr, QString::fromStdString(FTitle), QString::fromStdString(FInitialDir));
-        vclStandOverActiveWindow(&dialog);
-        dialog.setOption(QFileDialog::DontUseNativeDialog, true);
-        dialog.setAcceptMode(IsSaveDialog() ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-        dialog.setFileMode(IsSaveDialog() ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-        dialog.setOption(QFileDialog::DontConfirmOverwrite, !(FOptions & ofOverwritePrompt));
-        QStringList filters = QString::fromStdString(ToolkitFilter(FFilter)).split(QStringLiteral(";;"), Qt::SkipEmptyParts);
-        if (!filters.isEmpty()) {
-            dialog.setNameFilters(filters);
-            if (FFilterIndex >= 1 && FFilterIndex <= filters.size()) dialog.selectNameFilter(filters[FFilterIndex - 1]);
-        }
-        if (!FDefaultExt.empty()) dialog.setDefaultSuffix(QString::fromStdString(FDefaultExt));
-        if (!FFileName.empty()) dialog.selectFile(QString::fromStdString(FFileName));
-        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
-            chosen = dialog.selectedFiles().front().toStdString();
-            FFilterIndex = static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1;
-            accepted = true;
-        }
-    }
-    if (accepted) FFileName = chosen;
+}
+
+void TCommonDialog::DoClose() {
     if (OnClose) OnClose(this);
-    return accepted;
+}
+
+bool TOpenDialog::Execute() { return DoExecute(GetOpenFileNameA); }
+
+bool TSaveDialog::Execute() { return DoExecute(GetSaveFileNameA); }
+
+bool TOpenDialog::DoExecute(TOpenFileNameFunc func) {
+    const std::vector<char> filter = PairList(FFilter);
+    // Room for the longest path the system takes.
+    std::vector<char> file(std::max<std::size_t>(4096, FFileName.size() + 1), '\0');
+    std::memcpy(file.data(), FFileName.c_str(), FFileName.size());
+    OPENFILENAMEA ofn;
+    ofn.lStructSize = OPENFILENAME_SIZE_VERSION_400;
+    ofn.hwndOwner = Application ? Application->Handle() : nullptr;
+    ofn.lpstrFilter = FFilter.empty() ? nullptr : filter.data();
+    ofn.nFilterIndex = static_cast<DWORD>(FFilterIndex);
+    ofn.lpstrFile = file.data();
+    ofn.nMaxFile = static_cast<DWORD>(file.size());
+    ofn.lpstrInitialDir = OrNull(FInitialDir);
+    ofn.lpstrTitle = OrNull(FTitle);
+    ofn.Flags = FlagsOf(FOptions);
+    ofn.lpstrDefExt = OrNull(FDefaultExt);
+    ofn.lCustData = reinterpret_cast<LPARAM>(this);
+    ofn.lpfnHook = DialogHook;
+    if (!FTemplate.empty()) {
+        ofn.Flags |= OFN_ENABLETEMPLATE;
+        ofn.lpTemplateName = FTemplate.c_str();
+    }
+    const String before = FFileName;
+    const bool chosen = TaskModalDialog(func, ofn) != FALSE;
+    if (chosen) {
+        FFileName = ofn.lpstrFile;
+        FFilterIndex = static_cast<int>(ofn.nFilterIndex);
+    } else {
+        FFileName = before;
+    }
+    return chosen;
+}
+
+BOOL TOpenDialog::TaskModalDialog(TOpenFileNameFunc func, OPENFILENAMEA& ofn) {
+    if (vclFileDialogHook) return AnswerFromHook(ofn);
+    return func(&ofn);
+}
+
+BOOL TOpenDialog::AnswerFromHook(OPENFILENAMEA& ofn) {
+    String chosen = ofn.lpstrFile ? ofn.lpstrFile : "";
+    if (!vclFileDialogHook(this, chosen) || !ofn.lpstrFile || chosen.size() + 1 > ofn.nMaxFile) return FALSE;
+    std::memcpy(ofn.lpstrFile, chosen.c_str(), chosen.size() + 1);
+    return TRUE;
+}
+
+UINT_PTR TOpenDialog::DialogHook(HWND window, UINT msg, WPARAM, LPARAM lParam) {
+    auto& shown = ShownDialogs();
+    switch (msg) {
+    case WM_INITDIALOG: {
+        auto* dialog = reinterpret_cast<TOpenDialog*>(reinterpret_cast<OPENFILENAMEA*>(lParam)->lCustData);
+        dialog->FHandle = window;
+        shown[window] = dialog;
+        return 0;
+    }
+    case WM_NOTIFY: {
+        auto it = shown.find(window);
+        if (it == shown.end()) return 0;
+        TOpenDialog* dialog = it->second;
+        const auto* notice = reinterpret_cast<const OFNOTIFYA*>(lParam);
+        if (notice->hdr.code == CDN_INITDONE) {
+            dialog->DoShow();
+        } else if (notice->hdr.code == CDN_SELCHANGE) {
+            dialog->FFileName = notice->pszFile ? notice->pszFile : "";
+            dialog->DoSelectionChange();
+        }
+        return 0;
+    }
+    case WM_DESTROY: {
+        auto it = shown.find(window);
+        if (it == shown.end()) return 0;
+        TOpenDialog* dialog = it->second;
+        shown.erase(it);
+        dialog->DoClose();
+        dialog->FHandle = nullptr;
+        return 0;
+    }
+    default: return 0;
+    }
+}
+
+void TOpenDialog::DoSelectionChange() {
+    if (OnSelectionChange) OnSelectionChange(this);
+}
+
+TRect TOpenDialog::GetStaticRect() {
+    RECT r{};
+    if (!FHandle) return TRect(0, 0, 0, 0);
+    if (!(FOptions & ofOldStyleDialog) && vclGetStandardControlsRect(FHandle, &r)) return r;
+    GetClientRect(FHandle, &r);
+    return r;
 }

@@ -2,6 +2,8 @@
 #pragma once
 
 #include "vcl/Classes.h"
+#include "vcl/CommDlg.h"
+#include "vcl/Graphics.h"
 
 #include <functional>
 
@@ -13,15 +15,31 @@ constexpr TOpenOptions ofNoChangeDir = 1u << 3;
 constexpr TOpenOptions ofAllowMultiSelect = 1u << 9;
 constexpr TOpenOptions ofPathMustExist = 1u << 11;
 constexpr TOpenOptions ofFileMustExist = 1u << 12;
+constexpr TOpenOptions ofOldStyleDialog = 1u << 19;
 constexpr TOpenOptions ofEnableSizing = 1u << 20;
+
+// The framework draws its controls in the style of the system's new shell.
+constexpr bool NewStyleControls = true;
 
 class TCommonDialog : public TComponent {
 public:
     explicit TCommonDialog(TComponent* owner) : TComponent(owner) {}
     virtual bool Execute() = 0;
+    // The dialog's window while it is shown, else null.
+    HWND Handle() const { return FHandle; }
+
     TNotifyEvent OnShow;
     TNotifyEvent OnClose;
+
+protected:
+    // The dialog's window is up, and is going.
+    virtual void DoShow();
+    virtual void DoClose();
+
+    HWND FHandle = nullptr;
 };
+
+using TOpenFileNameFunc = BOOL (*)(OPENFILENAMEA* ofn);
 
 class TOpenDialog : public TCommonDialog {
 public:
@@ -35,34 +53,52 @@ public:
     void SetFilterIndex(int value) { FFilterIndex = value; }
     const String& InitialDir() const { return FInitialDir; }
     void SetInitialDir(const String& value) { FInitialDir = value; }
+    // While the dialog is shown, the file or folder that is current in it.
     const String& FileName() const { return FFileName; }
     void SetFileName(const String& value) { FFileName = value; }
     const String& DefaultExt() const { return FDefaultExt; }
     void SetDefaultExt(const String& value) { FDefaultExt = value; }
     TOpenOptions Options() const { return FOptions; }
     void SetOptions(TOpenOptions value) { FOptions = value; }
+    // The name of a dialog template (vclAddDialogTemplate) laid out beside the standard controls;
+    // empty: none.
+    const String& Template() const { return FTemplate; }
+    void SetTemplate(const String& value) { FTemplate = value; }
 
     bool Execute() override;
 
+    TNotifyEvent OnSelectionChange;
+
 protected:
-    virtual bool IsSaveDialog() const { return false; }
+    // Fills the structure (its older, shorter form) from the properties, runs the dialog function
+    // through TaskModalDialog and takes the chosen file back.
+    bool DoExecute(TOpenFileNameFunc func);
+    // Runs the dialog function with the structure; answers its result.
+    virtual BOOL TaskModalDialog(TOpenFileNameFunc func, OPENFILENAMEA& ofn);
+    virtual void DoSelectionChange();
+    // Where the standard controls stand in the dialog's window, in its client coordinates.
+    virtual TRect GetStaticRect();
 
 private:
+    // The dialog function's hook: the dialog's window, its show, selection and close notices.
+    static UINT_PTR DialogHook(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam);
+    // Answers through vclFileDialogHook instead of running the dialog.
+    BOOL AnswerFromHook(OPENFILENAMEA& ofn);
+
     String FTitle;
     String FFilter;
     int FFilterIndex = 1;
     String FInitialDir;
     String FFileName;
     String FDefaultExt;
+    String FTemplate;
     TOpenOptions FOptions = ofHideReadOnly | ofEnableSizing;
 };
 
 class TSaveDialog : public TOpenDialog {
 public:
     explicit TSaveDialog(TComponent* owner) : TOpenDialog(owner) {}
-
-protected:
-    bool IsSaveDialog() const override { return true; }
+    bool Execute() override;
 };
 
 // Converts a filter of the framework ("Text|*.txt;*.log|All|*.*") to the toolkit's form.

@@ -32,12 +32,14 @@ void TCustomPanel::SetBevelInner(TBevelCut value) {
     if (FBevelInner == value) return;
     FBevelInner = value;
     Invalidate();
+    AlignControls();
 }
 
 void TCustomPanel::SetBevelOuter(TBevelCut value) {
     if (FBevelOuter == value) return;
     FBevelOuter = value;
     Invalidate();
+    AlignControls();
 }
 
 void TCustomPanel::SetBevelWidth(int value) {
@@ -45,6 +47,7 @@ void TCustomPanel::SetBevelWidth(int value) {
     if (FBevelWidth == value) return;
     FBevelWidth = value;
     Invalidate();
+    AlignControls();
 }
 
 void TCustomPanel::SetBorderWidth(int value) {
@@ -52,12 +55,34 @@ void TCustomPanel::SetBorderWidth(int value) {
     if (FBorderWidth == value) return;
     FBorderWidth = value;
     Invalidate();
+    AlignControls();
 }
 
 void TCustomPanel::SetAlignment(TAlignment value) {
     if (FAlignment == value) return;
     FAlignment = value;
     Invalidate();
+}
+
+void TCustomPanel::SetBorderStyle(TBorderStyle value) {
+    if (value == FBorderStyle) return;
+    FBorderStyle = value;
+    RecreateWnd();
+    AlignControls();
+}
+
+void TCustomPanel::CreateParams(TCreateParams& params) {
+    TCustomControl::CreateParams(params);
+    if (FBorderStyle != bsSingle) return;
+    if (Ctl3D()) params.ExStyle |= WS_EX_CLIENTEDGE;
+    else params.Style |= WS_BORDER;
+}
+
+void TCustomPanel::AdjustClientRect(TRect& rect) {
+    int inset = FBorderWidth;
+    if (FBevelOuter != bvNone) inset += FBevelWidth;
+    if (FBevelInner != bvNone) inset += FBevelWidth;
+    InflateRect(&rect, -inset, -inset);
 }
 
 void TCustomPanel::Dispatch(TMessage& message) {

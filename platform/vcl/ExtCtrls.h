@@ -3,6 +3,7 @@
 
 #include "vcl/StdCtrls.h"  // TAlignment
 #include "vcl/Controls.h"
+#include "vcl/Forms.h"     // TBorderStyle
 
 enum TBevelCut { bvNone, bvLowered, bvRaised, bvSpace };
 
@@ -24,12 +25,18 @@ public:
     void SetBorderWidth(int value);
     TAlignment Alignment() const { return FAlignment; }
     void SetAlignment(TAlignment value);
+    // bsSingle: a window border outside the bevels (sunken with Ctl3D); bsNone or bsSingle only.
+    TBorderStyle BorderStyle() const { return FBorderStyle; }
+    void SetBorderStyle(TBorderStyle value);
 
 protected:
     // Bevels, then the face in Color, then the caption in the font, aligned by Alignment and
     // vertically centred on one line.
     void Paint() override;
     void Dispatch(TMessage& message) override;
+    void CreateParams(TCreateParams& params) override;
+    // Aligned children stand inside the bevels and the border width.
+    void AdjustClientRect(TRect& rect) override;
 
 private:
     TBevelCut FBevelInner = bvNone;
@@ -37,6 +44,7 @@ private:
     int FBevelWidth = 1;
     int FBorderWidth = 0;
     TAlignment FAlignment = taCenter;
+    TBorderStyle FBorderStyle = bsNone;
 };
 
 class TPanel : public TCustomPanel {

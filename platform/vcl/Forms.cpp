@@ -491,6 +491,19 @@ bool TCustomForm::DialogKey(WORD key) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// TCustomFrame
+
+TCustomFrame::TCustomFrame(TComponent* owner) : TCustomControl(owner) {
+    FControlStyle = csAcceptsControls | csCaptureMouse | csClickEvents | csSetCaption | csDoubleClicks;
+    SetBounds(0, 0, 320, 240);
+}
+
+void TCustomFrame::Paint() {
+    Canvas()->Brush()->SetColor(Color());
+    Canvas()->FillRect(ClientRect());
+}
+
+// ---------------------------------------------------------------------------------------------
 // THintWindow
 
 THintWindow::THintWindow(TComponent* owner) : TCustomControl(owner) {

@@ -193,6 +193,21 @@ protected:
 
 using THintWindowClass = std::function<THintWindow*(TComponent* owner)>;
 
+// Controls made together as a unit and placed on a form or another control; the frame paints its
+// colour under them.
+class TCustomFrame : public TCustomControl {
+public:
+    explicit TCustomFrame(TComponent* owner);
+
+protected:
+    void Paint() override;
+};
+
+class TFrame : public TCustomFrame {
+public:
+    explicit TFrame(TComponent* owner) : TCustomFrame(owner) {}
+};
+
 class TApplication : public TComponent {
 public:
     explicit TApplication(TComponent* owner);
@@ -229,6 +244,9 @@ public:
     THintWindow* CreateHintWindow(TComponent* owner) const { return FHintWindowClass(owner); }
     int HintPause() const { return FHintPause; }
     void SetHintPause(int value) { FHintPause = value; }
+    // The background of hint windows.
+    TColor HintColor() const { return FHintColor; }
+    void SetHintColor(TColor value) { FHintColor = value; }
     int HintShortPause() const { return FHintShortPause; }
     void SetHintShortPause(int value) { FHintShortPause = value; }
     bool ShowHint() const { return FShowHint; }
@@ -254,6 +272,7 @@ private:
     String FHintWindowClassName;
     int FHintPause = 500;
     int FHintShortPause = 50;
+    TColor FHintColor = clInfoBk;
     bool FShowHint = true;
     int FModalLevel = 0;
 };

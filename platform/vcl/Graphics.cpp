@@ -1,6 +1,7 @@
 #include "vcl/Graphics.h"
 
 #include "vcl/Graphics_p.h"
+#include "vcl/Jpeg.h"
 #include "win/Gdi_p.h"
 
 #include <QBuffer>
@@ -628,9 +629,17 @@ void TBitmap::SetImage(const VclImage& image) {
     Changed(this);
 }
 
+TGraphicClass TBitmap::ClassType() const {
+    return []() -> TGraphic* { return new TBitmap; };
+}
+
 void TBitmap::Assign(TPersistent* source) {
     if (!source) {
         SetImage(QImage());
+        return;
+    }
+    if (auto* jpeg = dynamic_cast<TJPEGImage*>(source)) {
+        Assign(jpeg->Bitmap());
         return;
     }
     auto* bitmap = dynamic_cast<TBitmap*>(source);
@@ -707,31 +716,87 @@ void TPicture::SetGraphic(TGraphic* value) {
     if (value == FGraphic.get() && value) return;
     if (!value) {
         Adopt(nullptr);
-    } else if (auto* bitmap = dynamic_cast<TBitmap*>(value)) {
-        auto copy = std::make_unique<TBitmap>();
-        copy->Assign(bitmap);
-        Adopt(copy.release());
     } else {
-        throw EInvalidGraphic("Unsupported graphic format");
+        std::unique_ptr<TGraphic> copy(value->ClassType()());
+        copy->Assign(value);
+        Adopt(copy.release());
     }
     Changed();
 }
 
 TBitmap* TPicture::Bitmap() {
     if (!dynamic_cast<TBitmap*>(FGraphic.get())) {
-        Adopt(new TBitmap);
+        // Another kind of graphic becomes a bitmap of its pixels.
+        auto bitmap = std::make_unique<TBitmap>();
+        if (FGraphic) bitmap->Assign(FGraphic.get());
+        Adopt(bitmap.release());
         Changed();
     }
     return static_cast<TBitmap*>(FGraphic.get());
+}
+
+namespace {
+
+struct PictureFormat {
+    const char* extensions;  // separated by ";"
+    const char* description;
+    const char* toolkitFormat;
+};
+
+const PictureFormat PictureFormats[] = {
+    {"bmp", "Bitmaps", "BMP"},
+    {"png", "Portable Network Graphics", "PNG"},
+    {"jpg;jpeg;jpe", "JPEG Image File", "JPEG"},
+    {"gif", "GIF Image", "GIF"},
+};
+
+const PictureFormat* FormatOfExtension(const String& ext) {
+    for (const PictureFormat& format : PictureFormats)
+        for (const QString& known : QString(format.extensions).split(';'))
+            if (known.toStdString() == ext) return &format;
+    return nullptr;
+}
+
+String Patterns(const PictureFormat& format) {
+    return ("*." + QString(format.extensions).split(';').join(";*.")).toStdString();
+}
+
+}  // namespace
+
+String GraphicFilter() {
+    String all, entries;
+    for (const PictureFormat& format : PictureFormats) {
+        const String patterns = Patterns(format);
+        all += (all.empty() ? "" : ";") + patterns;
+        entries += "|" + String(format.description) + " (" + patterns + ")|" + patterns;
+    }
+    return "All (" + all + ")|" + all + entries;
 }
 
 void TPicture::LoadFromFile(const String& fileName) {
     const auto dot = fileName.find_last_of("./");
     String ext = dot != String::npos && fileName[dot] == '.' ? fileName.substr(dot + 1) : String();
     for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (ext != "bmp" && ext != "png") throw EInvalidGraphic("Unknown picture file extension (." + ext + ")");
+    const PictureFormat* format = FormatOfExtension(ext);
+    if (!format) throw EInvalidGraphic("Unknown picture file extension (." + ext + ")");
+    if (String(format->toolkitFormat) == "JPEG") {
+        // The JPEG image class keeps the compressed bytes, so that a copy of the picture saved
+        // again is the same file.
+        auto jpeg = std::make_unique<TJPEGImage>();
+        jpeg->LoadFromFile(fileName);
+        Adopt(jpeg.release());
+        Changed();
+        return;
+    }
+    TFileStream stream(fileName, fmOpenRead | fmShareDenyWrite);
+    QByteArray data;
+    char buffer[65536];
+    for (int n; (n = stream.Read(buffer, sizeof buffer)) > 0;) data.append(buffer, n);
+    QImage image;
+    if (!image.loadFromData(data, format->toolkitFormat))
+        throw EInvalidGraphic(String(format->description) + " is not valid: " + fileName);
     auto bitmap = std::make_unique<TBitmap>();
-    bitmap->LoadFromFile(fileName);
+    bitmap->SetImage(image);
     Adopt(bitmap.release());
     Changed();
 }

@@ -365,9 +365,15 @@ private:
 // ---- Graphics ------------------------------------------------------------------------------------
 
 class VclImage;
+class TGraphic;
+
+// Makes an empty graphic of one class: the framework's class reference of graphics.
+using TGraphicClass = TGraphic* (*)();
 
 class TGraphic : public TPersistent {
 public:
+    // The class of this graphic, to make another one like it.
+    virtual TGraphicClass ClassType() const = 0;
     virtual bool Empty() const = 0;
     virtual int Width() const = 0;
     virtual int Height() const = 0;
@@ -404,6 +410,7 @@ public:
     TBitmap();
     ~TBitmap() override;
     void Assign(TPersistent* source) override;
+    TGraphicClass ClassType() const override;
 
     TCanvas* Canvas();
 
@@ -445,6 +452,9 @@ private:
     TTransparentMode FTransparentMode = tmAuto;
 };
 
+// The file filter of every format TPicture reads: "All (...)|...", then one entry per format.
+String GraphicFilter();
+
 // Holds one graphic; Bitmap() makes it a bitmap.
 class TPicture : public TPersistent {
 public:
@@ -455,12 +465,15 @@ public:
     TGraphic* Graphic() const { return FGraphic.get(); }
     // Takes a copy of the graphic (null empties the picture).
     void SetGraphic(TGraphic* value);
+    // The graphic as a bitmap: another kind of graphic is replaced by a bitmap of its pixels.
     TBitmap* Bitmap();
     void SetBitmap(TBitmap* value) { SetGraphic(value); }
     int Width() const { return FGraphic ? FGraphic->Width() : 0; }
     int Height() const { return FGraphic ? FGraphic->Height() : 0; }
 
-    // By extension: .bmp and .png load into a bitmap; others raise EInvalidGraphic.
+    // By extension: BMP, PNG and GIF load into a bitmap, which keeps the pixels of a GIF's first
+    // frame, and JPEG (.jpg, .jpeg, .jpe) into a JPEG image; another extension, or a file whose
+    // contents are not of the format its extension names, raises EInvalidGraphic.
     void LoadFromFile(const String& fileName);
     void SaveToFile(const String& fileName);
 

@@ -496,8 +496,7 @@ void TCustomGrid::UpdateScrollRange() {
     for (int pass = 0; pass < 3; ++pass) {
         const int width = Width() - 2 * border - (vert ? GetSystemMetrics(SM_CXVSCROLL) : 0);
         const int height = Height() - 2 * border - (horz ? GetSystemMetrics(SM_CYHSCROLL) : 0);
-        const bool newVert = (FScrollBars == ssVertical || FScrollBars == ssBoth) &&
-                             (MaxFirst(kRows, height) > FFixedRows || FTopLeft.Y > FFixedRows);
+        const bool newVert = (FScrollBars == ssVertical || FScrollBars == ssBoth) && NeedsVertScrollBar(height);
         const bool newHorz = (FScrollBars == ssHorizontal || FScrollBars == ssBoth) &&
                              (MaxFirst(kCols, width) > FFixedCols || FTopLeft.X > FFixedCols);
         vert = newVert;
@@ -510,7 +509,18 @@ void TCustomGrid::UpdateScrollRange() {
     UpdateScrollInfo(kCols);
 }
 
+bool TCustomGrid::NeedsVertScrollBar(int clientHeight) const {
+    return MaxFirst(kRows, clientHeight) > FFixedRows || FTopLeft.Y > FFixedRows;
+}
+
 void TCustomGrid::UpdateScrollInfo(Axis axis) {
+    if (axis == kRows) UpdateVertScrollInfo();
+    else SetScrollInfoOf(axis);
+}
+
+void TCustomGrid::UpdateVertScrollInfo() { SetScrollInfoOf(kRows); }
+
+void TCustomGrid::SetScrollInfoOf(Axis axis) {
     if (!HandleAllocated()) return;
     SCROLLINFO info;
     info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;

@@ -128,6 +128,13 @@ protected:
     void InvalidateRow(int aRow);
     void InvalidateCol(int aCol);
     void InvalidateGrid();
+    // Shows or hides the scroll bars as the cells need them and sets their ranges.
+    void UpdateScrollRange();
+    // The vertical scroll bar: whether the window shows it with a client area of that height, and
+    // its range, page and position. A grid that scrolls by something other than its rows answers
+    // for itself.
+    virtual bool NeedsVertScrollBar(int clientHeight) const;
+    virtual void UpdateVertScrollInfo();
 
     void Paint() override;
     void KeyDown(WORD& key, TShiftState shift) override;
@@ -172,8 +179,8 @@ private:
     void ClampInView();
     void ScrollMessage(Axis axis, int code, int pos);
     int ThumbPosition(Axis axis, int messagePos) const;
-    void UpdateScrollRange();
     void UpdateScrollInfo(Axis axis);
+    void SetScrollInfoOf(Axis axis);
     TRect Margins() const;
     TRect ScrollBarRect(int bar) const;
     void FrameChanged();

@@ -23,7 +23,7 @@ TShortCut ShortCut(WORD key, unsigned shift);
 // "Ctrl+S", "F3", "Shift+Del" ...; "" for no short cut.
 String ShortCutToText(TShortCut shortCut);
 
-// The state an owner-drawn item is drawn in.
+// The state an owner-drawn item is drawn in; the bits of DRAWITEMSTRUCT's itemState.
 using TOwnerDrawState = unsigned;
 constexpr TOwnerDrawState odSelected = 1u << 0;
 constexpr TOwnerDrawState odGrayed = 1u << 1;
@@ -35,6 +35,8 @@ constexpr TOwnerDrawState odHotLight = 1u << 6;
 constexpr TOwnerDrawState odInactive = 1u << 7;
 constexpr TOwnerDrawState odNoAccel = 1u << 8;
 constexpr TOwnerDrawState odNoFocusRect = 1u << 9;
+// The field of a combo box rather than an item of its list.
+constexpr TOwnerDrawState odComboBoxEdit = 1u << 12;
 
 class TCanvas;
 using TMenuMeasureItemEvent = std::function<void(TObject* sender, TCanvas* canvas, int& width, int& height)>;

@@ -6,6 +6,8 @@
 #include "win/Gdi.h"
 #include "win/Windows.h"
 
+#include <vector>
+
 TCustomLabel::TCustomLabel(TComponent* owner) : TGraphicControl(owner) {
     FControlStyle |= csOpaque | csReplicatable;
     SetBounds(0, 0, 65, 17);
@@ -99,6 +101,21 @@ namespace {
 // The first line of a text: a single-line edit takes nothing after a line break.
 String FirstLine(const String& text) { return text.substr(0, text.find_first_of("\r\n")); }
 
+// Every line break ("\r\n", "\n" or "\r") as "\r\n".
+String WithCrLf(const String& text) {
+    String out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' || text[i] == '\n') {
+            out += "\r\n";
+            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
 int CharacterCount(const String& text) { return static_cast<int>(UnicodeStringToUCS4String(text).size()); }
 
 String LeftCharacters(const String& text, int count) {
@@ -125,7 +142,7 @@ void TCustomEdit::CreateParams(TCreateParams& params) {
 }
 
 VclWidget* TCustomEdit::CreateWidget() {
-    VclWidget* widget = vclCreateEditWidget(this, ParentWidget());
+    VclWidget* widget = vclCreateEditWidget(this, ParentWidget(), MultiLine());
     vclSetEditText(widget, Text());
     vclSetEditSelection(widget, FSelStart, FSelLength);
     vclSetEditReadOnly(widget, FReadOnly);
@@ -188,8 +205,8 @@ void TCustomEdit::SelectAll() {
 }
 
 void TCustomEdit::DoEnter() {
-    // A click places the caret itself.
-    if (FAutoSelect && !(FControlState & csLButtonDown)) SelectAll();
+    // A click places the caret itself; a multi-line edit keeps its caret.
+    if (FAutoSelect && !MultiLine() && !(FControlState & csLButtonDown)) SelectAll();
     TWinControl::DoEnter();
 }
 
@@ -217,7 +234,7 @@ void TCustomEdit::TextEdited() {
 }
 
 void TCustomEdit::ReplaceSelection(const String& text) {
-    String insert = FirstLine(text);
+    String insert = MultiLine() ? WithCrLf(text) : FirstLine(text);
     if (FMaxLength > 0) {
         // The selection gives its room to what replaces it.
         const int room = FMaxLength - (CharacterCount(Text()) - std::abs(SelLength()));
@@ -244,6 +261,10 @@ void TCustomEdit::EditKeyDown(WORD key) {
         break;
     case VK_LEFT:
     case VK_RIGHT:
+    case VK_UP:
+    case VK_DOWN:
+    case VK_PRIOR:
+    case VK_NEXT:
     case VK_HOME:
     case VK_END: break;
     default: return;
@@ -307,6 +328,10 @@ void TCustomEdit::DefaultHandler(TMessage& message) {
     case EM_REPLACESEL:
         ReplaceSelection(message.LParam ? reinterpret_cast<const char*>(message.LParam) : "");
         return;
+    case EM_SETRECT:
+    case EM_SETRECTNP:
+        if (message.LParam && HasWidget()) vclSetEditRect(Widget(), *reinterpret_cast<const RECT*>(message.LParam));
+        return;
     case EM_SETSEL: {
         // From start to end; a start of -1 removes the selection, an end of -1 means the end.
         const int start = static_cast<int>(static_cast<std::intptr_t>(message.WParam));
@@ -318,6 +343,815 @@ void TCustomEdit::DefaultHandler(TMessage& message) {
         }
         SetSelStart(start);
         SetSelLength((end < 0 ? count : std::min(end, count)) - FSelStart);
+        return;
+    }
+    default: TWinControl::DefaultHandler(message); return;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// TCustomMemo
+
+namespace {
+
+// The memo's text line by line.
+class TMemoStrings : public TStrings {
+public:
+    explicit TMemoStrings(TCustomMemo* memo) : FMemo(memo) {}
+
+    int Count() const override { return static_cast<int>(Split().size()); }
+    String Strings(int index) const override {
+        const std::vector<String> lines = Split();
+        if (index < 0 || index >= static_cast<int>(lines.size())) IndexError(index);
+        return lines[static_cast<std::size_t>(index)];
+    }
+    void Insert(int index, const String& s) override {
+        std::vector<String> lines = Split();
+        if (index < 0 || index > static_cast<int>(lines.size())) IndexError(index);
+        lines.insert(lines.begin() + index, FirstLine(s));
+        Join(lines);
+    }
+    void Delete(int index) override {
+        std::vector<String> lines = Split();
+        if (index < 0 || index >= static_cast<int>(lines.size())) IndexError(index);
+        lines.erase(lines.begin() + index);
+        Join(lines);
+    }
+    void Clear() override { FMemo->SetText(""); }
+    // The whole text at once: one change of the memo.
+    void SetText(const String& text) override {
+        String lines = WithCrLf(text);
+        if (lines.size() >= 2 && lines.compare(lines.size() - 2, 2, "\r\n") == 0) lines.resize(lines.size() - 2);
+        FMemo->SetText(lines);
+    }
+
+private:
+    std::vector<String> Split() const {
+        std::vector<String> lines;
+        const String& text = FMemo->Text();
+        std::size_t start = 0;
+        while (start < text.size()) {
+            const std::size_t end = text.find("\r\n", start);
+            lines.push_back(text.substr(start, end == String::npos ? String::npos : end - start));
+            if (end == String::npos) break;
+            start = end + 2;
+        }
+        return lines;
+    }
+    void Join(const std::vector<String>& lines) {
+        String text;
+        for (std::size_t i = 0; i < lines.size(); ++i) text += (i ? "\r\n" : "") + lines[i];
+        FMemo->SetText(text);
+    }
+
+    TCustomMemo* FMemo;
+};
+
+}  // namespace
+
+TCustomMemo::TCustomMemo(TComponent* owner) : TCustomEdit(owner), FLines(new TMemoStrings(this)) {
+    FControlStyle &= ~static_cast<unsigned>(csFixedHeight);
+    SetBounds(Left(), Top(), 185, 89);
+}
+
+TCustomMemo::~TCustomMemo() { delete FLines; }
+
+VclWidget* TCustomMemo::CreateWidget() {
+    VclWidget* widget = TCustomEdit::CreateWidget();
+    LayOut(widget);
+    return widget;
+}
+
+// A horizontal scroll bar switches wrapping off, as the system's edit scrolls its lines then.
+void TCustomMemo::LayOut(VclWidget* widget) {
+    const bool horizontal = FScrollBars == ssHorizontal || FScrollBars == ssBoth;
+    const bool vertical = FScrollBars == ssVertical || FScrollBars == ssBoth;
+    vclSetMemoLayout(widget, FWordWrap && !horizontal, horizontal, vertical);
+}
+
+void TCustomMemo::SetScrollBars(TScrollStyle value) {
+    if (value == FScrollBars) return;
+    FScrollBars = value;
+    if (HasWidget()) LayOut(Widget());
+}
+
+void TCustomMemo::SetWordWrap(bool value) {
+    if (value == FWordWrap) return;
+    FWordWrap = value;
+    if (HasWidget()) LayOut(Widget());
+}
+
+TPoint TCustomMemo::CaretPos() {
+    int line = 0, column = 0;
+    if (HasWidget()) {
+        vclEditCaret(Widget(), line, column);
+        return Point(column, line);
+    }
+    // Before the window exists the caret stands at the end of the selection.
+    const UCS4String before = UnicodeStringToUCS4String(Text()).substr(0, static_cast<std::size_t>(SelStart() + SelLength()));
+    for (char32_t c : before) {
+        if (c == U'\n') {
+            ++line;
+            column = 0;
+        } else if (c != U'\r') {
+            ++column;
+        }
+    }
+    return Point(column, line);
+}
+
+void TCustomMemo::DefaultHandler(TMessage& message) {
+    switch (message.Msg) {
+    case WM_SETTEXT: {
+        const String text = WithCrLf(message.LParam ? reinterpret_cast<const char*>(message.LParam) : "");
+        TMessage stored{WM_SETTEXT, message.WParam, reinterpret_cast<LPARAM>(text.c_str()), 0};
+        TCustomEdit::DefaultHandler(stored);
+        message.Result = stored.Result;
+        return;
+    }
+    case WM_GETDLGCODE:
+        TCustomEdit::DefaultHandler(message);
+        if (FWantReturns) message.Result |= DLGC_WANTALLKEYS;
+        if (FWantTabs) message.Result |= DLGC_WANTTAB;
+        return;
+    case WM_CHAR:
+        if ((message.WParam == '\r' && FWantReturns) || (message.WParam == '\t' && FWantTabs)) {
+            if (!ReadOnly()) ReplaceSelection(message.WParam == '\r' ? "\r\n" : "\t");
+            return;
+        }
+        break;
+    default: break;
+    }
+    TCustomEdit::DefaultHandler(message);
+}
+
+// ---------------------------------------------------------------------------------------------
+// TCustomComboBox
+
+namespace {
+
+bool OwnerDrawn(TComboBoxStyle style) { return style == csOwnerDrawFixed || style == csOwnerDrawVariable; }
+
+TShiftState KeyShift() {
+    return (GetKeyState(VK_SHIFT) < 0 ? ssShift : 0) | (GetKeyState(VK_CONTROL) < 0 ? ssCtrl : 0) |
+           (GetKeyState(VK_MENU) < 0 ? ssAlt : 0);
+}
+
+TPoint PointOf(LPARAM lParam) {
+    return Point(static_cast<std::int16_t>(LOWORD(static_cast<std::uintptr_t>(lParam))),
+                 static_cast<std::int16_t>(HIWORD(static_cast<std::uintptr_t>(lParam))));
+}
+
+// The height of a line of text in the font.
+int TextLineHeight(TFont* font) {
+    HDC dc = GetDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, font->Handle());
+    TEXTMETRICA metrics;
+    GetTextMetricsA(dc, &metrics);
+    SelectObject(dc, old);
+    ReleaseDC(nullptr, dc);
+    return metrics.tmHeight;
+}
+
+constexpr int kWheelLines = 3;
+
+}  // namespace
+
+// The drop-down list: a pop-up window on the screen with a one-pixel border, the items from its top
+// index down and a vertical scroll bar when they do not all fit. It never takes the focus (the
+// combo box keeps it and moves the selection with the keys) and holds the mouse while it is open.
+// Its messages pass through the combo box's ListWndProc before its own handling.
+class TComboListWindow : public TCustomControl {
+public:
+    explicit TComboListWindow(TCustomComboBox* combo) : TCustomControl(combo), FCombo(combo) {
+        FControlStyle = csOpaque;
+        TControl::SetVisible(false);
+    }
+
+    // Once the combo box holds the list (not while the list is being made).
+    void WndProc(TMessage& message) override {
+        if (FCombo->FList == this) FCombo->ListWndProc(message);
+        else DefaultWndProc(message);
+    }
+    // The list's own handling, for the combo box's list procedure.
+    void DefaultWndProc(TMessage& message) { TCustomControl::WndProc(message); }
+
+    int TopIndex() const { return FTopIndex; }
+    int HotIndex() const { return FHotIndex; }
+
+    // Sizes the list for the items and shows it under the combo box (above it when the screen
+    // ends below), holding the mouse; the top index stays where it was, within the items.
+    void Open() {
+        const int count = FCombo->Items()->Count();
+        FRows = std::clamp(count, 1, FCombo->DropDownCount());
+        FBar = count > FRows;
+        int height = 0;
+        for (int i = 0; i < FRows; ++i) height += count ? FCombo->ListItemHeight(i) : FCombo->ItemHeight();
+        height += 2;
+        FHotIndex = FCombo->ItemIndex();
+        HWND handle = Handle();
+        if (winScrollBarShown(handle, SB_VERT) != FBar) ShowScrollBar(handle, SB_VERT, FBar);
+        SetTopIndex(FTopIndex);
+        TPoint origin = FCombo->ClientToScreen(Point(0, 0));
+        int top = origin.y + FCombo->Height();
+        const TRect screen = Bounds(GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN),
+                                    GetSystemMetrics(SM_CXVIRTUALSCREEN), GetSystemMetrics(SM_CYVIRTUALSCREEN));
+        if (top + height > screen.bottom && origin.y - height >= screen.top) top = origin.y - height;
+        SetBounds(origin.x, top, FCombo->Width(), height);
+        TControl::SetVisible(true);
+        BringToFront();
+        SetMouseCapture(true);
+    }
+    void Close() {
+        if (winScrollBarTracking(Handle())) winScrollBarTrackEnd(Handle(), Point(-1, -1));
+        SetMouseCapture(false);
+        TControl::SetVisible(false);
+    }
+
+    // The item the keys moved to is shown, scrolling as little as needed.
+    void SetHotIndex(int index) {
+        FHotIndex = index;
+        if (index >= 0 && index < FTopIndex) SetTopIndex(index);
+        else if (index >= FTopIndex + FRows) SetTopIndex(index - FRows + 1);
+        Invalidate();
+    }
+
+protected:
+    void CreateParams(TCreateParams& params) override {
+        TCustomControl::CreateParams(params);
+        params.Style = WS_POPUP | WS_BORDER;
+        params.ExStyle = WS_EX_TOOLWINDOW;
+        params.WndParent = FCombo->Handle();
+        params.WinClassName = "ComboLBox";
+    }
+
+    void Paint() override {
+        HDC dc = Canvas()->Handle();
+        const int count = FCombo->Items()->Count();
+        const int right = ItemsRight();
+        int y = 0;
+        for (int i = FTopIndex; i < count && y < ClientHeight(); ++i) {
+            const int h = FCombo->ListItemHeight(i);
+            FCombo->DrawOneItem(dc, i, Rect(0, y, right, y + h), i == FHotIndex ? odSelected | odFocused : 0);
+            y += h;
+        }
+        if (y < ClientHeight()) {
+            TBrush brush;
+            brush.SetColor(FCombo->Color());
+            const RECT rest = Rect(0, y, right, ClientHeight());
+            FillRect(dc, &rest, brush.Handle());
+        }
+        if (FBar) winDrawScrollBar(Handle(), SB_VERT, dc, BarRect());
+    }
+
+    void Dispatch(TMessage& message) override {
+        switch (message.Msg) {
+        case WM_MOUSEMOVE: MouseMoved(PointOf(message.LParam)); return;
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONDBLCLK: Pressed(PointOf(message.LParam)); return;
+        case WM_LBUTTONUP: Released(PointOf(message.LParam)); return;
+        case WM_RBUTTONDOWN:
+        case WM_MBUTTONDOWN:
+            if (!ClientRect().Contains(PointOf(message.LParam))) FCombo->CloseList(-1);
+            return;
+        case WM_MOUSEWHEEL:
+            Scroll(static_cast<std::int16_t>(HIWORD(message.WParam)) > 0 ? -kWheelLines : kWheelLines);
+            message.Result = 1;
+            return;
+        // Another window took the mouse: the list closes, as the system's does.
+        case WM_CAPTURECHANGED:
+            if (FCombo->DroppedDown()) FCombo->CloseList(-1);
+            return;
+        case LB_SETTOPINDEX: {
+            const int index = static_cast<int>(static_cast<std::intptr_t>(message.WParam));
+            if (index < 0 || index >= FCombo->Items()->Count()) {
+                message.Result = LB_ERR;
+                return;
+            }
+            SetTopIndex(index);
+            message.Result = 0;
+            return;
+        }
+        case LB_GETTOPINDEX: message.Result = FTopIndex; return;
+        case WM_VSCROLL: ScrollMessage(LOWORD(message.WParam), HIWORD(message.WParam)); return;
+        case WM_NCCALCSIZE: return;
+        default: break;
+        }
+        TCustomControl::Dispatch(message);
+    }
+
+private:
+    int ItemsRight() const { return ClientWidth() - (FBar ? GetSystemMetrics(SM_CXVSCROLL) : 0); }
+    TRect BarRect() const { return Rect(ItemsRight(), 0, ClientWidth(), ClientHeight()); }
+
+    int ItemAt(TPoint p) {
+        if (p.x < 0 || p.x >= ItemsRight() || p.y < 0) return -1;
+        int y = 0;
+        for (int i = FTopIndex; i < FCombo->Items()->Count() && y < ClientHeight(); ++i) {
+            y += FCombo->ListItemHeight(i);
+            if (p.y < y) return i;
+        }
+        return -1;
+    }
+
+    void MouseMoved(TPoint p) {
+        if (winScrollBarTracking(Handle())) {
+            winScrollBarTrackMove(Handle(), p);
+            return;
+        }
+        const int item = ItemAt(p);
+        if (item >= 0 && item != FHotIndex) {
+            FHotIndex = item;
+            Invalidate();
+        }
+    }
+    void Pressed(TPoint p) {
+        if (!ClientRect().Contains(p)) {
+            FCombo->CloseList(-1);
+            return;
+        }
+        if (FBar && BarRect().Contains(p)) winScrollBarTrackStart(Handle(), SB_VERT, BarRect(), p);
+        else MouseMoved(p);
+    }
+    void Released(TPoint p) {
+        if (winScrollBarTracking(Handle())) {
+            winScrollBarTrackEnd(Handle(), p);
+            return;
+        }
+        const int item = ItemAt(p);
+        if (item >= 0) FCombo->CloseList(item);
+    }
+
+    int MaxTop() const { return std::max(0, FCombo->Items()->Count() - FRows); }
+    void SetTopIndex(int index) {
+        FTopIndex = std::clamp(index, 0, MaxTop());
+        if (FBar && HandleAllocated()) {
+            SCROLLINFO info;
+            info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+            info.nMax = FCombo->Items()->Count() - 1;
+            info.nPage = static_cast<UINT>(FRows);
+            info.nPos = FTopIndex;
+            SetScrollInfo(Handle(), SB_VERT, &info, TRUE);
+        }
+        Invalidate();
+    }
+    void Scroll(int lines) { SetTopIndex(FTopIndex + lines); }
+    void ScrollMessage(int code, int position) {
+        switch (code) {
+        case SB_LINEUP: Scroll(-1); break;
+        case SB_LINEDOWN: Scroll(1); break;
+        case SB_PAGEUP: Scroll(-FRows); break;
+        case SB_PAGEDOWN: Scroll(FRows); break;
+        case SB_THUMBTRACK:
+        case SB_THUMBPOSITION: SetTopIndex(position); break;
+        case SB_TOP: SetTopIndex(0); break;
+        case SB_BOTTOM: SetTopIndex(MaxTop()); break;
+        default: break;
+        }
+    }
+
+    TCustomComboBox* FCombo;
+    int FTopIndex = 0;
+    int FHotIndex = -1;
+    int FRows = 1;
+    bool FBar = false;
+};
+
+TCustomComboBox::TCustomComboBox(TComponent* owner)
+    : TWinControl(owner), FItems(new TStringList), FCanvas(new TCanvas), FList(new TComboListWindow(this)) {
+    // A press opens the list, which then holds the mouse; a click is no click of the control.
+    FControlStyle = csSetCaption | csDoubleClicks | csFixedHeight | csOpaque;
+    static_cast<TStringList*>(FItems)->OnChange = [this](TObject*) { ItemsChanged(); };
+    SetTabStop(true);
+    SetColor(clWindow);
+    SetParentColor(false);
+    SetBounds(0, 0, 145, 0);
+}
+
+TCustomComboBox::~TCustomComboBox() {
+    Destroying();
+    // The list goes first, while its messages can still reach this control.
+    delete FList;
+    FList = nullptr;
+    delete FCanvas;
+    delete FItems;
+}
+
+VclWidget* TCustomComboBox::CreateWidget() {
+    VclWidget* widget = vclCreateComboWidget(this, ParentWidget());
+    vclSetEditText(widget, Text());
+    vclSetEditReadOnly(widget, FEditReadOnly);
+    vclSetEditLook(widget, Color(), Font(), true);
+    vclPlaceEditPart(widget, FieldRect(), Editable());
+    return widget;
+}
+
+HWND TCustomComboBox::ListHandle() { return FList->Handle(); }
+
+TRect TCustomComboBox::ButtonRect() const {
+    const int width = GetSystemMetrics(SM_CXVSCROLL);
+    return Rect(Width() - 2 - width, 2, Width() - 2, Height() - 2);
+}
+
+TRect TCustomComboBox::FieldRect() const {
+    return Rect(3, 3, FStyle == csSimple ? Width() - 3 : ButtonRect().left - 1, Height() - 3);
+}
+
+int TCustomComboBox::ItemHeight() const {
+    return OwnerDrawn(FStyle) ? FItemHeight : TextLineHeight(Font());
+}
+
+int TCustomComboBox::ListItemHeight(int index) {
+    int height = ItemHeight();
+    if (FStyle == csOwnerDrawVariable) MeasureItem(index, height);
+    return height;
+}
+
+int TCustomComboBox::FieldHeight() const { return OwnerDrawn(FStyle) ? FItemHeight : TextLineHeight(Font()) + 2; }
+
+void TCustomComboBox::SetBounds(int left, int top, int width, int height) {
+    // The field decides the height, as the system's combo box keeps it.
+    if (FStyle != csSimple) height = FieldHeight() + 6;
+    TWinControl::SetBounds(left, top, width, height);
+    PlaceEditPart();
+}
+
+void TCustomComboBox::FitHeight() { SetBounds(Left(), Top(), Width(), Height()); }
+
+void TCustomComboBox::PlaceEditPart() {
+    if (HasWidget()) vclPlaceEditPart(Widget(), FieldRect(), Editable());
+}
+
+void TCustomComboBox::SetItemHeight(int value) {
+    if (value <= 0 || value == FItemHeight) return;
+    FItemHeight = value;
+    FitHeight();
+    Invalidate();
+}
+
+void TCustomComboBox::SetStyle(TComboBoxStyle value) {
+    if (value == FStyle) return;
+    SetDroppedDown(false);
+    FStyle = value;
+    FitHeight();
+    PlaceEditPart();
+    if (!Editable()) ShowItemText();
+    Invalidate();
+}
+
+void TCustomComboBox::SetSorted(bool value) {
+    FSorted = value;
+    static_cast<TStringList*>(FItems)->SetSorted(value);
+}
+
+void TCustomComboBox::SetMaxLength(int value) { FMaxLength = std::max(0, value); }
+
+void TCustomComboBox::SetItemIndex(int value) {
+    if (value < -1 || value >= FItems->Count()) value = -1;
+    FItemIndex = value;
+    ShowItemText();
+    if (FDroppedDown) FList->SetHotIndex(value);
+    Invalidate();
+}
+
+// The field shows the chosen item; an edit's text becomes the item's, selected while focused.
+void TCustomComboBox::ShowItemText() {
+    const String text = FItemIndex >= 0 ? FItems->Strings(FItemIndex) : String();
+    TMessage store{WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()), 0};
+    TWinControl::DefaultHandler(store);
+    if (!Editable() || !HasWidget()) return;
+    vclSetEditText(Widget(), text);
+    if (Focused()) vclSetEditSelection(Widget(), 0, static_cast<int>(UnicodeStringToUCS4String(text).size()));
+}
+
+void TCustomComboBox::ItemsChanged() {
+    if (FItemIndex >= FItems->Count()) SetItemIndex(-1);
+    Invalidate();
+    if (FDroppedDown) FList->Invalidate();
+}
+
+void TCustomComboBox::SetDroppedDown(bool value) {
+    if (value) OpenList();
+    else CloseList(-1);
+}
+
+void TCustomComboBox::OpenList() {
+    if (FDroppedDown || FStyle == csSimple || !Showing() || !Enabled()) return;
+    Perform(CN_COMMAND, MAKEWPARAM(0, CBN_DROPDOWN), 0);
+    if (FDroppedDown || !Showing()) return;
+    FDroppedDown = true;
+    FList->Open();
+    SendMessageA(ListHandle(), LB_SETTOPINDEX, static_cast<WPARAM>(FItemIndex), 0);
+    Invalidate();
+}
+
+// chosen: the item clicked in the list, or -1 when the list closes without a choice.
+void TCustomComboBox::CloseList(int chosen) {
+    if (!FDroppedDown) return;
+    FDroppedDown = false;
+    FList->Close();
+    if (HasWidget()) vclCheckMouseInside(Widget());
+    const bool changed = chosen >= 0 && chosen != FItemIndex;
+    if (changed) SetItemIndex(chosen);
+    Invalidate();
+    Perform(CN_COMMAND, MAKEWPARAM(0, CBN_CLOSEUP), 0);
+    if (changed) Perform(CN_COMMAND, MAKEWPARAM(0, CBN_SELCHANGE), 0);
+}
+
+// A key moved the selection: chosen at once, and told.
+void TCustomComboBox::SelectByKey(int index) {
+    if (FItems->Count() == 0) return;
+    index = std::clamp(index, 0, FItems->Count() - 1);
+    if (index == FItemIndex) return;
+    SetItemIndex(index);
+    Perform(CN_COMMAND, MAKEWPARAM(0, CBN_SELCHANGE), 0);
+}
+
+bool TCustomComboBox::ListKeyDown(WORD key, TShiftState shift) {
+    switch (key) {
+    case VK_RETURN:
+    case VK_ESCAPE:
+    case VK_F4: CloseList(-1); return true;
+    case VK_UP:
+        if (shift & ssAlt) CloseList(-1);
+        else SelectByKey(FItemIndex - 1);
+        return true;
+    case VK_DOWN:
+        if (shift & ssAlt) CloseList(-1);
+        else SelectByKey(FItemIndex + 1);
+        return true;
+    case VK_PRIOR: SelectByKey(FItemIndex - (DropDownCount() - 1)); return true;
+    case VK_NEXT: SelectByKey(FItemIndex + (DropDownCount() - 1)); return true;
+    case VK_HOME: SelectByKey(0); return true;
+    case VK_END: SelectByKey(FItems->Count() - 1); return true;
+    default: return false;
+    }
+}
+
+void TCustomComboBox::EditChanged() {
+    const String now = vclEditText(Widget());
+    if (now == Text()) return;
+    TMessage store{WM_SETTEXT, 0, reinterpret_cast<LPARAM>(now.c_str()), 0};
+    TWinControl::DefaultHandler(store);
+    Perform(CN_COMMAND, MAKEWPARAM(0, CBN_EDITCHANGE), 0);
+}
+
+void TCustomComboBox::ListWndProc(TMessage& message) { FList->DefaultWndProc(message); }
+
+void TCustomComboBox::DrawItem(int index, const TRect& rect, TOwnerDrawState state) {
+    if (OnDrawItem) {
+        OnDrawItem(this, index, rect, state);
+        return;
+    }
+    FCanvas->FillRect(rect);
+    if (index >= 0) FCanvas->TextOut(rect.left + 2, rect.top, FItems->Strings(index));
+}
+
+void TCustomComboBox::MeasureItem(int index, int& height) {
+    if (OnMeasureItem) OnMeasureItem(this, index, height);
+}
+
+void TCustomComboBox::DropDown() {
+    if (OnDropDown) OnDropDown(this);
+}
+
+void TCustomComboBox::CloseUp() {
+    if (OnCloseUp) OnCloseUp(this);
+}
+
+void TCustomComboBox::Change() {
+    if (OnChange) OnChange(this);
+}
+
+void TCustomComboBox::DrawOneItem(HDC dc, int index, const TRect& rect, TOwnerDrawState state) {
+    if (OwnerDrawn(FStyle)) {
+        DRAWITEMSTRUCT item;
+        item.CtlType = ODT_COMBOBOX;
+        item.itemID = static_cast<UINT>(index);
+        item.itemAction = ODA_DRAWENTIRE;
+        item.itemState = state;
+        item.hwndItem = (state & odComboBoxEdit) ? Handle() : ListHandle();
+        item.hDC = dc;
+        item.rcItem = rect;
+        Perform(CN_DRAWITEM, 0, reinterpret_cast<LPARAM>(&item));
+        return;
+    }
+    const bool selected = index >= 0 && (state & odSelected);
+    TBrush brush;
+    brush.SetColor(selected ? clHighlight : (Enabled() ? Color() : clBtnFace));
+    FillRect(dc, &rect, brush.Handle());
+    if (index < 0) return;
+    HGDIOBJ oldFont = SelectObject(dc, Font()->Handle());
+    const COLORREF oldColor = SetTextColor(dc, static_cast<COLORREF>(
+        ColorToRGB(selected ? clHighlightText : Enabled() ? Font()->Color() : clGrayText)));
+    const int oldMode = SetBkMode(dc, TRANSPARENT);
+    RECT text = rect;
+    text.left += 2;
+    const String caption = FItems->Strings(index);
+    DrawTextA(dc, caption.c_str(), -1, &text, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+    SetBkMode(dc, oldMode);
+    SetTextColor(dc, oldColor);
+    SelectObject(dc, oldFont);
+    if (state & odFocused) DrawFocusRect(dc, &rect);
+}
+
+// The canvas is prepared as the framework prepares it for owner-drawn items; a focused item gets
+// the focus rectangle afterwards.
+void TCustomComboBox::DrawItemMessage(TMessage& message) {
+    const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(message.LParam);
+    if (!item) return;
+    const int index = static_cast<int>(item->itemID);
+    const TOwnerDrawState state = item->itemState;
+    const TRect rect = item->rcItem;
+    FCanvas->SetHandle(item->hDC);
+    try {
+        FCanvas->Font()->Assign(Font());
+        FCanvas->Brush()->SetStyle(bsSolid);
+        FCanvas->Brush()->SetColor(Color());
+        if (index >= 0 && (state & odSelected)) {
+            FCanvas->Brush()->SetColor(clHighlight);
+            FCanvas->Font()->SetColor(clHighlightText);
+        }
+        if (index >= 0) DrawItem(index, rect, state);
+        else FCanvas->FillRect(rect);
+        if (state & odFocused) DrawFocusRect(item->hDC, &rect);
+    } catch (...) {
+        FCanvas->SetHandle(nullptr);
+        throw;
+    }
+    FCanvas->SetHandle(nullptr);
+    message.Result = 1;
+}
+
+void TCustomComboBox::DrawFieldItem(HDC dc) {
+    TOwnerDrawState state = odComboBoxEdit;
+    if (!Enabled()) state |= odDisabled;
+    else if (Focused() && !FDroppedDown) state |= odSelected | odFocused;
+    DrawOneItem(dc, FItemIndex, FieldRect(), state);
+}
+
+// The system's look: a field in the control's colour inside a sunken edge, the chosen item in it
+// (an edit covers it in the editable styles), and the drop-down button with its arrow.
+void TCustomComboBox::PaintFace(HDC dc) {
+    RECT r = Rect(0, 0, Width(), Height());
+    TBrush field;
+    field.SetColor(Enabled() ? Color() : clBtnFace);
+    FillRect(dc, &r, field.Handle());
+    DrawEdge(dc, &r, EDGE_SUNKEN, BF_RECT);
+    if (!Editable()) DrawFieldItem(dc);
+    if (FStyle == csSimple) return;
+    RECT b = ButtonRect();
+    FillRect(dc, &b, GetSysColorBrush(COLOR_BTNFACE));
+    DrawEdge(dc, &b, FDroppedDown ? BDR_SUNKENOUTER : EDGE_RAISED, BF_RECT);
+    const int cx = (b.left + b.right) / 2 + (FDroppedDown ? 1 : 0), cy = (b.top + b.bottom) / 2 + (FDroppedDown ? 1 : 0);
+    HPEN pen = CreatePen(PS_SOLID, 1, static_cast<COLORREF>(ColorToRGB(Enabled() ? clBtnText : clGrayText)));
+    HGDIOBJ old = SelectObject(dc, pen);
+    for (int row = 0; row < 4; ++row) {
+        MoveToEx(dc, cx - 3 + row, cy - 2 + row, nullptr);
+        LineTo(dc, cx + 4 - row, cy - 2 + row);
+    }
+    SelectObject(dc, old);
+    DeleteObject(pen);
+}
+
+void TCustomComboBox::Dispatch(TMessage& message) {
+    switch (message.Msg) {
+    case CN_COMMAND:
+        switch (HIWORD(message.WParam)) {
+        case CBN_DROPDOWN: DropDown(); break;
+        case CBN_CLOSEUP: CloseUp(); break;
+        case CBN_SELCHANGE:
+            Click();
+            Change();
+            break;
+        case CBN_EDITCHANGE: Change(); break;
+        default: break;
+        }
+        return;
+    case CN_DRAWITEM: DrawItemMessage(message); return;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: {
+        if (CanFocus() && !Focused()) SetFocus();
+        const TPoint p = PointOf(message.LParam);
+        if (FStyle != csSimple && (!Editable() || ButtonRect().Contains(p))) SetDroppedDown(!FDroppedDown);
+        break;
+    }
+    case WM_MOUSEWHEEL:
+        TWinControl::Dispatch(message);
+        if (message.Result == 0 && !FDroppedDown && Focused()) {
+            SelectByKey(FItemIndex + (static_cast<std::int16_t>(HIWORD(message.WParam)) > 0 ? -1 : 1));
+            message.Result = 1;
+        }
+        return;
+    case WM_KILLFOCUS:
+    case CM_CANCELMODE:
+        CloseList(-1);
+        Invalidate();
+        break;
+    case WM_SETFOCUS: Invalidate(); break;
+    case CM_ENABLEDCHANGED:
+    case CM_VISIBLECHANGED:
+        if (!Enabled() || !Visible()) CloseList(-1);
+        Invalidate();
+        break;
+    case CM_COLORCHANGED:
+    case CM_FONTCHANGED:
+        TWinControl::Dispatch(message);
+        if (HasWidget()) vclSetEditLook(Widget(), Color(), Font(), true);
+        if (message.Msg == CM_FONTCHANGED) FitHeight();
+        return;
+    default: break;
+    }
+    TWinControl::Dispatch(message);
+}
+
+void TCustomComboBox::DefaultHandler(TMessage& message) {
+    switch (message.Msg) {
+    case WM_PAINT: PaintFace(reinterpret_cast<HDC>(message.WParam)); return;
+    case WM_SETTEXT: {
+        String text = message.LParam ? reinterpret_cast<const char*>(message.LParam) : "";
+        // A list style shows items only: the first item of that text (in any case), or none.
+        if (!Editable()) {
+            FItemIndex = FItems->IndexOf(text);
+            text = FItemIndex >= 0 ? FItems->Strings(FItemIndex) : String();
+        }
+        TMessage store{WM_SETTEXT, message.WParam, reinterpret_cast<LPARAM>(text.c_str()), 0};
+        TWinControl::DefaultHandler(store);
+        message.Result = store.Result;
+        if (Editable() && HasWidget()) vclSetEditText(Widget(), text);
+        return;
+    }
+    case WM_GETDLGCODE:
+        message.Result = DLGC_WANTARROWS | DLGC_WANTCHARS | (FDroppedDown ? DLGC_WANTALLKEYS : 0);
+        return;
+    case EM_SETREADONLY:
+        FEditReadOnly = message.WParam != 0;
+        if (HasWidget()) vclSetEditReadOnly(Widget(), FEditReadOnly);
+        message.Result = 1;
+        return;
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN: {
+        const WORD key = static_cast<WORD>(message.WParam);
+        const TShiftState shift = KeyShift();
+        if (FDroppedDown && ListKeyDown(key, shift)) return;
+        if (FStyle != csSimple && (key == VK_F4 || ((shift & ssAlt) && (key == VK_DOWN || key == VK_UP)))) {
+            SetDroppedDown(!FDroppedDown);
+            return;
+        }
+        switch (key) {
+        case VK_UP: SelectByKey(FItemIndex - 1); return;
+        case VK_DOWN: SelectByKey(FItemIndex + 1); return;
+        default: break;
+        }
+        if (!Editable()) {
+            switch (key) {
+            case VK_LEFT: SelectByKey(FItemIndex - 1); return;
+            case VK_RIGHT: SelectByKey(FItemIndex + 1); return;
+            case VK_PRIOR: SelectByKey(FItemIndex - (DropDownCount() - 1)); return;
+            case VK_NEXT: SelectByKey(FItemIndex + (DropDownCount() - 1)); return;
+            case VK_HOME: SelectByKey(0); return;
+            case VK_END: SelectByKey(FItems->Count() - 1); return;
+            default: return;
+            }
+        }
+        switch (key) {
+        case VK_LEFT:
+        case VK_RIGHT:
+        case VK_HOME:
+        case VK_END:
+        case VK_DELETE:
+        case VK_INSERT:
+            vclEditKey(Widget(), key, shift);
+            EditChanged();
+            return;
+        default: return;
+        }
+    }
+    case WM_CHAR: {
+        const char32_t ch = static_cast<char32_t>(message.WParam);
+        if (ch == '\r' || ch == 27 || ch == '\t') return;
+        if (Editable()) {
+            if (ch >= 32 && FMaxLength > 0) {
+                int start = 0, length = 0;
+                vclEditSelection(Widget(), start, length);
+                if (static_cast<int>(UnicodeStringToUCS4String(vclEditText(Widget())).size()) - length >= FMaxLength) return;
+            }
+            vclEditChar(Widget(), ch);
+            EditChanged();
+            return;
+        }
+        // A list style jumps to the next item that starts with the letter, round from the end.
+        if (ch < 32) return;
+        const String typed = AnsiUpperCase(UCS4StringToUnicodeString(UCS4String(1, ch)));
+        const int count = FItems->Count();
+        for (int step = 1; step <= count; ++step) {
+            const int i = (FItemIndex + step + count) % count;
+            const String item = FItems->Strings(i);
+            if (!item.empty() && AnsiUpperCase(item).rfind(typed, 0) == 0) {
+                SelectByKey(i);
+                return;
+            }
+        }
         return;
     }
     default: TWinControl::DefaultHandler(message); return;

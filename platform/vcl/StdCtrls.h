@@ -1,7 +1,8 @@
-// StdCtrls: the label, the edit, and the scroll-bar choice of controls that scroll.
+// StdCtrls: the label, the edit, the memo, and the scroll-bar choice of controls that scroll.
 #pragma once
 
 #include "vcl/Controls.h"
+#include "vcl/Menus.h"
 
 #include <algorithm>
 
@@ -60,7 +61,7 @@ public:
     void SetMaxLength(int value) { FMaxLength = std::max(0, value); }
     bool ReadOnly() const { return FReadOnly; }
     void SetReadOnly(bool value);
-    // The whole text is selected when the edit takes the focus other than by a click.
+    // The whole text is selected when a single-line edit takes the focus other than by a click.
     bool AutoSelect() const { return FAutoSelect; }
     void SetAutoSelect(bool value) { FAutoSelect = value; }
     // The selection is not shown while the edit has not the focus.
@@ -90,12 +91,15 @@ protected:
     void DoEnter() override;
     // The text changed (by the user or by code): raises OnChange.
     virtual void Change();
+    // A multi-line edit keeps the line breaks of what is typed, pasted or assigned.
+    virtual bool MultiLine() const { return false; }
+    // Replaces the selection with the text (a single-line edit: its first line), cut to the room
+    // MaxLength leaves.
+    void ReplaceSelection(const String& text);
 
 private:
     // The text as the user left it, told as a change when it differs.
     void TextEdited();
-    // Replaces the selection with the text's first line, cut to the room MaxLength leaves.
-    void ReplaceSelection(const String& text);
     void EditKeyDown(WORD key);
     void EditChar(char32_t key);
     void ApplyLook();
@@ -112,4 +116,161 @@ private:
 class TEdit : public TCustomEdit {
 public:
     using TCustomEdit::TCustomEdit;
+};
+
+// A multi-line edit. Its text has "\r\n" between its lines (text set with "\n" or "\r" alone is
+// stored so); Lines shows it line by line, a final line break making no empty line. Lines wrap at
+// the width with WordWrap, except while a horizontal scroll bar is asked for. Enter types a line
+// break with WantReturns, Tab a tab with WantTabs; otherwise the form takes them.
+class TCustomMemo : public TCustomEdit {
+public:
+    explicit TCustomMemo(TComponent* owner);
+    ~TCustomMemo() override;
+
+    TStrings* Lines() const { return FLines; }
+    void SetLines(TStrings* value) { FLines->Assign(value); }
+    TScrollStyle ScrollBars() const { return FScrollBars; }
+    void SetScrollBars(TScrollStyle value);
+    bool WordWrap() const { return FWordWrap; }
+    void SetWordWrap(bool value);
+    bool WantReturns() const { return FWantReturns; }
+    void SetWantReturns(bool value) { FWantReturns = value; }
+    bool WantTabs() const { return FWantTabs; }
+    void SetWantTabs(bool value) { FWantTabs = value; }
+    // The caret's column (x) in its line and its line (y), from 0.
+    TPoint CaretPos();
+
+protected:
+    bool MultiLine() const override { return true; }
+    VclWidget* CreateWidget() override;
+    void DefaultHandler(TMessage& message) override;
+
+private:
+    void LayOut(VclWidget* widget);
+
+    TStrings* FLines;
+    TScrollStyle FScrollBars = ssNone;
+    bool FWordWrap = true;
+    bool FWantReturns = true;
+    bool FWantTabs = false;
+};
+
+class TMemo : public TCustomMemo {
+public:
+    using TCustomMemo::TCustomMemo;
+};
+
+enum TComboBoxStyle { csDropDown, csSimple, csDropDownList, csOwnerDrawFixed, csOwnerDrawVariable };
+
+using TDrawItemEvent = std::function<void(TWinControl* control, int index, const TRect& rect, TOwnerDrawState state)>;
+using TMeasureItemEvent = std::function<void(TWinControl* control, int index, int& height)>;
+
+class TComboListWindow;
+
+// The system's combo box: a field over a drop-down list of Items. The editable styles (csDropDown,
+// csSimple) have an edit in the field; the list styles show the chosen item there, drawn by the
+// control itself in the owner-drawn styles (DrawItem, through CN_DRAWITEM). The control is as high
+// as its field: the item height and six pixels. The field and the drop-down button lie inside a
+// sunken edge drawn in the client area (the window has no non-client border).
+//
+// The list opens on a press on the button (anywhere on a list style), F4 or Alt+Down; it shows
+// DropDownCount items at most, with a scroll bar when there are more, holds the mouse while open
+// and closes on a press outside it. Its notices reach the control as CN_COMMAND: CBN_DROPDOWN before
+// it opens, CBN_CLOSEUP after it closed, CBN_SELCHANGE when the user chose another item (by a click
+// in the list, after the close-up, or by a key), CBN_EDITCHANGE when the user changed the edit's
+// text. Setting ItemIndex or Text from code tells nothing.
+class TCustomComboBox : public TWinControl {
+public:
+    explicit TCustomComboBox(TComponent* owner);
+    ~TCustomComboBox() override;
+
+    TStrings* Items() const { return FItems; }
+    void SetItems(TStrings* value) { FItems->Assign(value); }
+    // -1: no item. The field shows the item's text (an edit: the item's text replaces the edit's).
+    int ItemIndex() const { return FItemIndex; }
+    void SetItemIndex(int value);
+    TComboBoxStyle Style() const { return FStyle; }
+    void SetStyle(TComboBoxStyle value);
+    // The owner-drawn styles' item height; the other styles' follows the font.
+    int ItemHeight() const;
+    void SetItemHeight(int value);
+    int DropDownCount() const { return FDropDownCount; }
+    void SetDropDownCount(int value) { FDropDownCount = std::max(1, value); }
+    bool DroppedDown() const { return FDroppedDown; }
+    void SetDroppedDown(bool value);
+    bool Sorted() const { return FSorted; }
+    void SetSorted(bool value);
+    // The most characters the user can type into the edit; 0: no limit.
+    int MaxLength() const { return FMaxLength; }
+    void SetMaxLength(int value);
+    // The canvas the owner-drawn items are drawn on, during CN_DRAWITEM.
+    TCanvas* Canvas() const { return FCanvas; }
+    // The drop-down list's window. Its messages pass through ListWndProc first.
+    HWND ListHandle();
+
+    void SetBounds(int left, int top, int width, int height) override;
+
+    TNotifyEvent OnChange;
+    TNotifyEvent OnDropDown;
+    TNotifyEvent OnCloseUp;
+    TDrawItemEvent OnDrawItem;
+    TMeasureItemEvent OnMeasureItem;
+
+protected:
+    VclWidget* CreateWidget() override;
+    void Dispatch(TMessage& message) override;
+    // The system combo box's own handling: painting, keys, characters, the edit's messages.
+    void DefaultHandler(TMessage& message) override;
+    // The list's window procedure: a descendant may take its messages (WM_NCPAINT, LB_SETTOPINDEX,
+    // WM_VSCROLL...) before the list's own handling, which this runs.
+    virtual void ListWndProc(TMessage& message);
+    // Draws an owner-drawn item (index -1: the empty field) on Canvas, prepared by CN_DRAWITEM: the
+    // brush in the control's colour or, for a selected item, the highlight colour with the font in the
+    // highlight text colour. Raises OnDrawItem, or fills the rectangle and writes the item's text.
+    virtual void DrawItem(int index, const TRect& rect, TOwnerDrawState state);
+    virtual void MeasureItem(int index, int& height);
+    virtual void DropDown();
+    virtual void CloseUp();
+    virtual void Change();
+    bool Editable() const { return FStyle == csDropDown || FStyle == csSimple; }
+
+private:
+    friend class TComboListWindow;
+    TRect FieldRect() const;
+    TRect ButtonRect() const;
+    int FieldHeight() const;
+    void FitHeight();
+    void PlaceEditPart();
+    void PaintFace(HDC dc);
+    void DrawFieldItem(HDC dc);
+    // Draws an item of the list or the field in the look of the style: owner-drawn through
+    // CN_DRAWITEM, else the text on the control's colour or the highlight.
+    void DrawOneItem(HDC dc, int index, const TRect& rect, TOwnerDrawState state);
+    void DrawItemMessage(TMessage& message);
+    void OpenList();
+    void CloseList(int chosen);
+    void ChooseItem(int index);
+    void SelectByKey(int index);
+    bool ListKeyDown(WORD key, TShiftState shift);
+    void EditChanged();
+    void ItemsChanged();
+    void ShowItemText();
+    int ListItemHeight(int index);
+
+    TStrings* FItems;
+    TCanvas* FCanvas;
+    TComboListWindow* FList;
+    int FItemIndex = -1;
+    TComboBoxStyle FStyle = csDropDown;
+    int FItemHeight = 16;
+    int FDropDownCount = 8;
+    bool FDroppedDown = false;
+    bool FSorted = false;
+    int FMaxLength = 0;
+    bool FEditReadOnly = false;
+};
+
+class TComboBox : public TCustomComboBox {
+public:
+    using TCustomComboBox::TCustomComboBox;
 };

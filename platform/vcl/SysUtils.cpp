@@ -9,6 +9,7 @@
 #include <wctype.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cctype>
 #include <cerrno>
 #include <cmath>
@@ -372,6 +373,17 @@ int AnsiCompareStr(const String& a, const String& b) {
     return 0;
 }
 
+std::u32string AnsiSortKey(const String& s) {
+    std::u32string key;
+    key.reserve(s.size());
+    for (std::size_t i = 0; i < s.size();) {
+        char32_t code;
+        i += DecodeOne(s, i, code);
+        key += static_cast<char32_t>(SortKey(code));
+    }
+    return key;
+}
+
 int UTF8Length(const String& s) { return static_cast<int>(CharCount(s)); }
 
 int UTF8CharLength(const String& s, std::size_t byteIndex) {
@@ -458,6 +470,175 @@ String FloatToStr(double value) {
         }
     }
     return out;
+}
+
+namespace {
+
+// A number as its significant decimal digits: 0.d1d2d3... times ten to the exponent, so the
+// exponent is the count of whole digits. No digits for zero.
+struct Decimal {
+    bool Negative = false;
+    String Digits;
+    int Exponent = 0;
+};
+
+// Rounds half up to at most `keep` significant digits.
+void RoundDigits(Decimal& d, int keep) {
+    if (keep >= static_cast<int>(d.Digits.size())) return;
+    if (keep < 0) {
+        d.Digits.clear();
+        return;
+    }
+    const bool up = d.Digits[static_cast<std::size_t>(keep)] >= '5';
+    d.Digits.resize(static_cast<std::size_t>(keep));
+    if (up) {
+        int i = keep - 1;
+        for (; i >= 0 && d.Digits[static_cast<std::size_t>(i)] == '9'; --i) d.Digits[static_cast<std::size_t>(i)] = '0';
+        if (i >= 0) {
+            ++d.Digits[static_cast<std::size_t>(i)];
+        } else {
+            d.Digits.insert(d.Digits.begin(), '1');
+            ++d.Exponent;
+        }
+    }
+    while (!d.Digits.empty() && d.Digits.back() == '0') d.Digits.pop_back();
+}
+
+// The value's 17 significant digits (enough to tell every double apart) rounded half up to the
+// precision, as the framework rounds: 0.125 to two digits is 0.13.
+Decimal ToDecimal(double value, int precision) {
+    Decimal d;
+    d.Negative = std::signbit(value);
+    if (value == 0) return d;
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.16e", std::fabs(value));
+    const String text = buffer;
+    const std::size_t e = text.find('e');
+    d.Exponent = std::atoi(text.c_str() + e + 1) + 1;
+    d.Digits = text.substr(0, 1) + text.substr(2, e - 2);
+    RoundDigits(d, precision);
+    return d;
+}
+
+// Rounds half up so that at most `decimals` digits follow the decimal point.
+void RoundToDecimals(Decimal& d, int decimals) { RoundDigits(d, d.Exponent + decimals); }
+
+char DigitAt(const Decimal& d, int i) {
+    return i >= 0 && i < static_cast<int>(d.Digits.size()) ? d.Digits[static_cast<std::size_t>(i)] : '0';
+}
+
+String ExponentText(int exponent, int minDigits, bool plusSign) {
+    String digits = std::to_string(std::abs(exponent));
+    if (static_cast<int>(digits.size()) < minDigits) digits.insert(0, static_cast<std::size_t>(minDigits) - digits.size(), '0');
+    return String("E") + (exponent < 0 ? "-" : plusSign ? "+" : "") + digits;
+}
+
+// The whole part, its digits grouped by thousands when a separator is given, and `decimals`
+// decimals; no sign.
+String FixedText(const Decimal& d, int decimals, char thousands) {
+    String whole;
+    for (int i = 0; i < std::max(d.Exponent, 1); ++i) {
+        if (thousands && i > 0 && (d.Exponent - i) % 3 == 0) whole += thousands;
+        whole += d.Exponent > 0 ? DigitAt(d, i) : '0';
+    }
+    if (decimals <= 0) return whole;
+    whole += FormatSettings.DecimalSeparator;
+    for (int i = 0; i < decimals; ++i) whole += DigitAt(d, d.Exponent + i);
+    return whole;
+}
+
+String ScientificText(const Decimal& d, int mantissaDigits, int exponentDigits, bool plusSign) {
+    String text(1, DigitAt(d, 0));
+    if (mantissaDigits > 1) {
+        text += FormatSettings.DecimalSeparator;
+        for (int i = 1; i < mantissaDigits; ++i) text += DigitAt(d, i);
+    }
+    return text + ExponentText(d.Digits.empty() ? 0 : d.Exponent - 1, exponentDigits, plusSign);
+}
+
+String GeneralText(const Decimal& d, int precision, int digits) {
+    if (d.Digits.empty()) return "0";
+    // Below 0.00001 the leading digit stands at the sixth decimal or further right.
+    if (d.Exponent > precision || d.Exponent < -4) return ScientificText(d, static_cast<int>(d.Digits.size()), digits, false);
+    const int decimals = std::max(0, static_cast<int>(d.Digits.size()) - d.Exponent);
+    return FixedText(d, decimals, 0);
+}
+
+// The system's placements of the currency string; "1" stands for the amount, "$" for the string.
+String CurrencyText(const String& amount, bool negative) {
+    static const char* positive[] = {"$1", "1$", "$ 1", "1 $"};
+    static const char* negativePatterns[] = {"($1)", "-$1", "$-1", "$1-", "(1$)", "-1$", "1-$", "1$-",
+                                             "-1 $", "-$ 1", "1 $-", "$ 1-", "$ -1", "1- $", "($ 1)", "(1 $)"};
+    const char* pattern = negative ? negativePatterns[FormatSettings.NegCurrFormat % 16]
+                                   : positive[FormatSettings.CurrencyFormat % 4];
+    String text;
+    for (const char* p = pattern; *p; ++p) {
+        if (*p == '1') text += amount;
+        else if (*p == '$') text += FormatSettings.CurrencyString;
+        else text += *p;
+    }
+    return text;
+}
+
+}  // namespace
+
+String FloatToStrF(double value, TFloatFormat format, int precision, int digits) {
+    if (std::isnan(value)) return "NAN";
+    if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
+    precision = std::clamp(precision, 2, 18);
+    Decimal d = ToDecimal(value, precision);
+    const String sign = d.Negative && !d.Digits.empty() ? "-" : "";
+    switch (format) {
+    case ffGeneral: return sign + GeneralText(d, precision, std::clamp(digits, 0, 4));
+    case ffExponent: return sign + ScientificText(d, precision, std::clamp(digits, 0, 4), true);
+    case ffFixed:
+    case ffCurrency: {
+        if (d.Exponent > precision) return sign + ScientificText(d, precision, 0, true);
+        digits = std::clamp(digits, 0, 18);
+        RoundToDecimals(d, digits);
+        const bool negative = d.Negative && !d.Digits.empty();
+        if (format == ffFixed) return (negative ? "-" : "") + FixedText(d, digits, 0);
+        return CurrencyText(FixedText(d, digits, FormatSettings.ThousandSeparator), negative);
+    }
+    }
+    return String();
+}
+
+bool TryStrToFloat(const String& s, double& value) {
+    const String text = Trim(s);
+    String plain;
+    std::size_t i = 0;
+    auto digitsFrom = [&] {
+        const std::size_t start = i;
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9') plain += text[i++];
+        return i - start;
+    };
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) plain += text[i++];
+    std::size_t mantissa = digitsFrom();
+    if (i < text.size() && text[i] == FormatSettings.DecimalSeparator) {
+        plain += '.';
+        ++i;
+        mantissa += digitsFrom();
+    }
+    if (mantissa == 0) return false;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        plain += text[i++];
+        if (i < text.size() && (text[i] == '+' || text[i] == '-')) plain += text[i++];
+        if (digitsFrom() == 0) return false;
+    }
+    if (i != text.size()) return false;
+    if (plain[0] == '+') plain.erase(0, 1);
+    double parsed = 0;
+    const auto [end, error] = std::from_chars(plain.data(), plain.data() + plain.size(), parsed);
+    if (error != std::errc() || end != plain.data() + plain.size()) return false;
+    value = parsed;
+    return true;
+}
+
+double StrToFloat(const String& s) {
+    double value;
+    if (!TryStrToFloat(s, value)) throw EConvertError("'" + s + "' is not a valid floating point value");
+    return value;
 }
 
 String Format(const String& format, std::initializer_list<TVarRec> args) {

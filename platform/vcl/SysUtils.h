@@ -78,6 +78,9 @@ bool AnsiSameText(const String& a, const String& b);
 // The same order, case-sensitive: of two texts that differ only in case, the one whose first
 // differing letter is lower case comes first.
 int AnsiCompareStr(const String& a, const String& b);
+// A key per text that compares (element by element, then by length) as AnsiCompareText compares the
+// texts: for sorting many texts, each folded once.
+std::u32string AnsiSortKey(const String& s);
 
 // Characters of a UTF-8 text, for what counts characters rather than bytes. A byte that starts no
 // valid sequence counts as one character.
@@ -114,6 +117,17 @@ bool TryStrToInt64(const String& s, std::int64_t& value);
 // Shortest form with 15 significant digits; scientific ("1E20", "1,5E-7") for exponents of 15 and
 // more and for magnitudes below 0.00001. The decimal separator is FormatSettings.DecimalSeparator.
 String FloatToStr(double value);
+
+// ffGeneral: the shortest of fixed and scientific ("1,5E-0007") with `digits` exponent digits at
+// least; ffExponent: "-d,dddE+dddd"; ffFixed: `digits` decimals; ffCurrency: ffFixed with thousands
+// grouped and the currency string. Precision counts significant digits (2 to 18); a number with
+// more whole digits than that is written in scientific form. The separators are FormatSettings'.
+enum TFloatFormat { ffGeneral, ffExponent, ffFixed, ffCurrency };
+String FloatToStrF(double value, TFloatFormat format, int precision, int digits);
+// Blanks around the number are allowed; the decimal separator is FormatSettings'. StrToFloat raises
+// EConvertError "'<text>' is not a valid floating point value".
+double StrToFloat(const String& s);
+bool TryStrToFloat(const String& s, double& value);
 
 // One argument of Format: an integer or a text.
 class TVarRec {
@@ -219,6 +233,14 @@ using TDateTime = double;
 struct TFormatSettings {
     char DateSeparator = '.';
     char DecimalSeparator = ',';
+    char ThousandSeparator = ' ';
+    char TimeSeparator = ':';
+    String CurrencyString = "р.";
+    // Where the currency string stands: 0 "$1", 1 "1$", 2 "$ 1", 3 "1 $".
+    BYTE CurrencyFormat = 3;
+    // The same for negative amounts: the system's sixteen patterns, 8 being "-1 $".
+    BYTE NegCurrFormat = 8;
+    BYTE CurrencyDecimals = 2;
     // The order of day, month and year that StrToDate reads, and what "ddddd" prints.
     String ShortDateFormat = "dd.mm.yyyy";
     std::array<String, 12> ShortMonthNames;  // January first

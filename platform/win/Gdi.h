@@ -223,6 +223,7 @@ constexpr UINT DT_NOPREFIX = 0x00000800;
 constexpr UINT DT_EDITCONTROL = 0x00002000;
 constexpr UINT DT_PATH_ELLIPSIS = 0x00004000;
 constexpr UINT DT_END_ELLIPSIS = 0x00008000;
+constexpr UINT DT_MODIFYSTRING = 0x00010000;
 constexpr UINT DT_HIDEPREFIX = 0x00100000;
 
 // ExtTextOut options
@@ -353,6 +354,9 @@ BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC source, int x
 BOOL TextOutA(HDC dc, int x, int y, const char* text, int count);
 BOOL ExtTextOutA(HDC dc, int x, int y, UINT options, const RECT* rect, const char* text, UINT count, const INT* dx);
 int DrawTextA(HDC dc, const char* text, int count, RECT* rect, UINT format);  // count -1: up to the NUL
+// The same; with DT_MODIFYSTRING and an ellipsis flag the first line as drawn, shortened with its
+// ellipsis, is written back into the text, which must have room for count + 4 bytes.
+int DrawTextA(HDC dc, char* text, int count, RECT* rect, UINT format);
 BOOL GetTextExtentPoint32A(HDC dc, const char* text, int count, SIZE* size);
 BOOL GetTextMetricsA(HDC dc, TEXTMETRICA* metrics);
 inline BOOL TextOut(HDC dc, int x, int y, const char* text, int count) { return TextOutA(dc, x, y, text, count); }
@@ -370,6 +374,21 @@ inline BOOL GetTextMetrics(HDC dc, TEXTMETRICA* metrics) { return GetTextMetrics
 inline HFONT CreateFontIndirect(const LOGFONTA* logFont) { return CreateFontIndirectA(logFont); }
 using LOGFONT = LOGFONTA;
 using TEXTMETRIC = TEXTMETRICA;
+
+// Font families: those fontconfig lists, each under its first family name, and the names the
+// program's texts use ("Arial", "MS Sans Serif") under those names when the face that stands in
+// for them is installed. A family with a scalable face is a TrueType font, one of bitmaps only a
+// raster font.
+constexpr DWORD RASTER_FONTTYPE = 0x0001;
+constexpr DWORD DEVICE_FONTTYPE = 0x0002;
+constexpr DWORD TRUETYPE_FONTTYPE = 0x0004;
+// Called once per family with its face name and character set in the LOGFONT (the metrics stay
+// empty) and the font type; 0 stops the enumeration, which then answers 0.
+using FONTENUMPROCA = int (*)(const LOGFONTA* logFont, const TEXTMETRICA* metrics, DWORD fontType, LPARAM data);
+// Every family, in alphabetical order, when the face name is empty; otherwise the family of that
+// name (case ignored). The DC and the character set do not narrow the list. Answers the last
+// callback's value, or 1 when there was none.
+int EnumFontFamiliesExA(HDC dc, const LOGFONTA* logFont, FONTENUMPROCA proc, LPARAM data, DWORD flags);
 
 // Clipping (device coordinates are fixed when the call is made, as on Windows)
 int IntersectClipRect(HDC dc, int left, int top, int right, int bottom);

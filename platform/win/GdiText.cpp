@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -244,10 +245,32 @@ BOOL ExtTextOutA(HDC dc, int x, int y, UINT options, const RECT* rect, const cha
     return textOut(dc, "ExtTextOut", x, y, options, rect, bytes(text, text ? static_cast<int>(count) : 0));
 }
 
+namespace {
+
+// Draws (or measures) the text; shown, when given, receives the first line as drawn.
+int drawText(HDC dc, const std::string& raw, RECT* rect, UINT format, std::string* shown);
+
+}  // namespace
+
 int DrawTextA(HDC dc, const char* text, int count, RECT* rect, UINT format) {
+    return drawText(dc, bytes(text, count), rect, format, nullptr);
+}
+
+int DrawTextA(HDC dc, char* text, int count, RECT* rect, UINT format) {
+    const std::string raw = bytes(text, count);
+    const bool modify = (format & DT_MODIFYSTRING) && (format & (DT_END_ELLIPSIS | DT_PATH_ELLIPSIS)) &&
+                        !(format & DT_CALCRECT);
+    std::string shown = raw;
+    const int result = drawText(dc, raw, rect, format, modify ? &shown : nullptr);
+    if (modify && text) std::memcpy(text, shown.c_str(), shown.size() + 1);
+    return result;
+}
+
+namespace {
+
+int drawText(HDC dc, const std::string& raw, RECT* rect, UINT format, std::string* firstLine) {
     dc = validDC(dc);
     if (!dc || !rect) return 0;
-    const std::string raw = bytes(text, count);
     record(dc, "DrawText", raw, *rect, format);
 
     // Accelerator prefixes: "&x" shows x underlined, "&&" shows one '&'.
@@ -313,6 +336,7 @@ int DrawTextA(HDC dc, const char* text, int count, RECT* rect, UINT format) {
         }
     }
 
+    if (firstLine && !lines.empty()) *firstLine = lines.front().text.toStdString();
     const int lineHeight = f.height();
     const int textHeight = static_cast<int>(lines.size()) * lineHeight;
     if (format & DT_CALCRECT) {
@@ -361,3 +385,5 @@ int DrawTextA(HDC dc, const char* text, int count, RECT* rect, UINT format) {
     }
     return result;
 }
+
+}  // namespace

@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <strings.h>
@@ -356,6 +357,36 @@ DWORD GetTempPathA(DWORD bufferLength, char* buffer) {
     return static_cast<DWORD>(path.size());
 }
 
+namespace {
+
+// $XDG_CONFIG_HOME/orbelin, else ~/.config/orbelin; empty when neither variable names a folder.
+std::string configDir() {
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    if (config && *config == '/') return std::string(config) + "/orbelin";
+    const char* home = std::getenv("HOME");
+    if (home && *home == '/') return std::string(home) + "/.config/orbelin";
+    return {};
+}
+
+// Makes the folder and those above it that are missing, each for its owner alone.
+bool makeFolder(const std::string& path) {
+    struct stat st;
+    if (stat(path.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
+    const std::size_t slash = path.find_last_of('/');
+    if (slash != std::string::npos && slash > 0 && !makeFolder(path.substr(0, slash))) return false;
+    return mkdir(path.c_str(), 0700) == 0 || errno == EEXIST;
+}
+
+}  // namespace
+
+UINT GetWindowsDirectoryA(char* buffer, UINT size) {
+    const std::string path = configDir();
+    if (path.empty() || !makeFolder(path)) return 0;
+    if (!buffer || size < path.size() + 1) return static_cast<UINT>(path.size() + 1);
+    std::memcpy(buffer, path.c_str(), path.size() + 1);
+    return static_cast<UINT>(path.size());
+}
+
 BOOL GetVolumeInformationA(const char* rootPath, char* volumeNameBuffer, DWORD volumeNameSize,
                            DWORD* volumeSerialNumber, DWORD* maximumComponentLength,
                            DWORD* fileSystemFlags, char* fileSystemNameBuffer, DWORD fileSystemNameSize) {
@@ -432,6 +463,17 @@ BOOL GetVersionExA(OSVERSIONINFOA* info) {
         kernel.copy(info->szCSDVersion, sizeof info->szCSDVersion - 1);
     }
     return TRUE;
+}
+
+int MulDiv(int number, int numerator, int denominator) {
+    if (denominator == 0) return -1;
+    const long long product = static_cast<long long>(number) * numerator;
+    const long long divisor = std::llabs(static_cast<long long>(denominator));
+    // Halves round away from zero.
+    long long quotient = (std::llabs(product) + divisor / 2) / divisor;
+    if ((product < 0) != (denominator < 0)) quotient = -quotient;
+    if (quotient > std::numeric_limits<int>::max() || quotient < std::numeric_limits<int>::min()) return -1;
+    return static_cast<int>(quotient);
 }
 
 void Sleep(DWORD milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }

@@ -1085,6 +1085,13 @@ int GetClassNameA(HWND window, char* buffer, int maxCount) {
     return copyText(*name, buffer, maxCount);
 }
 
+BOOL GetClientRect(HWND window, RECT* rect) {
+    Window* w = ownWindow(window);
+    if (!w || !rect || !w->hooks.clientRect) return FALSE;
+    auto hook = w->hooks.clientRect;
+    return hook(*rect) ? TRUE : FALSE;
+}
+
 HDC winWindowDC(HWND window) {
     Window* w = ownWindow(window);
     if (!w || !w->hooks.windowDC) return nullptr;

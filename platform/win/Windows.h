@@ -24,6 +24,7 @@ struct WindowHooks {
     std::function<HDC()> lockedDC;      // GetDCEx with DCX_LOCKWINDOWUPDATE, or null
     std::function<bool(HDC dc)> releaseDC;  // ReleaseDC of a DC the window gave: whether it took it
     std::function<void()> invalidate;   // the window manager changed what the window shows
+    std::function<bool(RECT& client)> clientRect;  // GetClientRect
 };
 
 // Registers a window of this process; a null parent makes it a top-level window, which other
@@ -81,6 +82,8 @@ HDC winWindowDC(HWND window);
 HDC winLockedWindowDC(HWND window);
 // Gives a DC back to the window that made it (its releaseDC hook); false when the window did not.
 bool winReleaseWindowDC(HWND window, HDC dc);
+// The client area of one of this process's windows, from (0, 0).
+BOOL GetClientRect(HWND window, RECT* rect);
 
 // ---------------------------------------------------------------------------------------------
 // Errors and handles
@@ -314,6 +317,11 @@ constexpr int WIN_ENOTREG = 0x2000;
 int winOpenRegularFile(const char* path, int flags, unsigned mode = 0666);
 
 DWORD GetTempPathA(DWORD bufferLength, char* buffer);
+// The folder of the user's own configuration of the program, where Windows has its directory for
+// the settings of shared libraries: $XDG_CONFIG_HOME/orbelin (else ~/.config/orbelin), made (mode
+// 0700) when missing. Answers the length without the NUL, the size needed when the buffer is too
+// small, or 0 when there is no such folder.
+UINT GetWindowsDirectoryA(char* buffer, UINT size);
 // TRUE when the file system holding rootPath answers (null: the current directory's).
 BOOL GetVolumeInformationA(const char* rootPath, char* volumeNameBuffer, DWORD volumeNameSize,
                            DWORD* volumeSerialNumber, DWORD* maximumComponentLength,
@@ -339,6 +347,10 @@ struct OSVERSIONINFOA {
 // Reports Windows NT 6.1; the build number is the kernel release (major * 10000 + minor * 100 +
 // patch) and szCSDVersion names the kernel.
 BOOL GetVersionExA(OSVERSIONINFOA* info);
+
+// number * numerator / denominator, rounded to the nearest, without overflow on the way; -1 when
+// the denominator is 0 or the result does not fit.
+int MulDiv(int number, int numerator, int denominator);
 
 void Sleep(DWORD milliseconds);
 DWORD GetTickCount();

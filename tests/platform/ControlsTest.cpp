@@ -398,6 +398,37 @@ TEST_F(ControlsTest, ALockedWindowDCDrawsAnXorLayerOverTheWindowAndItsChildren) 
     EXPECT_EQ(ReleaseDC(form->Handle(), dc), 0) << "released once";
 }
 
+// A child at (40, 30, 50 x 20) of a 200 x 100 client area that grows by 60 x 40.
+TEST_F(ControlsTest, AnchoredChildrenKeepTheirDistancesToTheAnchoredEdges) {
+    struct Case {
+        const char* name;
+        TAnchors anchors;
+        TRect grown;
+    };
+    const Case cases[] = {
+        {"left top", akLeft | akTop, Rect(40, 30, 90, 50)},
+        {"right bottom", akRight | akBottom, Rect(100, 70, 150, 90)},
+        {"all four", akLeft | akTop | akRight | akBottom, Rect(40, 30, 150, 90)},
+        {"left bottom", akLeft | akBottom, Rect(40, 70, 90, 90)},
+        {"none", 0, Rect(70, 50, 120, 70)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* parent = Construct<TForm>(Application);
+        parent->SetBorderStyle(bsNone);
+        parent->SetBounds(0, 0, 200, 100);
+        auto* child = new TLogControl(parent);
+        child->SetParent(parent);
+        child->SetBounds(40, 30, 50, 20);
+        child->SetAnchors(c.anchors);
+        parent->SetBounds(0, 0, 260, 140);
+        EXPECT_EQ(child->BoundsRect(), c.grown);
+        parent->SetBounds(0, 0, 200, 100);
+        EXPECT_EQ(child->BoundsRect(), Rect(40, 30, 90, 50)) << "shrinking back restores the place";
+        delete parent;
+    }
+}
+
 // The key state is written as the input arrives: handlers see the key or button of the event down,
 // a release leaves it up, and messages sent from code change nothing.
 TEST_F(ControlsTest, KeyStateFollowsTheInputAsItArrives) {

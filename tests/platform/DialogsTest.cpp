@@ -29,3 +29,62 @@ TEST_F(DialogsTest, TheToolkitsOwnDialogsAndButtonsSpeakRussian) {
     EXPECT_EQ(vclToolkitText("QPlatformTheme", "Cancel"), "Отмена");
     EXPECT_EQ(vclToolkitText("QFileDialog", "Look in:"), "Перейти к:");
 }
+
+namespace {
+
+// Runs the dialog with the real dialog function; inside its loop the test looks and answers.
+bool RunDialog(TOpenDialog& dialog, std::function<void()> inside) {
+    vclFileDialogHook = nullptr;
+    vclPost(inside);
+    return dialog.Execute();
+}
+
+}  // namespace
+
+TEST_F(DialogsTest, TheFrameworksDialogsPassTheOlderStructureAndShowNoPlacesBar) {
+    TOpenDialog dialog(nullptr);
+    dialog.SetTitle("Открыть отчёт");
+    bool shown = false, places = true;
+    dialog.OnShow = [&](TObject*) { shown = dialog.Handle() != nullptr; };
+    EXPECT_FALSE(RunDialog(dialog, [&] {
+        places = vclFileDialogShowsPlaces();
+        vclFileDialogClose(false);
+    }));
+    EXPECT_TRUE(shown) << "the show notice comes with the dialog's window";
+    EXPECT_FALSE(places);
+    EXPECT_EQ(dialog.Handle(), nullptr);
+}
+
+TEST_F(DialogsTest, TheChosenFileAndFilterReachTheComponentAndSelectionChangesAreTold) {
+    const String text = Scratch.Write("b.txt", "x");
+    Scratch.Write("a.log", "x");
+    TSaveDialog dialog(nullptr);
+    dialog.SetFilter("Журналы|*.log|Тексты|*.txt");
+    dialog.SetFilterIndex(2);
+    dialog.SetInitialDir(Scratch.Path());
+    std::vector<String> seen;
+    dialog.OnSelectionChange = [&](TObject*) { seen.push_back(dialog.FileName()); };
+    EXPECT_TRUE(RunDialog(dialog, [&] {
+        vclFileDialogSelect(text.c_str());
+        vclFileDialogClose(true);
+    }));
+    EXPECT_EQ(dialog.FileName(), text);
+    EXPECT_EQ(dialog.FilterIndex(), 2);
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.back(), text);
+
+    dialog.SetFileName("kept.txt");
+    EXPECT_FALSE(RunDialog(dialog, [&] {
+        vclFileDialogSelect(text.c_str());
+        vclFileDialogClose(false);
+    }));
+    EXPECT_EQ(dialog.FileName(), "kept.txt") << "a cancelled dialog leaves the name as it was";
+}
+
+TEST_F(DialogsTest, TheDialogFunctionRefusesAStructureOfUnknownSize) {
+    OPENFILENAMEA ofn;
+    ofn.lStructSize = 60;
+    EXPECT_FALSE(GetOpenFileNameA(&ofn));
+    EXPECT_EQ(CommDlgExtendedError(), CDERR_STRUCTSIZE);
+    EXPECT_FALSE(GetSaveFileNameA(nullptr));
+}

@@ -309,6 +309,28 @@ TEST_F(GdiTest, EllipsisKeepsTheTextWithinTheWidth) {
     EXPECT_EQ(Measure("short", RECT{0, 0, 200, 0}, DT_SINGLELINE | DT_END_ELLIPSIS).right, Extent("short").cx);
 }
 
+TEST_F(GdiTest, ModifyStringWritesTheShortenedTextBack) {
+    const std::string text = "A rather long caption";
+    std::vector<char> buffer(text.size() + 4);
+    std::copy(text.begin(), text.end(), buffer.begin());
+    RECT r{0, 0, 60, 20};
+    DrawTextA(dc, buffer.data(), static_cast<int>(text.size()), &r, DT_SINGLELINE | DT_END_ELLIPSIS | DT_MODIFYSTRING);
+    const std::string shown = buffer.data();
+    ASSERT_GT(shown.size(), 3u);
+    EXPECT_EQ(shown.substr(shown.size() - 3), "...");
+    EXPECT_EQ(text.compare(0, shown.size() - 3, shown, 0, shown.size() - 3), 0);
+    EXPECT_LE(Extent(shown).cx, 60);
+    // Without the flag, or when the text fits, the buffer stays as it was.
+    char fits[16] = "short";
+    r = RECT{0, 0, 200, 20};
+    DrawTextA(dc, fits, -1, &r, DT_SINGLELINE | DT_END_ELLIPSIS | DT_MODIFYSTRING);
+    EXPECT_STREQ(fits, "short");
+    std::copy(text.begin(), text.end(), buffer.begin());
+    r = RECT{0, 0, 60, 20};
+    DrawTextA(dc, buffer.data(), static_cast<int>(text.size()), &r, DT_SINGLELINE | DT_END_ELLIPSIS);
+    EXPECT_EQ(std::string(buffer.data(), text.size()), text);
+}
+
 TEST_F(GdiTest, EachBrokenLineIsAsWideAsTheToolkitMeasuresItAlone) {
     // Lines are weighed by adding up their characters' advances; right-aligned, each must still end
     // exactly at the edge, in faces with ligatures and kerning pairs and at several sizes.

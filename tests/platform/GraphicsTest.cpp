@@ -364,6 +364,40 @@ TEST(Graphics, PictureHoldsABitmap) {
     EXPECT_TRUE(other.Bitmap()->Empty());
 }
 
+// Solid orange pictures: a JPEG the toolkit writes (lossy, within a few steps) and a one-pixel GIF
+// of one LZW block.
+TEST(Graphics, PicturesLoadJpegAndGifByTheirExtensionAndRefuseAnotherFormatUnderIt) {
+    TempDir dir;
+    QImage image(40, 20, QImage::Format_RGB32);
+    image.fill(QColor(255, 128, 0));
+    ASSERT_TRUE(image.save(QString::fromStdString(dir.File("a.jpg")), "JPEG", 95));
+    ASSERT_TRUE(image.save(QString::fromStdString(dir.File("c.jpeg")), "PNG"));
+    const unsigned char gif[] = {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0x80, 0, 0, 0xFF, 0x80, 0, 0, 0, 0,
+                                 0x2C, 0, 0, 0, 0, 1, 0, 1, 0, 0, 2, 2, 0x44, 1, 0, 0x3B};
+    std::ofstream(dir.File("b.GIF"), std::ios::binary).write(reinterpret_cast<const char*>(gif), sizeof gif);
+    struct Case {
+        const char* name;
+        int width, height;
+    };
+    for (const Case& c : {Case{"a.jpg", 40, 20}, Case{"b.GIF", 1, 1}}) {
+        SCOPED_TRACE(c.name);
+        TPicture picture;
+        picture.LoadFromFile(dir.File(c.name));
+        EXPECT_EQ(picture.Width(), c.width);
+        EXPECT_EQ(picture.Height(), c.height);
+        const TColor pixel = ColorToRGB(picture.Bitmap()->Canvas()->Pixels(c.width / 2, c.height / 2));
+        EXPECT_NEAR(GetRValue(pixel), 255, 4);
+        EXPECT_NEAR(GetGValue(pixel), 128, 4);
+        EXPECT_NEAR(GetBValue(pixel), 0, 4);
+    }
+    TPicture picture;
+    EXPECT_THROW(picture.LoadFromFile(dir.File("c.jpeg")), EInvalidGraphic) << "a PNG named .jpeg";
+    EXPECT_EQ(GraphicFilter(),
+              "All (*.bmp;*.png;*.jpg;*.jpeg;*.jpe;*.gif)|*.bmp;*.png;*.jpg;*.jpeg;*.jpe;*.gif"
+              "|Bitmaps (*.bmp)|*.bmp|Portable Network Graphics (*.png)|*.png"
+              "|JPEG Image File (*.jpg;*.jpeg;*.jpe)|*.jpg;*.jpeg;*.jpe|GIF Image (*.gif)|*.gif");
+}
+
 TEST(Graphics, RectHelpers) {
     TRect r = Bounds(10, 20, 30, 40);
     EXPECT_EQ(r, Rect(10, 20, 40, 60));

@@ -2,6 +2,7 @@
 
 #include "support/Harness.h"
 #include "vcl/Bridge_p.h"
+#include "vcl/StdCtrls.h"
 #include "win/Windows.h"
 
 #include <memory>

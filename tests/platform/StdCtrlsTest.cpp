@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 
 #include <memory>
 
@@ -299,4 +300,127 @@ TEST_F(EditTest, TheSelectionShowsWhileUnfocusedOnlyWithoutHideSelection) {
     EXPECT_FALSE(highlighted());
     edit->SetHideSelection(false);
     EXPECT_TRUE(highlighted());
+}
+
+// ---------------------------------------------------------------------------------------------
+// TMemo
+
+namespace {
+
+class MemoTest : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        form.reset(Construct<TForm>(nullptr));
+        form->SetBounds(0, 0, 300, 200);
+        memo = new TMemo(form.get());
+        memo->SetParent(form.get());
+        memo->SetBounds(10, 10, 150, 80);
+        memo->OnChange = [this](TObject*) { ++changes; };
+        form->Show();
+        Application->ProcessMessages();
+        memo->SetFocus();
+    }
+    QPlainTextEdit* Lines() { return vclWidgetOf(memo)->findChild<QPlainTextEdit*>(); }
+    std::unique_ptr<TForm> form;
+    TMemo* memo = nullptr;
+    int changes = 0;
+};
+
+}  // namespace
+
+// The text keeps "\r\n" between lines whatever breaks it was given, and positions count both
+// characters; Lines shows the same text line by line.
+TEST_F(MemoTest, LinesAreSeparatedByCrLfInTheTextAndListedByLines) {
+    memo->SetText("one\ntwo\rthree\r\n");
+    EXPECT_EQ(memo->Text(), "one\r\ntwo\r\nthree\r\n");
+    EXPECT_EQ(memo->Lines()->Count(), 3) << "a final line break makes no empty line";
+    EXPECT_EQ(memo->Lines()->Strings(1), "two");
+    memo->Lines()->Insert(1, "new");
+    memo->Lines()->Delete(0);
+    EXPECT_EQ(memo->Text(), "new\r\ntwo\r\nthree");
+    EXPECT_THROW(memo->Lines()->Strings(3), EStringListError);
+
+    changes = 0;
+    memo->Lines()->SetText("a\nb\n");
+    EXPECT_EQ(memo->Text(), "a\r\nb");
+    EXPECT_EQ(changes, 1) << "the whole text at once";
+
+    memo->SetSelStart(3);
+    memo->SetSelLength(1);
+    EXPECT_EQ(memo->SelText(), "b");
+    EXPECT_EQ(memo->CaretPos(), Point(1, 1));
+    memo->Lines()->Clear();
+    EXPECT_EQ(memo->Lines()->Count(), 0);
+}
+
+TEST_F(MemoTest, EnterTypesALineBreakAndTabATabOnlyWhenWanted) {
+    vclTypeText(memo, "ab");
+    vclKey(memo, VK_RETURN, 0, U'\r');
+    vclTypeText(memo, "c");
+    EXPECT_EQ(memo->Text(), "ab\r\nc");
+    EXPECT_EQ(memo->SelStart(), 5);
+    EXPECT_EQ(memo->CaretPos(), Point(1, 1));
+    vclKey(memo, VK_UP);
+    EXPECT_EQ(memo->CaretPos(), Point(1, 0));
+    vclKey(memo, VK_BACK, 0, U'\b');
+    EXPECT_EQ(memo->Text(), "b\r\nc");
+
+    memo->SetWantTabs(true);
+    vclKey(memo, VK_TAB, 0, U'\t');
+    EXPECT_EQ(memo->Text(), "\tb\r\nc");
+    ASSERT_TRUE(memo->Focused());
+
+    memo->SetWantReturns(false);
+    memo->SetWantTabs(false);
+    auto* next = new TEdit(form.get());
+    next->SetParent(form.get());
+    next->SetBounds(10, 100, 100, 21);
+    vclKey(memo, VK_RETURN, 0, U'\r');
+    EXPECT_EQ(memo->Text(), "\tb\r\nc");
+    vclKey(memo, VK_TAB, 0, U'\t');
+    EXPECT_TRUE(next->Focused()) << "Tab moves on";
+    vclKey(next, VK_TAB, ssShift, U'\t');
+    ASSERT_TRUE(memo->Focused());
+    EXPECT_EQ(memo->SelLength(), 0) << "a memo selects nothing when it takes the focus";
+}
+
+// Both scroll bars switch wrapping off, as the system's memo scrolls its lines then.
+TEST_F(MemoTest, LinesWrapAtTheWidthUnlessAHorizontalScrollBarIsAskedFor) {
+    struct Case {
+        const char* name;
+        TScrollStyle bars;
+        bool wordWrap;
+        bool wraps, horizontal, vertical;
+    } cases[] = {
+        {"WordWrap", ssNone, true, true, false, false},
+        {"Vertical", ssVertical, true, true, false, true},
+        {"Both", ssBoth, true, false, true, true},
+        {"NoWordWrap", ssVertical, false, false, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        memo->SetScrollBars(c.bars);
+        memo->SetWordWrap(c.wordWrap);
+        QPlainTextEdit* lines = Lines();
+        ASSERT_NE(lines, nullptr);
+        EXPECT_EQ(lines->lineWrapMode() == QPlainTextEdit::WidgetWidth, c.wraps);
+        EXPECT_EQ(lines->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOn, c.horizontal);
+        EXPECT_EQ(lines->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn, c.vertical);
+    }
+}
+
+// The mouse over the lines (the toolkit's viewport) reaches the control at client coordinates,
+// after the edit has placed its caret.
+TEST_F(MemoTest, TheMouseInTheLinesReachesTheControl) {
+    memo->SetText("first\r\nsecond");
+    std::vector<TPoint> downs;
+    memo->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int x, int y) { downs.push_back(Point(x, y)); };
+    QWidget* viewport = Lines()->viewport();
+    const QPoint at = viewport->mapFrom(vclWidgetOf(memo), QPoint(40, 30));
+    QMouseEvent press(QEvent::MouseButtonPress, at, viewport->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, viewport->mapToGlobal(at), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &release);
+    EXPECT_EQ(downs, std::vector<TPoint>{Point(38, 28)}) << "inside the two-pixel client edge";
 }

@@ -171,6 +171,68 @@ TEST(SysUtilsStrings, FloatToStrUsesFifteenDigitsTheDecimalCommaAndSwitchesToSci
     EXPECT_EQ(FloatToStr(-INFINITY), "-INF");
 }
 
+// With the Russian settings: a comma before the decimals, a blank between thousands, "р." after.
+TEST(SysUtilsStrings, FloatToStrFWritesTheFormatsWithTheSettingsSeparators) {
+    struct Case {
+        double value;
+        TFloatFormat format;
+        int precision, digits;
+        const char* text;
+    } cases[] = {
+        {12.5, ffGeneral, 15, 0, "12,5"},
+        {-0.5, ffGeneral, 15, 4, "-0,5"},
+        {1.5e-7, ffGeneral, 15, 4, "1,5E-0007"},
+        {1e20, ffGeneral, 15, 4, "1E0020"},
+        {1.0 / 3, ffGeneral, 4, 0, "0,3333"},
+        {0.0, ffGeneral, 15, 4, "0"},
+        {12.5, ffFixed, 15, 2, "12,50"},
+        {2.675, ffFixed, 15, 2, "2,68"},  // rounded from its 15 digits, not from the binary value
+        {-0.001, ffFixed, 15, 2, "0,00"},
+        {99.996, ffFixed, 15, 2, "100,00"},
+        {1234567.891, ffCurrency, 15, 2, "1 234 567,89 р."},
+        {-5.0, ffCurrency, 15, 2, "-5,00 р."},
+        {1234.5, ffExponent, 4, 2, "1,235E+03"},  // a tie rounds up
+        {0.125, ffGeneral, 2, 0, "0,13"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(FloatToStrF(c.value, c.format, c.precision, c.digits), c.text) << c.text;
+}
+
+TEST(SysUtilsStrings, StrToFloatReadsTheSettingsDecimalSeparatorOnly) {
+    struct Case {
+        const char* text;
+        bool valid;
+        double value;
+    } cases[] = {
+        {"12,5", true, 12.5}, {" -3,25 ", true, -3.25}, {"+7", true, 7}, {"1,5E3", true, 1500},
+        {",5", true, 0.5},    {"12.5", false, 0},       {"", false, 0},  {"1 000", false, 0},
+        {"1E", false, 0},     {"abc", false, 0},
+    };
+    for (const Case& c : cases) {
+        double value = -1;
+        EXPECT_EQ(TryStrToFloat(c.text, value), c.valid) << c.text;
+        if (c.valid) {
+            EXPECT_DOUBLE_EQ(value, c.value) << c.text;
+        }
+    }
+    EXPECT_THROW(StrToFloat(""), EConvertError);
+    try {
+        StrToFloat("x1");
+    } catch (const EConvertError& e) {
+        EXPECT_STREQ(e.what(), "'x1' is not a valid floating point value");
+    }
+}
+
+TEST(SysUtilsStrings, AnsiSortKeysCompareAsAnsiCompareText) {
+    const String texts[] = {"", "a", "B", "ab", "Ёж", "Еж", "жук", "Жук", "1", "-", "z9"};
+    for (const String& a : texts)
+        for (const String& b : texts) {
+            const int expected = AnsiCompareText(a, b);
+            const int keyed = AnsiSortKey(a).compare(AnsiSortKey(b));
+            EXPECT_EQ(expected < 0, keyed < 0) << a << " " << b;
+            EXPECT_EQ(expected == 0, keyed == 0) << a << " " << b;
+        }
+}
+
 TEST(SysUtilsStrings, FormatSpecifiers) {
     struct Case {
         String format;

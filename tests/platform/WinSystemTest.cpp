@@ -225,6 +225,35 @@ TEST_F(WinSystemTest, TempPathEndsWithASlashAndReportsTheSizeNeeded) {
     if (saved) setenv("TMPDIR", old.c_str(), 1);
 }
 
+// The libraries' per-user settings folder stands where Windows has its directory.
+TEST_F(WinSystemTest, WindowsDirectoryIsTheUsersConfigurationFolderMadeWhenMissing) {
+    const std::string savedConfig = std::getenv("XDG_CONFIG_HOME") ? std::getenv("XDG_CONFIG_HOME") : "";
+    const std::string savedHome = std::getenv("HOME") ? std::getenv("HOME") : "";
+    char buffer[MAX_PATH];
+
+    setenv("XDG_CONFIG_HOME", File("config").c_str(), 1);
+    const std::string expected = File("config") + "/orbelin";
+    EXPECT_EQ(GetWindowsDirectoryA(buffer, sizeof buffer), expected.size());
+    EXPECT_EQ(buffer, expected);
+    EXPECT_EQ(Mode(expected), 0700u);
+    EXPECT_EQ(GetWindowsDirectoryA(buffer, static_cast<UINT>(expected.size())), expected.size() + 1)
+        << "no room for the terminator: the size needed";
+
+    unsetenv("XDG_CONFIG_HOME");
+    setenv("HOME", File("home").c_str(), 1);
+    EXPECT_GT(GetWindowsDirectoryA(buffer, sizeof buffer), 0u);
+    EXPECT_EQ(std::string(buffer), File("home") + "/.config/orbelin");
+
+    Write("blocked", "a file where the folder would go");
+    setenv("HOME", File("blocked").c_str(), 1);
+    EXPECT_EQ(GetWindowsDirectoryA(buffer, sizeof buffer), 0u);
+    setenv("HOME", "relative", 1);
+    EXPECT_EQ(GetWindowsDirectoryA(buffer, sizeof buffer), 0u);
+
+    setenv("HOME", savedHome.c_str(), 1);
+    if (!savedConfig.empty()) setenv("XDG_CONFIG_HOME", savedConfig.c_str(), 1);
+}
+
 TEST_F(WinSystemTest, VolumeInformationAnswersForExistingPaths) {
     DWORD serial = 0, maxComponent = 0, flags = 0;
     char name[32] = "junk";
@@ -335,4 +364,16 @@ TEST_F(WinSystemTest, ShellOpenStartsXdgOpenDetached) {
     // The opener runs on its own; wait for its note (a guard against a hang, not a timing condition).
     for (int i = 0; i < 1000 && !std::filesystem::exists(marker); ++i) Sleep(10);
     EXPECT_EQ(Read(marker), File("work") + "|my file.fp3\n");
+}
+
+TEST(WinSystem, MulDivRoundsHalvesAwayFromZeroAndRefusesWhatDoesNotFit) {
+    struct Case {
+        int number, numerator, denominator, result;
+    };
+    for (const Case& c : {Case{500, 153, 1000, 77}, Case{-500, 153, 1000, -77}, Case{5, 1, 2, 3}, Case{-5, 1, 2, -3},
+                          Case{7, 3, -2, -11}, Case{1 << 30, 1 << 30, 1 << 30, 1 << 30}, Case{1, 2, 0, -1},
+                          Case{1 << 30, 8, 1, -1}}) {
+        EXPECT_EQ(MulDiv(c.number, c.numerator, c.denominator), c.result)
+            << c.number << " * " << c.numerator << " / " << c.denominator;
+    }
 }

@@ -1,6 +1,8 @@
 #include "qxlib/QXButtons.h"
 
+#include "qxlib/QXDBGrid.h"
 #include "support/Harness.h"
+#include "vcl/ADODB.h"
 
 #include "vcl/ExtCtrls.h"
 #include "win/Windows.h"
@@ -785,4 +787,190 @@ TEST_F(QXButtonsTest, TheInPlaceButtonIsAlwaysFramedAndShowsAWhiteTriangleWhileP
     EXPECT_EQ(At(button, 12, 12), clBlack);
     vclMouseEnter(button);
     EXPECT_EQ(crossings, 0) << "the mouse's coming is not passed on";
+}
+
+// ---- Order buttons ---------------------------------------------------------------------------------
+
+namespace {
+
+// A grid ordered by Name or Born, with an order button over each of the two columns; the grid's
+// search text goes to panel 1 of the status bar.
+class QXLinesBtnTest : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        form.reset(Construct<TForm>(nullptr));
+        form->SetBounds(100, 100, 420, 300);
+        query = new TADOQuery(form.get());
+        query->FieldDefs()->Add("Name", ftString, 20);
+        query->FieldDefs()->Add("Born", ftDate);
+        query->Open();
+        const char* names[] = {"Vera", "Anna", "Boris"};
+        for (int i = 0; i < 3; ++i) query->AppendRecord({names[i], Variant::FromDateTime(EncodeDate(2000 - i, 1, 1))});
+        query->First();
+        query->AfterOpen = [this](TDataSet*) { ++opened; };
+        plain = new TDataSet(form.get());
+        plain->FieldDefs()->Add("Name", ftString, 20);
+        plain->FieldDefs()->Add("Born", ftDate);
+        plain->Open();
+        plain->AppendRecord({"Vera"});
+        plain->AppendRecord({"Anna"});
+        plain->First();
+        plain->AfterOpen = [this](TDataSet*) { ++opened; };
+        source = new TDataSource(form.get());
+        source->SetDataSet(query);
+        bar = new TStatusBar(form.get());
+        bar->SetName("sb");
+        bar->SetParent(form.get());
+        bar->Panels()->Add();
+        bar->Panels()->Add();
+        grid = new TQXDBGrid(form.get());
+        grid->SetName("grid");
+        grid->SetParent(form.get());
+        grid->SetBounds(10, 40, 380, 150);
+        grid->SetDataSource(source);
+        grid->SetOrderCols(2);
+        grid->SetLinkedBtnPrefix("btn");
+        grid->LinkedStatusName = "sb";
+        grid->LinkedPanel = 1;
+        for (int i = 0; i < 2; ++i) {
+            auto* button = new TQXLinesBtn(form.get());
+            button->SetName("btn" + std::to_string(i));
+            button->SetParent(form.get());
+            button->SetBounds(10 + 100 * i, 5, 90, 30);
+            button->SetTag(i);
+            button->SetGroupIndex(1);
+            button->LinkedGridName = "grid";
+            button->OnClick = [this](TObject*) { ++clicks; };
+            buttons[i] = button;
+        }
+        for (TComponent* c : {static_cast<TComponent*>(grid), static_cast<TComponent*>(buttons[0]),
+                              static_cast<TComponent*>(buttons[1])}) {
+            c->BeginLoading();
+            c->EndLoading();
+        }
+        form->Show();
+        Application->ProcessMessages();
+        bar->Panels()->Items(1)->SetText("typed");
+    }
+
+    void Click(int index) { vclClick(buttons[index], 10, 10); }
+    String Name() { return source->DataSet()->FieldByName("Name")->AsString(); }
+    String Panel() { return bar->Panels()->Items(1)->Text(); }
+    bool Coloured(int column) { return grid->Columns()->Items(column)->Color() == grid->ColorActiveOrder(); }
+
+    std::unique_ptr<TForm> form;
+    TADOQuery* query = nullptr;
+    TDataSet* plain = nullptr;
+    TDataSource* source = nullptr;
+    TStatusBar* bar = nullptr;
+    TQXDBGrid* grid = nullptr;
+    TQXLinesBtn* buttons[2] = {};
+    int opened = 0;
+    int clicks = 0;
+};
+
+}  // namespace
+
+TEST_F(QXLinesBtnTest, TheCurrentColumnsButtonOnlyRaisesOnClick) {
+    Click(0);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_TRUE(grid->Focused());
+    EXPECT_EQ(query->Sort(), "");
+    EXPECT_EQ(opened, 0);
+    EXPECT_EQ(Panel(), "typed");
+    EXPECT_FALSE(Coloured(0));
+}
+
+TEST_F(QXLinesBtnTest, AnADOQueryIsSortedByTheColumnAndTheGridColoured) {
+    query->SetRecNo(2);
+    Click(1);
+    EXPECT_EQ(grid->CurrentOrderCol, 1);
+    EXPECT_EQ(query->Sort(), "Born");
+    EXPECT_EQ(Name(), "Anna");  // still the current record
+    EXPECT_EQ(Panel(), "");
+    EXPECT_TRUE(Coloured(1));
+    EXPECT_FALSE(Coloured(0));
+    EXPECT_TRUE(buttons[1]->Down());
+    EXPECT_FALSE(buttons[0]->Down());
+    EXPECT_EQ(clicks, 1);
+    buttons[0]->LinkedOrder = "Name DESC";
+    Click(0);
+    EXPECT_EQ(query->Sort(), "Name DESC");
+    query->First();
+    EXPECT_EQ(Name(), "Vera");
+}
+
+TEST_F(QXLinesBtnTest, AFailedSortReopensTheDataSet) {
+    buttons[1]->LinkedOrder = "Town";
+    Click(1);
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(query->Sort(), "");
+    EXPECT_EQ(Name(), "Vera");
+    EXPECT_EQ(grid->CurrentOrderCol, 1);
+    EXPECT_FALSE(Coloured(1));  // nothing else after the reopening
+    EXPECT_EQ(Panel(), "typed");
+    EXPECT_TRUE(Messages.empty());
+}
+
+TEST_F(QXLinesBtnTest, OtherDataSetsAreSortedByTheirHandlerOrNotAtAll) {
+    source->SetDataSet(plain);
+    Click(1);
+    EXPECT_EQ(grid->CurrentOrderCol, 1);
+    EXPECT_TRUE(Coloured(1));
+    EXPECT_EQ(Panel(), "");
+    EXPECT_EQ(Name(), "Vera");  // the data keep their order
+
+    String asked;
+    buttons[0]->OnExternalSort = [&](TObject*, const String& order) { asked = order; };
+    Click(0);
+    EXPECT_EQ(asked, "Name");
+    EXPECT_EQ(opened, 0);
+}
+
+TEST_F(QXLinesBtnTest, ReorderingViaReopenChangesNeitherColoursNorPanel) {
+    buttons[1]->ReorderViaReopen = true;
+    Click(1);
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(grid->CurrentOrderCol, 1);
+    EXPECT_FALSE(Coloured(1));
+    EXPECT_EQ(Panel(), "typed");
+}
+
+// Each failed before its mend: the panel the bar lacks raised after the order had changed (and a
+// sort of the button's own was then undone by reopening); a Tag past the last column was read.
+TEST_F(QXLinesBtnTest, MendedFaults) {
+    grid->LinkedPanel = 5;
+    buttons[1]->LinkedOrder = "Name";
+    query->SetRecNo(3);
+    Click(1);
+    EXPECT_EQ(query->Sort(), "Name");
+    EXPECT_EQ(Name(), "Boris");
+    EXPECT_EQ(opened, 0);
+
+    buttons[0]->SetTag(7);
+    Click(0);
+    EXPECT_EQ(grid->CurrentOrderCol, 7);
+    EXPECT_EQ(query->Sort(), "Name");
+    EXPECT_FALSE(Coloured(0));
+    EXPECT_FALSE(Coloured(1));
+    EXPECT_TRUE(Messages.empty()) << (Messages.empty() ? "" : Messages[0].Text);
+}
+
+TEST_F(QXLinesBtnTest, TwoLinesShowAsTwoOnlyWithWordWrap) {
+    std::unique_ptr<TStringList> lines(new TStringList);
+    lines->SetText("Дата\nрождения");
+    buttons[1]->SetCaption(lines.get());
+    TBitmap bitmap;
+    {
+        TextRecorder recorder;
+        vclPaintControl(buttons[1], &bitmap);
+        ASSERT_EQ(recorder.Drawn("Дата\r\nрождения").size(), 1u);
+        EXPECT_TRUE(recorder.Drawn("Дата\r\nрождения")[0].flags & DT_SINGLELINE);
+    }
+    buttons[1]->SetWordWrap(true);
+    TextRecorder recorder;
+    vclPaintControl(buttons[1], &bitmap);
+    ASSERT_EQ(recorder.Drawn("Дата\r\nрождения").size(), 1u);
+    EXPECT_TRUE(recorder.Drawn("Дата\r\nрождения")[0].flags & DT_WORDBREAK);
 }

@@ -1,4 +1,4 @@
-// Test entry: an offscreen toolkit, a private runtime folder, then GoogleTest.
+// Test entry: an offscreen toolkit, private runtime and configuration folders, then GoogleTest.
 #include "vcl/QtHost.h"
 
 #include <gtest/gtest.h>
@@ -14,10 +14,15 @@ int main(int argc, char** argv) {
     std::string runtime = "/tmp/orbelin-test-XXXXXX";
     bool ownRuntime = mkdtemp(runtime.data()) != nullptr;
     if (ownRuntime) setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    // Settings the libraries keep for the user go there too, never into the user's own folder.
+    std::string config = "/tmp/orbelin-test-config-XXXXXX";
+    bool ownConfig = mkdtemp(config.data()) != nullptr;
+    if (ownConfig) setenv("XDG_CONFIG_HOME", config.c_str(), 1);
     testing::InitGoogleTest(&argc, argv);
     vclCreateToolkitApplication(argc, argv);
     int result = RUN_ALL_TESTS();
     std::error_code ignored;
     if (ownRuntime) std::filesystem::remove_all(runtime, ignored);
+    if (ownConfig) std::filesystem::remove_all(config, ignored);
     return result;
 }

@@ -114,6 +114,56 @@ TEST_F(CompressedReports, TheHolderCarriesTheDesignerSettingsAndTheViewersExport
     EXPECT_FALSE(designer->UseObjectFont());
 }
 
+// What the form carries for the program's 4.x reports, by name and kind, and the hidden rich-text
+// view the picture document is put together in.
+TEST_F(CompressedReports, TheHolderCarriesThePlacedComponentsAndTheHiddenRichTextView) {
+    using Is = bool (*)(TComponent*);
+    const std::pair<const char*, Is> placed[] = {
+        {"HTMLExport", [](TComponent* c) { return dynamic_cast<TfrxHTMLExport*>(c) != nullptr; }},
+        {"BMPExport", [](TComponent* c) { return dynamic_cast<TfrxBMPExport*>(c) != nullptr; }},
+        {"TIFFExport", [](TComponent* c) { return dynamic_cast<TfrxTIFFExport*>(c) != nullptr; }},
+        {"ODSExport", [](TComponent* c) { return dynamic_cast<TfrxODSExport*>(c) != nullptr; }},
+        {"ODTExport", [](TComponent* c) { return dynamic_cast<TfrxODTExport*>(c) != nullptr; }},
+        {"frxSimpleTextExport1", [](TComponent* c) { return dynamic_cast<TfrxSimpleTextExport*>(c) != nullptr; }},
+        {"frxSimpleTextExport2", [](TComponent* c) { return dynamic_cast<TfrxSimpleTextExport*>(c) != nullptr; }},
+        {"frxCSVExport1", [](TComponent* c) { return dynamic_cast<TfrxCSVExport*>(c) != nullptr; }},
+        {"frxMailExport1", [](TComponent* c) { return dynamic_cast<TfrxMailExport*>(c) != nullptr; }},
+        {"frxTXTExport1", [](TComponent* c) { return dynamic_cast<TfrxTXTExport*>(c) != nullptr; }},
+        {"frxDotMatrixExport1", [](TComponent* c) { return dynamic_cast<TfrxDotMatrixExport*>(c) != nullptr; }},
+        {"frxBarCodeObject1", [](TComponent* c) { return dynamic_cast<TfrxBarCodeObject*>(c) != nullptr; }},
+        {"frxOLEObject1", [](TComponent* c) { return dynamic_cast<TfrxOLEObject*>(c) != nullptr; }},
+        {"frxRichObject1", [](TComponent* c) { return dynamic_cast<TfrxRichObject*>(c) != nullptr; }},
+        {"frxCrossObject1", [](TComponent* c) { return dynamic_cast<TfrxCrossObject*>(c) != nullptr; }},
+        {"frxCheckBoxObject1", [](TComponent* c) { return dynamic_cast<TfrxCheckBoxObject*>(c) != nullptr; }},
+        {"frxGradientObject1", [](TComponent* c) { return dynamic_cast<TfrxGradientObject*>(c) != nullptr; }},
+        {"frxDialogControls1", [](TComponent* c) { return dynamic_cast<TfrxDialogControls*>(c) != nullptr; }},
+        {"frxCrypt1", [](TComponent* c) { return dynamic_cast<TfrxCrypt*>(c) != nullptr; }},
+        {"frxGZipCompressor1", [](TComponent* c) { return dynamic_cast<TfrxGZipCompressor*>(c) != nullptr; }},
+        {"frxDBDataset1", [](TComponent* c) { return dynamic_cast<TfrxDBDataset*>(c) != nullptr; }},
+        {"frxBDEComponents1", [](TComponent* c) { return dynamic_cast<TfrxBDEComponents*>(c) != nullptr; }},
+        {"frxADOComponents1", [](TComponent* c) { return dynamic_cast<TfrxADOComponents*>(c) != nullptr; }},
+        {"frxIBXComponents1", [](TComponent* c) { return dynamic_cast<TfrxIBXComponents*>(c) != nullptr; }},
+        {"frx", [](TComponent* c) { return dynamic_cast<TfrxReport*>(c) != nullptr; }},
+        {"frp", [](TComponent* c) { return dynamic_cast<TfrxPreview*>(c) != nullptr; }},
+        {"rvs", [](TComponent* c) { return dynamic_cast<TRVStyle*>(c) != nullptr; }},
+        {"rvw", [](TComponent* c) { return dynamic_cast<TRichView*>(c) != nullptr; }},
+    };
+    for (const auto& [name, is] : placed) EXPECT_TRUE(is(holder->FindComponent(name))) << name;
+    EXPECT_EQ(holder->frp->Report(), holder->frx);
+
+    EXPECT_FALSE(holder->rvw->Visible());
+    EXPECT_EQ(holder->rvw->Style(), holder->rvs);
+    EXPECT_EQ(holder->rvw->DoInPaletteMode(), rvpaCreateCopies);
+    for (int margin : {holder->rvw->LeftMargin(), holder->rvw->RightMargin(), holder->rvw->TopMargin(),
+                       holder->rvw->BottomMargin()})
+        EXPECT_EQ(margin, 0);
+    EXPECT_EQ(holder->rvs->TextStyles().size(), 6u);
+    EXPECT_EQ(holder->rvs->ParaStyles().size(), 2u);
+    EXPECT_TRUE(holder->GIFExport->CropImages());
+    EXPECT_FALSE(holder->JPEGExport->UseFileCache());
+    EXPECT_EQ(holder->PDFExport->Subject(), "FastReport PDF export");
+}
+
 TEST_F(CompressedReports, TheThousandPageReportReadsBackEqual) {
     report->PreviewPages()->Document() = ReportSamples::LongReport();
     String file = Scratch.File("long.f3z");

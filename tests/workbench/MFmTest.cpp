@@ -1,6 +1,8 @@
 #include "workbench/MFm.h"
 
+#include "workbench/AboutFm.h"
 #include "workbench/FrFm.h"
+#include "workbench/SayMsgFm.h"
 
 #include "support/Harness.h"
 #include "vcl/IniFiles.h"
@@ -189,10 +191,18 @@ TEST_F(MainWindow, AMissingRecentFileIsReportedAndKept) {
     main->RecentTemplates->Add(gone);
     TMenuItem item(nullptr);
     item.SetTag(0);
+    String caption, text;
+    AnswerModal([&](TCustomForm* form) {
+        auto* box = dynamic_cast<TfmSayMsg*>(form);
+        ASSERT_TRUE(box);
+        caption = vclWindowTitle(box);
+        text = box->lblMess->Caption();
+        vclClick(box->bbOk, 10, 10);
+    });
     main->RecentTemplateClick(&item);
-    ASSERT_EQ(Messages.size(), 1u);
-    EXPECT_EQ(Messages[0].Text, "Файл " + gone + " не найден!");
-    EXPECT_EQ(Messages[0].Caption, "Внимание !");
+    EXPECT_EQ(text, "Файл " + gone + " не найден!");
+    EXPECT_EQ(caption, "Внимание !");
+    EXPECT_EQ(Tones, (std::vector<std::pair<DWORD, DWORD>>{{300, 200}}));
     EXPECT_EQ(main->RecentTemplates->Count(), 1);
     EXPECT_TRUE(main->Edited.empty());
 }
@@ -250,9 +260,9 @@ TEST_F(MainWindow, HandOverOpensByExtension) {
 }
 
 TEST_F(MainWindow, HandOverWhileAWindowIsUpBringsItToTheFront) {
-    class Probe : public TForm {
+    class Probe : public TfmAbout {
     public:
-        using TForm::TForm;
+        using TfmAbout::TfmAbout;
         int Foregrounds = 0;
 
     protected:
@@ -326,6 +336,17 @@ TEST_F(MainWindow, CarriesTheReportComponentsAndTheHiddenHolderForm) {
     EXPECT_FALSE(fmFr->XLSExport->CellsMerged());
     EXPECT_FALSE(fmFr->RTFExport->OpenAfterExport());
     EXPECT_TRUE(fmFr->RTFExport->Wysiwyg());
+    // The components placed only for their kinds.
+    for (const char* name : {"frTextExport1", "frRTFExport1", "frCSVExport1", "frHTMExport1", "frBMPExport1",
+                             "frJPEGExport1", "frTIFFExport1", "frTextAdvExport1", "frHTMLTableExport1"})
+        EXPECT_NE(dynamic_cast<TfrExportFilter*>(fmFr->FindComponent(name)), nullptr) << name;
+    for (const char* name : {"frDialogControls1", "frRichObject1", "frShapeObject1", "frBarCodeObject1",
+                             "frRoundRectObject1", "frCrossObject1", "frOLEObject1", "frCheckBoxObject1",
+                             "frADOComponents1"})
+        EXPECT_NE(dynamic_cast<TfrAddInComponent*>(fmFr->FindComponent(name)), nullptr) << name;
+    EXPECT_EQ(fmFr->frCSVExport1->Delimiter(), ";");
+    EXPECT_TRUE(fmFr->frHTMLTableExport1->OpenAfterExport());
+    EXPECT_TRUE(fmFr->frHTMLTableExport1->Multipage());
     EXPECT_EQ(main->frR2->Dataset(), main->frUD2);
     EXPECT_FALSE(main->frR2->ShowProgress());
     EXPECT_EQ(main->frR4->DataSet(), main->frUD4);

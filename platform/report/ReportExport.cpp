@@ -1,0 +1,101 @@
+#include "report/ReportExport_p.h"
+
+#include "report/ReportFiles.h"
+#include "vcl/Classes.h"
+#include "vcl/SysUtils.h"
+
+#include <QString>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+namespace report_export {
+
+CellLook LookOf(const TReportObject* object) {
+    CellLook look;
+    if (!object) return look;
+    look.Fill = object->Color;
+    look.Frame = object->Frame;
+    if (object->Kind() == rkText) {
+        const auto& text = static_cast<const TReportText&>(*object);
+        look.Font = text.Font;
+        look.HAlign = text.HAlign;
+        look.VAlign = text.VAlign;
+        look.WordWrap = text.WordWrap;
+    } else if (object->Kind() == rkCheckBox) {
+        look.HAlign = haCenter;
+        look.VAlign = vaCenter;
+    } else if (object->Kind() == rkRichText) {
+        look.WordWrap = true;
+    }
+    return look;
+}
+
+double FontPoints(const TReportFont& font) {
+    const double points = std::abs(font.Height) * 72.0 / 96.0;
+    return points > 0 ? points : 10;
+}
+
+std::uint32_t Rgb(TColor color) {
+    const auto bgr = static_cast<std::uint32_t>(ColorToRGB(color)) & 0xFFFFFF;
+    return ((bgr & 0xFF) << 16) | (bgr & 0xFF00) | (bgr >> 16);
+}
+
+std::u16string Utf16(const String& text) {
+    const QString s = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    return std::u16string(reinterpret_cast<const char16_t*>(s.utf16()), static_cast<std::size_t>(s.size()));
+}
+
+String Decimal(double value, int precision) {
+    char buffer[64];
+    const auto result = precision < 0 ? std::to_chars(buffer, buffer + sizeof buffer, value)
+                                      : std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, precision);
+    return String(buffer, result.ptr);
+}
+
+std::vector<const TReportPage*> PagePointers(const TReportDocument& pages, int first, int count) {
+    std::vector<const TReportPage*> list;
+    const int last = count < 0 ? pages.PageCount() : std::min(pages.PageCount(), first + count);
+    for (int i = first; i < last; ++i) list.push_back(&pages.Pages[static_cast<std::size_t>(i)]);
+    return list;
+}
+
+void WriteExport(const String& fileName, const std::string& bytes) {
+    try {
+        SaveFileAtomically(fileName, bytes.data(), bytes.size());
+    } catch (const EReportError&) {
+        throw;
+    } catch (const Exception& e) {
+        // The file error names the file already.
+        throw EReportError(e.what());
+    }
+}
+
+void ByteWriter::F64(double v) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    U32(static_cast<std::uint32_t>(bits));
+    U32(static_cast<std::uint32_t>(bits >> 32));
+}
+
+}  // namespace report_export
+
+String PageFileName(const String& fileName, int pageNo, const String& extension) {
+    String base = fileName;
+    const String ext = ExtractFileExt(base);
+    if (SameText(ext, "." + extension) || (extension == "jpg" && SameText(ext, ".jpeg")))
+        base.resize(base.size() - ext.size());
+    return base + "." + IntToStr(pageNo) + "." + extension;
+}
+
+String RunExport(const String& fileName, const std::function<void()>& write) {
+    try {
+        if (fileName.empty()) throw EReportError("не задано имя файла для экспорта");
+        write();
+        return {};
+    } catch (const Exception& e) {
+        return e.what();
+    }
+}

@@ -1,0 +1,67 @@
+// Writers of prepared pages into files that other programs open: Excel workbooks (BIFF8 in a
+// compound file, and SpreadsheetML 2003), RTF, PDF, and the pages as GIF or JPEG pictures.
+//
+// Every writer makes the whole file in memory first and then replaces the target in one step
+// (SaveFileAtomically): a failed export leaves an older file of that name as it was. A failure
+// raises EReportError with the file's name and the reason.
+#pragma once
+
+#include "report/ReportModel.h"
+
+#include <functional>
+#include <vector>
+
+struct TXlsExportOptions {
+    // Each page starts on a new printed page of the sheet.
+    bool PageBreaks = true;
+    // Numbers stay text as they are shown.
+    bool AsText = false;
+};
+// The pages on one sheet (more sheets when they pass the format's 65536 rows), texts and numbers
+// in cells with the objects' fonts, colours, frames and alignment, and objects that cover
+// several cells as merged cells.
+void ExportXls(const TReportDocument& pages, const String& fileName, const TXlsExportOptions& options = {});
+
+struct TSpreadsheetMLOptions {
+    String Creator;  // the document's author
+    bool PageBreaks = true;
+};
+void ExportSpreadsheetML(const TReportDocument& pages, const String& fileName,
+                         const TSpreadsheetMLOptions& options = {});
+
+struct TRtfExportOptions {
+    String Creator;
+};
+// Each page a section of its paper size holding one table laid out like the page: texts in their
+// fonts (Unicode with a code page 1251 fallback), frames and fills, and pictures, bar codes and
+// shapes as JPEG pictures of their size.
+void ExportRtf(const TReportDocument& pages, const String& fileName, const TRtfExportOptions& options = {});
+
+struct TPdfExportOptions {
+    String Title;
+    String Creator;
+};
+// The pages as the renderer draws them, each on its paper size, with their fonts embedded and
+// their text kept as text.
+void ExportPdf(const TReportDocument& pages, const String& fileName, const TPdfExportOptions& options = {});
+
+struct TImageExportOptions {
+    // One file per page: the file name (less a ".gif" or ".jpg" extension), ".", the page number
+    // from 1 and the extension. Otherwise one file holds every page.
+    bool SeparateFiles = false;
+    // White margins are cut off (for several pages in one file, the same on every page).
+    bool Crop = false;
+    // JPEG quality, 1 .. 100 (values outside are taken as the nearest bound).
+    int Quality = 90;
+};
+// The pages at 96 dpi; in one file they are its frames. Answers the files written.
+std::vector<String> ExportGif(const TReportDocument& pages, const String& fileName,
+                              const TImageExportOptions& options = {});
+// In one file the pages stand one below the other.
+std::vector<String> ExportJpeg(const TReportDocument& pages, const String& fileName,
+                               const TImageExportOptions& options = {});
+// Runs an export for a filter: answers "" when it wrote its file, else the reason it did not (a
+// missing file name included).
+String RunExport(const String& fileName, const std::function<void()>& write);
+// Where an image export writes a page when each page has a file of its own.
+String PageFileName(const String& fileName, int pageNo, const String& extension);

@@ -1,0 +1,230 @@
+// RTF: each page a section of its paper size holding one table laid out like the page.
+#include "report/ReportExport_p.h"
+
+#include "report/ReportFiles.h"
+#include "report/ReportRenderer.h"
+#include "vcl/Jpeg.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <memory>
+
+using namespace report_export;
+
+namespace {
+
+constexpr int kTwipsPerPixel = 15;  // at 96 dpi
+constexpr int kPictureQuality = 90;
+// A paragraph one point high: empty cells, and the paragraph that must follow the last table
+// (any taller, and a table that fills its page pushes it onto a blank page of its own).
+const char kTinyParagraph[] = "\\pard\\plain\\fs2\\sl-20\\slmult0";
+
+int Twips(double pixels) { return static_cast<int>(std::lround(pixels * kTwipsPerPixel)); }
+int TwipsOfMM(double mm) { return static_cast<int>(std::lround(mm * 1440 / 25.4)); }
+
+void AppendUtf8(String& out, char16_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+const char kHex[] = "0123456789abcdef";
+
+// Text as RTF: ASCII as it is, everything else as \uN with the code page 1251 character (or "?")
+// for readers that know no Unicode; line breaks as \line.
+String RtfText(const String& text) {
+    String out;
+    for (char16_t c : Utf16(text)) {
+        if (c == '\\' || c == '{' || c == '}') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c == '\n') {
+            out += "\\line ";
+        } else if (c == '\t') {
+            out += "\\tab ";
+        } else if (c >= 0x20 && c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c >= 0x80) {
+            out += "\\u" + std::to_string(static_cast<std::int16_t>(c));
+            String utf8, ansi;
+            AppendUtf8(utf8, c);
+            if (c < 0xD800 || c > 0xDFFF) {
+                if (Utf8ToCodePage(utf8, cp1251, ansi) == String::npos && ansi.size() == 1) {
+                    const auto b = static_cast<unsigned char>(ansi[0]);
+                    out += "\\'";
+                    out += kHex[b >> 4];
+                    out += kHex[b & 0xF];
+                    continue;
+                }
+            }
+            out += '?';
+        }
+    }
+    return out;
+}
+
+// The fonts and colours of the document, numbered as they come.
+class Tables {
+public:
+    int Font(const String& name) {
+        auto it = std::find(FFonts.begin(), FFonts.end(), name);
+        if (it == FFonts.end()) it = FFonts.insert(FFonts.end(), name);
+        return static_cast<int>(it - FFonts.begin());
+    }
+    int Color(TColor color) {
+        const std::uint32_t rgb = Rgb(color);
+        auto it = std::find(FColors.begin(), FColors.end(), rgb);
+        if (it == FColors.end()) it = FColors.insert(FColors.end(), rgb);
+        return static_cast<int>(it - FColors.begin()) + 1;
+    }
+    String Rtf() const {
+        String s = "{\\fonttbl";
+        for (std::size_t i = 0; i < FFonts.size(); ++i)
+            s += "{\\f" + std::to_string(i) + "\\fnil\\fcharset204 " + RtfText(FFonts[i]) + ";}";
+        s += "}\n{\\colortbl;";
+        for (std::uint32_t rgb : FColors)
+            s += "\\red" + std::to_string(rgb >> 16) + "\\green" + std::to_string((rgb >> 8) & 0xFF) + "\\blue" +
+                 std::to_string(rgb & 0xFF) + ";";
+        return s + "}\n";
+    }
+
+private:
+    std::vector<String> FFonts{"Arial"};
+    std::vector<std::uint32_t> FColors;
+};
+
+// A picture block: JPEG data with its size in pixels and the size it is shown at.
+String JpegPicture(const std::vector<std::uint8_t>& jpeg, int width, int height) {
+    String s = "{\\pict\\jpegblip\\picw" + std::to_string(width) + "\\pich" + std::to_string(height) + "\\picwgoal" +
+               std::to_string(width * kTwipsPerPixel) + "\\pichgoal" + std::to_string(height * kTwipsPerPixel) + "\n";
+    for (std::size_t i = 0; i < jpeg.size(); ++i) {
+        s += kHex[jpeg[i] >> 4];
+        s += kHex[jpeg[i] & 0xF];
+        if (i % 64 == 63) s += '\n';
+    }
+    return s + "}";
+}
+
+// The object as the renderer draws it, on white, as a JPEG picture of its size.
+String ObjectPicture(const TReportPage& page, const TReportObject& object) {
+    const TRect r = TReportRenderer::ObjectRect(page, object, 0, 0, 1);
+    if (r.Width() <= 0 || r.Height() <= 0) return {};
+    TBitmap bitmap;
+    bitmap.SetSize(r.Width(), r.Height());
+    TReportRenderer::DrawObject(bitmap.Canvas(), page, object, -r.left, -r.top, 1);
+    TJPEGImage jpeg;
+    jpeg.SetCompressionQuality(kPictureQuality);
+    jpeg.Assign(&bitmap);
+    return JpegPicture(jpeg.Data(), r.Width(), r.Height());
+}
+
+String Borders(const CellLook& look, Tables& tables) {
+    if (look.Frame.Sides.empty() || look.Frame.Color == clNone) return {};
+    const String kind = look.Frame.Style == fsDash ? "\\brdrdash" : look.Frame.Style == fsDot ? "\\brdrdot"
+                      : look.Frame.Style == fsDouble ? "\\brdrdb" : "\\brdrs";
+    const String line = kind + "\\brdrw" + std::to_string(std::clamp(Twips(look.Frame.Width), 2, 75)) + "\\brdrcf" +
+                        std::to_string(tables.Color(look.Frame.Color));
+    String s;
+    if (look.Frame.Sides.contains(ftTop)) s += "\\clbrdrt" + line;
+    if (look.Frame.Sides.contains(ftLeft)) s += "\\clbrdrl" + line;
+    if (look.Frame.Sides.contains(ftBottom)) s += "\\clbrdrb" + line;
+    if (look.Frame.Sides.contains(ftRight)) s += "\\clbrdrr" + line;
+    return s;
+}
+
+String CellText(const TReportCell& cell, const CellLook& look, Tables& tables) {
+    String s = "\\pard\\plain\\intbl";
+    s += look.HAlign == haRight ? "\\qr" : look.HAlign == haCenter ? "\\qc" : look.HAlign == haBlock ? "\\qj" : "\\ql";
+    const TReportFont& f = look.Font;
+    s += "\\f" + std::to_string(tables.Font(f.Name)) + "\\fs" + std::to_string(std::lround(FontPoints(f) * 2)) +
+         "\\cf" + std::to_string(tables.Color(f.Color));
+    if (f.Style.contains(fsBold)) s += "\\b";
+    if (f.Style.contains(fsItalic)) s += "\\i";
+    if (f.Style.contains(fsUnderline)) s += "\\ul";
+    if (f.Style.contains(fsStrikeOut)) s += "\\strike";
+    return s + " " + RtfText(cell.Text) + "\\cell\n";
+}
+
+// One page's table: every grid row a table row of exact height, each cell spanning its object's
+// columns, merged down over its object's rows; the columns no object holds form blank cells.
+String PageTable(const TReportPage& page, Tables& tables) {
+    const TReportGrid grid = LayOutReportGrid({&page}, TReportGridOptions{true, true});
+    const int cols = grid.ColCount();
+    std::vector<double> edges{grid.Left};
+    for (double w : grid.ColumnWidths) edges.push_back(edges.back() + w);
+    std::vector<int> holder(static_cast<std::size_t>(grid.RowCount()) * cols, -1);
+    for (std::size_t i = 0; i < grid.Cells.size(); ++i) {
+        const TReportCell& c = grid.Cells[i];
+        for (int r = c.Row; r < c.Row + c.RowSpan; ++r)
+            for (int k = c.Col; k < c.Col + c.ColSpan; ++k) holder[static_cast<std::size_t>(r) * cols + k] = static_cast<int>(i);
+    }
+    String s;
+    for (int r = 0; r < grid.RowCount(); ++r) {
+        String definition = "\\trowd\\trgaph0\\trleft" + std::to_string(Twips(grid.Left)) + "\\trrh-" +
+                            std::to_string(std::max(1, Twips(grid.RowHeights[static_cast<std::size_t>(r)]))) +
+                            "\\trpaddl30\\trpaddr30\\trpaddfl3\\trpaddfr3\n";
+        String contents;
+        for (int k = 0; k < cols;) {
+            const int h = holder[static_cast<std::size_t>(r) * cols + k];
+            if (h < 0) {
+                int end = k;
+                while (end < cols && holder[static_cast<std::size_t>(r) * cols + end] < 0) ++end;
+                definition += "\\cellx" + std::to_string(Twips(edges[static_cast<std::size_t>(end)])) + "\n";
+                contents += String(kTinyParagraph) + "\\intbl\\cell\n";
+                k = end;
+                continue;
+            }
+            const TReportCell& cell = grid.Cells[static_cast<std::size_t>(h)];
+            const CellLook look = LookOf(cell.Object);
+            if (cell.RowSpan > 1) definition += cell.Row == r ? "\\clvmgf" : "\\clvmrg";
+            definition += look.VAlign == vaBottom ? "\\clvertalb" : look.VAlign == vaCenter ? "\\clvertalc" : "\\clvertalt";
+            definition += Borders(look, tables);
+            if (look.Fill != clNone) definition += "\\clcbpat" + std::to_string(tables.Color(look.Fill));
+            definition += "\\cellx" + std::to_string(Twips(edges[static_cast<std::size_t>(cell.Col + cell.ColSpan)])) + "\n";
+            if (cell.Row != r) contents += String(kTinyParagraph) + "\\intbl\\cell\n";
+            else if (cell.Picture) contents += "\\pard\\plain\\intbl\\fs2 " + ObjectPicture(page, *cell.Object) + "\\cell\n";
+            else contents += CellText(cell, look, tables);
+            k = cell.Col + cell.ColSpan;
+        }
+        s += definition + contents + "\\row\n";
+    }
+    return s;
+}
+
+String Section(const TReportPage& page) {
+    String s = "\\sectd\\pgwsxn" + std::to_string(TwipsOfMM(page.PaperWidth)) + "\\pghsxn" +
+               std::to_string(TwipsOfMM(page.PaperHeight)) + "\\marglsxn" + std::to_string(TwipsOfMM(page.LeftMargin)) +
+               "\\margrsxn" + std::to_string(TwipsOfMM(page.RightMargin)) + "\\margtsxn" +
+               std::to_string(TwipsOfMM(page.TopMargin)) + "\\margbsxn" + std::to_string(TwipsOfMM(page.BottomMargin));
+    if (page.Orientation == poLandscape) s += "\\lndscpsxn";
+    return s + "\n";
+}
+
+}  // namespace
+
+void ExportRtf(const TReportDocument& pages, const String& fileName, const TRtfExportOptions& options) {
+    Tables tables;
+    String body;
+    for (int i = 0; i < pages.PageCount(); ++i) {
+        const TReportPage& page = pages.Pages[static_cast<std::size_t>(i)];
+        if (i > 0) body += "\\sect\n";
+        body += Section(page) + PageTable(page, tables);
+    }
+    String rtf = "{\\rtf1\\ansi\\ansicpg1251\\deff0\\deflang1049\\uc1\n" + tables.Rtf();
+    rtf += "{\\info{\\author " + RtfText(options.Creator) + "}}\n";
+    if (pages.PageCount() > 0) {
+        const TReportPage& first = pages.Pages.front();
+        rtf += "\\paperw" + std::to_string(TwipsOfMM(first.PaperWidth)) + "\\paperh" +
+               std::to_string(TwipsOfMM(first.PaperHeight)) + "\n";
+    }
+    rtf += body + kTinyParagraph + "\\par\n}\n";
+    WriteExport(fileName, rtf);
+}

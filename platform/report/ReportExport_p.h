@@ -1,0 +1,65 @@
+// What the export writers share: the cells' looks taken from the objects, UTF-16 text, and the
+// file written in one step.
+#pragma once
+
+#include "report/ReportExport.h"
+#include "report/ReportGrid.h"
+
+#include <cstdint>
+#include <string>
+
+namespace report_export {
+
+// How a cell looks, from the object it stands for; kind-less cells look like an empty text.
+struct CellLook {
+    TReportFont Font;
+    TColor Fill = clNone;
+    TReportFrame Frame;
+    THAlign HAlign = haLeft;
+    TVAlign VAlign = vaTop;
+    bool WordWrap = false;
+    bool operator==(const CellLook&) const = default;
+};
+CellLook LookOf(const TReportObject* object);
+// The font's size in points (its height is negative pixels at 96 dpi).
+double FontPoints(const TReportFont& font);
+// The colour as 0xRRGGBB; system colours resolved.
+std::uint32_t Rgb(TColor color);
+
+std::u16string Utf16(const String& text);
+// The number with a decimal point whatever the program's locale: fixed with that many decimals,
+// or, with precision -1, in the shortest form that reads back the same.
+String Decimal(double value, int precision = -1);
+
+// The pages of a document as the grid takes them.
+std::vector<const TReportPage*> PagePointers(const TReportDocument& pages, int first = 0, int count = -1);
+
+// Writes the bytes over the file in one step; raises EReportError naming the file on failure.
+void WriteExport(const String& fileName, const std::string& bytes);
+
+// Little-endian bytes of the binary formats.
+class ByteWriter {
+public:
+    void U8(unsigned v) { FData.push_back(static_cast<char>(v & 0xFF)); }
+    void U16(unsigned v) {
+        U8(v);
+        U8(v >> 8);
+    }
+    void U32(std::uint32_t v) {
+        U16(v & 0xFFFF);
+        U16(v >> 16);
+    }
+    void F64(double v);
+    void Raw(const std::string& bytes) { FData += bytes; }
+    void Chars16(const std::u16string& text) {
+        for (char16_t c : text) U16(c);
+    }
+    void Zeros(std::size_t count) { FData.append(count, '\0'); }
+    std::size_t Size() const { return FData.size(); }
+    std::string& Data() { return FData; }
+
+private:
+    std::string FData;
+};
+
+}  // namespace report_export

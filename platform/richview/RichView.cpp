@@ -1,0 +1,148 @@
+#include "richview/RichView.h"
+
+#include "vcl/Jpeg.h"
+#include "vcl/SysUtils.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kTwipsPerPixel = 15;
+// A picture stands on its line's baseline: the line is a little taller than the picture. Pages
+// are that much taller than the largest picture, and the document ends with a paragraph one
+// point high: word processors add a paragraph of their own after the last one, which would
+// otherwise need a page of its own after a picture that fills its page.
+constexpr int kLineSlackTwips = 30;
+const char kTinyParagraph[] = "\\par\\pard\\plain\\fs2\\sl-20\\slmult0\n";
+
+// The picture's JPEG bytes: a JPEG image's own, any other graphic compressed.
+std::vector<std::uint8_t> JpegBytes(TGraphic* graphic) {
+    if (auto* jpeg = dynamic_cast<TJPEGImage*>(graphic)) return jpeg->Data();
+    TBitmap bitmap;
+    bitmap.SetSize(graphic->Width(), graphic->Height());
+    bitmap.Canvas()->StretchDraw(Rect(0, 0, graphic->Width(), graphic->Height()), graphic);
+    TJPEGImage jpeg;
+    jpeg.Assign(&bitmap);
+    return jpeg.Data();
+}
+
+String PictureRtf(TGraphic* graphic) {
+    static const char hex[] = "0123456789abcdef";
+    const std::vector<std::uint8_t> data = JpegBytes(graphic);
+    const int w = graphic->Width(), h = graphic->Height();
+    String s = "{\\pict\\jpegblip\\picw" + IntToStr(w) + "\\pich" + IntToStr(h) + "\\picwgoal" +
+               IntToStr(w * kTwipsPerPixel) + "\\pichgoal" + IntToStr(h * kTwipsPerPixel) + "\n";
+    for (std::size_t i = 0; i < data.size(); ++i) {
+        s += hex[data[i] >> 4];
+        s += hex[data[i] & 0xF];
+        if (i % 64 == 63) s += '\n';
+    }
+    return s + "}";
+}
+
+}  // namespace
+
+TGraphic* RV_CreateGraphics(TGraphicClass graphicClass) { return graphicClass ? graphicClass() : nullptr; }
+
+TRichView::TRichView(TComponent* owner) : TCustomControl(owner) {
+    SetWidth(200);
+    SetHeight(200);
+    SetColor(clWindow);
+}
+
+TRichView::~TRichView() { SetStyle(nullptr); }
+
+void TRichView::SetStyle(TRVStyle* value) {
+    if (FStyle) FStyle->RemoveFreeNotification(this);
+    FStyle = value;
+    if (FStyle) FStyle->FreeNotification(this);
+}
+
+void TRichView::Notification(TComponent* component, TOperation operation) {
+    TCustomControl::Notification(component, operation);
+    if (operation == opRemove && component == FStyle) FStyle = nullptr;
+}
+
+void TRichView::Clear() {
+    FItems.clear();
+    FDocumentHeight = 0;
+}
+
+void TRichView::AddPicture(TGraphic* graphic) {
+    if (!graphic) return;
+    FItems.push_back(Item{std::unique_ptr<TGraphic>(graphic), 0, 0});
+}
+
+void TRichView::Format() {
+    int top = FTopMargin;
+    for (Item& item : FItems) {
+        item.Top = top;
+        top += item.Graphic->Height();
+    }
+    FDocumentHeight = top + FBottomMargin;
+    Invalidate();
+}
+
+void TRichView::DeleteUnusedStyles(bool textStyles, bool paraStyles, bool) {
+    if (!FStyle) return;
+    // Pictures use no text style; their paragraphs use the first paragraph style unless set.
+    if (textStyles && FStyle->TextStyles().size() > 1) FStyle->TextStyles().resize(1);
+    if (!paraStyles) return;
+    std::vector<TParaInfo>& paras = FStyle->ParaStyles();
+    std::vector<int> newIndex(paras.size(), -1);
+    std::vector<TParaInfo> kept;
+    for (std::size_t i = 0; i < paras.size(); ++i) {
+        const bool used = i == 0 || std::any_of(FItems.begin(), FItems.end(), [&](const Item& item) {
+                              return item.ParaStyle == static_cast<int>(i);
+                          });
+        if (!used) continue;
+        newIndex[i] = static_cast<int>(kept.size());
+        kept.push_back(paras[i]);
+    }
+    for (Item& item : FItems)
+        if (item.ParaStyle >= 0 && item.ParaStyle < static_cast<int>(newIndex.size())) item.ParaStyle = newIndex[static_cast<std::size_t>(item.ParaStyle)];
+    paras = kept;
+}
+
+bool TRichView::SaveRTF(const String& fileName, bool selectionOnly) {
+    int width = 1, height = 1;
+    for (const Item& item : FItems) {
+        width = std::max(width, item.Graphic->Width());
+        height = std::max(height, item.Graphic->Height());
+    }
+    String rtf = "{\\rtf1\\ansi\\ansicpg1251\\deff0\\deflang1049\n{\\fonttbl";
+    const std::vector<TFontInfo> fonts = FStyle ? FStyle->TextStyles() : std::vector<TFontInfo>{TFontInfo{}};
+    for (std::size_t i = 0; i < fonts.size(); ++i)
+        rtf += "{\\f" + IntToStr(static_cast<std::int64_t>(i)) + "\\fnil\\fcharset204 " + fonts[i].FontName + ";}";
+    rtf += "}\n{\\colortbl;\\red0\\green0\\blue0;}\n";
+    rtf += "\\paperw" + IntToStr((width + FLeftMargin + FRightMargin) * kTwipsPerPixel) + "\\paperh" +
+           IntToStr((height + FTopMargin + FBottomMargin) * kTwipsPerPixel + kLineSlackTwips) + "\\margl" +
+           IntToStr(FLeftMargin * kTwipsPerPixel) + "\\margr" + IntToStr(FRightMargin * kTwipsPerPixel) + "\\margt" +
+           IntToStr(FTopMargin * kTwipsPerPixel) + "\\margb" + IntToStr(FBottomMargin * kTwipsPerPixel) + "\n";
+    const std::vector<TParaInfo> paras = FStyle ? FStyle->ParaStyles() : std::vector<TParaInfo>{TParaInfo{}};
+    bool first = true;
+    for (const Item& item : FItems) {
+        if (selectionOnly) break;
+        if (!first) rtf += "\\par\n";
+        first = false;
+        const TRVAlignment alignment =
+            item.ParaStyle >= 0 && item.ParaStyle < static_cast<int>(paras.size()) ? paras[static_cast<std::size_t>(item.ParaStyle)].Alignment : rvaLeft;
+        rtf += String("\\pard\\plain") + (alignment == rvaCenter ? "\\qc" : alignment == rvaRight ? "\\qr" : "\\ql") +
+               "\\fs2 " + PictureRtf(item.Graphic.get()) + "\n";
+    }
+    rtf += String(kTinyParagraph) + "}\n";
+    try {
+        SaveFileAtomically(fileName, rtf.data(), rtf.size());
+        return true;
+    } catch (const Exception&) {
+        return false;
+    }
+}
+
+void TRichView::Paint() {
+    TCanvas* canvas = Canvas();
+    canvas->Brush()->SetColor(Color());
+    canvas->FillRect(ClientRect());
+    for (const Item& item : FItems)
+        canvas->Draw(FLeftMargin, item.Top, item.Graphic.get());
+}

@@ -1,0 +1,76 @@
+// The rich-text view: a document of paragraphs drawn with the styles of its style component, kept
+// as a list of items. Pictures are what this program puts in it: each one a paragraph of its own,
+// owned by the view, saved as RTF with JPEG picture blocks.
+#pragma once
+
+#include "richview/RVStyle.h"
+#include "vcl/Controls.h"
+#include "vcl/Graphics.h"
+
+#include <memory>
+#include <vector>
+
+// What the view does with pictures' palettes on screens of 256 colours (none here).
+enum TRVPaletteAction { rvpaDoNothing, rvpaAssignPalette, rvpaCreateCopies, rvpaCreateCopiesEx };
+
+class TRichView : public TCustomControl {
+public:
+    explicit TRichView(TComponent* owner);
+    ~TRichView() override;
+
+    TRVStyle* Style() const { return FStyle; }
+    void SetStyle(TRVStyle* value);
+    int LeftMargin() const { return FLeftMargin; }
+    void SetLeftMargin(int value) { FLeftMargin = value; }
+    int RightMargin() const { return FRightMargin; }
+    void SetRightMargin(int value) { FRightMargin = value; }
+    int TopMargin() const { return FTopMargin; }
+    void SetTopMargin(int value) { FTopMargin = value; }
+    int BottomMargin() const { return FBottomMargin; }
+    void SetBottomMargin(int value) { FBottomMargin = value; }
+    TRVPaletteAction DoInPaletteMode() const { return FPaletteMode; }
+    void SetDoInPaletteMode(TRVPaletteAction value) { FPaletteMode = value; }
+
+    // Removes every item; the view shows nothing until it is formatted again.
+    void Clear();
+    // Appends the picture as a paragraph of its own; the view owns the graphic from now on.
+    void AddPicture(TGraphic* graphic);
+    int ItemCount() const { return static_cast<int>(FItems.size()); }
+    TGraphic* Picture(int index) const { return FItems.at(static_cast<std::size_t>(index)).Graphic.get(); }
+
+    // Lays the items out (Reformat keeps the place the view shows) and repaints.
+    void Format();
+    void Reformat() { Format(); }
+    // The height of the formatted document, margins included.
+    int DocumentHeight() const { return FDocumentHeight; }
+    // Removes the text and paragraph styles no item uses (the first one of each always stays);
+    // items keep their styles.
+    void DeleteUnusedStyles(bool textStyles, bool paraStyles, bool listStyles);
+
+    // Writes the document (or the selection, of which pictures have none: nothing) as RTF, the
+    // pictures as JPEG blocks with their sizes, on pages as large as the largest picture and the
+    // margins. False when the file could not be written; an older file is then left whole.
+    bool SaveRTF(const String& fileName, bool selectionOnly);
+
+protected:
+    void Paint() override;
+    void Notification(TComponent* component, TOperation operation) override;
+
+private:
+    struct Item {
+        std::unique_ptr<TGraphic> Graphic;
+        int ParaStyle = 0;
+        int Top = 0;
+    };
+    std::vector<Item> FItems;
+    TRVStyle* FStyle = nullptr;
+    int FLeftMargin = 5;
+    int FRightMargin = 5;
+    int FTopMargin = 5;
+    int FBottomMargin = 5;
+    int FDocumentHeight = 0;
+    TRVPaletteAction FPaletteMode = rvpaDoNothing;
+};
+
+// An empty graphic of the class, for the view's pictures; null without a class.
+TGraphic* RV_CreateGraphics(TGraphicClass graphicClass);

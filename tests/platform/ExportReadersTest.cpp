@@ -1,0 +1,383 @@
+// Exports read back by the programs people open them with: xlrd for .xls, LibreOffice for Excel
+// XML and RTF, poppler for PDF, giflib and libjpeg for the pictures. Each file is made from the
+// sample invoice and from a real prepared report.
+#include "report/ReportExport.h"
+#include "report/ReportGrid.h"
+#include "report/ReportRenderer.h"
+#include "report/ReportSamples.h"
+#include "report4/frxClass.h"
+#include "richview/RichView.h"
+#include "support/Harness.h"
+#include "vcl/SysUtils.h"
+
+#include <gif_lib.h>
+#include <jpeglib.h>
+
+#include <cstdio>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+namespace {
+
+const String kRealReport = IncludeTrailingPathDelimiter(ORBELIN_REAL_REPORTS) + "fp3/en_vkb_report_simplified.fp3";
+
+// Runs a command and answers what it printed; a failed command fails the test.
+String Output(const String& command) {
+    String out;
+    FILE* pipe = ::popen((command + " 2>/dev/null").c_str(), "r");
+    if (!pipe) return out;
+    char buffer[65536];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+    const int status = ::pclose(pipe);
+    EXPECT_EQ(status, 0) << command;
+    return out;
+}
+
+String Quoted(const String& s) { return "'" + s + "'"; }
+
+TReportDocument RealPages() {
+    TfrxReport report(nullptr);
+    report.PreviewPages()->LoadFromFile(kRealReport, true);
+    return report.PreviewPages()->Document();
+}
+
+struct Sample {
+    const char* Name;
+    TReportDocument (*Make)();
+};
+const Sample kSamples[] = {{"Invoice", [] { return ReportSamples::Invoice(); }}, {"RealReport", RealPages}};
+
+// Every text the pages show, each line on its own (readers and layouts may join lines).
+std::vector<String> ShownLines(const TReportDocument& pages) {
+    std::vector<String> lines;
+    for (const TReportPage& page : pages.Pages)
+        ForEachObject(page.Objects(), [&](TReportObject& object) {
+            std::istringstream text(TReportRenderer::ShownText(object));
+            for (String line; std::getline(text, line);)
+                if (!Trim(line).empty()) lines.push_back(Trim(line));
+        });
+    return lines;
+}
+
+// What xlrd reads: one line per cell, "sheet<TAB>row<TAB>col<TAB>kind<TAB>value<TAB>format", the
+// value's line breaks as "\n".
+const char kXlrdDump[] = R"(
+import sys, xlrd
+book = xlrd.open_workbook(sys.argv[1], formatting_info=True)
+for sheet in book.sheets():
+    for r in range(sheet.nrows):
+        for c in range(sheet.ncols):
+            cell = sheet.cell(r, c)
+            if cell.ctype == xlrd.XL_CELL_EMPTY or cell.ctype == xlrd.XL_CELL_BLANK:
+                continue
+            fmt = book.format_map[book.xf_list[cell.xf_index].format_key].format_str
+            kind = 'N' if cell.ctype == xlrd.XL_CELL_NUMBER else 'T'
+            value = repr(cell.value) if kind == 'N' else cell.value.replace('\\', '\\\\').replace('\n', '\\n')
+            print('\t'.join([sheet.name, str(r), str(c), kind, value, fmt]))
+)";
+
+struct XlsCell {
+    String Sheet, Kind, Value, Format;
+    int Row, Col;
+};
+
+std::vector<XlsCell> ReadXls(const ScratchDir& scratch, const String& file) {
+    const String script = scratch.Write("dump.py", kXlrdDump);
+    std::istringstream lines(Output("/usr/bin/python3 " + Quoted(script) + " " + Quoted(file)));
+    std::vector<XlsCell> cells;
+    for (String line; std::getline(lines, line);) {
+        std::vector<String> f;
+        std::istringstream fields(line);
+        for (String field; std::getline(fields, field, '\t');) f.push_back(field);
+        f.resize(6);
+        String value;
+        for (std::size_t i = 0; i < f[4].size(); ++i) {
+            if (f[4][i] == '\\' && i + 1 < f[4].size()) value += f[4][++i] == 'n' ? '\n' : f[4][i];
+            else value += f[4][i];
+        }
+        cells.push_back(XlsCell{f[0], f[3], value, f[5], std::atoi(f[1].c_str()), std::atoi(f[2].c_str())});
+    }
+    return cells;
+}
+
+bool HasLine(const std::vector<XlsCell>& cells, const String& line) {
+    return std::any_of(cells.begin(), cells.end(), [&](const XlsCell& c) {
+        if (c.Kind == "N") {
+            TShownNumber n;
+            return ParseShownNumber(line, n) && std::abs(std::stod(c.Value) - n.Value) < 1e-9;
+        }
+        return c.Value.find(line) != String::npos;
+    });
+}
+
+// LibreOffice converts the file into text: csv for spreadsheets, txt for documents.
+String LibreOfficeText(const ScratchDir& scratch, const String& file, const String& to, const String& extension) {
+    const String profile = "file://" + scratch.File("lo-profile");
+    Output("soffice -env:UserInstallation=" + profile + " --headless --norestore --convert-to " + Quoted(to) +
+           " --outdir " + Quoted(scratch.File("converted")) + " " + Quoted(file));
+    const String name = ChangeFileExt(ExtractFileName(file), "." + extension);
+    std::ifstream in(scratch.File("converted/" + name), std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The text without its spaces: readers space words in their own ways (pdftotext by the glyphs'
+// places, LibreOffice with Unicode spaces of other widths).
+String Squeezed(const String& text) {
+    String out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (std::isspace(c)) continue;
+        if (c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0xA0) {
+            ++i;
+            continue;
+        }
+        if (c == 0xE2 && i + 2 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0x80 &&
+            static_cast<unsigned char>(text[i + 2]) <= 0xAF) {
+            i += 2;
+            continue;
+        }
+        out += text[i];
+    }
+    return out;
+}
+
+void ExpectEveryLine(const std::vector<String>& lines, const std::function<bool(const String&)>& found) {
+    int missing = 0;
+    for (const String& line : lines)
+        if (!found(line) && ++missing <= 5) ADD_FAILURE() << "missing: " << line;
+    EXPECT_EQ(missing, 0);
+}
+
+int PdfPages(const String& file);
+
+class ExportReadersFiles : public AppTest, public ::testing::WithParamInterface<Sample> {};
+
+TEST_P(ExportReadersFiles, XlsOpensInXlrdWithEveryTextAndTheNumbersAsShown) {
+    const TReportDocument pages = GetParam().Make();
+    const String file = Scratch.File("report.xls");
+    ExportXls(pages, file);
+    const std::vector<XlsCell> cells = ReadXls(Scratch, file);
+    ASSERT_FALSE(cells.empty());
+    ExpectEveryLine(ShownLines(pages), [&](const String& line) { return HasLine(cells, line); });
+    for (const XlsCell& cell : cells) {
+        if (cell.Kind != "N") continue;
+        EXPECT_TRUE(cell.Format == "0" || cell.Format == "#,##0" || cell.Format.find("0.0") != String::npos) << cell.Format;
+    }
+}
+
+TEST_P(ExportReadersFiles, SpreadsheetMLOpensInLibreOfficeCalcWithEveryText) {
+    const TReportDocument pages = GetParam().Make();
+    const String file = Scratch.File("report.xml");
+    ExportSpreadsheetML(pages, file);
+    const String csv = LibreOfficeText(Scratch, file, "csv:Text - txt - csv (StarCalc):44,34,76", "csv");
+    ASSERT_FALSE(csv.empty());
+    const String flat = Squeezed(csv);
+    String digits = flat;
+    digits.erase(std::remove_if(digits.begin(), digits.end(), [](char c) { return c == ',' || c == '.'; }), digits.end());
+    ExpectEveryLine(ShownLines(pages), [&](const String& line) {
+        TShownNumber n;
+        // Calc groups and separates the digits of numbers by its own locale: compare the digits.
+        if (!ParseShownNumber(line, n)) return flat.find(Squeezed(line)) != String::npos;
+        String shown = Squeezed(line);
+        shown.erase(std::remove_if(shown.begin(), shown.end(), [](char c) { return c == ',' || c == '.'; }), shown.end());
+        return digits.find(shown) != String::npos;
+    });
+}
+
+class ExportReadersLong : public AppTest {};
+
+// Past 65536 rows the pages go on on another sheet, a page never split between two; a workbook of
+// more than 109 FAT sectors (7 MB) lists the rest in DIFAT sectors.
+TEST_F(ExportReadersLong, ALongRegisterFillsSeveralSheetsOfALargeWorkbook) {
+    const TReportDocument pages = ReportSamples::LongReport(3000);
+    const String file = Scratch.File("long.xls");
+    ExportXls(pages, file);
+    EXPECT_GT(Scratch.Read("long.xls").size(), 109u * 128 * 512);
+    const std::vector<XlsCell> cells = ReadXls(Scratch, file);
+    std::set<String> sheets;
+    for (const XlsCell& c : cells) sheets.insert(c.Sheet);
+    EXPECT_EQ(sheets, (std::set<String>{"Лист1", "Лист2"}));
+    for (const char* footer : {"Страница 1 из 3000", "Страница 3000 из 3000"})
+        EXPECT_TRUE(HasLine(cells, footer)) << footer;
+    // The second sheet starts with a page's first row: its title.
+    const auto first = std::find_if(cells.begin(), cells.end(), [](const XlsCell& c) { return c.Sheet == "Лист2"; });
+    ASSERT_NE(first, cells.end());
+    EXPECT_EQ(first->Row, 0);
+    EXPECT_EQ(first->Value, "Реестр платежных документов за 2024 год");
+}
+
+int PdfPages(const String& file) {
+    const String info = Output("pdfinfo " + Quoted(file));
+    const std::size_t at = info.find("Pages:");
+    return at == String::npos ? -1 : std::atoi(info.c_str() + at + 6);
+}
+
+TEST_P(ExportReadersFiles, RtfOpensInLibreOfficeWriterWithEveryTextOnAsManyPages) {
+    const TReportDocument pages = GetParam().Make();
+    const String file = Scratch.File("report.rtf");
+    ExportRtf(pages, file);
+    const String text = LibreOfficeText(Scratch, file, "txt:Text (encoded):UTF8", "txt");
+    ASSERT_FALSE(text.empty());
+    const String flat = Squeezed(text);
+    ExpectEveryLine(ShownLines(pages), [&](const String& line) { return flat.find(Squeezed(line)) != String::npos; });
+    LibreOfficeText(Scratch, file, "pdf", "pdf");
+    EXPECT_EQ(PdfPages(Scratch.File("converted/report.pdf")), pages.PageCount());
+}
+
+TEST_P(ExportReadersFiles, PdfHasSelectableTextInEmbeddedFontsOnEveryPage) {
+    const TReportDocument pages = GetParam().Make();
+    const String file = Scratch.File("report.pdf");
+    ExportPdf(pages, file);
+    EXPECT_EQ(PdfPages(file), pages.PageCount());
+    const String flat = Squeezed(Output("pdftotext -raw " + Quoted(file) + " -"));
+    ExpectEveryLine(ShownLines(pages), [&](const String& line) { return flat.find(Squeezed(line)) != String::npos; });
+    // name, type, encoding, then "emb sub uni object ID": every font embedded, with its Unicode map.
+    std::istringstream fonts(Output("pdffonts " + Quoted(file)));
+    String line;
+    std::getline(fonts, line);
+    std::getline(fonts, line);
+    int fontCount = 0;
+    while (std::getline(fonts, line)) {
+        std::vector<String> words;
+        std::istringstream split(line);
+        for (String w; split >> w;) words.push_back(w);
+        ASSERT_GE(words.size(), 6u) << line;
+        ++fontCount;
+        EXPECT_EQ(words[words.size() - 5], "yes") << "not embedded: " << line;
+        EXPECT_EQ(words[words.size() - 3], "yes") << "no Unicode map: " << line;
+    }
+    EXPECT_GT(fontCount, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(ExportReaders, ExportReadersFiles, ::testing::ValuesIn(kSamples),
+                         [](const auto& info) { return String(info.param.Name); });
+
+class ExportReadersPictures : public AppTest {};
+
+struct GifInfo {
+    int Width = 0, Height = 0, Frames = 0;
+};
+GifInfo ReadGif(const String& file) {
+    int error = 0;
+    GifFileType* gif = DGifOpenFileName(file.c_str(), &error);
+    if (!gif) {
+        ADD_FAILURE() << file << ": " << GifErrorString(error);
+        return {};
+    }
+    EXPECT_EQ(DGifSlurp(gif), GIF_OK) << file;
+    GifInfo info{gif->SWidth, gif->SHeight, gif->ImageCount};
+    DGifCloseFile(gif, &error);
+    return info;
+}
+
+struct JpegInfo {
+    int Width = 0, Height = 0;
+};
+JpegInfo ReadJpeg(const String& file) {
+    FILE* f = std::fopen(file.c_str(), "rb");
+    if (!f) {
+        ADD_FAILURE() << "no file " << file;
+        return {};
+    }
+    jpeg_decompress_struct info{};
+    jpeg_error_mgr error{};
+    info.err = jpeg_std_error(&error);
+    jpeg_create_decompress(&info);
+    jpeg_stdio_src(&info, f);
+    jpeg_read_header(&info, TRUE);
+    jpeg_start_decompress(&info);
+    std::vector<JSAMPLE> row(info.output_width * static_cast<unsigned>(info.output_components));
+    while (info.output_scanline < info.output_height) {
+        JSAMPROW p = row.data();
+        jpeg_read_scanlines(&info, &p, 1);
+    }
+    JpegInfo result{static_cast<int>(info.output_width), static_cast<int>(info.output_height)};
+    jpeg_finish_decompress(&info);
+    jpeg_destroy_decompress(&info);
+    std::fclose(f);
+    return result;
+}
+
+TEST_F(ExportReadersPictures, AGifHoldsEveryPageAsAFrameOfThePageSize) {
+    const TReportDocument pages = ReportSamples::Invoice();
+    const TSize page = TReportRenderer::PageSize(pages.Pages[0], 1);
+    ExportGif(pages, Scratch.File("pages.gif"));
+    const GifInfo all = ReadGif(Scratch.File("pages.gif"));
+    EXPECT_EQ(all.Frames, pages.PageCount());
+    EXPECT_EQ(all.Width, page.cx);
+    EXPECT_EQ(all.Height, page.cy);
+
+    TImageExportOptions separate;
+    separate.SeparateFiles = true;
+    separate.Crop = true;
+    const std::vector<String> files = ExportGif(pages, Scratch.File("page.gif"), separate);
+    ASSERT_EQ(files.size(), 3u);
+    EXPECT_EQ(files[2], Scratch.File("page.3.gif"));
+    const GifInfo cropped = ReadGif(files[0]);
+    EXPECT_EQ(cropped.Frames, 1);
+    EXPECT_LT(cropped.Width, page.cx);
+    EXPECT_LT(cropped.Height, page.cy);
+}
+
+TEST_F(ExportReadersPictures, JpegPagesHaveThePageSizeAndFollowTheQuality) {
+    const TReportDocument pages = ReportSamples::Invoice();
+    const TSize page = TReportRenderer::PageSize(pages.Pages[0], 1);
+    TImageExportOptions options;
+    options.SeparateFiles = true;
+    auto size = [&](const String& file) { return Scratch.Read(ExtractFileName(file)).size(); };
+    options.Quality = 100;
+    const std::vector<String> best = ExportJpeg(pages, Scratch.File("best"), options);
+    ASSERT_EQ(best.size(), 3u);
+    EXPECT_EQ(best[0], Scratch.File("best.1.jpg"));
+    const JpegInfo info = ReadJpeg(best[1]);
+    EXPECT_EQ(info.Width, page.cx);
+    EXPECT_EQ(info.Height, page.cy);
+    options.Quality = 10;
+    const std::vector<String> poor = ExportJpeg(pages, Scratch.File("poor"), options);
+    EXPECT_LT(size(poor[0]) * 3, size(best[0]));
+    // Out of range qualities are the nearest bound, not a broken file.
+    options.Quality = -5;
+    ExportJpeg(pages, Scratch.File("lowest"), options);
+    options.Quality = 1;
+    ExportJpeg(pages, Scratch.File("one"), options);
+    EXPECT_EQ(Scratch.Read("lowest.1.jpg"), Scratch.Read("one.1.jpg"));
+
+    // In one file the pages stand one below the other.
+    ExportJpeg(pages, Scratch.File("all.jpg"));
+    const JpegInfo all = ReadJpeg(Scratch.File("all.jpg"));
+    EXPECT_EQ(all.Width, page.cx);
+    EXPECT_EQ(all.Height, page.cy * pages.PageCount());
+}
+
+// The pages as JPEG files, each loaded as a picture into the rich-text view, saved as RTF: one
+// picture a page in LibreOffice too.
+TEST_F(ExportReadersPictures, APictureDocumentOfThePagesOpensWithAPageForEachPicture) {
+    const TReportDocument pages = ReportSamples::Invoice();
+    TImageExportOptions options;
+    options.SeparateFiles = true;
+    options.Quality = 50;
+    const std::vector<String> files = ExportJpeg(pages, Scratch.File("FRV_JS"), options);
+    TRVStyle style(nullptr);
+    TRichView view(nullptr);
+    view.SetStyle(&style);
+    view.SetLeftMargin(0);
+    view.SetRightMargin(0);
+    view.SetTopMargin(0);
+    view.SetBottomMargin(0);
+    for (const String& file : files) {
+        TPicture picture;
+        picture.LoadFromFile(file);
+        TGraphic* graphic = RV_CreateGraphics(picture.Graphic()->ClassType());
+        graphic->Assign(picture.Graphic());
+        view.AddPicture(graphic);
+    }
+    view.Reformat();
+    ASSERT_TRUE(view.SaveRTF(Scratch.File("export__.rtf"), false));
+    LibreOfficeText(Scratch, Scratch.File("export__.rtf"), "pdf", "pdf");
+    EXPECT_EQ(PdfPages(Scratch.File("converted/export__.pdf")), pages.PageCount());
+}
+
+}  // namespace

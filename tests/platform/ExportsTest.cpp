@@ -1,0 +1,293 @@
+// The export writers' own behaviour: the grid they lay pages out on, the numbers they recognise,
+// the filters' settings, the JPEG image class, the rich-text view, and failed writes that leave the
+// old file whole. Reading the files back with real programs is ExportReadersTest.
+#include "report/ReportExport.h"
+#include "report/ReportGrid.h"
+#include "report/ReportSamples.h"
+#include "report2/FR_Export.h"
+#include "report4/frxClass.h"
+#include "report4/frxExport.h"
+#include "richview/RichView.h"
+#include "support/Harness.h"
+#include "vcl/Jpeg.h"
+#include "vcl/SysUtils.h"
+
+#include <sys/stat.h>
+
+namespace {
+
+TReportText* AddText(TReportPage& page, double left, double top, double width, double height, const String& text) {
+    auto object = std::make_unique<TReportText>();
+    object->Bounds = TReportBounds{left, top, width, height};
+    object->Text = text;
+    return page.Add(std::move(object));
+}
+
+// ---- The grid ------------------------------------------------------------------------------------
+
+TEST(ReportGrid, ObjectsSpanTheColumnsAndRowsBetweenTheirEdges) {
+    TReportPage page;
+    AddText(page, 0, 0, 200, 20, "title");     // across both columns below
+    AddText(page, 0, 20, 100, 40, "left");      // two rows high: the right column splits them
+    AddText(page, 100, 20, 100, 20, "a");
+    AddText(page, 100.4, 40, 99.8, 20, "b");    // edges within a pixel of the others' are theirs
+    const TReportGrid grid = LayOutReportGrid({&page});
+    ASSERT_EQ(grid.ColCount(), 2);
+    ASSERT_EQ(grid.RowCount(), 3);
+    EXPECT_EQ(grid.ColumnWidths, (std::vector<double>{100, 100}));
+    struct Expected {
+        const char* Text;
+        int Col, Row, ColSpan, RowSpan;
+    };
+    const Expected expected[] = {{"title", 0, 0, 2, 1}, {"left", 0, 1, 1, 2}, {"a", 1, 1, 1, 1}, {"b", 1, 2, 1, 1}};
+    ASSERT_EQ(grid.Cells.size(), std::size(expected));
+    for (std::size_t i = 0; i < grid.Cells.size(); ++i) {
+        SCOPED_TRACE(expected[i].Text);
+        const TReportCell& c = grid.Cells[i];
+        EXPECT_EQ(c.Text, expected[i].Text);
+        EXPECT_EQ(std::tie(c.Col, c.Row, c.ColSpan, c.RowSpan),
+                  std::tie(expected[i].Col, expected[i].Row, expected[i].ColSpan, expected[i].RowSpan));
+    }
+}
+
+TEST(ReportGrid, OverlappingObjectsKeepEveryTextAndPagesFollowOneAnother) {
+    TReportDocument document;
+    TReportPage& first = document.AddPage();
+    AddText(first, 10, 10, 100, 40, "");  // an empty box under the texts gives way to them
+    AddText(first, 10, 10, 100, 20, "one");
+    AddText(first, 10, 10, 50, 20, "two");  // the same top left cell: its text joins the first's
+    TReportPage& second = document.AddPage();
+    AddText(second, 10, 30, 100, 20, "three");
+    const TReportGrid grid = LayOutReportGrid({&document.Pages[0], &document.Pages[1]});
+    ASSERT_EQ(grid.PageRows, (std::vector<int>{0, 2}));
+    EXPECT_EQ(grid.Left, 10);
+    std::vector<String> texts;
+    for (const TReportCell& c : grid.Cells) texts.push_back(IntToStr(c.Row) + ":" + c.Text);
+    EXPECT_EQ(texts, (std::vector<String>{"0:one\ntwo", "2:three"}));
+
+    // From the origin, the cells stand where the objects do.
+    const TReportGrid placed = LayOutReportGrid({&document.Pages[1]}, TReportGridOptions{false, true});
+    EXPECT_EQ(placed.RowHeights, (std::vector<double>{30, 20}));
+    EXPECT_EQ(placed.ColumnWidths, (std::vector<double>{10, 100}));
+}
+
+TEST(ReportGrid, HtmlTagsAndHiddenObjectsAreNotShown) {
+    TReportPage page;
+    TReportText* tagged = AddText(page, 0, 0, 100, 20, "<b>Итого:</b> 5 &amp; 6");
+    tagged->AllowHTMLTags = true;
+    AddText(page, 0, 20, 100, 20, "hidden")->Visible = false;
+    const TReportGrid grid = LayOutReportGrid({&page});
+    ASSERT_EQ(grid.Cells.size(), 1u);
+    EXPECT_EQ(grid.Cells[0].Text, "Итого: 5 & 6");
+}
+
+TEST(ReportGrid, ShownNumbersReadAsTheyAreShown) {
+    struct Case {
+        const char* Text;
+        bool Number;
+        double Value;
+        const char* Format;
+    };
+    const Case cases[] = {
+        {"1 234,56", true, 1234.56, "#,##0.00"},  {"1\xC2\xA0" "234 567", true, 1234567, "#,##0"},
+        {"-5.5", true, -5.5, "0.0"},             {"0,75", true, 0.75, "0.00"},
+        {"42", true, 42, "0"},                   {"007", false, 0, ""},
+        {"12 34", false, 0, ""},                 {"1234 567", false, 0, ""},
+        {"12,", false, 0, ""},                   {"", false, 0, ""},
+        {"1.2.3", false, 0, ""},                 {"1234567890123456", false, 0, ""},
+        {"12 шт", false, 0, ""},                 {"-", false, 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Text);
+        TShownNumber n;
+        ASSERT_EQ(ParseShownNumber(c.Text, n), c.Number);
+        if (!c.Number) continue;
+        EXPECT_DOUBLE_EQ(n.Value, c.Value);
+        EXPECT_EQ(n.Format(), c.Format);
+    }
+}
+
+TEST(ReportExport, PageFilesAreNamedAfterTheFileLessItsExtension) {
+    EXPECT_EQ(PageFileName("/tmp/DSP/FRV_JS", 1, "jpg"), "/tmp/DSP/FRV_JS.1.jpg");
+    EXPECT_EQ(PageFileName("/tmp/pages.JPEG", 12, "jpg"), "/tmp/pages.12.jpg");
+    EXPECT_EQ(PageFileName("/tmp/pages.gif", 2, "gif"), "/tmp/pages.2.gif");
+    EXPECT_EQ(PageFileName("/tmp/v1.0/pages", 3, "gif"), "/tmp/v1.0/pages.3.gif");
+}
+
+// ---- Failed writes -------------------------------------------------------------------------------
+
+class ExportFailures : public AppTest {};
+
+TEST_F(ExportFailures, AFailedExportLeavesTheOldFileWholeAndSaysWhy) {
+    const TReportDocument pages = ReportSamples::Invoice();
+    TfrxXLSExport xls(nullptr);
+    TfrxXMLExport xml(nullptr);
+    TfrxRTFExport rtf(nullptr);
+    TfrxPDFExport pdf(nullptr);
+    TfrxGIFExport gif(nullptr);
+    TfrxJPEGExport jpeg(nullptr);
+    const std::pair<TfrxCustomExportFilter*, const char*> filters[] = {
+        {&xls, "xls"}, {&xml, "xml"}, {&rtf, "rtf"}, {&pdf, "pdf"}, {&gif, "gif"}, {&jpeg, "jpg"}};
+    const String folder = Scratch.File("locked");
+    ForceDirectories(folder);
+    for (const auto& [filter, extension] : filters) {
+        SCOPED_TRACE(extension);
+        const String name = "locked/export__." + String(extension);
+        Scratch.Write(name, "old contents");
+        ::chmod(folder.c_str(), 0555);
+        filter->SetFileName(Scratch.File(name));
+        EXPECT_FALSE(filter->Export(pages));
+        EXPECT_NE(filter->ErrorText().find(Scratch.File(name)), String::npos) << filter->ErrorText();
+        ::chmod(folder.c_str(), 0755);
+        EXPECT_EQ(Scratch.Read(name), "old contents");
+        // The same filter writes once the folder can be written.
+        EXPECT_TRUE(filter->Export(pages)) << filter->ErrorText();
+        EXPECT_TRUE(filter->ErrorText().empty());
+        EXPECT_NE(Scratch.Read(name), "old contents");
+    }
+}
+
+TEST_F(ExportFailures, AReportExportsThroughAFilterAndTellsWhatFailed) {
+    TfrxReport report(nullptr);
+    report.PreviewPages()->Document() = ReportSamples::Invoice();
+    TfrxPDFExport pdf(nullptr);
+    EXPECT_FALSE(report.Export(&pdf));
+    EXPECT_FALSE(pdf.ErrorText().empty());
+    EXPECT_FALSE(report.Export(nullptr));
+    pdf.SetFileName(Scratch.File("a.pdf"));
+    EXPECT_TRUE(report.Export(&pdf));
+    EXPECT_EQ(Scratch.Read("a.pdf").substr(0, 5), "%PDF-");
+    // A report without pages has nothing to show in a picture or a PDF.
+    report.PreviewPages()->Clear();
+    EXPECT_FALSE(report.Export(&pdf));
+    EXPECT_NE(pdf.ErrorText().find("нет страниц"), String::npos);
+}
+
+TEST_F(ExportFailures, TheOlderGenerationsFiltersWriteTheSameFormats) {
+    const TReportDocument pages = ReportSamples::Invoice();
+    TfrOLEExcelExport xls(nullptr);
+    TfrXMLExcelExport xml(nullptr);
+    TfrRtfAdvExport rtf(nullptr);
+    ASSERT_TRUE(xls.Export(pages, Scratch.File("a.xls"))) << xls.ErrorText();
+    EXPECT_EQ(Scratch.Read("a.xls").substr(0, 4), "\xD0\xCF\x11\xE0");
+    ASSERT_TRUE(xml.Export(pages, Scratch.File("a.xml"))) << xml.ErrorText();
+    EXPECT_NE(Scratch.Read("a.xml").find("<?mso-application progid=\"Excel.Sheet\"?>"), String::npos);
+    ASSERT_TRUE(rtf.Export(pages, Scratch.File("a.rtf"))) << rtf.ErrorText();
+    EXPECT_EQ(Scratch.Read("a.rtf").substr(0, 6), "{\\rtf1");
+    TfrCSVExport placedOnly(nullptr);
+    EXPECT_FALSE(placedOnly.Export(pages, Scratch.File("a.csv")));
+    EXPECT_FALSE(FileExists(Scratch.File("a.csv")));
+}
+
+TEST(ReportExport, JpegQualityIsKeptWithinOneToAHundred) {
+    TfrxJPEGExport jpeg(nullptr);
+    for (auto [set, kept] : {std::pair{0, 1}, {-20, 1}, {80, 80}, {100, 100}, {101, 100}}) {
+        jpeg.SetJPEGQuality(set);
+        EXPECT_EQ(jpeg.JPEGQuality(), kept) << set;
+    }
+}
+
+// ---- The JPEG image class ------------------------------------------------------------------------
+
+class JpegImage : public AppTest {};
+
+TEST_F(JpegImage, ABitmapCompressedAndReadBackKeepsItsSizeAndColours) {
+    TBitmap bitmap;
+    bitmap.SetSize(40, 30);
+    bitmap.Canvas()->Brush()->SetColor(clRed);
+    bitmap.Canvas()->FillRect(Rect(0, 0, 20, 30));
+    TJPEGImage jpeg;
+    jpeg.SetCompressionQuality(95);
+    jpeg.Assign(&bitmap);
+    jpeg.SaveToFile(Scratch.File("a.jpg"));
+
+    TPicture picture;
+    picture.LoadFromFile(Scratch.File("a.jpg"));
+    auto* loaded = dynamic_cast<TJPEGImage*>(picture.Graphic());
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->Width(), 40);
+    EXPECT_EQ(loaded->Height(), 30);
+    const TColor left = PixelAt(loaded->Bitmap(), 5, 15), right = PixelAt(loaded->Bitmap(), 35, 15);
+    EXPECT_GT(left & 0xFF, 0xE0);         // red stays red
+    EXPECT_LT((left >> 8) & 0xFF, 0x30);
+    EXPECT_GT((right >> 8) & 0xFF, 0xE0);  // white stays white
+
+    // A graphic of the same class takes the picture's copy whole.
+    std::unique_ptr<TGraphic> copy(RV_CreateGraphics(picture.Graphic()->ClassType()));
+    ASSERT_NE(dynamic_cast<TJPEGImage*>(copy.get()), nullptr);
+    copy->Assign(picture.Graphic());
+    EXPECT_EQ(static_cast<TJPEGImage*>(copy.get())->Data(), loaded->Data());
+    EXPECT_EQ(RV_CreateGraphics(nullptr), nullptr);
+}
+
+TEST_F(JpegImage, DataThatIsNoJpegIsRefused) {
+    Scratch.Write("bad.jpg", "not a picture");
+    TPicture picture;
+    EXPECT_THROW(picture.LoadFromFile(Scratch.File("bad.jpg")), EInvalidGraphic);
+    EXPECT_EQ(picture.Graphic(), nullptr);
+}
+
+// ---- The rich-text view --------------------------------------------------------------------------
+
+class RichView : public AppTest {};
+
+TEST_F(RichView, AStyleStartsWithItsNamedStylesAndKeepsOnlyTheUsedOnes) {
+    TRVStyle style(nullptr);
+    std::vector<String> names;
+    for (const TFontInfo& f : style.TextStyles()) names.push_back(f.StyleName);
+    EXPECT_EQ(names, (std::vector<String>{"Normal text", "Heading", "Subheading", "Keywords", "Jump 1", "Jump 2"}));
+    ASSERT_EQ(style.ParaStyles().size(), 2u);
+    EXPECT_EQ(style.ParaStyles()[1].StyleName, "Centered");
+
+    TRichView view(nullptr);
+    view.SetStyle(&style);
+    view.Clear();
+    view.Format();
+    view.DeleteUnusedStyles(true, true, true);
+    EXPECT_EQ(style.TextStyles().size(), 1u);
+    ASSERT_EQ(style.ParaStyles().size(), 1u);
+    EXPECT_EQ(style.ParaStyles()[0].StyleName, "Paragraph Style");
+}
+
+TEST_F(RichView, PicturesAreSavedAsJpegBlocksWithTheirSizes) {
+    TRVStyle style(nullptr);
+    TRichView view(nullptr);
+    view.SetStyle(&style);
+    view.SetLeftMargin(0);
+    view.SetTopMargin(0);
+    view.SetRightMargin(0);
+    view.SetBottomMargin(0);
+    std::vector<std::vector<std::uint8_t>> data;
+    for (int i = 0; i < 2; ++i) {
+        TBitmap bitmap;
+        bitmap.SetSize(30 + i, 20);
+        auto* jpeg = new TJPEGImage;
+        jpeg->Assign(&bitmap);
+        data.push_back(jpeg->Data());
+        view.AddPicture(jpeg);
+    }
+    view.Format();
+    EXPECT_EQ(view.DocumentHeight(), 40);
+    ASSERT_TRUE(view.SaveRTF(Scratch.File("doc.rtf"), false));
+    const String rtf = Scratch.Read("doc.rtf");
+    EXPECT_NE(rtf.find("\\paperw465\\paperh330"), String::npos);  // a line is a little taller than its picture
+    EXPECT_NE(rtf.find("\\pict\\jpegblip\\picw30\\pich20\\picwgoal450\\pichgoal300"), String::npos);
+    EXPECT_NE(rtf.find("\\pict\\jpegblip\\picw31\\pich20"), String::npos);
+    // The hexadecimal block is the JPEG file itself.
+    String hex;
+    for (char c : rtf.substr(rtf.find("\\pichgoal300\n") + 13)) {
+        if (c == '}') break;
+        if (c != '\n') hex += c;
+    }
+    ASSERT_EQ(hex.size(), data[0].size() * 2);
+    EXPECT_EQ(hex.substr(0, 8), "ffd8ffe0");
+
+    // A failed save says so and leaves the older file.
+    ::chmod(Scratch.Path().c_str(), 0555);
+    view.Clear();
+    EXPECT_FALSE(view.SaveRTF(Scratch.File("doc.rtf"), false));
+    ::chmod(Scratch.Path().c_str(), 0755);
+    EXPECT_EQ(Scratch.Read("doc.rtf"), rtf);
+}
+
+}  // namespace
