@@ -805,18 +805,20 @@ private:
 // over its text, at about the speed of reading it. What this pass takes, the parser reads the same
 // way and building cannot fail on; anything else it leaves to the parser and the full check.
 
-// The first quote, '<' or '&' from p on; end when there is none.
+// The first quote, '<', '&' or NUL from p on (the parser ends a value at NUL); end when there is
+// none.
 const char* ValueStop(const char* p, const char* end, char quote) {
 #if defined(__SSE2__)
     const __m128i q = _mm_set1_epi8(quote), lt = _mm_set1_epi8('<'), amp = _mm_set1_epi8('&');
+    const __m128i nul = _mm_setzero_si128();
     for (; end - p >= 16; p += 16) {
         const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const int hits = _mm_movemask_epi8(
-            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, q), _mm_cmpeq_epi8(block, lt)), _mm_cmpeq_epi8(block, amp)));
+        const int hits = _mm_movemask_epi8(_mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, q), _mm_cmpeq_epi8(block, lt)),
+                                                        _mm_or_si128(_mm_cmpeq_epi8(block, amp), _mm_cmpeq_epi8(block, nul))));
         if (hits) return p + __builtin_ctz(static_cast<unsigned>(hits));
     }
 #endif
-    while (p < end && *p != quote && *p != '<' && *p != '&') ++p;
+    while (p < end && *p != quote && *p != '<' && *p != '&' && *p != '\0') ++p;
     return p;
 }
 
@@ -901,9 +903,11 @@ bool IsPlainCoordinate(std::string_view v) {
     return i == v.size() && i > fraction && v.size() < 64;
 }
 
-bool IsPositionName(std::string_view name) {
+// Which of the names of an object's place the attribute is; -1 for another.
+int PositionIndex(std::string_view name) {
     static constexpr std::string_view kNames[] = {"l", "t", "w", "h", "Left", "Top", "Width", "Height"};
-    return std::find(std::begin(kNames), std::end(kNames), name) != std::end(kNames);
+    const auto found = std::find(std::begin(kNames), std::end(kNames), name);
+    return found == std::end(kNames) ? -1 : static_cast<int>(found - std::begin(kNames));
 }
 
 // A page element read by the quick pass: where it stands, its name and attributes, its objects.
@@ -1039,7 +1043,7 @@ private:
         references = false;
         for (;;) {
             p = ValueStop(p, end, quote);
-            if (p == end || *p == '<') return false;
+            if (p == end || *p == '<' || *p == '\0') return false;
             if (*p == quote) break;
             references = true;
             if (!TakeReference(p, end)) return false;
@@ -1072,16 +1076,23 @@ private:
     // A page's own attributes, kept as written: a value the parser would change is not taken.
     static bool PageAttributes(const char*& p, const char* end, TReportProps& props, bool& closed) {
         return Attributes(p, end, closed, [&](std::string_view name, std::string_view value, bool references) {
-            if (references || value.find_first_of("\t\r\n") != std::string_view::npos) return false;
+            if (references || value.find_first_of("\t\r\n") != std::string_view::npos || FindProp(props, name))
+                return false;
             props.emplace_back(name, value);
             return true;
         });
     }
 
+    // An object's attributes: each named once, as the parser is not asked to judge a repeated one.
     static bool ObjectAttributes(const char*& p, const char* end, bool& closed) {
-        return Attributes(p, end, closed, [](std::string_view name, std::string_view value, bool) {
+        unsigned seen = 0;
+        return Attributes(p, end, closed, [&](std::string_view name, std::string_view value, bool) {
+            const int position = PositionIndex(name);
+            const unsigned bit = 1u << (position < 0 ? 15 : position);
+            if ((seen & bit) != 0) return false;
+            seen |= bit;
             if (name.size() == 1 && name[0] == 'u') return value.size() <= kReportMaxTextLength;
-            return IsPositionName(name) && IsPlainCoordinate(value);
+            return position >= 0 && IsPlainCoordinate(value);
         });
     }
 
@@ -1448,6 +1459,9 @@ private:
             if (!found) return false;
             close = static_cast<std::size_t>(static_cast<const char*>(found) - text.data());
         } while (!IsEndTag(text, close, "previewpages", closeEnd));
+        // Reading in parts pays where the pages are most of the file. Where they are not (a large
+        // picture cache), the file is read whole, which copies nothing and keeps nothing unparsed.
+        if ((close - openEnd - 1) * 2 < text.size()) return false;
         FText.reserve(text.size() - (close - openEnd - 1));
         FText.assign(text, 0, openEnd + 1);
         FText.append(text, close);

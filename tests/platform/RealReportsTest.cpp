@@ -158,14 +158,21 @@ TEST(RealReports, APreparedReportSavedAgainIsTheSameElementForElement) {
     }
 }
 
-// A real prepared report opens in parts, its pages built when looked at as the whole file gives
-// them, and a page nobody looked at is saved exactly as the file had it (unless the file lacks the
-// sections its pages are made from: the writer then makes them from the objects).
+// A real prepared report whose pages are most of the file opens in parts (here the large one
+// without its picture cache, and the fragment without sections), its pages built when looked at as
+// the whole file gives them; a page nobody looked at is saved exactly as the file had it, unless
+// the file lacks the sections its pages are made from (the writer then makes them from the objects).
 TEST(RealReports, APreparedReportOpenedInPartsIsTheWholeFile) {
-    for (const char* name : {"fp3/en_vkb_report_simplified.fp3", "fp3/en_vkb_report_L.fp3",
-                             "fp3/en_vkb_report_test_b2_merging.fp3"}) {
+    String large = ReadReportFile(kReal + "fp3/en_vkb_report_L.fp3");
+    const std::size_t cache = large.find("<picturecache>");
+    ASSERT_NE(cache, String::npos);
+    large.replace(cache, large.find("</picturecache>") - cache, "<picturecache>");
+    const std::vector<std::pair<const char*, String>> files = {
+        {"large", large},
+        {"fragment", ReadReportFile(kReal + "fp3/en_vkb_report_test_b2_merging.fp3")},
+    };
+    for (auto [name, original] : files) {
         SCOPED_TRACE(name);
-        String original = ReadReportFile(kReal + name);
         const TReportDocument inParts = LoadFr3(original, fkPrepared, name);
         EXPECT_FALSE(inParts.Pages[0].Built());
         const std::size_t pages = original.find("<previewpages>");

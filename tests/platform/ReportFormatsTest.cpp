@@ -335,8 +335,9 @@ TEST(ReportFormats, Fr3LoaderRejectsDamagedAndForeignFiles) {
 
 namespace {
 
-// A prepared report of three pages of the register, as the writer writes it.
-String PreparedRegister() { return SaveFr3(ReportSamples::LongReport(3), fkPrepared, "x"); }
+// A prepared report of ten pages of the register, as the writer writes it: the pages are most of
+// the file, so it is read in parts.
+String PreparedRegister() { return SaveFr3(ReportSamples::LongReport(10), fkPrepared, "x"); }
 
 // The text with what stands at the first `what` after `after` replaced.
 String Replaced(String text, const String& after, const String& what, const String& with) {
@@ -370,17 +371,19 @@ TEST(ReportFormats, PreparedPagesBuiltLaterAreThoseTheWholeFileGives) {
         {"an unknown element", Replaced(text, page2, "<m3 ", "<zz l=\"3\"/><m3 "), true},
         {"objects in objects", Replaced(text, page2, "<m3 u=\"", "<m4 l=\"1\"><m5/></m4><m3 u=\""), true},
         {"an exponent", Replaced(text, page2, "<m3 ", "<m3 l=\"-2,5E-1\" "), true},
+        {"a name given twice", Replaced(text, page2, "<m3 ", "<m3 l=\"1\" l=\"2\" "), true},
+        {"a control character", Replaced(text, page2, "\"Page2\"", "\"Pa\x01\""), true},
         {"a closing tag in a comment", Replaced(text, page2, "<m3 ", "<!-- </page0> --><m3 "), false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         const TReportDocument inParts = LoadFr3(c.File, fkPrepared, "x");
         const TReportDocument whole = LoadFr3(ReadWhole(c.File), fkPrepared, "x");
-        ASSERT_EQ(inParts.PageCount(), 3);
+        ASSERT_EQ(inParts.PageCount(), 10);
         EXPECT_EQ(inParts.Pages[1].Built(), !c.InParts);
         EXPECT_TRUE(whole.Pages[1].Built());
         EXPECT_EQ(inParts.ObjectsInFile, whole.ObjectsInFile);
-        for (int i = 0; i < 3; ++i) EXPECT_EQ(inParts.Pages[i].ObjectCount(), whole.Pages[i].ObjectCount()) << i;
+        for (int i = 0; i < 10; ++i) EXPECT_EQ(inParts.Pages[i].ObjectCount(), whole.Pages[i].ObjectCount()) << i;
         const String saved = SaveFr3(inParts, fkPrepared, "x");
         EXPECT_EQ(inParts, whole);
         EXPECT_EQ(LoadFr3(saved, fkPrepared, "x"), whole);
@@ -404,6 +407,8 @@ TEST(ReportFormats, APreparedPageThatCannotBeBuiltIsToldAtOpening) {
         {Replaced(text, page2, "<m3 ", "<zz Left=\"x\"/><m3 "), "неверное число"},
         {Replaced(text, page2, "<m3 ", "<TfrxMemoView HAlign=\"ha-middle\"/><m3 "), "неизвестное значение"},
         {Replaced(text, page2, "<m3 ", deep + "<m3 "), "вложены слишком глубоко"},
+        {Replaced(text, page2, "\"Page2\"", String("\"Pa\0\"", 5)), "повреждённый атрибут"},
+        {Replaced(text, page2, "<m3 u=\"", String("<m3 u=\"\0", 8)), "повреждённый атрибут"},
         {Replaced(text, page2, "/>", ">"), "строка"},
         {Replaced(text, page2, "</page0>", "</page1>"), "строка"},
         {Replaced(text, "<previewpages>", "</previewpages>", ""), "строка"},
