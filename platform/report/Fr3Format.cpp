@@ -1114,7 +1114,7 @@ public:
         FText = Fr3TextOf(std::move(data), utf8);
         if (IsBlank(FText)) Fail("файл пуст");
         SplitTail();
-        if (kind == fkPrepared && utf8) {
+        if (kind == fkPrepared && utf8 && fr3ReadInParts) {
             Reader inParts(FSource, FParentDepth);
             if (inParts.ReadPreparedInParts(FText)) {
                 inParts.FTail = std::move(FTail);
@@ -2244,6 +2244,8 @@ String Fr3TextOf(String data, bool& utf8) {
 }
 
 }  // namespace
+
+bool fr3ReadInParts = true;
 
 String Fr3Text(String data) {
     bool utf8 = false;
