@@ -128,20 +128,30 @@ void VclWidget::SetNonClientWidth(int width) {
     if (width == FNonClient) return;
     FNonClient = width;
     // Toolkit widgets laid out in the client area stay inside the border.
-    setContentsMargins(width, width, width, width);
+    setContentsMargins(width, width, width + FNonClientBar, width);
     update();
 }
 
-QRect VclWidget::ClientArea() const { return rect().adjusted(FNonClient, FNonClient, -FNonClient, -FNonClient); }
+void VclWidget::SetNonClientBar(int width) {
+    if (width == FNonClientBar) return;
+    FNonClientBar = width;
+    setContentsMargins(FNonClient, FNonClient, FNonClient + width, FNonClient);
+    update();
+}
+
+QRect VclWidget::ClientArea() const {
+    return rect().adjusted(FNonClient, FNonClient, -FNonClient - FNonClientBar, -FNonClient);
+}
 
 void VclWidget::paintEvent(QPaintEvent*) {
     if (!FControl) return;
     QPainter painter(this);
     PaintingNow painting(this, &painter);
-    if (FNonClient > 0) FControl->Perform(WM_NCPAINT, 1, 0);
+    const bool nonClient = FNonClient > 0 || FNonClientBar > 0;
+    if (nonClient) FControl->Perform(WM_NCPAINT, 1, 0);
     if (!FControl) return;
     PainterDC dc(&painter);
-    if (FNonClient > 0) {
+    if (nonClient) {
         const QRect client = ClientArea();
         SetViewportOrgEx(dc, client.left(), client.top(), nullptr);
         IntersectClipRect(dc, 0, 0, client.width(), client.height());
@@ -564,6 +574,8 @@ void vclSetWindowColor(VclWidget* widget, TColor color) {
 void vclSetWidgetCursor(VclWidget* widget, TCursor cursor) { widget->setCursor(CursorShapeOf(cursor)); }
 
 void vclSetNonClientWidth(VclWidget* widget, int width) { widget->SetNonClientWidth(width); }
+
+void vclSetNonClientBar(VclWidget* widget, int width) { widget->SetNonClientBar(width); }
 
 HDC vclWindowDC(VclWidget* widget) {
     const auto& painting = PaintingWidgets();

@@ -50,6 +50,9 @@ void vclSetWidgetCursor(VclWidget* widget, TCursor cursor);
 // painting sends WM_NCPAINT (wParam 1: the whole window) and then WM_PAINT with a DC over the
 // client area.
 void vclSetNonClientWidth(VclWidget* widget, int width);
+// A vertical scroll bar of that width inside the border at the window's right (0: none), outside
+// the client area.
+void vclSetNonClientBar(VclWidget* widget, int width);
 // A DC over the whole window while the window is being painted; otherwise null, and the window is
 // painted again at the next turn of the event loop.
 HDC vclWindowDC(VclWidget* widget);

@@ -31,6 +31,8 @@ public:
     // The non-client border, as wide on every side; the client area lies inside it.
     int NonClientWidth() const { return FNonClient; }
     void SetNonClientWidth(int width);
+    // A vertical scroll bar of that width stands inside the border at the right (0: none).
+    void SetNonClientBar(int width);
     // The client area in this widget's coordinates.
     QRect ClientArea() const;
 
@@ -77,6 +79,7 @@ private:
     bool MouseStillOver() const;
     bool FMouseInside = false;
     int FNonClient = 0;
+    int FNonClientBar = 0;
     QPointer<QWidget> FOwner;
 };
 

@@ -354,6 +354,8 @@ void TControl::HandleMouseButton(TMessage& message, TMouseButton button, bool do
     if (down) {
         if (doubleClick) shift |= ssDouble;
         if (button == mbLeft) {
+            // The focused control closes what it holds open (a drop-down) unless the press is its own.
+            SendCancelMode(this);
             if (FControlStyle & csCaptureMouse) SetMouseCapture(true);
             // Only a plain press makes the release a click: the release after a double click is none.
             if ((FControlStyle & csClickEvents) && !doubleClick) FControlState |= csClicked;
@@ -529,6 +531,24 @@ HWND TWinControl::Handle() {
     return FHandle;
 }
 
+BOOL AdjustWindowRectEx(RECT* rect, DWORD style, BOOL menu, DWORD exStyle) {
+    if (!rect) return FALSE;
+    // The frame: a sizing border, else a dialog frame, else a plain line; a client edge inside it.
+    int frame = 0;
+    if (style & WS_THICKFRAME) frame = GetSystemMetrics(SM_CXFRAME);
+    else if ((style & WS_DLGFRAME) || (exStyle & WS_EX_DLGMODALFRAME)) frame = 3;
+    else if (style & WS_BORDER) frame = GetSystemMetrics(SM_CXBORDER);
+    if (exStyle & WS_EX_CLIENTEDGE) frame += 2;
+    int top = frame;
+    if ((style & WS_CAPTION) == WS_CAPTION) top += exStyle & WS_EX_TOOLWINDOW ? 16 : GetSystemMetrics(SM_CYCAPTION);
+    if (menu) top += GetSystemMetrics(SM_CYMENU);
+    rect->left -= frame;
+    rect->top -= top;
+    rect->right += frame;
+    rect->bottom += frame;
+    return TRUE;
+}
+
 void TWinControl::CreateParams(TCreateParams& params) {
     params.Caption = Text();
     params.Style = WS_CHILD | WS_CLIPSIBLINGS;
@@ -538,7 +558,9 @@ void TWinControl::CreateParams(TCreateParams& params) {
     params.Y = Top();
     params.Width = Width();
     params.Height = Height();
-    params.WndParent = Parent() ? Parent()->Handle() : nullptr;
+    // Asking for the parameters makes no window: the parent's handle when it has one, else the
+    // window made from them asks for it then.
+    params.WndParent = Parent() && Parent()->HandleAllocated() ? Parent()->Handle() : nullptr;
     params.WindowClass.style = CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS;
     params.WinClassName = ClassName();
 }
@@ -549,7 +571,7 @@ VclWidget* TWinControl::CreateWidget() {
     TCreateParams params;
     CreateParams(params);
     if (params.Style & WS_POPUP) {
-        TWinControl* owner = FindControl(params.WndParent);
+        TWinControl* owner = params.WndParent ? FindControl(params.WndParent) : Parent();
         return vclCreatePopupWidget(this, owner ? owner->Widget() : nullptr);
     }
     if (!Parent() && FParentWindow) return vclCreateWidgetInWindow(this, FParentWindow);
@@ -573,6 +595,7 @@ void TWinControl::CreateHandle() {
     if (FHandle) return;
     TCreateParams params;
     CreateParams(params);
+    if (!params.WndParent && Parent()) params.WndParent = Parent()->Handle();
     if (FHandle) return;
     WindowHooks hooks;
     hooks.message = [this](UINT msg, WPARAM wParam, LPARAM lParam) { return Perform(msg, wParam, lParam); };
@@ -620,13 +643,28 @@ void TWinControl::WidgetCreated() {
     if (changed) AlignControls();
 }
 
-int TWinControl::ClientWidth() const { return std::max(0, Width() - 2 * FNonClientWidth); }
+int TWinControl::ClientWidth() const {
+    const int bar = FVertScrollBar ? GetSystemMetrics(SM_CXVSCROLL) : 0;
+    return std::max(0, Width() - 2 * FNonClientWidth - bar);
+}
 
 int TWinControl::ClientHeight() const { return std::max(0, Height() - 2 * FNonClientWidth); }
 
 void TWinControl::DefaultHandler(TMessage& message) {
     switch (message.Msg) {
     case WM_NCPAINT: PaintNonClientBorder(); return;
+    case WM_NCCALCSIZE: {
+        const bool shown = FHandle && winScrollBarShown(FHandle, SB_VERT);
+        if (shown == FVertScrollBar) return;
+        FVertScrollBar = shown;
+        vclSetNonClientBar(Widget(), shown ? GetSystemMetrics(SM_CXVSCROLL) : 0);
+        // The client area has another width: the children and the control hear of it.
+        AlignControls();
+        Invalidate();
+        Perform(WM_SIZE, 0, MAKELPARAM(ClientWidth(), ClientHeight()));
+        Resize();
+        return;
+    }
     case WM_SETTEXT:
         TControl::DefaultHandler(message);
         if (FHandle) winSetWindowCaption(FHandle, Text());
@@ -637,7 +675,7 @@ void TWinControl::DefaultHandler(TMessage& message) {
 
 // A plain border is a line in the window-frame colour; a client edge lies sunken inside it.
 void TWinControl::PaintNonClientBorder() {
-    if (!FNonClientStyle && !FNonClientExStyle) return;
+    if (!FNonClientStyle && !FNonClientExStyle && !FVertScrollBar) return;
     HDC dc = GetWindowDC(Handle());
     RECT r = Rect(0, 0, Width(), Height());
     if (FNonClientStyle) {
@@ -645,7 +683,40 @@ void TWinControl::PaintNonClientBorder() {
         InflateRect(&r, -1, -1);
     }
     if (FNonClientExStyle) DrawEdge(dc, &r, EDGE_SUNKEN, BF_RECT);
+    if (FVertScrollBar) winDrawScrollBar(Handle(), SB_VERT, dc, VertScrollBarRect());
     ReleaseDC(Handle(), dc);
+}
+
+TRect TWinControl::VertScrollBarRect() const {
+    const int border = FNonClientWidth;
+    return Rect(Width() - border - GetSystemMetrics(SM_CXVSCROLL), border, Width() - border, Height() - border);
+}
+
+void TWinControl::WndProc(TMessage& message) {
+    if (FVertScrollBar && ScrollBarMouse(message)) return;
+    TControl::WndProc(message);
+}
+
+bool TWinControl::ScrollBarMouse(const TMessage& message) {
+    const TPoint client = Point(static_cast<std::int16_t>(LOWORD(static_cast<std::uintptr_t>(message.LParam))),
+                                static_cast<std::int16_t>(HIWORD(static_cast<std::uintptr_t>(message.LParam))));
+    const TPoint window = Point(client.x + FNonClientWidth, client.y + FNonClientWidth);
+    switch (message.Msg) {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+        if (!VertScrollBarRect().Contains(window)) return false;
+        winScrollBarTrackStart(Handle(), SB_VERT, VertScrollBarRect(), window);
+        return true;
+    case WM_MOUSEMOVE:
+        if (!winScrollBarTracking(FHandle)) return false;
+        winScrollBarTrackMove(FHandle, window);
+        return true;
+    case WM_LBUTTONUP:
+        if (!winScrollBarTracking(FHandle)) return false;
+        winScrollBarTrackEnd(FHandle, window);
+        return true;
+    default: return false;
+    }
 }
 
 void TWinControl::CreateChildWidgets() {
@@ -918,7 +989,7 @@ void TWinControl::Dispatch(TMessage& message) {
     TControl::Dispatch(message);
 }
 
-static TShiftState ShiftFromKeyData(LPARAM keyData) {
+TShiftState KeyDataToShiftState(LPARAM keyData) {
     TShiftState shift = 0;
     if (GetKeyState(VK_SHIFT) < 0) shift |= ssShift;
     if (GetKeyState(VK_CONTROL) < 0) shift |= ssCtrl;
@@ -944,7 +1015,7 @@ bool TWinControl::IsMenuKey(const TMessage& message) {
 }
 
 bool TWinControl::DoKeyDown(TMessage& message) {
-    TShiftState shift = ShiftFromKeyData(message.LParam);
+    TShiftState shift = KeyDataToShiftState(message.LParam);
     return PreviewThenHandle(message, &TWinControl::DoKeyDown, [&](WPARAM& value) {
         WORD key = static_cast<WORD>(value);
         KeyDown(key, shift);
@@ -953,7 +1024,7 @@ bool TWinControl::DoKeyDown(TMessage& message) {
 }
 
 bool TWinControl::DoKeyUp(TMessage& message) {
-    TShiftState shift = ShiftFromKeyData(message.LParam);
+    TShiftState shift = KeyDataToShiftState(message.LParam);
     return PreviewThenHandle(message, &TWinControl::DoKeyUp, [&](WPARAM& value) {
         WORD key = static_cast<WORD>(value);
         KeyUp(key, shift);

@@ -32,6 +32,8 @@ constexpr UINT CM_EXIT = CM_BASE + 27;
 constexpr UINT CM_RELEASE = CM_BASE + 33;
 constexpr UINT CM_SYSCOLORCHANGE = CM_BASE + 36;
 constexpr UINT CM_CHILDKEY = CM_BASE + 46;
+// A data-aware control answers its data link.
+constexpr UINT CM_GETDATALINK = CM_BASE + 63;
 
 // Control notifications reflected back to the control (CN_ = WM_ + 0xBC00).
 constexpr UINT CN_BASE = 0xBC00;
@@ -150,6 +152,10 @@ constexpr DWORD CS_HREDRAW = 0x0002;
 constexpr DWORD CS_DBLCLKS = 0x0008;
 constexpr DWORD CS_SAVEBITS = 0x0800;
 constexpr DWORD CS_DROPSHADOW = 0x00020000;
+
+// Grows the client rectangle to the window rectangle that the styles' border, caption and menu
+// bar take round it.
+BOOL AdjustWindowRectEx(RECT* rect, DWORD style, BOOL menu, DWORD exStyle);
 
 struct TWndClass {
     DWORD style = 0;
@@ -463,7 +469,8 @@ public:
 
     void SetVisible(bool value) override;
     void Invalidate() override;
-    // The client area lies inside the non-client border the window asked for in CreateParams.
+    // The client area lies inside the non-client border the window asked for in CreateParams, and
+    // left of the vertical scroll bar while ShowScrollBar shows it.
     int ClientWidth() const override;
     int ClientHeight() const override;
 
@@ -490,9 +497,13 @@ protected:
     virtual void CreateHandle();
     virtual void DestroyHandle();
     void Dispatch(TMessage& message) override;
-    // The system's own handling: WM_NCPAINT draws the border the window asked for, WM_SETTEXT
-    // also names the window.
+    // The system's own handling: WM_NCPAINT draws the border the window asked for and the
+    // vertical scroll bar, WM_NCCALCSIZE makes room for that bar or gives it back, WM_SETTEXT also
+    // names the window.
     void DefaultHandler(TMessage& message) override;
+    // A press on the vertical scroll bar is the bar's until the button goes up: the control hears
+    // only its WM_VSCROLL messages.
+    void WndProc(TMessage& message) override;
     virtual void KeyDown(WORD& key, TShiftState shift);
     virtual void KeyUp(WORD& key, TShiftState shift);
     virtual void KeyPress(char32_t& key);
@@ -527,6 +538,9 @@ private:
     bool IsDialogChar(const TMessage& message);
 
     void PaintNonClientBorder();
+    // The vertical scroll bar in window coordinates; answers whether the mouse message was the bar's.
+    TRect VertScrollBarRect() const;
+    bool ScrollBarMouse(const TMessage& message);
 
     HWND FHandle = nullptr;
     HWND FParentWindow = nullptr;
@@ -534,6 +548,7 @@ private:
     DWORD FNonClientStyle = 0;
     DWORD FNonClientExStyle = 0;
     int FNonClientWidth = 0;
+    bool FVertScrollBar = false;
     std::vector<TControl*> FControls;
     // The windowed children in tab order.
     std::vector<TWinControl*> FTabList;
@@ -574,6 +589,10 @@ protected:
 private:
     TCanvas* FCanvas;
 };
+
+// The shift state of a key message: Shift, Ctrl, and Alt from the key data's context bit or the
+// key held.
+TShiftState KeyDataToShiftState(LPARAM keyData);
 
 // The form that holds a control, or null.
 TCustomForm* GetParentForm(TControl* control);
