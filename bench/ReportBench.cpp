@@ -7,6 +7,7 @@
 // printed, and what it grew by during the benchmark; where the kernel lets the peak
 // mark be lowered (/proc/self/clear_refs), it is lowered to the present size as each benchmark
 // starts, so the figure is that benchmark's own peak rather than the largest so far.
+#include "bench/MedianReporter.h"
 #include "report/Fr3Format.h"
 #include "report/ReportRenderer.h"
 #include "report/ReportSamples.h"
@@ -253,14 +254,13 @@ BENCHMARK(BM_OpenAndShowEveryPage)->Apply(Configure);
 BENCHMARK(BM_SearchEveryPage)->Apply(Configure);
 
 // Prints as usual, keeps each benchmark's median time per run and prints the memory figures.
-class Reporter : public benchmark::ConsoleReporter {
+class Reporter : public MedianReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
+        MedianReporter::ReportRuns(runs);
         for (const Run& run : runs) {
             if (run.error_occurred || run.run_type != Run::RT_Aggregate || run.aggregate_name != "median") continue;
             const std::string name = run.run_name.function_name;
-            Median[name] = run.GetAdjustedRealTime();
             auto m = memoryAfter.find(name);
             if (m == memoryAfter.end()) continue;
             std::printf("  %s: peak memory %.1f MB%s, %.1f MB above its start\n", name.c_str(),
@@ -268,7 +268,6 @@ public:
                         (m->second.PeakKb - m->second.StartKb) / 1024.0);
         }
     }
-    std::map<std::string, double> Median;
 };
 
 }  // namespace
