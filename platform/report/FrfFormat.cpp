@@ -995,8 +995,8 @@ TReportPage ShownPage(const TFrfPage& record) {
 void PutIntoBands(TReportPage& page) {
     const std::vector<TReportObject*> bands = PageBands(page);
     if (bands.empty()) return;
-    std::vector<std::unique_ptr<TReportObject>> objects = std::move(page.Objects);
-    page.Objects.clear();
+    std::vector<std::unique_ptr<TReportObject>> objects = std::move(page.Objects());
+    page.Objects().clear();
     for (auto& object : objects) {
         TReportObject* band = object->Kind() == rkBand ? nullptr : BandAt(bands, object->Bounds.Top);
         if (!band) {
@@ -1249,7 +1249,7 @@ TFrfReport ToRecords(const TReportDocument& document, TReportFileKind kind, cons
                 kept.Page = pageIndex;
                 placed.push_back({KeptIndex(page.Props, i), std::move(kept)});
             }
-        ForEachObject(page.Objects, [&](TReportObject& object) {
+        ForEachObject(page.Objects(), [&](TReportObject& object) {
             w.Context = object.Name.empty() ? "объект" : "объект «" + object.Name + "»";
             const auto kept = std::find_if(object.Props.begin(), object.Props.end(),
                                            [](const auto& prop) { return prop.first == kKeptRecord; });

@@ -800,7 +800,7 @@ void DrawTree(TCanvas* canvas, const TReportPage& page, const std::vector<std::u
 
 // The strips of all bands first: vertical bands cross the others and must not hide their objects.
 void DrawDesignBands(TCanvas* canvas, const TReportPage& page, int x, int y, double zoom) {
-    ForEachObject(page.Objects, [&](TReportObject& object) {
+    ForEachObject(page.Objects(), [&](TReportObject& object) {
         if (object.Kind() == rkBand) DrawDesignBand(canvas, TReportRenderer::ObjectRect(page, object, x, y, zoom));
     });
 }
@@ -809,7 +809,7 @@ void DrawDesignBands(TCanvas* canvas, const TReportPage& page, int x, int y, dou
 void DrawBandCaptions(TCanvas* canvas, const TReportPage& page, int x, int y, double zoom) {
     std::vector<const TReportObject*> bands;
     std::vector<TRect> rects;
-    ForEachObject(page.Objects, [&](TReportObject& object) {
+    ForEachObject(page.Objects(), [&](TReportObject& object) {
         if (object.Kind() != rkBand) return;
         bands.push_back(&object);
         rects.push_back(TReportRenderer::ObjectRect(page, object, x, y, zoom));
@@ -913,7 +913,7 @@ void TReportRenderer::DrawPage(TCanvas* canvas, const TReportPage& page, int x, 
     const int saved = SaveDC(dc);
     IntersectClipRect(dc, x, y, x + size.cx, y + size.cy);
     if (design) DrawDesignBands(canvas, page, x, y, zoom);
-    DrawTree(canvas, page, page.Objects, x, y, zoom, design);
+    DrawTree(canvas, page, page.Objects(), x, y, zoom, design);
     if (design) DrawBandCaptions(canvas, page, x, y, zoom);
     RestoreDC(dc, saved);
     canvas->Refresh();
@@ -939,7 +939,7 @@ TReportObject* TReportRenderer::ObjectAt(const TReportPage& page, double x, doub
     const double py = y - page.TopMargin * kPixelsPerMM;
     TReportObject* found = nullptr;
     // Children are drawn over their parents and later objects over earlier ones: the last hit wins.
-    ForEachObject(page.Objects, [&](TReportObject& object) {
+    ForEachObject(page.Objects(), [&](TReportObject& object) {
         if (object.Kind() == rkBand || object.Kind() == rkTable || object.Kind() == rkTableRow ||
             object.Kind() == rkTableColumn)
             return;

@@ -64,7 +64,7 @@ const Sample kSamples[] = {{"Invoice", [] { return ReportSamples::Invoice(); }},
 std::vector<String> ShownLines(const TReportDocument& pages) {
     std::vector<String> lines;
     for (const TReportPage& page : pages.Pages)
-        ForEachObject(page.Objects, [&](TReportObject& object) {
+        ForEachObject(page.Objects(), [&](TReportObject& object) {
             std::istringstream text(TReportRenderer::ShownText(object));
             for (String line; std::getline(text, line);)
                 if (!Trim(line).empty()) lines.push_back(Trim(line));
