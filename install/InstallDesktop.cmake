@@ -14,7 +14,7 @@ if(NOT IS_ABSOLUTE "${data_home}")
 endif()
 
 set(program "${CMAKE_INSTALL_PREFIX}/Orbelin")
-# The desktop entry quotes the program's path; these characters would need escapes no launcher reads alike.
+# Inside the desktop entry's quotes these characters need escapes that launchers read differently.
 if(program MATCHES "[\"`$\\\\\n]")
   message(FATAL_ERROR "Orbelin: the install folder '${CMAKE_INSTALL_PREFIX}' holds a quote, $ or backslash; choose another with --prefix")
 endif()
