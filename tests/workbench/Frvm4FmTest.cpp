@@ -10,12 +10,16 @@
 #include "vcl/Printers.h"
 #include "vcl/SysUtils.h"
 #include "win/Windows.h"
+#include "workbench/Frc4Fm.h"
 #include "workbench/FrfindFm.h"
 #include "workbench/FrviemFm.h"
 #include "workbench/MFm.h"
 #include "workbench/SayMsgFm.h"
 
 #include <sys/stat.h>
+
+#include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -353,6 +357,270 @@ TEST_F(Viewer4, AReadOnlySettingsFileIsLeftAloneAndTheWindowStillCloses) {
     EXPECT_EQ(Show([&] { viewer->sb100Click(viewer->sb100); }), mrCancel);
     EXPECT_EQ(Scratch.Read("Orbelin.ini"), before);
     chmod(main->IniFileName.c_str(), 0644);
+}
+
+namespace {
+
+// The viewer's open, save, save-back and exports, run inside the shown viewer.
+class Viewer4Files : public Viewer4 {
+protected:
+    void SetUp() override {
+        Viewer4::SetUp();
+        viewer->ProgramDir = Scratch.Path();
+        ForceDirectories(Scratch.File("DSP"));
+    }
+    // Runs the handler as the program runs event handlers: an error becomes a message.
+    static void Run(const std::function<void()>& handler) { vclRunHandler(handler); }
+    String WriteCompressed(const String& name, const TReportDocument& pages) {
+        const String file = Scratch.File(name);
+        TfmFrvm4 holder(nullptr);
+        holder.frDes->PreviewPages()->Document() = pages;
+        holder.frDes->ShowPreparedReport();
+        EXPECT_TRUE(fmFrc4->SaveCompressedReport(file, holder.frPview));
+        return file;
+    }
+    String WritePrepared(const String& name, const TReportDocument& pages) {
+        const String file = Scratch.File(name);
+        WriteReportFile(file, SaveFr3(pages, fkPrepared, file));
+        return file;
+    }
+    TReportDocument ReadCompressed(const String& file) {
+        TfmFrvm4 holder(nullptr);
+        EXPECT_TRUE(fmFrc4->LoadCompressedReport(file, holder.frPview));
+        return holder.frDes->PreviewPages()->Document();
+    }
+    String ShownText(const char* object) {
+        for (int i = 0; i < viewer->frDes->PreviewPages()->Count(); ++i)
+            if (auto* text = dynamic_cast<TReportText*>(viewer->frDes->PreviewPages()->Page(i)->FindObject(object)))
+                return text->Text;
+        return "-";
+    }
+    void SetShownText(const char* object, const String& value) {
+        for (int i = 0; i < viewer->frDes->PreviewPages()->Count(); ++i)
+            if (auto* text = dynamic_cast<TReportText*>(viewer->frDes->PreviewPages()->Page(i)->FindObject(object)))
+                text->Text = value;
+    }
+};
+
+}  // namespace
+
+TEST_F(Viewer4Files, SaveWritesTheChosenTypeAndOpenShowsTheOtherReport) {
+    Show([&] {
+        // Type 1 of the full filter is .fp3; a typed extension gives way to the chosen type's.
+        AnswerFileDialogs({Scratch.File("copy.txt")});
+        viewer->sbSaveClick(viewer->sbSave);
+        EXPECT_EQ(viewer->sd->Filter(), "Файл отчета FastReport (*.fp3)|*.fp3|Сжатый файл отчета (*.f3z)|*.f3z");
+        EXPECT_EQ(viewer->sd->Title(), "Файлы отчетов FastReport");
+        EXPECT_EQ(viewer->ReportFileName, Scratch.File("copy.fp3"));
+        EXPECT_EQ(vclWindowTitle(viewer), "Просмотр - copy.fp3");
+        EXPECT_EQ(main->GFROpenDir, Scratch.Path());
+        EXPECT_EQ(LoadFr3(ReadReportFile(Scratch.File("copy.fp3")), fkPrepared, ""), ReportSamples::Invoice());
+
+        // Only the compressed type: a typed .fp3 is written as .f3z.
+        viewer->OnlyCompressed = true;
+        AnswerFileDialogs({Scratch.File("a.fp3")});
+        viewer->sbSaveClick(viewer->sbSave);
+        EXPECT_EQ(viewer->sd->Filter(), "Сжатый файл отчета (*.f3z)|*.f3z");
+        EXPECT_FALSE(FileExists(Scratch.File("a.fp3")));
+        EXPECT_EQ(viewer->ReportFileName, Scratch.File("a.f3z"));
+        EXPECT_EQ(ReadCompressed(Scratch.File("a.f3z")), ReportSamples::Invoice());
+
+        // Open: the other report's pages are shown at once, with its page count.
+        const String other = WritePrepared("other.fp3", ReportSamples::LongReport(5));
+        main->GFROpenDir = "";
+        AnswerFileDialogs({other});
+        vclKey(viewer->frPview, 'L', ssCtrl);
+        EXPECT_EQ(viewer->od->Filter(), "Файлы отчетов FastReport (*.fp3,*.f3z)|*.fp3;*.f3z");
+        EXPECT_EQ(viewer->ReportFileName, other);
+        EXPECT_EQ(viewer->snrPage->Title(), "1 из 5");
+        EXPECT_EQ(main->GFROpenDir, Scratch.Path());
+        EXPECT_EQ(vclWindowTitle(viewer), "Просмотр - other.fp3");
+
+        // A cancelled open changes nothing.
+        AnswerFileDialogs({""});
+        viewer->sbLoadClick(viewer->sbLoad);
+        EXPECT_EQ(viewer->ReportFileName, other);
+        EXPECT_TRUE(Messages.empty());
+    });
+    EXPECT_EQ(viewer->ReportFileName, Scratch.File("other.fp3")) << "read back by the main window";
+}
+
+// Each case failed before its mend.
+TEST_F(Viewer4Files, MendedFaultsOfOpenSaveBackAndExport) {
+    struct Case {
+        const char* name;
+        std::function<void()> run;
+    };
+    const Case cases[] = {
+        {"a failed export opens nothing, not even an older file of that name",
+         [&] {
+             viewer->ProgramDir = Scratch.File("missing");
+             const String temp = Scratch.File("tmp");
+             Scratch.Write("tmp/export__.xls", "an older export");
+             ::chmod(temp.c_str(), 0555);
+             ::setenv("TMPDIR", temp.c_str(), 1);
+             Run([&] { viewer->sbXlsClick(viewer->sbXls); });
+             ::unsetenv("TMPDIR");
+             ::chmod(temp.c_str(), 0755);
+             EXPECT_TRUE(ShellOpens.empty());
+             ASSERT_EQ(Messages.size(), 1u);
+             EXPECT_NE(Messages[0].Text.find(temp + "/export__.xls"), String::npos) << Messages[0].Text;
+         }},
+        {"the picture document holds exactly this export's pages, whatever an earlier run left",
+         [&] {
+             for (const char* stale : {"DSP/FRV_JS.4.jpg", "DSP/FRV_JS.6.jpg"}) Scratch.Write(stale, "stale");
+             viewer->popRtfJPGClick(viewer->popRtfJPG);
+             ASSERT_EQ(ShellOpens.size(), 1u);
+             EXPECT_EQ(ShellOpens[0].second, Scratch.File("DSP/export__.rtf"));
+             const String rtf = Scratch.Read("DSP/export__.rtf");
+             int pictures = 0;
+             for (std::size_t at = rtf.find("\\pict"); at != String::npos; at = rtf.find("\\pict", at + 1)) ++pictures;
+             EXPECT_EQ(pictures, 3);
+             for (const char* left : {"FRV_JS.1.jpg", "FRV_JS.3.jpg", "FRV_JS.4.jpg", "FRV_JS.6.jpg"})
+                 EXPECT_FALSE(FileExists(Scratch.File(String("DSP/") + left))) << left;
+         }},
+        {"after a failed open the name stays with the pages shown",
+         [&] {
+             const String shown = WritePrepared("shown.fp3", ReportSamples::Invoice());
+             viewer->ReportFileName = shown;
+             const String damaged = Scratch.Write("damaged.f3z", "F3Z not deflate data");
+             const String foreign = Scratch.Write("foreign.fp3", "<html></html>");
+             AnswerFileDialogs({damaged, foreign});
+             Run([&] { viewer->sbLoadClick(viewer->sbLoad); });
+             Run([&] { viewer->sbLoadClick(viewer->sbLoad); });
+             EXPECT_EQ(Messages.size(), 2u);
+             EXPECT_EQ(viewer->ReportFileName, shown);
+             EXPECT_EQ(viewer->snrPage->Title(), "1 из 3");
+             SetShownText("mTotalLabel", "Всего:");
+             viewer->SaveBack();
+             EXPECT_EQ(Scratch.Read("damaged.f3z"), "F3Z not deflate data");
+             EXPECT_EQ(Scratch.Read("foreign.fp3"), "<html></html>");
+             TReportDocument written = LoadFr3(ReadReportFile(shown), fkPrepared, shown);
+             EXPECT_EQ(static_cast<TReportText*>(written.Pages[2].FindObject("mTotalLabel"))->Text, "Всего:");
+         }},
+        {"a name in capitals is kept, and the edit is written back to that file",
+         [&] {
+             const String file = WriteCompressed("X.F3Z", ReportSamples::LongReport(2));
+             AnswerFileDialogs({file});
+             viewer->sbLoadClick(viewer->sbLoad);
+             EXPECT_EQ(viewer->ReportFileName, file);
+             EXPECT_EQ(viewer->snrPage->Title(), "1 из 2");
+             TReportDocument edited = viewer->frDes->PreviewPages()->Document();
+             edited.Pages[1].Name = "Edited";
+             viewer->frDes->PreviewPages()->Document() = edited;
+             viewer->SaveBack();
+             EXPECT_FALSE(FileExists(Scratch.File("X.f3z")));
+             EXPECT_EQ(ReadCompressed(file), edited);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Messages.clear();
+        ShellOpens.clear();
+        Show(c.run);
+        delete viewer;
+        viewer = new TfmFrvm4(main);
+        viewer->frDes->PreviewPages()->Document() = ReportSamples::Invoice();
+        viewer->ProgramDir = Scratch.Path();
+    }
+}
+
+TEST_F(Viewer4Files, ASaveBackThatCannotWriteLeavesTheFileByteIdenticalAndSaysWhy) {
+    ForceDirectories(Scratch.File("locked"));
+    const String prepared = WritePrepared("locked/report.fp3", ReportSamples::Invoice());
+    const String compressed = WriteCompressed("locked/report.f3z", ReportSamples::Invoice());
+    Show([&] {
+        for (const String& file : {prepared, compressed}) {
+            SCOPED_TRACE(file);
+            const String before = ReadReportFile(file);
+            viewer->ReportFileName = file;
+            SetShownText("mTotalLabel", "Всего:");
+            Messages.clear();
+            ::chmod(Scratch.File("locked").c_str(), 0555);
+            Run([&] { viewer->SaveBack(); });
+            ::chmod(Scratch.File("locked").c_str(), 0755);
+            EXPECT_EQ(ReadReportFile(file), before);
+            ASSERT_EQ(Messages.size(), 1u);
+            EXPECT_NE(Messages[0].Text.find(file), String::npos) << Messages[0].Text;
+        }
+    });
+}
+
+TEST_F(Viewer4Files, ARealPreparedReportIsWrittenBackWithEverythingItHeld) {
+    const String real = String(ORBELIN_REAL_REPORTS) + "/fp3/en_vkb_report_L.fp3";
+    const String file = Scratch.File("en_vkb_report_L.fp3");
+    WriteReportFile(file, ReadReportFile(real));
+    Show([&] {
+        AnswerFileDialogs({file});
+        viewer->sbLoadClick(viewer->sbLoad);
+        viewer->SaveBack();
+    });
+    EXPECT_EQ(LoadFr3(ReadReportFile(file), fkPrepared, real), LoadFr3(ReadReportFile(real), fkPrepared, real));
+}
+
+TEST_F(Viewer4Files, EachExportWritesItsScratchFileAndTheShellOpensIt) {
+    Store({{"FJpegQual", "75"}});
+    Show([&] {
+        vclClick(viewer->sbXls, 5, 5);
+        vclChooseMenuItem(viewer->popXlsXml);
+        EXPECT_EQ(viewer->sbXls->Hint(), "Экспорт в Excel (XML)");
+        vclClick(viewer->sbRtf, 5, 5);
+        vclChooseMenuItem(viewer->popRtfJPG);
+        EXPECT_EQ(viewer->sbRtf->Hint(), "Экспорт в Rtf (JPEG)");
+        EXPECT_EQ(fmFrc4->JPEGExport->JPEGQuality(), 75);
+        EXPECT_EQ(fmFrc4->rvw->ItemCount(), 0) << "the view is emptied after the document is saved";
+        vclClick(viewer->sbPdf, 5, 5);
+        vclClick(viewer->sbGif, 5, 5);
+    });
+    const std::pair<const char*, const char*> written[] = {{"xls", "\xD0\xCF\x11\xE0"}, {"xml", "<?xml"},
+                                                           {"rtf", "{\\rtf"},            {"rtf", "{\\rtf"},
+                                                           {"pdf", "%PDF-"},              {"gif", "GIF89a"}};
+    ASSERT_EQ(ShellOpens.size(), std::size(written));
+    for (std::size_t i = 0; i < std::size(written); ++i) {
+        const String name = "DSP/export__." + String(written[i].first);
+        EXPECT_EQ(ShellOpens[i], std::make_pair(std::string("open"), Scratch.File(name)));
+        EXPECT_EQ(Scratch.Read(name).substr(0, std::strlen(written[i].second)), written[i].second) << name;
+    }
+    EXPECT_TRUE(Messages.empty());
+    EXPECT_EQ(Stored("FLastIsXML"), "1");
+    EXPECT_EQ(Stored("FLastIsJPG"), "1");
+
+    // After a restart the faces export the kinds chosen last.
+    delete viewer;
+    viewer = new TfmFrvm4(main);
+    viewer->frDes->PreviewPages()->Document() = ReportSamples::Invoice();
+    viewer->ProgramDir = Scratch.Path();
+    ShellOpens.clear();
+    DeleteFile(Scratch.File("DSP/export__.xml"));
+    Show([&] { vclClick(viewer->sbXls, 5, 5); });
+    EXPECT_EQ(ShellOpens.size(), 1u);
+    EXPECT_TRUE(FileExists(Scratch.File("DSP/export__.xml")));
+}
+
+TEST_F(Viewer4Files, TheScratchFileGoesToTheFirstFolderThatAdmitsIt) {
+    const String temp = Scratch.File("tmp");
+    ForceDirectories(temp);
+    ::setenv("TMPDIR", temp.c_str(), 1);
+    struct Case {
+        const char* name;
+        std::function<void()> prepare;
+        String expected;
+    };
+    const Case cases[] = {
+        {"the DSP folder", [] {}, Scratch.File("DSP/export__.xml")},
+        {"a DSP folder whose file cannot be written", [&] {
+             ::chmod(Scratch.Write("DSP/export__.xml", "locked").c_str(), 0444);
+         }, Scratch.File("export__.xml")},
+        {"no DSP folder", [&] { ForceDirectories(Scratch.File("nodsp")); }, Scratch.File("nodsp/export__.xml")},
+        {"no program folder", [] {}, temp + "/export__.xml"},
+    };
+    const String programs[] = {Scratch.Path(), Scratch.Path(), Scratch.File("nodsp"), Scratch.File("missing")};
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        cases[i].prepare();
+        EXPECT_EQ(ExportScratchFile(programs[i], "export__.xml"), cases[i].expected);
+    }
+    ::unsetenv("TMPDIR");
 }
 
 // The 2.x viewer keeps its first shape until it is built out.
