@@ -10,10 +10,12 @@
 #include "vcl/SysUtils.h"
 #include "win/Windows.h"
 #include "workbench/Frc4Fm.h"
+#include "workbench/Fred4Fm.h"
 #include "workbench/FrfindFm.h"
 #include "workbench/MFm.h"
 #include "workbench/SayMsgFm.h"
 #include "workbench/ViewerImages.h"
+#include "zjlib/ZJFMemo.h"
 
 #include <algorithm>
 #include <cctype>
@@ -118,12 +120,16 @@ TfmFrvm4::TfmFrvm4(TComponent* owner) : TForm(owner) {
     frDes = new TfrxReport(this);
     frDes->SetName("frDes");
     frDes->SetPreview(frPview);
+    frDes->OnDblClickObject = [this](TfrxView* sender, TMouseButton button, TShiftState shift, bool& modified) {
+        frDesDblClickObject(sender, button, shift, modified);
+    };
     frExp = new TfrxReport(this);
     frExp->SetName("frExp");
     tm = new TTimer(this);
     tm->SetName("tm");
     tm->SetEnabled(false);
     tm->SetInterval(500);
+    tm->OnTimer = [this](TObject* sender) { tmTimer(sender); };
     sd = new TSaveDialogEx(this);
     sd->SetName("sd");
     od = new TOpenDialogEx(this);
@@ -490,7 +496,21 @@ void TfmFrvm4::FormActivate(TObject*) {
 
 void TfmFrvm4::FormDeactivate(TObject*) { gmqKillHintWindow(); }
 
-void TfmFrvm4::FormClose(TObject*, TCloseAction&) { SaveSettings(); }
+// A quick edit still waiting for its save-back is written before the window goes; when it cannot
+// be written the user is told and the window stays open, so that the edit can be saved elsewhere.
+void TfmFrvm4::FormClose(TObject*, TCloseAction& action) {
+    if (tm->Enabled()) {
+        tm->SetEnabled(false);
+        try {
+            SaveBack();
+        } catch (const std::exception& e) {
+            Application->ShowException(e);
+            action = caNone;
+            return;
+        }
+    }
+    SaveSettings();
+}
 
 void TfmFrvm4::UpdateCaption() {
     String caption = "Просмотр";
@@ -935,3 +955,49 @@ void TfmFrvm4::popRtfRTFClick(TObject*) {
 void TfmFrvm4::sbPdfClick(TObject*) { ExportReport(3); }
 
 void TfmFrvm4::sbGifClick(TObject*) { ExportReport(4); }
+
+// ---------------------------------------------------------------------------------------------
+// Quick edit
+
+void TfmFrvm4::frDesDblClickObject(TfrxView* sender, TMouseButton, TShiftState, bool& modified) {
+    if (!sender) return;
+    if (QuickEdit) {
+        if (auto* memo = dynamic_cast<TfrxCustomMemoView*>(sender)) {
+            if (memo->Object()->Name.rfind("mchk", 0) == 0) {
+                memo->SetText(Trim(memo->Text()).empty() ? "X" : "");
+            } else if (memo->Restrictions().contains(rfDontEdit) || !EditText(memo)) {
+                return;
+            }
+            modified = true;
+            tm->SetEnabled(true);
+            return;
+        }
+        if (auto* box = dynamic_cast<TfrxCheckBoxView*>(sender)) {
+            box->SetChecked(!box->Checked());
+            modified = true;
+            tm->SetEnabled(true);
+            return;
+        }
+    }
+    if (AllowDesign) frPview->Edit();
+}
+
+bool TfmFrvm4::EditText(TfrxCustomMemoView* memo) {
+    std::unique_ptr<TfmFred4> editor(new TfmFred4(this));
+    fmFred4 = editor.get();
+    struct Ending {
+        ~Ending() { fmFred4 = nullptr; }
+    } ending;
+    editor->IniFileName = IniFileName();
+    editor->me->SetText(memo->Text());
+    LastModalResult = editor->ShowModal();
+    if (LastModalResult != mrOk) return false;
+    memo->SetText(editor->me->Text());
+    return true;
+}
+
+// Enabling the running timer does not restart it: the edits of one pause are written once.
+void TfmFrvm4::tmTimer(TObject*) {
+    tm->SetEnabled(false);
+    SaveBack();
+}

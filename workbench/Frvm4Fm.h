@@ -151,6 +151,11 @@ public:
     void popRtfRTFClick(TObject* sender);
     // The picture document: one JPEG picture per page in one RTF file.
     void popRtfJPGClick(TObject* sender);
+    // A double click on an object of a shown page: quick edit of texts, check marks ("mchk...")
+    // and check boxes, written back to the file by tm a moment later; else the page edit.
+    void frDesDblClickObject(TfrxView* sender, TMouseButton button, TShiftState shift, bool& modified);
+    // The deferred save-back of quick edits.
+    void tmTimer(TObject* sender);
     // Kinds 0 Excel (.xls), 1 Excel XML, 2 table RTF, 3 PDF, 4 GIF: the shown pages go to a
     // scratch file "export__." plus the kind's extension, which the shell then opens. A failed
     // export opens nothing and raises EReportError with the reason.
@@ -205,6 +210,8 @@ private:
     void WritePages(const String& fileName, bool compressed);
     // The shown pages into frExp, which the exports write from.
     void CopyPagesForExport();
+    // The text object's text in the text editor; true when the editor was confirmed.
+    bool EditText(TfrxCustomMemoView* memo);
     void SetXlsKind(bool xml);
     void SetRtfKind(bool jpg);
 };

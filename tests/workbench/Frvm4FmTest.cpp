@@ -4,6 +4,7 @@
 
 #include "report/Fr3Format.h"
 #include "report/ReportFiles.h"
+#include "report/ReportRenderer.h"
 #include "report/ReportSamples.h"
 #include "support/Harness.h"
 #include "vcl/IniFiles.h"
@@ -11,10 +12,12 @@
 #include "vcl/SysUtils.h"
 #include "win/Windows.h"
 #include "workbench/Frc4Fm.h"
+#include "workbench/Fred4Fm.h"
 #include "workbench/FrfindFm.h"
 #include "workbench/FrviemFm.h"
 #include "workbench/MFm.h"
 #include "workbench/SayMsgFm.h"
+#include "zjlib/ZJFMemo.h"
 
 #include <sys/stat.h>
 
@@ -621,6 +624,188 @@ TEST_F(Viewer4Files, TheScratchFileGoesToTheFirstFolderThatAdmitsIt) {
         EXPECT_EQ(ExportScratchFile(programs[i], "export__.xml"), cases[i].expected);
     }
     ::unsetenv("TMPDIR");
+}
+
+namespace {
+
+// Quick edit of the sample invoice, opened from its file.
+class QuickEdit : public Viewer4Files {
+protected:
+    void SetUp() override {
+        Viewer4Files::SetUp();
+        file = WritePrepared("invoice.fp3", ReportSamples::Invoice());
+        viewer->frDes->PreviewPages()->LoadFromFile(file, true);
+        viewer->ReportFileName = file;
+        // Whole pages in a large window: every object can be reached.
+        Store({{"FFrvm4Btn", "2"}, {"FFWidth", "1000"}, {"FFHeight", "1000"}});
+    }
+    // A double click on the middle of the object, on its page.
+    void DoubleClick(const String& name) {
+        TfrxPreview* preview = viewer->frPview;
+        for (int i = 0; i < viewer->frDes->PreviewPages()->Count(); ++i) {
+            const TReportPage& page = *viewer->frDes->PreviewPages()->Page(i);
+            const TReportObject* object = page.FindObject(name);
+            if (!object) continue;
+            preview->SetPageNo(i + 1);
+            const TRect pageRect = preview->PageRect(i);
+            const TRect r = TReportRenderer::ObjectRect(page, *object, pageRect.left, pageRect.top, preview->Zoom());
+            vclDoubleClick(preview, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+            return;
+        }
+        ADD_FAILURE() << "no object " << name;
+    }
+    String WrittenText(const String& name) {
+        TReportDocument written = LoadFr3(ReadReportFile(file), fkPrepared, file);
+        return static_cast<TReportText*>(written.FindObject(name))->Text;
+    }
+    bool WrittenChecked(const String& name) {
+        TReportDocument written = LoadFr3(ReadReportFile(file), fkPrepared, file);
+        return static_cast<TReportCheckBox*>(written.FindObject(name))->Checked;
+    }
+    bool ShownChecked(const String& name) {
+        return static_cast<TReportCheckBox*>(viewer->frDes->PreviewPages()->Document().FindObject(name))->Checked;
+    }
+
+    ManualTimers timers;
+    String file;
+};
+
+}  // namespace
+
+TEST_F(QuickEdit, MarksAndBoxesToggleAndTheEditsOfOnePauseAreWrittenOnce) {
+    const String before = ReadReportFile(file);
+    Show([&] {
+        DoubleClick("mchk1");  // "X"
+        EXPECT_EQ(ShownText("mchk1"), "");
+        timers.Advance(100);
+        DoubleClick("cbState1");  // checked
+        EXPECT_FALSE(ShownChecked("cbState1"));
+        timers.Advance(399);
+        EXPECT_EQ(ReadReportFile(file), before) << "nothing is written within the pause";
+        timers.Advance(1);
+        EXPECT_EQ(WrittenText("mchk1"), "");
+        EXPECT_FALSE(WrittenChecked("cbState1"));
+        EXPECT_FALSE(viewer->tm->Enabled());
+
+        // A mark counts as set by its trimmed text.
+        const std::pair<const char*, const char*> marks[] = {{" X ", ""}, {"", "X"}, {"   ", "X"}, {"x", ""}};
+        for (const auto& [shown, toggled] : marks) {
+            SCOPED_TRACE(shown);
+            SetShownText("mchk2", shown);
+            DoubleClick("mchk2");
+            EXPECT_EQ(ShownText("mchk2"), toggled);
+        }
+        timers.Advance(500);
+        EXPECT_EQ(WrittenText("mchk2"), "");
+    });
+    EXPECT_TRUE(Messages.empty());
+}
+
+TEST_F(QuickEdit, TextsAreEditedInTheTextEditorUnlessProtectedAndOtherObjectsOpenTheDesigner) {
+    String before;
+    AnswerModal([&](TCustomForm*) {
+        before = ReadReportFile(file);
+        // Confirmed: the text changes and is written after the pause.
+        DoubleClick("mRow1_2");
+        EXPECT_EQ(ShownText("mRow1_2"), "Картридж HP 305, чёрный");
+        EXPECT_EQ(fmFred4, nullptr);
+        EXPECT_EQ(viewer->LastModalResult, mrOk);
+        timers.Advance(500);
+        EXPECT_EQ(WrittenText("mRow1_2"), "Картридж HP 305, чёрный");
+        before = ReadReportFile(file);
+        // Cancelled: nothing changes and nothing is written.
+        DoubleClick("mRow2_2");
+        EXPECT_EQ(viewer->LastModalResult, mrCancel);
+        // A name in capitals is no check mark: it goes to the editor (cancelled too).
+        viewer->frDes->PreviewPages()->Document().FindObject("mRow3_2")->Name = "MCHKX";
+        DoubleClick("MCHKX");
+        // Protected texts ignore the double click, designer or not.
+        DoubleClick("mTitle");
+        DoubleClick("mTotal");
+        // Another kind of object goes to the designer.
+        DoubleClick("Logo");
+        timers.Advance(1000);
+        EXPECT_EQ(ReadReportFile(file), before);
+        // With quick edit off a text goes to the designer too.
+        viewer->popParQuickEditClick(viewer->popParQuickEdit);
+        DoubleClick("mRow4_2");
+        vclKey(viewer->frPview, VK_ESCAPE, 0, 27);
+    });
+    AnswerModal([&](TCustomForm* form) {
+        auto* editor = dynamic_cast<TfmFred4*>(form);
+        ASSERT_NE(editor, nullptr) << form->ClassName();
+        EXPECT_EQ(fmFred4, editor);
+        EXPECT_EQ(editor->IniFileName, main->IniFileName);
+        EXPECT_EQ(editor->me->Text(), ShownText("mRow1_2"));
+        editor->me->SetText("Картридж HP 305, чёрный");
+        editor->sbOkClick(editor->sbOk);
+    });
+    std::vector<String> shown;
+    for (int i = 0; i < 2; ++i)
+        AnswerModal([&](TCustomForm* form) {
+            shown.push_back(form->ClassName());
+            form->Close();
+        });
+    AnswerModal([&](TCustomForm* form) {
+        shown.push_back(dynamic_cast<TReportDesigner*>(form) ? "designer" : form->ClassName());
+        form->Close();
+    });
+    AnswerModal([&](TCustomForm* form) {
+        shown.push_back(dynamic_cast<TReportDesigner*>(form) ? "designer" : form->ClassName());
+        form->Close();
+    });
+    viewer->ShowModal();
+    EXPECT_EQ(shown, (std::vector<String>{"TfmFred4", "TfmFred4", "designer", "designer"}));
+}
+
+TEST_F(QuickEdit, ClosingWithinThePauseWritesTheEditFirst) {
+    Show([&] { DoubleClick("cbState2"); });
+    EXPECT_TRUE(WrittenChecked("cbState2"));
+
+    // When it cannot be written the user is told and the window stays open.
+    delete viewer;
+    viewer = new TfmFrvm4(main);
+    viewer->frDes->PreviewPages()->LoadFromFile(file, true);
+    viewer->ReportFileName = file;
+    const String before = ReadReportFile(file);
+    Show([&] {
+        DoubleClick("cbState2");
+        ::chmod(Scratch.Path().c_str(), 0555);
+        TCloseAction action = caHide;
+        viewer->FormClose(viewer, action);
+        ::chmod(Scratch.Path().c_str(), 0755);
+        EXPECT_EQ(action, caNone);
+        ASSERT_EQ(Messages.size(), 1u);
+        EXPECT_NE(Messages[0].Text.find(file), String::npos);
+        EXPECT_EQ(ReadReportFile(file), before);
+    });
+}
+
+// A text of a real report edited in place: the file differs from before in that text alone.
+TEST_F(QuickEdit, ARealReportKeepsAllButTheEditedText) {
+    const String real = String(ORBELIN_REAL_REPORTS) + "/fp3/en_vkb_report_simplified.fp3";
+    WriteReportFile(file, ReadReportFile(real));
+    viewer->frDes->PreviewPages()->LoadFromFile(file, true);
+    TReportDocument expected = LoadFr3(ReadReportFile(real), fkPrepared, real);
+    // Prepared pages repeat their objects' names: the edit goes to the first object of the name.
+    String name;
+    ForEachObject(expected.Pages[0].Objects, [&](TReportObject& object) {
+        if (name.empty() && object.Kind() == rkText && static_cast<TReportText&>(object).Text == "102") name = object.Name;
+    });
+    auto* text = dynamic_cast<TReportText*>(expected.FindObject(name));
+    ASSERT_NE(text, nullptr);
+    text->Text = "Сто два";
+    AnswerModal([&](TCustomForm*) {
+        DoubleClick(name);
+        vclKey(viewer->frPview, VK_ESCAPE, 0, 27);
+    });
+    AnswerModal([&](TCustomForm* form) {
+        auto* editor = static_cast<TfmFred4*>(form);
+        editor->me->SetText("Сто два");
+        editor->sbOkClick(editor->sbOk);
+    });
+    viewer->ShowModal();
+    EXPECT_EQ(LoadFr3(ReadReportFile(file), fkPrepared, real), expected);
 }
 
 // The 2.x viewer keeps its first shape until it is built out.
