@@ -499,17 +499,20 @@ void TfmFrvm4::FormDeactivate(TObject*) { gmqKillHintWindow(); }
 // A quick edit still waiting for its save-back is written before the window goes; when it cannot
 // be written the user is told and the window stays open, so that the edit can be saved elsewhere.
 void TfmFrvm4::FormClose(TObject*, TCloseAction& action) {
-    if (tm->Enabled()) {
-        tm->SetEnabled(false);
-        try {
-            SaveBack();
-        } catch (const std::exception& e) {
-            Application->ShowException(e);
-            action = caNone;
-            return;
-        }
+    try {
+        SavePendingEdit();
+    } catch (const std::exception& e) {
+        Application->ShowException(e);
+        action = caNone;
+        return;
     }
     SaveSettings();
+}
+
+void TfmFrvm4::SavePendingEdit() {
+    if (!tm->Enabled()) return;
+    tm->SetEnabled(false);
+    SaveBack();
 }
 
 void TfmFrvm4::UpdateCaption() {
@@ -813,6 +816,8 @@ void TfmFrvm4::sbLoadClick(TObject*) {
             viewer->UpdateButtons();
         }
     } ending{this};
+    // A quick edit of the shown report goes to its file before another report replaces it.
+    SavePendingEdit();
     od->SetFilter(kOpenFilter);
     PrepareFileDialog(od);
     if (!od->Execute()) return;

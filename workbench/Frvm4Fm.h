@@ -210,6 +210,8 @@ private:
     void WritePages(const String& fileName, bool compressed);
     // The shown pages into frExp, which the exports write from.
     void CopyPagesForExport();
+    // Writes a quick edit whose save-back is still waiting for the timer.
+    void SavePendingEdit();
     // The text object's text in the text editor; true when the editor was confirmed.
     bool EditText(TfrxCustomMemoView* memo);
     void SetXlsKind(bool xml);

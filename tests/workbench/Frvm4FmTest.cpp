@@ -607,21 +607,22 @@ TEST_F(Viewer4Files, TheScratchFileGoesToTheFirstFolderThatAdmitsIt) {
     struct Case {
         const char* name;
         std::function<void()> prepare;
+        String programDir;
         String expected;
     };
     const Case cases[] = {
-        {"the DSP folder", [] {}, Scratch.File("DSP/export__.xml")},
-        {"a DSP folder whose file cannot be written", [&] {
-             ::chmod(Scratch.Write("DSP/export__.xml", "locked").c_str(), 0444);
-         }, Scratch.File("export__.xml")},
-        {"no DSP folder", [&] { ForceDirectories(Scratch.File("nodsp")); }, Scratch.File("nodsp/export__.xml")},
-        {"no program folder", [] {}, temp + "/export__.xml"},
+        {"the DSP folder", [] {}, Scratch.Path(), Scratch.File("DSP/export__.xml")},
+        {"a DSP folder whose file cannot be written",
+         [&] { ::chmod(Scratch.Write("DSP/export__.xml", "locked").c_str(), 0444); }, Scratch.Path(),
+         Scratch.File("export__.xml")},
+        {"no DSP folder", [&] { ForceDirectories(Scratch.File("nodsp")); }, Scratch.File("nodsp"),
+         Scratch.File("nodsp/export__.xml")},
+        {"no program folder", [] {}, Scratch.File("missing"), temp + "/export__.xml"},
     };
-    const String programs[] = {Scratch.Path(), Scratch.Path(), Scratch.File("nodsp"), Scratch.File("missing")};
-    for (std::size_t i = 0; i < std::size(cases); ++i) {
-        SCOPED_TRACE(cases[i].name);
-        cases[i].prepare();
-        EXPECT_EQ(ExportScratchFile(programs[i], "export__.xml"), cases[i].expected);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.prepare();
+        EXPECT_EQ(ExportScratchFile(c.programDir, "export__.xml"), c.expected);
     }
     ::unsetenv("TMPDIR");
 }
@@ -758,9 +759,17 @@ TEST_F(QuickEdit, TextsAreEditedInTheTextEditorUnlessProtectedAndOtherObjectsOpe
     EXPECT_EQ(shown, (std::vector<String>{"TfmFred4", "TfmFred4", "designer", "designer"}));
 }
 
-TEST_F(QuickEdit, ClosingWithinThePauseWritesTheEditFirst) {
+TEST_F(QuickEdit, ClosingOrOpeningAnotherReportWithinThePauseWritesTheEditFirst) {
     Show([&] { DoubleClick("cbState2"); });
     EXPECT_TRUE(WrittenChecked("cbState2"));
+    const String other = WritePrepared("other.fp3", ReportSamples::LongReport(2));
+    Show([&] {
+        DoubleClick("mchk1");
+        AnswerFileDialogs({other});
+        viewer->sbLoadClick(viewer->sbLoad);
+        EXPECT_EQ(WrittenText("mchk1"), "") << "the mark was \"X\"";
+        EXPECT_FALSE(viewer->tm->Enabled());
+    });
 
     // When it cannot be written the user is told and the window stays open.
     delete viewer;
