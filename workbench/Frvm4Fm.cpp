@@ -4,17 +4,23 @@
 #include "gmqlib/Gmqfile.h"
 #include "gmqlib/Gmqkeybd.h"
 #include "gmqlib/Gmqlib.h"
+#include "report/ReportExport.h"
+#include "report/ReportFiles.h"
 #include "vcl/IniFiles.h"
 #include "vcl/SysUtils.h"
 #include "win/Windows.h"
 #include "workbench/Frc4Fm.h"
+#include "workbench/Fred4Fm.h"
 #include "workbench/FrfindFm.h"
 #include "workbench/MFm.h"
 #include "workbench/SayMsgFm.h"
 #include "workbench/ViewerImages.h"
+#include "workbench/ViewerParts.h"
+#include "zjlib/ZJFMemo.h"
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <memory>
 
 TfmFrvm4* fmFrvm4 = nullptr;
@@ -94,6 +100,7 @@ TfmFrvm4::TfmFrvm4(TComponent* owner) : TForm(owner) {
     Font()->SetName("MS Sans Serif");
     Font()->SetSize(8);
     if (!HasState(csDesigning)) SetKeyPreview(true);
+    ProgramDir = gmqExeDir();
 
     imlM256 = new TImageList(this);
     imlM256->SetName("imlM256");
@@ -114,12 +121,16 @@ TfmFrvm4::TfmFrvm4(TComponent* owner) : TForm(owner) {
     frDes = new TfrxReport(this);
     frDes->SetName("frDes");
     frDes->SetPreview(frPview);
+    frDes->OnDblClickObject = [this](TfrxView* sender, TMouseButton button, TShiftState shift, bool& modified) {
+        frDesDblClickObject(sender, button, shift, modified);
+    };
     frExp = new TfrxReport(this);
     frExp->SetName("frExp");
     tm = new TTimer(this);
     tm->SetName("tm");
     tm->SetEnabled(false);
     tm->SetInterval(500);
+    tm->OnTimer = [this](TObject* sender) { tmTimer(sender); };
     sd = new TSaveDialogEx(this);
     sd->SetName("sd");
     od = new TOpenDialogEx(this);
@@ -344,13 +355,17 @@ void TfmFrvm4::CreateMenus() {
     popXls = new TQXPopupMenu(this);
     popXls->SetName("popXls");
     popXls->SetAutoPopup(false);
-    popXlsOLE = NewItem(this, popXls->Items(), "popXlsOLE", "OLE - экспорт", vpExcelOle);
-    popXlsXml = NewItem(this, popXls->Items(), "popXlsXml", "XML - экспорт", vpExcelXml);
+    popXlsOLE = NewItem(this, popXls->Items(), "popXlsOLE", "OLE - экспорт", vpExcelOle,
+                        [this](TObject* s) { popXlsOLEClick(s); });
+    popXlsXml = NewItem(this, popXls->Items(), "popXlsXml", "XML - экспорт", vpExcelXml,
+                        [this](TObject* s) { popXlsXmlClick(s); });
     popRtf = new TQXPopupMenu(this);
     popRtf->SetName("popRtf");
     popRtf->SetAutoPopup(false);
-    popRtfRTF = NewItem(this, popRtf->Items(), "popRtfRTF", "Word RTF", vpTableRtf);
-    popRtfJPG = NewItem(this, popRtf->Items(), "popRtfJPG", "Jpeg RTF", vpPictureRtf);
+    popRtfRTF = NewItem(this, popRtf->Items(), "popRtfRTF", "Word RTF", vpTableRtf,
+                        [this](TObject* s) { popRtfRTFClick(s); });
+    popRtfJPG = NewItem(this, popRtf->Items(), "popRtfJPG", "Jpeg RTF", vpPictureRtf,
+                        [this](TObject* s) { popRtfJPGClick(s); });
 
     popPar = new TQXPopupMenu(this);
     popPar->SetName("popPar");
@@ -379,8 +394,8 @@ void TfmFrvm4::CreateMenus() {
 // Settings
 
 String TfmFrvm4::IniFileName() const {
-    if (auto* main = dynamic_cast<TfmM*>(Owner())) return main->IniFileName;
-    return fmM ? fmM->IniFileName : String();
+    TfmM* main = MainWindow();
+    return main ? main->IniFileName : String();
 }
 
 TMenuItem* TfmFrvm4::ZoomItemFor(const String& prefix, const String& title) const {
@@ -482,7 +497,24 @@ void TfmFrvm4::FormActivate(TObject*) {
 
 void TfmFrvm4::FormDeactivate(TObject*) { gmqKillHintWindow(); }
 
-void TfmFrvm4::FormClose(TObject*, TCloseAction&) { SaveSettings(); }
+// A quick edit still waiting for its save-back is written before the window goes; when it cannot
+// be written the user is told and the window stays open, so that the edit can be saved elsewhere.
+void TfmFrvm4::FormClose(TObject*, TCloseAction& action) {
+    try {
+        SavePendingEdit();
+    } catch (const std::exception& e) {
+        Application->ShowException(e);
+        action = caNone;
+        return;
+    }
+    SaveSettings();
+}
+
+void TfmFrvm4::SavePendingEdit() {
+    if (!tm->Enabled()) return;
+    tm->SetEnabled(false);
+    SaveBack();
+}
 
 void TfmFrvm4::UpdateCaption() {
     String caption = "Просмотр";
@@ -696,21 +728,276 @@ void TfmFrvm4::popParJpegQualItemClick(TObject* sender) {
 // ---------------------------------------------------------------------------------------------
 // The file side
 
-void TfmFrvm4::SaveBack() {
-    if (ReportFileName.empty() || !gmqFileExists(ReportFileName)) return;
-    const String ext = AnsiLowerCase(ExtractFileExt(ReportFileName));
-    if (ext == ".fp3") frDes->PreviewPages()->SaveToFile(ReportFileName);
-    else if (ext == ".f3z" && fmFrc4) fmFrc4->SaveCompressedReport(ReportFileName, frPview);
+namespace {
+
+const String kReportFilesTitle = "Файлы отчетов FastReport";
+const String kPreparedFilter = "Файл отчета FastReport (*.fp3)|*.fp3|";
+const String kCompressedFilter = "Сжатый файл отчета (*.f3z)|*.f3z";
+const String kOpenFilter = "Файлы отчетов FastReport (*.fp3,*.f3z)|*.fp3;*.f3z";
+const String kCannotWrite = "файл нельзя записать";
+
+// File names keep their letters; only the comparison of extensions ignores case.
+bool HasExtension(const String& fileName, const char* extension) {
+    return SameText(ExtractFileExt(fileName), extension);
 }
 
-void TfmFrvm4::sbLoadClick(TObject*) {}
+void OpenWithShell(const String& fileName) {
+    ShellExecuteA(nullptr, "open", fileName.c_str(), nullptr, nullptr, SW_SHOWDEFAULT);
+}
 
-void TfmFrvm4::sbSaveClick(TObject*) {}
+// Every page picture of an earlier picture document, numbered or not in a row: an interrupted
+// run may have left any of them.
+void RemovePagePictures(const String& base) {
+    const String folder = gmqFileDir(base);
+    const String prefix = ExtractFileName(base) + ".";
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.empty() ? "." : folder, error)) {
+        const String name = entry.path().filename().string();
+        if (name.size() <= prefix.size() + 4 || name.compare(0, prefix.size(), prefix) != 0 ||
+            name.compare(name.size() - 4, 4, ".jpg") != 0)
+            continue;
+        const String number = name.substr(prefix.size(), name.size() - prefix.size() - 4);
+        if (std::all_of(number.begin(), number.end(), [](unsigned char c) { return std::isdigit(c); }))
+            DeleteFile(entry.path().string());
+    }
+}
 
-void TfmFrvm4::sbXlsClick(TObject*) {}
+}  // namespace
 
-void TfmFrvm4::sbRtfClick(TObject*) {}
+TfmM* TfmFrvm4::MainWindow() const {
+    if (auto* main = dynamic_cast<TfmM*>(Owner())) return main;
+    return fmM;
+}
 
-void TfmFrvm4::sbPdfClick(TObject*) {}
+void TfmFrvm4::RememberFolder(const String& fileName) {
+    if (TfmM* main = MainWindow()) main->GFROpenDir = gmqFileDir(fileName);
+}
 
-void TfmFrvm4::sbGifClick(TObject*) {}
+void TfmFrvm4::PrepareFileDialog(TOpenDialog* dialog) const {
+    dialog->SetTitle(kReportFilesTitle);
+    if (!ReportFileName.empty()) {
+        if (gmqCanWriteFile(ReportFileName, false)) dialog->SetFileName(ReportFileName);
+        else if (gmqDirectoryExists(gmqFileDir(ReportFileName))) dialog->SetInitialDir(gmqFileDir(ReportFileName));
+    } else if (TfmM* main = MainWindow(); main && gmqDirectoryExists(main->GFROpenDir)) {
+        dialog->SetInitialDir(main->GFROpenDir);
+    }
+    if (!gmqDirectoryExists(dialog->InitialDir())) dialog->SetInitialDir(gmqExeDir());
+}
+
+void TfmFrvm4::WritePages(const String& fileName, bool compressed) {
+    if (!compressed) frDes->PreviewPages()->SaveToFile(fileName);
+    else if (!fmFrc4 || !fmFrc4->SaveCompressedReport(fileName, frPview)) ReportFail(fileName, kCannotWrite);
+}
+
+void TfmFrvm4::LoadPages(const String& fileName) {
+    if (!gmqFileExists(fileName)) ReportFail(fileName, "файл не найден");
+    if (HasExtension(fileName, ".fp3")) frDes->PreviewPages()->LoadFromFile(fileName, true);
+    else if (!fmFrc4 || !fmFrc4->LoadCompressedReport(fileName, frPview))
+        ReportFail(fileName, "это не сжатый отчёт или он повреждён");
+    frDes->ShowPreparedReport();
+}
+
+void TfmFrvm4::SaveBack() {
+    if (ReportFileName.empty() || !gmqFileExists(ReportFileName)) return;
+    if (HasExtension(ReportFileName, ".fp3")) WritePages(ReportFileName, false);
+    else if (HasExtension(ReportFileName, ".f3z")) WritePages(ReportFileName, true);
+}
+
+void TfmFrvm4::sbLoadClick(TObject*) {
+    struct Ending {
+        TfmFrvm4* viewer;
+        ~Ending() {
+            viewer->UpdateCaption();
+            viewer->UpdateButtons();
+        }
+    } ending{this};
+    // A quick edit of the shown report goes to its file before another report replaces it.
+    SavePendingEdit();
+    od->SetFilter(kOpenFilter);
+    PrepareFileDialog(od);
+    if (!od->Execute()) return;
+    Application->ProcessMessages();
+    const String fileName = od->FileName();
+    // The name changes only with the pages: after a failed load a save-back must not write the
+    // old pages over the file the user tried to open.
+    LoadPages(fileName);
+    ReportFileName = fileName;
+    RememberFolder(fileName);
+}
+
+void TfmFrvm4::sbSaveClick(TObject*) {
+    sd->SetFilter(OnlyCompressed ? kCompressedFilter : kPreparedFilter + kCompressedFilter);
+    PrepareFileDialog(sd);
+    if (!sd->Execute()) return;
+    Application->ProcessMessages();
+    const bool prepared = !OnlyCompressed && sd->FilterIndex() == 1;
+    const String fileName = ChangeFileExt(sd->FileName(), prepared ? ".fp3" : ".f3z");
+    WritePages(fileName, !prepared);
+    ReportFileName = fileName;
+    RememberFolder(fileName);
+    UpdateCaption();
+    UpdateButtons();
+}
+
+void TfmFrvm4::CopyPagesForExport() {
+    TMemoryStream stream;
+    frDes->PreviewPages()->SaveToStream(&stream);
+    stream.SetPosition(0);
+    frExp->PreviewPages()->LoadFromStream(&stream, false);
+    Application->ProcessMessages();
+}
+
+void TfmFrvm4::ExportReport(int kind) {
+    if (!fmFrc4) return;
+    const std::pair<const char*, TfrxCustomExportFilter*> kinds[] = {{"xls", fmFrc4->XLSExport},
+                                                                     {"xml", fmFrc4->XMLExport},
+                                                                     {"rtf", fmFrc4->RTFExport},
+                                                                     {"pdf", fmFrc4->PDFExport},
+                                                                     {"gif", fmFrc4->GIFExport}};
+    if (kind < 0 || kind >= static_cast<int>(std::size(kinds))) return;
+    const auto& [extension, filter] = kinds[kind];
+    const String file = ViewerScratchFile(ProgramDir, "export__." + String(extension));
+    // An older export of that name must never pass for this one's result.
+    DeleteFile(file);
+    CopyPagesForExport();
+    fmFrc4->GIFExport->SetSeparateFiles(false);
+    filter->SetFileName(file);
+    const bool written = frExp->Export(filter);
+    Application->ProcessMessages();
+    if (!written) throw EReportError(filter->ErrorText());
+    OpenWithShell(file);
+}
+
+void TfmFrvm4::popRtfJPGClick(TObject*) {
+    SetRtfKind(true);
+    if (!fmFrc4) return;
+    const String base = ViewerScratchFile(ProgramDir, "FRV_JS");
+    const String document = IncludeTrailingPathDelimiter(gmqFileDir(base)) + "export__.rtf";
+    RemovePagePictures(base);
+    DeleteFile(document);
+    TRichView* view = fmFrc4->rvw;
+    {
+        struct Ending {
+            TRichView* view;
+            String base;
+            TCursor cursor;
+            ~Ending() {
+                view->Clear();
+                view->Reformat();
+                view->DeleteUnusedStyles(true, true, true);
+                RemovePagePictures(base);
+                Screen->SetCursor(cursor);
+            }
+        } ending{view, base, Screen->Cursor()};
+        Screen->SetCursor(crHourGlass);
+        CopyPagesForExport();
+        TfrxJPEGExport* jpeg = fmFrc4->JPEGExport;
+        jpeg->SetFileName(base);
+        jpeg->SetJPEGQuality(JpegQuality);
+        jpeg->SetSeparateFiles(true);
+        if (!frExp->Export(jpeg)) throw EReportError(jpeg->ErrorText());
+        view->Clear();
+        view->Format();
+        view->DeleteUnusedStyles(true, true, true);
+        // Exactly the pages of this export, in their order.
+        const int pages = frExp->PreviewPages()->Count();
+        for (int page = 1; page <= pages; ++page) {
+            TPicture picture;
+            picture.LoadFromFile(PageFileName(base, page, "jpg"));
+            if (!picture.Graphic()) continue;
+            if (TGraphic* graphic = RV_CreateGraphics(picture.Graphic()->ClassType())) {
+                graphic->Assign(picture.Graphic());
+                view->AddPicture(graphic);
+            }
+        }
+        view->Reformat();
+        if (pages == 0) return;
+        if (!view->SaveRTF(document, false)) ReportFail(document, kCannotWrite);
+    }
+    OpenWithShell(document);
+}
+
+void TfmFrvm4::SetXlsKind(bool xml) {
+    if (LastIsXml == xml) return;
+    LastIsXml = xml;
+    UpdateXlsButton();
+}
+
+void TfmFrvm4::SetRtfKind(bool jpg) {
+    if (LastIsJpg == jpg) return;
+    LastIsJpg = jpg;
+    UpdateRtfButton();
+}
+
+void TfmFrvm4::sbXlsClick(TObject*) { ExportReport(LastIsXml ? 1 : 0); }
+
+void TfmFrvm4::popXlsOLEClick(TObject*) {
+    SetXlsKind(false);
+    ExportReport(0);
+}
+
+void TfmFrvm4::popXlsXmlClick(TObject*) {
+    SetXlsKind(true);
+    ExportReport(1);
+}
+
+void TfmFrvm4::sbRtfClick(TObject* sender) {
+    if (LastIsJpg) popRtfJPGClick(sender);
+    else ExportReport(2);
+    Application->ProcessMessages();
+}
+
+void TfmFrvm4::popRtfRTFClick(TObject*) {
+    SetRtfKind(false);
+    ExportReport(2);
+}
+
+void TfmFrvm4::sbPdfClick(TObject*) { ExportReport(3); }
+
+void TfmFrvm4::sbGifClick(TObject*) { ExportReport(4); }
+
+// ---------------------------------------------------------------------------------------------
+// Quick edit
+
+void TfmFrvm4::frDesDblClickObject(TfrxView* sender, TMouseButton, TShiftState, bool& modified) {
+    if (!sender) return;
+    if (QuickEdit) {
+        if (auto* memo = dynamic_cast<TfrxCustomMemoView*>(sender)) {
+            if (memo->Object()->Name.rfind("mchk", 0) == 0) {
+                memo->SetText(Trim(memo->Text()).empty() ? "X" : "");
+            } else if (memo->Restrictions().contains(rfDontEdit) || !EditText(memo)) {
+                return;
+            }
+            modified = true;
+            tm->SetEnabled(true);
+            return;
+        }
+        if (auto* box = dynamic_cast<TfrxCheckBoxView*>(sender)) {
+            box->SetChecked(!box->Checked());
+            modified = true;
+            tm->SetEnabled(true);
+            return;
+        }
+    }
+    if (AllowDesign) frPview->Edit();
+}
+
+bool TfmFrvm4::EditText(TfrxCustomMemoView* memo) {
+    std::unique_ptr<TfmFred4> editor(new TfmFred4(this));
+    fmFred4 = editor.get();
+    struct Ending {
+        ~Ending() { fmFred4 = nullptr; }
+    } ending;
+    editor->IniFileName = IniFileName();
+    editor->me->SetText(memo->Text());
+    LastModalResult = editor->ShowModal();
+    if (LastModalResult != mrOk) return false;
+    memo->SetText(editor->me->Text());
+    return true;
+}
+
+// Enabling the running timer does not restart it: the edits of one pause are written once.
+void TfmFrvm4::tmTimer(TObject*) {
+    tm->SetEnabled(false);
+    SaveBack();
+}

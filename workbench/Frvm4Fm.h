@@ -15,6 +15,8 @@
 #include "zjlib/ZJFPanel.h"
 #include "zjlib/unit_DialogsEx.h"
 
+class TfmM;
+
 class TfmFrvm4 : public TForm {
 public:
     explicit TfmFrvm4(TComponent* owner);
@@ -105,6 +107,8 @@ public:
     bool AllowExport = true;
     bool AllowOpen = true;
     bool AllowSave = true;
+    // The folder whose "DSP" folder, or itself, takes the exports' scratch files: the program's.
+    String ProgramDir;
 
     void FormShow(TObject* sender);
     void FormActivate(TObject* sender);
@@ -142,6 +146,20 @@ public:
     void sbRtfClick(TObject* sender);
     void sbPdfClick(TObject* sender);
     void sbGifClick(TObject* sender);
+    void popXlsOLEClick(TObject* sender);
+    void popXlsXmlClick(TObject* sender);
+    void popRtfRTFClick(TObject* sender);
+    // The picture document: one JPEG picture per page in one RTF file.
+    void popRtfJPGClick(TObject* sender);
+    // A double click on an object of a shown page: quick edit of texts, check marks ("mchk...")
+    // and check boxes, written back to the file by tm a moment later; else the page edit.
+    void frDesDblClickObject(TfrxView* sender, TMouseButton button, TShiftState shift, bool& modified);
+    // The deferred save-back of quick edits.
+    void tmTimer(TObject* sender);
+    // Kinds 0 Excel (.xls), 1 Excel XML, 2 table RTF, 3 PDF, 4 GIF: the shown pages go to a
+    // scratch file "export__." plus the kind's extension, which the shell then opens. A failed
+    // export opens nothing and raises EReportError with the reason.
+    void ExportReport(int kind);
 
     void LoadSettings();
     void SaveSettings();
@@ -152,7 +170,8 @@ public:
     void UpdateXlsButton();
     void UpdateRtfButton();
     // Writes the shown pages back to ReportFileName when that file exists, as .fp3 or .f3z by
-    // its extension (whatever the letters' case).
+    // its extension (whatever the letters' case). A failed write leaves the file as it was and
+    // raises EReportError.
     void SaveBack();
 
 private:
@@ -178,6 +197,25 @@ private:
     bool PagesBound() const { return frPview->PreviewPages() != nullptr; }
     int PageCount() const { return PagesBound() ? frPview->PreviewPages()->Count() : 0; }
     void NotFound();
+    // The main window this viewer belongs to, or null.
+    TfmM* MainWindow() const;
+    // The open and save dialogs start at the shown file, else at the last report folder, else in
+    // the program's folder.
+    void PrepareFileDialog(TOpenDialog* dialog) const;
+    void RememberFolder(const String& fileName);
+    // Loads a .fp3 or .f3z file into the shown pages and shows them; raises EReportError when it
+    // cannot, with the pages left as they were.
+    void LoadPages(const String& fileName);
+    // Writes the shown pages into the file as .fp3, or compressed as .f3z.
+    void WritePages(const String& fileName, bool compressed);
+    // The shown pages into frExp, which the exports write from.
+    void CopyPagesForExport();
+    // Writes a quick edit whose save-back is still waiting for the timer.
+    void SavePendingEdit();
+    // The text object's text in the text editor; true when the editor was confirmed.
+    bool EditText(TfrxCustomMemoView* memo);
+    void SetXlsKind(bool xml);
+    void SetRtfKind(bool jpg);
 };
 
 extern TfmFrvm4* fmFrvm4;

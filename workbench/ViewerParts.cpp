@@ -137,10 +137,12 @@ int RunViewerFind(TForm* owner, String& text, bool& caseSensitive, bool& fromSta
     return result;
 }
 
-String ViewerExportFileName(const String& extension) {
-    const String name = "export__." + extension;
-    const String candidates[] = {gmqExeDir() + "/DSP/" + name, gmqExeDir() + "/" + name};
-    for (const String& candidate : candidates)
+String ViewerScratchFile(const String& programDir, const String& name) {
+    for (const String& candidate : {programDir + "/DSP/" + name, programDir + "/" + name})
         if (gmqCanWriteFile(candidate, false)) return candidate;
     return gmqTempDir() + name;
+}
+
+String ViewerExportFileName(const String& extension) {
+    return ViewerScratchFile(gmqExeDir(), "export__." + extension);
 }

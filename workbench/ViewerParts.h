@@ -57,6 +57,8 @@ String ViewerCaption(const String& fileName, bool fullPath);
 // the owner repaints at once afterwards. Answers the dialog's modal result.
 int RunViewerFind(TForm* owner, String& text, bool& caseSensitive, bool& fromStart);
 
-// Where an export writes "export__." and the extension: the folder "DSP" beside the program when a
-// file there can be written, else the program's folder when it can, else the temporary folder.
+// Where a viewer writes its scratch file of that name: the folder "DSP" in the program's folder when
+// a file there can be written, else the program's folder when it can, else the temporary folder.
+String ViewerScratchFile(const String& programDir, const String& name);
+// The scratch file "export__." and the extension beside this program.
 String ViewerExportFileName(const String& extension);

@@ -1,21 +1,29 @@
 // The 4.x viewer window: showing, settings, the zoom modes and box, the page bar, keys, search,
 // print and page edit.
 #include "workbench/Frvm4Fm.h"
+#include "workbench/ViewerParts.h"
 
 #include "report/Fr3Format.h"
 #include "report/ReportFiles.h"
+#include "report/ReportRenderer.h"
 #include "report/ReportSamples.h"
 #include "support/Harness.h"
 #include "vcl/IniFiles.h"
 #include "vcl/Printers.h"
 #include "vcl/SysUtils.h"
 #include "win/Windows.h"
+#include "workbench/Frc4Fm.h"
+#include "workbench/Fred4Fm.h"
 #include "workbench/FrfindFm.h"
 #include "workbench/FrviemFm.h"
 #include "workbench/MFm.h"
 #include "workbench/SayMsgFm.h"
+#include "zjlib/ZJFMemo.h"
 
 #include <sys/stat.h>
+
+#include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -353,6 +361,461 @@ TEST_F(Viewer4, AReadOnlySettingsFileIsLeftAloneAndTheWindowStillCloses) {
     EXPECT_EQ(Show([&] { viewer->sb100Click(viewer->sb100); }), mrCancel);
     EXPECT_EQ(Scratch.Read("Orbelin.ini"), before);
     chmod(main->IniFileName.c_str(), 0644);
+}
+
+namespace {
+
+// The viewer's open, save, save-back and exports, run inside the shown viewer.
+class Viewer4Files : public Viewer4 {
+protected:
+    void SetUp() override {
+        Viewer4::SetUp();
+        viewer->ProgramDir = Scratch.Path();
+        ForceDirectories(Scratch.File("DSP"));
+    }
+    // Runs the handler as the program runs event handlers: an error becomes a message.
+    static void Run(const std::function<void()>& handler) { vclRunHandler(handler); }
+    String WriteCompressed(const String& name, const TReportDocument& pages) {
+        const String file = Scratch.File(name);
+        TfmFrvm4 holder(nullptr);
+        holder.frDes->PreviewPages()->Document() = pages;
+        holder.frDes->ShowPreparedReport();
+        EXPECT_TRUE(fmFrc4->SaveCompressedReport(file, holder.frPview));
+        return file;
+    }
+    String WritePrepared(const String& name, const TReportDocument& pages) {
+        const String file = Scratch.File(name);
+        WriteReportFile(file, SaveFr3(pages, fkPrepared, file));
+        return file;
+    }
+    TReportDocument ReadCompressed(const String& file) {
+        TfmFrvm4 holder(nullptr);
+        EXPECT_TRUE(fmFrc4->LoadCompressedReport(file, holder.frPview));
+        return holder.frDes->PreviewPages()->Document();
+    }
+    String ShownText(const char* object) {
+        for (int i = 0; i < viewer->frDes->PreviewPages()->Count(); ++i)
+            if (auto* text = dynamic_cast<TReportText*>(viewer->frDes->PreviewPages()->Page(i)->FindObject(object)))
+                return text->Text;
+        return "-";
+    }
+    void SetShownText(const char* object, const String& value) {
+        for (int i = 0; i < viewer->frDes->PreviewPages()->Count(); ++i)
+            if (auto* text = dynamic_cast<TReportText*>(viewer->frDes->PreviewPages()->Page(i)->FindObject(object)))
+                text->Text = value;
+    }
+};
+
+}  // namespace
+
+TEST_F(Viewer4Files, SaveWritesTheChosenTypeAndOpenShowsTheOtherReport) {
+    Show([&] {
+        // Type 1 of the full filter is .fp3; a typed extension gives way to the chosen type's.
+        AnswerFileDialogs({Scratch.File("copy.txt")});
+        viewer->sbSaveClick(viewer->sbSave);
+        EXPECT_EQ(viewer->sd->Filter(), "Файл отчета FastReport (*.fp3)|*.fp3|Сжатый файл отчета (*.f3z)|*.f3z");
+        EXPECT_EQ(viewer->sd->Title(), "Файлы отчетов FastReport");
+        EXPECT_EQ(viewer->ReportFileName, Scratch.File("copy.fp3"));
+        EXPECT_EQ(vclWindowTitle(viewer), "Просмотр - copy.fp3");
+        EXPECT_EQ(main->GFROpenDir, Scratch.Path());
+        EXPECT_EQ(LoadFr3(ReadReportFile(Scratch.File("copy.fp3")), fkPrepared, ""), ReportSamples::Invoice());
+
+        // Only the compressed type: a typed .fp3 is written as .f3z.
+        viewer->OnlyCompressed = true;
+        AnswerFileDialogs({Scratch.File("a.fp3")});
+        viewer->sbSaveClick(viewer->sbSave);
+        EXPECT_EQ(viewer->sd->Filter(), "Сжатый файл отчета (*.f3z)|*.f3z");
+        EXPECT_FALSE(FileExists(Scratch.File("a.fp3")));
+        EXPECT_EQ(viewer->ReportFileName, Scratch.File("a.f3z"));
+        EXPECT_EQ(ReadCompressed(Scratch.File("a.f3z")), ReportSamples::Invoice());
+
+        // Open: the other report's pages are shown at once, with its page count.
+        const String other = WritePrepared("other.fp3", ReportSamples::LongReport(5));
+        main->GFROpenDir = "";
+        AnswerFileDialogs({other});
+        vclKey(viewer->frPview, 'L', ssCtrl);
+        EXPECT_EQ(viewer->od->Filter(), "Файлы отчетов FastReport (*.fp3,*.f3z)|*.fp3;*.f3z");
+        EXPECT_EQ(viewer->ReportFileName, other);
+        EXPECT_EQ(viewer->snrPage->Title(), "1 из 5");
+        EXPECT_EQ(main->GFROpenDir, Scratch.Path());
+        EXPECT_EQ(vclWindowTitle(viewer), "Просмотр - other.fp3");
+
+        // A cancelled open changes nothing.
+        AnswerFileDialogs({""});
+        viewer->sbLoadClick(viewer->sbLoad);
+        EXPECT_EQ(viewer->ReportFileName, other);
+        EXPECT_TRUE(Messages.empty());
+    });
+    EXPECT_EQ(viewer->ReportFileName, Scratch.File("other.fp3")) << "read back by the main window";
+}
+
+// Each case failed before its mend.
+TEST_F(Viewer4Files, MendedFaultsOfOpenSaveBackAndExport) {
+    struct Case {
+        const char* name;
+        std::function<void()> run;
+    };
+    const Case cases[] = {
+        {"a failed export opens nothing, not even an older file of that name",
+         [&] {
+             viewer->ProgramDir = Scratch.File("missing");
+             const String temp = Scratch.File("tmp");
+             Scratch.Write("tmp/export__.xls", "an older export");
+             ::chmod(temp.c_str(), 0555);
+             ::setenv("TMPDIR", temp.c_str(), 1);
+             Run([&] { viewer->sbXlsClick(viewer->sbXls); });
+             ::unsetenv("TMPDIR");
+             ::chmod(temp.c_str(), 0755);
+             EXPECT_TRUE(ShellOpens.empty());
+             ASSERT_EQ(Messages.size(), 1u);
+             EXPECT_NE(Messages[0].Text.find(temp + "/export__.xls"), String::npos) << Messages[0].Text;
+         }},
+        {"the picture document holds exactly this export's pages, whatever an earlier run left",
+         [&] {
+             for (const char* stale : {"DSP/FRV_JS.4.jpg", "DSP/FRV_JS.6.jpg"}) Scratch.Write(stale, "stale");
+             viewer->popRtfJPGClick(viewer->popRtfJPG);
+             ASSERT_EQ(ShellOpens.size(), 1u);
+             EXPECT_EQ(ShellOpens[0].second, Scratch.File("DSP/export__.rtf"));
+             const String rtf = Scratch.Read("DSP/export__.rtf");
+             int pictures = 0;
+             for (std::size_t at = rtf.find("\\pict"); at != String::npos; at = rtf.find("\\pict", at + 1)) ++pictures;
+             EXPECT_EQ(pictures, 3);
+             for (const char* left : {"FRV_JS.1.jpg", "FRV_JS.3.jpg", "FRV_JS.4.jpg", "FRV_JS.6.jpg"})
+                 EXPECT_FALSE(FileExists(Scratch.File(String("DSP/") + left))) << left;
+         }},
+        {"after a failed open the name stays with the pages shown",
+         [&] {
+             const String shown = WritePrepared("shown.fp3", ReportSamples::Invoice());
+             viewer->ReportFileName = shown;
+             const String damaged = Scratch.Write("damaged.f3z", "F3Z not deflate data");
+             const String foreign = Scratch.Write("foreign.fp3", "<html></html>");
+             AnswerFileDialogs({damaged, foreign});
+             Run([&] { viewer->sbLoadClick(viewer->sbLoad); });
+             Run([&] { viewer->sbLoadClick(viewer->sbLoad); });
+             EXPECT_EQ(Messages.size(), 2u);
+             EXPECT_EQ(viewer->ReportFileName, shown);
+             EXPECT_EQ(viewer->snrPage->Title(), "1 из 3");
+             SetShownText("mTotalLabel", "Всего:");
+             viewer->SaveBack();
+             EXPECT_EQ(Scratch.Read("damaged.f3z"), "F3Z not deflate data");
+             EXPECT_EQ(Scratch.Read("foreign.fp3"), "<html></html>");
+             TReportDocument written = LoadFr3(ReadReportFile(shown), fkPrepared, shown);
+             EXPECT_EQ(static_cast<TReportText*>(written.Pages[2].FindObject("mTotalLabel"))->Text, "Всего:");
+         }},
+        {"a name in capitals is kept, and the edit is written back to that file",
+         [&] {
+             const String file = WriteCompressed("X.F3Z", ReportSamples::LongReport(2));
+             AnswerFileDialogs({file});
+             viewer->sbLoadClick(viewer->sbLoad);
+             EXPECT_EQ(viewer->ReportFileName, file);
+             EXPECT_EQ(viewer->snrPage->Title(), "1 из 2");
+             TReportDocument edited = viewer->frDes->PreviewPages()->Document();
+             edited.Pages[1].Name = "Edited";
+             viewer->frDes->PreviewPages()->Document() = edited;
+             viewer->SaveBack();
+             EXPECT_FALSE(FileExists(Scratch.File("X.f3z")));
+             EXPECT_EQ(ReadCompressed(file), edited);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Messages.clear();
+        ShellOpens.clear();
+        Show(c.run);
+        delete viewer;
+        viewer = new TfmFrvm4(main);
+        viewer->frDes->PreviewPages()->Document() = ReportSamples::Invoice();
+        viewer->ProgramDir = Scratch.Path();
+    }
+}
+
+TEST_F(Viewer4Files, ASaveBackThatCannotWriteLeavesTheFileByteIdenticalAndSaysWhy) {
+    ForceDirectories(Scratch.File("locked"));
+    const String prepared = WritePrepared("locked/report.fp3", ReportSamples::Invoice());
+    const String compressed = WriteCompressed("locked/report.f3z", ReportSamples::Invoice());
+    Show([&] {
+        for (const String& file : {prepared, compressed}) {
+            SCOPED_TRACE(file);
+            const String before = ReadReportFile(file);
+            viewer->ReportFileName = file;
+            SetShownText("mTotalLabel", "Всего:");
+            Messages.clear();
+            ::chmod(Scratch.File("locked").c_str(), 0555);
+            Run([&] { viewer->SaveBack(); });
+            ::chmod(Scratch.File("locked").c_str(), 0755);
+            EXPECT_EQ(ReadReportFile(file), before);
+            ASSERT_EQ(Messages.size(), 1u);
+            EXPECT_NE(Messages[0].Text.find(file), String::npos) << Messages[0].Text;
+        }
+    });
+}
+
+TEST_F(Viewer4Files, ARealPreparedReportIsWrittenBackWithEverythingItHeld) {
+    const String real = String(ORBELIN_REAL_REPORTS) + "/fp3/en_vkb_report_L.fp3";
+    const String file = Scratch.File("en_vkb_report_L.fp3");
+    WriteReportFile(file, ReadReportFile(real));
+    Show([&] {
+        AnswerFileDialogs({file});
+        viewer->sbLoadClick(viewer->sbLoad);
+        viewer->SaveBack();
+    });
+    EXPECT_EQ(LoadFr3(ReadReportFile(file), fkPrepared, real), LoadFr3(ReadReportFile(real), fkPrepared, real));
+}
+
+TEST_F(Viewer4Files, EachExportWritesItsScratchFileAndTheShellOpensIt) {
+    Store({{"FJpegQual", "75"}});
+    Show([&] {
+        vclClick(viewer->sbXls, 5, 5);
+        vclChooseMenuItem(viewer->popXlsXml);
+        EXPECT_EQ(viewer->sbXls->Hint(), "Экспорт в Excel (XML)");
+        vclClick(viewer->sbRtf, 5, 5);
+        vclChooseMenuItem(viewer->popRtfJPG);
+        EXPECT_EQ(viewer->sbRtf->Hint(), "Экспорт в Rtf (JPEG)");
+        EXPECT_EQ(fmFrc4->JPEGExport->JPEGQuality(), 75);
+        EXPECT_EQ(fmFrc4->rvw->ItemCount(), 0) << "the view is emptied after the document is saved";
+        vclClick(viewer->sbPdf, 5, 5);
+        vclClick(viewer->sbGif, 5, 5);
+    });
+    const std::pair<const char*, const char*> written[] = {{"xls", "\xD0\xCF\x11\xE0"}, {"xml", "<?xml"},
+                                                           {"rtf", "{\\rtf"},            {"rtf", "{\\rtf"},
+                                                           {"pdf", "%PDF-"},              {"gif", "GIF89a"}};
+    ASSERT_EQ(ShellOpens.size(), std::size(written));
+    for (std::size_t i = 0; i < std::size(written); ++i) {
+        const String name = "DSP/export__." + String(written[i].first);
+        EXPECT_EQ(ShellOpens[i], std::make_pair(std::string("open"), Scratch.File(name)));
+        EXPECT_EQ(Scratch.Read(name).substr(0, std::strlen(written[i].second)), written[i].second) << name;
+    }
+    EXPECT_TRUE(Messages.empty());
+    EXPECT_EQ(Stored("FLastIsXML"), "1");
+    EXPECT_EQ(Stored("FLastIsJPG"), "1");
+
+    // After a restart the faces export the kinds chosen last.
+    delete viewer;
+    viewer = new TfmFrvm4(main);
+    viewer->frDes->PreviewPages()->Document() = ReportSamples::Invoice();
+    viewer->ProgramDir = Scratch.Path();
+    ShellOpens.clear();
+    DeleteFile(Scratch.File("DSP/export__.xml"));
+    Show([&] { vclClick(viewer->sbXls, 5, 5); });
+    EXPECT_EQ(ShellOpens.size(), 1u);
+    EXPECT_TRUE(FileExists(Scratch.File("DSP/export__.xml")));
+}
+
+TEST_F(Viewer4Files, TheScratchFileGoesToTheFirstFolderThatAdmitsIt) {
+    const String temp = Scratch.File("tmp");
+    ForceDirectories(temp);
+    ::setenv("TMPDIR", temp.c_str(), 1);
+    struct Case {
+        const char* name;
+        std::function<void()> prepare;
+        String programDir;
+        String expected;
+    };
+    const Case cases[] = {
+        {"the DSP folder", [] {}, Scratch.Path(), Scratch.File("DSP/export__.xml")},
+        {"a DSP folder whose file cannot be written",
+         [&] { ::chmod(Scratch.Write("DSP/export__.xml", "locked").c_str(), 0444); }, Scratch.Path(),
+         Scratch.File("export__.xml")},
+        {"no DSP folder", [&] { ForceDirectories(Scratch.File("nodsp")); }, Scratch.File("nodsp"),
+         Scratch.File("nodsp/export__.xml")},
+        {"no program folder", [] {}, Scratch.File("missing"), temp + "/export__.xml"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.prepare();
+        EXPECT_EQ(ViewerScratchFile(c.programDir, "export__.xml"), c.expected);
+    }
+    ::unsetenv("TMPDIR");
+}
+
+namespace {
+
+// Quick edit of the sample invoice, opened from its file.
+class QuickEdit : public Viewer4Files {
+protected:
+    void SetUp() override {
+        Viewer4Files::SetUp();
+        file = WritePrepared("invoice.fp3", ReportSamples::Invoice());
+        viewer->frDes->PreviewPages()->LoadFromFile(file, true);
+        viewer->ReportFileName = file;
+        // Whole pages in a large window: every object can be reached.
+        Store({{"FFrvm4Btn", "2"}, {"FFWidth", "1000"}, {"FFHeight", "1000"}});
+    }
+    // A double click on the middle of the object, on its page.
+    void DoubleClick(const String& name) {
+        TfrxPreview* preview = viewer->frPview;
+        for (int i = 0; i < viewer->frDes->PreviewPages()->Count(); ++i) {
+            const TReportPage& page = *viewer->frDes->PreviewPages()->Page(i);
+            const TReportObject* object = page.FindObject(name);
+            if (!object) continue;
+            preview->SetPageNo(i + 1);
+            const TRect pageRect = preview->PageRect(i);
+            const TRect r = TReportRenderer::ObjectRect(page, *object, pageRect.left, pageRect.top, preview->Zoom());
+            vclDoubleClick(preview, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+            return;
+        }
+        ADD_FAILURE() << "no object " << name;
+    }
+    String WrittenText(const String& name) {
+        TReportDocument written = LoadFr3(ReadReportFile(file), fkPrepared, file);
+        return static_cast<TReportText*>(written.FindObject(name))->Text;
+    }
+    bool WrittenChecked(const String& name) {
+        TReportDocument written = LoadFr3(ReadReportFile(file), fkPrepared, file);
+        return static_cast<TReportCheckBox*>(written.FindObject(name))->Checked;
+    }
+    bool ShownChecked(const String& name) {
+        return static_cast<TReportCheckBox*>(viewer->frDes->PreviewPages()->Document().FindObject(name))->Checked;
+    }
+
+    ManualTimers timers;
+    String file;
+};
+
+}  // namespace
+
+TEST_F(QuickEdit, MarksAndBoxesToggleAndTheEditsOfOnePauseAreWrittenOnce) {
+    const String before = ReadReportFile(file);
+    Show([&] {
+        DoubleClick("mchk1");  // "X"
+        EXPECT_EQ(ShownText("mchk1"), "");
+        timers.Advance(100);
+        DoubleClick("cbState1");  // checked
+        EXPECT_FALSE(ShownChecked("cbState1"));
+        timers.Advance(399);
+        EXPECT_EQ(ReadReportFile(file), before) << "nothing is written within the pause";
+        timers.Advance(1);
+        EXPECT_EQ(WrittenText("mchk1"), "");
+        EXPECT_FALSE(WrittenChecked("cbState1"));
+        EXPECT_FALSE(viewer->tm->Enabled());
+
+        // A mark counts as set by its trimmed text.
+        const std::pair<const char*, const char*> marks[] = {{" X ", ""}, {"", "X"}, {"   ", "X"}, {"x", ""}};
+        for (const auto& [shown, toggled] : marks) {
+            SCOPED_TRACE(shown);
+            SetShownText("mchk2", shown);
+            DoubleClick("mchk2");
+            EXPECT_EQ(ShownText("mchk2"), toggled);
+        }
+        timers.Advance(500);
+        EXPECT_EQ(WrittenText("mchk2"), "");
+    });
+    EXPECT_TRUE(Messages.empty());
+}
+
+TEST_F(QuickEdit, TextsAreEditedInTheTextEditorUnlessProtectedAndOtherObjectsOpenTheDesigner) {
+    String before;
+    AnswerModal([&](TCustomForm*) {
+        before = ReadReportFile(file);
+        // Confirmed: the text changes and is written after the pause.
+        DoubleClick("mRow1_2");
+        EXPECT_EQ(ShownText("mRow1_2"), "Картридж HP 305, чёрный");
+        EXPECT_EQ(fmFred4, nullptr);
+        EXPECT_EQ(viewer->LastModalResult, mrOk);
+        timers.Advance(500);
+        EXPECT_EQ(WrittenText("mRow1_2"), "Картридж HP 305, чёрный");
+        before = ReadReportFile(file);
+        // Cancelled: nothing changes and nothing is written.
+        DoubleClick("mRow2_2");
+        EXPECT_EQ(viewer->LastModalResult, mrCancel);
+        // A name in capitals is no check mark: it goes to the editor (cancelled too).
+        viewer->frDes->PreviewPages()->Document().FindObject("mRow3_2")->Name = "MCHKX";
+        DoubleClick("MCHKX");
+        // Protected texts ignore the double click, designer or not.
+        DoubleClick("mTitle");
+        DoubleClick("mTotal");
+        // Another kind of object goes to the designer.
+        DoubleClick("Logo");
+        timers.Advance(1000);
+        EXPECT_EQ(ReadReportFile(file), before);
+        // With quick edit off a text goes to the designer too.
+        viewer->popParQuickEditClick(viewer->popParQuickEdit);
+        DoubleClick("mRow4_2");
+        vclKey(viewer->frPview, VK_ESCAPE, 0, 27);
+    });
+    AnswerModal([&](TCustomForm* form) {
+        auto* editor = dynamic_cast<TfmFred4*>(form);
+        ASSERT_NE(editor, nullptr) << form->ClassName();
+        EXPECT_EQ(fmFred4, editor);
+        EXPECT_EQ(editor->IniFileName, main->IniFileName);
+        EXPECT_EQ(editor->me->Text(), ShownText("mRow1_2"));
+        editor->me->SetText("Картридж HP 305, чёрный");
+        editor->sbOkClick(editor->sbOk);
+    });
+    std::vector<String> shown;
+    for (int i = 0; i < 2; ++i)
+        AnswerModal([&](TCustomForm* form) {
+            shown.push_back(form->ClassName());
+            form->Close();
+        });
+    AnswerModal([&](TCustomForm* form) {
+        shown.push_back(dynamic_cast<TReportDesigner*>(form) ? "designer" : form->ClassName());
+        form->Close();
+    });
+    AnswerModal([&](TCustomForm* form) {
+        shown.push_back(dynamic_cast<TReportDesigner*>(form) ? "designer" : form->ClassName());
+        form->Close();
+    });
+    viewer->ShowModal();
+    EXPECT_EQ(shown, (std::vector<String>{"TfmFred4", "TfmFred4", "designer", "designer"}));
+}
+
+TEST_F(QuickEdit, ClosingOrOpeningAnotherReportWithinThePauseWritesTheEditFirst) {
+    Show([&] { DoubleClick("cbState2"); });
+    EXPECT_TRUE(WrittenChecked("cbState2"));
+    const String other = WritePrepared("other.fp3", ReportSamples::LongReport(2));
+    Show([&] {
+        DoubleClick("mchk1");
+        AnswerFileDialogs({other});
+        viewer->sbLoadClick(viewer->sbLoad);
+        EXPECT_EQ(WrittenText("mchk1"), "") << "the mark was \"X\"";
+        EXPECT_FALSE(viewer->tm->Enabled());
+    });
+
+    // When it cannot be written the user is told and the window stays open.
+    delete viewer;
+    viewer = new TfmFrvm4(main);
+    viewer->frDes->PreviewPages()->LoadFromFile(file, true);
+    viewer->ReportFileName = file;
+    const String before = ReadReportFile(file);
+    Show([&] {
+        DoubleClick("cbState2");
+        ::chmod(Scratch.Path().c_str(), 0555);
+        TCloseAction action = caHide;
+        viewer->FormClose(viewer, action);
+        ::chmod(Scratch.Path().c_str(), 0755);
+        EXPECT_EQ(action, caNone);
+        ASSERT_EQ(Messages.size(), 1u);
+        EXPECT_NE(Messages[0].Text.find(file), String::npos);
+        EXPECT_EQ(ReadReportFile(file), before);
+    });
+}
+
+// A text of a real report edited in place: the file differs from before in that text alone.
+TEST_F(QuickEdit, ARealReportKeepsAllButTheEditedText) {
+    const String real = String(ORBELIN_REAL_REPORTS) + "/fp3/en_vkb_report_simplified.fp3";
+    WriteReportFile(file, ReadReportFile(real));
+    viewer->frDes->PreviewPages()->LoadFromFile(file, true);
+    TReportDocument expected = LoadFr3(ReadReportFile(real), fkPrepared, real);
+    // Prepared pages repeat their objects' names: the edit goes to the first object of the name.
+    String name;
+    ForEachObject(expected.Pages[0].Objects(), [&](TReportObject& object) {
+        if (name.empty() && object.Kind() == rkText && static_cast<TReportText&>(object).Text == "102") name = object.Name;
+    });
+    auto* text = dynamic_cast<TReportText*>(expected.FindObject(name));
+    ASSERT_NE(text, nullptr);
+    text->Text = "Сто два";
+    AnswerModal([&](TCustomForm*) {
+        DoubleClick(name);
+        vclKey(viewer->frPview, VK_ESCAPE, 0, 27);
+    });
+    AnswerModal([&](TCustomForm* form) {
+        auto* editor = static_cast<TfmFred4*>(form);
+        editor->me->SetText("Сто два");
+        editor->sbOkClick(editor->sbOk);
+    });
+    viewer->ShowModal();
+    EXPECT_EQ(LoadFr3(ReadReportFile(file), fkPrepared, real), expected);
 }
 
 // The 2.x viewer keeps its first shape until it is built out.
