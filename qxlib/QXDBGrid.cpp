@@ -146,8 +146,10 @@ String qxDBGridHintText(TDataLink* link, TField* field, int dataRow, const std::
     return text;
 }
 
-void qxDBGridPaintFlatBorder(HDC dc, TWinControl* grid, TColor borderColor, bool shadow, TColor shadowColor) {
+void qxDBGridPaintFlatBorder(TWinControl* grid, TColor borderColor, bool shadow, TColor shadowColor) {
     const int w = grid->Width(), h = grid->Height();
+    HWND window = grid->Handle();
+    HDC dc = GetWindowDC(window);
     RECT ring = Rect(0, 0, w, h);
     auto frame = [&](TColor color) {
         HBRUSH brush = CreateSolidBrush(static_cast<COLORREF>(ColorToRGB(color)));
@@ -171,6 +173,7 @@ void qxDBGridPaintFlatBorder(HDC dc, TWinControl* grid, TColor borderColor, bool
         frame(borderColor);
         frame(grid->Color());
     }
+    ReleaseDC(window, dc);
 }
 
 bool qxDBGridPrefixRect(TCanvas* canvas, const String& text, const String& search, const TRect& rect, TRect& prefix,
@@ -556,10 +559,7 @@ void TQXDBGrid::Dispatch(TMessage& message) {
         return;
     case WM_NCPAINT:
         TDBGrid::Dispatch(message);
-        if (FFlat && !HasState(csLoading)) {
-            const HDC dc = reinterpret_cast<HDC>(message.WParam);
-            if (dc) qxDBGridPaintFlatBorder(dc, this, FFlatBorderColor, FShadow, FShadowColor);
-        }
+        if (FFlat && !HasState(csLoading)) qxDBGridPaintFlatBorder(this, FFlatBorderColor, FShadow, FShadowColor);
         return;
     default: break;
     }

@@ -242,10 +242,10 @@ bool qxDBGridTypeSearch(TDataSet* dataSet, TColumn* column, String& searchText, 
 // read): nothing for an empty date, a Boolean or a graphic; otherwise the text read, or the display
 // text when reading raises, without trailing blanks.
 String qxDBGridHintText(TDataLink* link, TField* field, int dataRow, const std::function<String(TField*)>& read);
-// The flat border over the window's two outer rings: with a shadow (on a parent of another colour)
-// the parent's colour, the border colour and a shadow line along the bottom and right; otherwise
-// the border colour and the grid's colour.
-void qxDBGridPaintFlatBorder(HDC dc, TWinControl* grid, TColor borderColor, bool shadow, TColor shadowColor);
+// The flat border over the window's two outer rings, through the window's DC: with a shadow (on a
+// parent of another colour) the parent's colour, the border colour and a shadow line along the
+// bottom and right; otherwise the border colour and the grid's colour.
+void qxDBGridPaintFlatBorder(TWinControl* grid, TColor borderColor, bool shadow, TColor shadowColor);
 // Whether the drawn text starts with the search text (ignoring case); the prefix's rectangle then
 // covers it exactly for every alignment.
 bool qxDBGridPrefixRect(TCanvas* canvas, const String& text, const String& search, const TRect& rect, TRect& prefix,

@@ -250,10 +250,7 @@ void TZJDBGrid::Dispatch(TMessage& message) {
         return;
     case WM_NCPAINT:
         TDBGrid::Dispatch(message);
-        if (FFlat && !HasState(csLoading)) {
-            const HDC dc = reinterpret_cast<HDC>(message.WParam);
-            if (dc) qxDBGridPaintFlatBorder(dc, this, FFlatBorderColor, FShadow, FShadowColor);
-        }
+        if (FFlat && !HasState(csLoading)) qxDBGridPaintFlatBorder(this, FFlatBorderColor, FShadow, FShadowColor);
         return;
     default: break;
     }

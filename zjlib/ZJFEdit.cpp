@@ -29,6 +29,18 @@ String LeftCharacters(const String& text, int count) {
 
 int CharacterCount(const String& text) { return static_cast<int>(UnicodeStringToUCS4String(text).size()); }
 
+// Frames a window of the size given in the outer colour and the line inside it in the inner colour.
+void FrameFlatBorder(HDC dc, int width, int height, TColor outerColor, TColor innerColor) {
+    RECT r = Rect(0, 0, width, height);
+    HBRUSH outer = CreateSolidBrush(static_cast<COLORREF>(ColorToRGB(outerColor)));
+    FrameRect(dc, &r, outer);
+    InflateRect(&r, -1, -1);
+    HBRUSH inner = CreateSolidBrush(static_cast<COLORREF>(ColorToRGB(innerColor)));
+    FrameRect(dc, &r, inner);
+    DeleteObject(outer);
+    DeleteObject(inner);
+}
+
 }  // namespace
 
 TColor zjFlatBorderColor(bool enabled, bool designing, bool focused, bool hovered, TColor mouseColor,
@@ -41,36 +53,29 @@ void zjDrawFlatBorder(TWinControl* control, TColor outerColor, TColor innerColor
     if (control->HasState(csLoading) || control->HasState(csReading)) return;
     HWND window = control->Handle();
     HDC dc = GetWindowDC(window);
-    zjFrameFlatBorder(dc, control->Width(), control->Height(), outerColor, innerColor);
+    FrameFlatBorder(dc, control->Width(), control->Height(), outerColor, innerColor);
     ReleaseDC(window, dc);
 }
 
-void zjFrameFlatBorder(HDC dc, int width, int height, TColor outerColor, TColor innerColor) {
-    RECT r = Rect(0, 0, width, height);
-    HBRUSH outer = CreateSolidBrush(static_cast<COLORREF>(ColorToRGB(outerColor)));
-    FrameRect(dc, &r, outer);
-    InflateRect(&r, -1, -1);
-    HBRUSH inner = CreateSolidBrush(static_cast<COLORREF>(ColorToRGB(innerColor)));
-    FrameRect(dc, &r, inner);
-    DeleteObject(outer);
-    DeleteObject(inner);
-}
-
-void zjDrawShadowedFlatBorder(HDC dc, TWinControl* control, bool shadow, TColor borderColor, TColor shadowColor,
-                              int start) {
-    if (!dc || control->HasState(csLoading) || control->HasState(csReading)) return;
+void zjDrawShadowedFlatBorder(TWinControl* control, bool shadow, TColor borderColor, TColor shadowColor, int start) {
+    if (control->HasState(csLoading) || control->HasState(csReading)) return;
     const int width = control->Width(), height = control->Height();
     TWinControl* parent = control->Parent();
-    if (!parent || !shadow || ColorToRGB(parent->Color()) == ColorToRGB(shadowColor))
-        return zjFrameFlatBorder(dc, width, height, borderColor, control->Color());
-    zjFrameFlatBorder(dc, width, height, parent->Color(), borderColor);
-    HPEN pen = CreatePen(PS_SOLID, 1, static_cast<COLORREF>(ColorToRGB(shadowColor)));
-    HGDIOBJ old = SelectObject(dc, pen);
-    MoveToEx(dc, start, height - 1, nullptr);
-    LineTo(dc, width - 1, height - 1);
-    LineTo(dc, width - 1, start - 1);
-    SelectObject(dc, old);
-    DeleteObject(pen);
+    HWND window = control->Handle();
+    HDC dc = GetWindowDC(window);
+    if (!parent || !shadow || ColorToRGB(parent->Color()) == ColorToRGB(shadowColor)) {
+        FrameFlatBorder(dc, width, height, borderColor, control->Color());
+    } else {
+        FrameFlatBorder(dc, width, height, parent->Color(), borderColor);
+        HPEN pen = CreatePen(PS_SOLID, 1, static_cast<COLORREF>(ColorToRGB(shadowColor)));
+        HGDIOBJ old = SelectObject(dc, pen);
+        MoveToEx(dc, start, height - 1, nullptr);
+        LineTo(dc, width - 1, height - 1);
+        LineTo(dc, width - 1, start - 1);
+        SelectObject(dc, old);
+        DeleteObject(pen);
+    }
+    ReleaseDC(window, dc);
 }
 
 void zjApplyStateColours(TControl* control, bool focused, TColor colorFocused, TColor colorFocusedFnt,

@@ -18,15 +18,12 @@ void zjDrawFlatBorder(TWinControl* control, TColor outerColor, TColor innerColor
 // grey text, focused the focused colours, otherwise the enabled ones.
 void zjApplyStateColours(TControl* control, bool focused, TColor colorFocused, TColor colorFocusedFnt,
                          TColor colorEnabled, TColor colorEnabledFnt, TColor colorDisabled);
-// The same on a DC over the whole window (a grid's WM_NCPAINT carries one) of the size given.
-void zjFrameFlatBorder(HDC dc, int width, int height, TColor outerColor, TColor innerColor);
-// The flat frame of a grid with a shadow, on a DC over its whole window: the parent's colour
+// The flat frame of a grid with a shadow, through the window's DC: the parent's colour
 // outside, the border colour inside, and the shadow's colour over the outer ring's right and bottom
 // edges from `start` pixels past the top-right and bottom-left corners. Without a parent, or when
 // the parent has the shadow's colour, the plain flat frame: the border colour outside, the control's
 // colour inside. Nothing while the control is being loaded or read.
-void zjDrawShadowedFlatBorder(HDC dc, TWinControl* control, bool shadow, TColor borderColor, TColor shadowColor,
-                              int start);
+void zjDrawShadowedFlatBorder(TWinControl* control, bool shadow, TColor borderColor, TColor shadowColor, int start);
 
 class TZJFEdit : public TCustomEdit {
 public:

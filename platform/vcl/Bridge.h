@@ -46,10 +46,13 @@ void vclEnableWidget(VclWidget* widget, bool enabled);
 // The window's client area shows the colour wherever nothing paints over it.
 void vclSetWindowColor(VclWidget* widget, TColor color);
 void vclSetWidgetCursor(VclWidget* widget, TCursor cursor);
-// The window's non-client border, as wide on every side: the client area lies inside it. Each
-// painting sends WM_NCPAINT (wParam 1: the whole window) and then WM_PAINT with a DC over the
-// client area.
-void vclSetNonClientWidth(VclWidget* widget, int width);
+// The window's non-client area (border and scroll bars), as wide on each side as the margins say:
+// the client area lies inside it. Each painting sends WM_NCPAINT (wParam 1: the whole window) and
+// then WM_PAINT with a DC over the client area. Outside the client area, while the control does not
+// hold the mouse, a press is WM_NCHITTEST then WM_NCLBUTTONDOWN (left button) with the part hit, a
+// move WM_NCHITTEST then WM_NCMOUSEMOVE; a scroll bar whose tracking the press started takes the
+// moves and the release.
+void vclSetNonClientMargins(VclWidget* widget, const TRect& margins);
 // A DC over the whole window while the window is being painted; otherwise null, and the window is
 // painted again at the next turn of the event loop.
 HDC vclWindowDC(VclWidget* widget);

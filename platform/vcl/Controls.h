@@ -340,8 +340,8 @@ protected:
     virtual void CreateChildWidgets() {}
     // The window has just been made.
     virtual void WidgetCreated() {}
-    // The width of the window's non-client border on every side.
-    virtual int NonClientWidth() const { return 0; }
+    // The width of the window's non-client area (border and scroll bars) on each side.
+    virtual TRect NonClientMargins() const { return TRect(); }
     virtual void AlignChildren() {}
     virtual bool PlacesOwnWidget() const { return false; }
     // A window without a parent control placed in another window of the system (ParentWindow).
@@ -481,7 +481,7 @@ protected:
     VclWidget* CreateWidget() override;
     void CreateChildWidgets() override;
     void WidgetCreated() override;
-    int NonClientWidth() const override { return FNonClientWidth; }
+    TRect NonClientMargins() const override { return FNonClientMargins; }
     void AlignChildren() override { AlignControls(); }
     // The part of the client area the aligned children share; all of it unless a descendant keeps
     // a border.
@@ -490,8 +490,10 @@ protected:
     virtual void CreateHandle();
     virtual void DestroyHandle();
     void Dispatch(TMessage& message) override;
-    // The system's own handling: WM_NCPAINT draws the border the window asked for, WM_SETTEXT
-    // also names the window.
+    // The system's own handling: WM_NCCALCSIZE fits the non-client area to the border and the
+    // scroll bars shown (a client area of another size hears WM_SIZE), WM_NCPAINT draws them,
+    // WM_NCHITTEST names the part under a screen point, WM_NCLBUTTONDOWN on a scroll bar tracks the
+    // press; WM_SETTEXT also names the window.
     void DefaultHandler(TMessage& message) override;
     virtual void KeyDown(WORD& key, TShiftState shift);
     virtual void KeyUp(WORD& key, TShiftState shift);
@@ -526,14 +528,23 @@ private:
     bool IsDialogKey(const TMessage& message);
     bool IsDialogChar(const TMessage& message);
 
-    void PaintNonClientBorder();
+    // Fits the non-client area to the border CreateParams asks for and the scroll bars the window
+    // shows; answers whether the client area changed size.
+    bool UpdateNonClient();
+    void PaintNonClient();
+    LRESULT NonClientHitTest(TPoint screenPoint) const;
+    // A scroll bar's (SB_VERT, SB_HORZ) rectangle in the window's coordinates.
+    TRect ScrollBarRect(int bar) const;
 
     HWND FHandle = nullptr;
     HWND FParentWindow = nullptr;
-    // The window's border from CreateParams (WS_BORDER, WS_EX_CLIENTEDGE) and its width.
+    // The window's border from CreateParams (WS_BORDER, WS_EX_CLIENTEDGE).
     DWORD FNonClientStyle = 0;
     DWORD FNonClientExStyle = 0;
-    int FNonClientWidth = 0;
+    // The scroll bars the non-client area holds, as the frame last changed.
+    bool FVertBarShown = false;
+    bool FHorzBarShown = false;
+    TRect FNonClientMargins;
     std::vector<TControl*> FControls;
     // The windowed children in tab order.
     std::vector<TWinControl*> FTabList;

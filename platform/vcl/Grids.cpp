@@ -1,108 +1,8 @@
 #include "vcl/Grids.h"
 
-#include "vcl/Bridge_p.h"
-#include "win/Gdi_p.h"
 #include "win/Windows.h"
 
-#include <QMouseEvent>
-#include <QPainter>
-#include <QWheelEvent>
-
 #include <algorithm>
-
-// ---------------------------------------------------------------------------------------------
-// The grid's window: the non-client frame (border and scroll bars) around a client window in which
-// the cells are drawn and the mouse is followed. The frame is painted through WM_NCPAINT with a DC
-// over the whole window; presses on it are WM_NCLBUTTONDOWN with the part WM_NCHITTEST names, and a
-// press on a scroll bar is tracked by the window manager until the button is released.
-
-namespace {
-
-// The client window: the grid's own mouse and paint messages. The mouse entering or leaving the grid
-// is the frame window's affair.
-class VclGridClient : public VclWidget {
-public:
-    VclGridClient(TControl* control, QWidget* parent) : VclWidget(control, parent) { setFocusPolicy(Qt::NoFocus); }
-
-protected:
-    void enterEvent(QEnterEvent*) override {}
-    void leaveEvent(QEvent*) override {}
-};
-
-}  // namespace
-
-class VclGridWindow : public VclWidget {
-public:
-    VclGridWindow(TCustomGrid* grid, QWidget* parent)
-        : VclWidget(grid, parent), FClient(new VclGridClient(grid, this)) {}
-
-    QWidget* ClientWidget() override { return FClient; }
-    void Detach() override {
-        VclWidget::Detach();
-        FClient->Detach();
-    }
-    void PlaceClient(const TRect& r) {
-        FClient->setGeometry(r.left, r.top, std::max(0, r.Width()), std::max(0, r.Height()));
-    }
-    void InvalidateClient() { FClient->update(); }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        if (!Grid()) return;
-        QPainter painter(this);
-        HDC dc = gdiCreatePainterDC(&painter);
-        Grid()->Perform(WM_NCPAINT, reinterpret_cast<WPARAM>(dc), 0);
-        gdiDeleteDC(dc);
-    }
-    void resizeEvent(QResizeEvent* event) override {
-        VclWidget::resizeEvent(event);
-        if (Grid()) Grid()->LayoutClientWindow();
-    }
-    void mousePressEvent(QMouseEvent* event) override {
-        if (!Grid() || event->button() != Qt::LeftButton) return;
-        const TPoint screen = ScreenPoint(event);
-        const LRESULT hit = Grid()->Perform(WM_NCHITTEST, 0, MAKELPARAM(screen.x, screen.y));
-        Grid()->Perform(WM_NCLBUTTONDOWN, static_cast<WPARAM>(hit), MAKELPARAM(screen.x, screen.y));
-    }
-    void mouseDoubleClickEvent(QMouseEvent* event) override { mousePressEvent(event); }
-    void mouseMoveEvent(QMouseEvent* event) override {
-        if (!Grid()) return;
-        HWND handle = Grid()->Handle();
-        if (winScrollBarTracking(handle)) {
-            winScrollBarTrackMove(handle, WindowPoint(event));
-            return;
-        }
-        const TPoint screen = ScreenPoint(event);
-        const LRESULT hit = Grid()->Perform(WM_NCHITTEST, 0, MAKELPARAM(screen.x, screen.y));
-        Grid()->Perform(WM_NCMOUSEMOVE, static_cast<WPARAM>(hit), MAKELPARAM(screen.x, screen.y));
-    }
-    void mouseReleaseEvent(QMouseEvent* event) override {
-        if (!Grid()) return;
-        HWND handle = Grid()->Handle();
-        if (winScrollBarTracking(handle)) winScrollBarTrackEnd(handle, WindowPoint(event));
-    }
-    // A turn the client window has passed on because the grid left it unhandled goes on to the
-    // grid's parent, not to the grid a second time.
-    void wheelEvent(QWheelEvent* event) override {
-        if (FClient->geometry().contains(event->position().toPoint())) event->ignore();
-        else VclWidget::wheelEvent(event);
-    }
-
-private:
-    TCustomGrid* Grid() const { return static_cast<TCustomGrid*>(FControl); }
-    static TPoint WindowPoint(QMouseEvent* event) {
-        const QPoint p = event->position().toPoint();
-        return Point(p.x(), p.y());
-    }
-    // Screen points as the framework places the window, so that the grid finds its parts again.
-    TPoint ScreenPoint(QMouseEvent* event) const {
-        const TPoint window = Grid()->TCustomControl::ClientOrigin();
-        const TPoint p = WindowPoint(event);
-        return Point(window.x + p.x, window.y + p.y);
-    }
-
-    VclGridClient* FClient;
-};
 
 namespace {
 
@@ -126,24 +26,12 @@ TCustomGrid::TCustomGrid(TComponent* owner) : TCustomControl(owner) {
 
 TCustomGrid::~TCustomGrid() { Destroying(); }
 
-VclWidget* TCustomGrid::CreateWidget() {
-    VclWidget* parent = ParentWidget();
-    return new VclGridWindow(this, parent ? parent->ClientWidget() : nullptr);
-}
-
 void TCustomGrid::CreateParams(TCreateParams& params) {
     TCustomControl::CreateParams(params);
     if (FScrollBars == ssVertical || FScrollBars == ssBoth) params.Style |= WS_VSCROLL;
     if (FScrollBars == ssHorizontal || FScrollBars == ssBoth) params.Style |= WS_HSCROLL;
     if (Ctl3D()) params.ExStyle |= WS_EX_CLIENTEDGE;
     else params.Style |= WS_BORDER;
-}
-
-// The window's scroll bars go with its handle.
-void TCustomGrid::DestroyHandle() {
-    TCustomControl::DestroyHandle();
-    FVertBarShown = FHorzBarShown = false;
-    LayoutClientWindow();
 }
 
 // Once the grid has its window, the scroll bars follow its rows and columns.
@@ -480,18 +368,19 @@ void TCustomGrid::InvalidateCol(int aCol) {
 }
 
 void TCustomGrid::InvalidateGrid() {
-    if (HasWidget() && !HasState(csDestroying)) static_cast<VclGridWindow*>(Widget())->InvalidateClient();
+    if (HasWidget() && !HasState(csDestroying)) Invalidate();
 }
 
 // ---------------------------------------------------------------------------------------------
-// Scroll bars and the non-client frame
+// Scroll bars
 
 void TCustomGrid::UpdateScrollRange() {
     if (!Parent() || !HasWidget() || HasState(csLoading) || HasState(csDestroying) || FUpdatingScrollBars) return;
     FUpdatingScrollBars = true;
     HWND handle = Handle();
     // Showing one bar narrows the room of the other axis: decide again until neither changes.
-    const int border = Ctl3D() ? 2 : 1;
+    // The border is as wide on every side; the bars stand at the right and the bottom.
+    const int border = NonClientMargins().left;
     bool vert = false, horz = false;
     for (int pass = 0; pass < 3; ++pass) {
         const int width = Width() - 2 * border - (vert ? GetSystemMetrics(SM_CXVSCROLL) : 0);
@@ -564,84 +453,6 @@ int TCustomGrid::ThumbPosition(Axis axis, int messagePos) const {
     if (GetScrollInfo(handle, axis == kRows ? SB_VERT : SB_HORZ, &info) && (info.nTrackPos & 0xFFFF) == messagePos)
         return info.nTrackPos;
     return messagePos;
-}
-
-TRect TCustomGrid::Margins() const {
-    const int border = Ctl3D() ? 2 : 1;
-    TRect margins(border, border, border, border);
-    if (FVertBarShown) margins.right += GetSystemMetrics(SM_CXVSCROLL);
-    if (FHorzBarShown) margins.bottom += GetSystemMetrics(SM_CYHSCROLL);
-    return margins;
-}
-
-int TCustomGrid::ClientWidth() const {
-    const TRect m = Margins();
-    return std::max(0, Width() - m.left - m.right);
-}
-
-int TCustomGrid::ClientHeight() const {
-    const TRect m = Margins();
-    return std::max(0, Height() - m.top - m.bottom);
-}
-
-TPoint TCustomGrid::ClientOrigin() const {
-    const TPoint origin = TCustomControl::ClientOrigin();
-    const TRect m = Margins();
-    return Point(origin.x + m.left, origin.y + m.top);
-}
-
-void TCustomGrid::LayoutClientWindow() {
-    if (!HasWidget()) return;
-    const TRect m = Margins();
-    static_cast<VclGridWindow*>(Widget())->PlaceClient(Rect(m.left, m.top, Width() - m.right, Height() - m.bottom));
-}
-
-// The scroll bars changed: the client area follows, and the grid hears of its new size.
-void TCustomGrid::FrameChanged() {
-    HWND handle = Handle();
-    FVertBarShown = winScrollBarShown(handle, SB_VERT);
-    FHorzBarShown = winScrollBarShown(handle, SB_HORZ);
-    LayoutClientWindow();
-    Invalidate();
-    AlignChildren();
-    Perform(WM_SIZE, 0, MAKELPARAM(ClientWidth(), ClientHeight()));
-    Resize();
-}
-
-TRect TCustomGrid::ScrollBarRect(int bar) const {
-    const TRect m = Margins();
-    const int border = Ctl3D() ? 2 : 1;
-    if (bar == SB_VERT) return Rect(Width() - m.right, m.top, Width() - border, Height() - m.bottom);
-    return Rect(m.left, Height() - m.bottom, Width() - m.right, Height() - border);
-}
-
-LRESULT TCustomGrid::HitTest(TPoint screenPoint) const {
-    const TPoint window = TCustomControl::ClientOrigin();
-    const TPoint p = Point(screenPoint.x - window.x, screenPoint.y - window.y);
-    if (FVertBarShown && ScrollBarRect(SB_VERT).Contains(p)) return HTVSCROLL;
-    if (FHorzBarShown && ScrollBarRect(SB_HORZ).Contains(p)) return HTHSCROLL;
-    const TRect m = Margins();
-    if (Rect(m.left, m.top, Width() - m.right, Height() - m.bottom).Contains(p)) return HTCLIENT;
-    return HTBORDER;
-}
-
-// The sunken edge (a single line without Ctl3D), the scroll bars and the corner between them.
-void TCustomGrid::PaintNonClient(HDC dc) {
-    RECT frame = Rect(0, 0, Width(), Height());
-    if (Ctl3D()) {
-        DrawEdge(dc, &frame, EDGE_SUNKEN, BF_RECT);
-    } else {
-        FrameRect(dc, &frame, GetSysColorBrush(COLOR_WINDOWFRAME));
-    }
-    if (!HandleAllocated()) return;
-    HWND handle = Handle();
-    if (FVertBarShown) winDrawScrollBar(handle, SB_VERT, dc, ScrollBarRect(SB_VERT));
-    if (FHorzBarShown) winDrawScrollBar(handle, SB_HORZ, dc, ScrollBarRect(SB_HORZ));
-    if (FVertBarShown && FHorzBarShown) {
-        const TRect v = ScrollBarRect(SB_VERT), h = ScrollBarRect(SB_HORZ);
-        const RECT corner = Rect(v.left, h.top, v.right, h.bottom);
-        FillRect(dc, &corner, GetSysColorBrush(COLOR_BTNFACE));
-    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -856,22 +667,6 @@ void TCustomGrid::Dispatch(TMessage& message) {
     switch (message.Msg) {
     // The arrows move the current cell: the form must not take them to move the focus.
     case WM_GETDLGCODE: message.Result = DLGC_WANTARROWS; return;
-    case WM_NCCALCSIZE: FrameChanged(); return;
-    case WM_NCHITTEST:
-        message.Result = HitTest(Point(static_cast<std::int16_t>(LOWORD(static_cast<std::uintptr_t>(message.LParam))),
-                                       static_cast<std::int16_t>(HIWORD(static_cast<std::uintptr_t>(message.LParam)))));
-        return;
-    case WM_NCPAINT: PaintNonClient(reinterpret_cast<HDC>(message.WParam)); return;
-    case WM_NCLBUTTONDOWN: {
-        const LRESULT hit = static_cast<LRESULT>(message.WParam);
-        if (hit != HTVSCROLL && hit != HTHSCROLL) return;
-        const TPoint window = TCustomControl::ClientOrigin();
-        const int x = static_cast<std::int16_t>(LOWORD(static_cast<std::uintptr_t>(message.LParam))) - window.x;
-        const int y = static_cast<std::int16_t>(HIWORD(static_cast<std::uintptr_t>(message.LParam))) - window.y;
-        const int bar = hit == HTVSCROLL ? SB_VERT : SB_HORZ;
-        winScrollBarTrackStart(Handle(), bar, ScrollBarRect(bar), Point(x, y));
-        return;
-    }
     case WM_VSCROLL:
     case WM_HSCROLL:
         ScrollMessage(message.Msg == WM_VSCROLL ? kRows : kCols, LOWORD(message.WParam), HIWORD(message.WParam));

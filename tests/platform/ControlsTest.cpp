@@ -637,7 +637,74 @@ TEST_F(ControlsTest, AClientEdgeIsANonClientBorderAroundTheClientArea) {
     EXPECT_EQ(downs, std::vector<TPoint>{Point(0, 0)});
     const TPoint formOrigin = form->ClientOrigin();
     EXPECT_EQ(edged->ClientToScreen(Point(0, 0)), Point(formOrigin.x + 102, formOrigin.y + 12));
+    // A press on the border is the non-client area's: no client mouse event hears of it.
+    vclWindowMouseDown(edged, mbLeft, 1, 1);
+    vclWindowMouseUp(edged, mbLeft, 1, 1);
+    EXPECT_EQ(downs.size(), 1u);
+    EXPECT_EQ(edged->Perform(WM_NCHITTEST, 0, MAKELPARAM(formOrigin.x + 101, formOrigin.y + 11)), HTBORDER);
+    EXPECT_EQ(edged->Perform(WM_NCHITTEST, 0, MAKELPARAM(formOrigin.x + 102, formOrigin.y + 12)), HTCLIENT);
     delete edged;
+}
+
+namespace {
+
+// A control whose scroll bar messages and non-client mouse moves are logged.
+class TScrolledControl : public TEdgedControl {
+public:
+    using TEdgedControl::TEdgedControl;
+    std::vector<String> Log;
+
+protected:
+    void Dispatch(TMessage& message) override {
+        if (message.Msg == WM_VSCROLL) Log.push_back("vscroll " + std::to_string(LOWORD(message.WParam)));
+        if (message.Msg == WM_NCMOUSEMOVE) Log.push_back("ncmove " + std::to_string(message.WParam));
+        if (message.Msg == WM_MOUSEMOVE) Log.push_back("move");
+        TEdgedControl::Dispatch(message);
+    }
+};
+
+}  // namespace
+
+// Any window's scroll bars stand in its non-client area beside the border: showing one narrows the
+// client area (the control hears WM_SIZE, its aligned children fit again), it paints there, and the
+// mouse over it is the non-client area's, a press on its arrow scrolling through the window's
+// messages.
+TEST_F(ControlsTest, AScrollBarShownByAnyWindowStandsInItsNonClientArea) {
+    auto* scrolled = new TScrolledControl(form);
+    scrolled->SetParent(form);
+    scrolled->SetBounds(100, 10, 60, 80);
+    auto* child = new TLogControl(scrolled);
+    child->SetParent(scrolled);
+    child->SetAlign(alClient);
+    int resizes = 0;
+    scrolled->OnResize = [&](TObject*) { ++resizes; };
+    SCROLLINFO info;
+    info.fMask = SIF_RANGE | SIF_PAGE;
+    info.nMax = 9;
+    info.nPage = 3;
+    SetScrollInfo(scrolled->Handle(), SB_VERT, &info, TRUE);
+    ShowScrollBar(scrolled->Handle(), SB_VERT, TRUE);
+    EXPECT_EQ(scrolled->ClientRect(), Rect(0, 0, 56 - 16, 76));
+    EXPECT_EQ(child->BoundsRect(), Rect(0, 0, 40, 76));
+    EXPECT_EQ(resizes, 1);
+
+    TBitmap bitmap;
+    vclPaintControl(scrolled, &bitmap);
+    EXPECT_EQ(PixelAt(&bitmap, 0, 0), ColorToRGB(clBtnShadow));  // the edge still goes round
+    EXPECT_EQ(PixelAt(&bitmap, 42 + 8, 2 + 3), ColorToRGB(clBtnFace));  // the up arrow's face
+    EXPECT_EQ(PixelAt(&bitmap, 41, 40), clRed);  // the client area ends before the bar
+
+    vclWindowMouseMove(scrolled, 42 + 8, 40);
+    vclWindowMouseDown(scrolled, mbLeft, 42 + 8, 2 + 76 - 4);  // the down arrow
+    vclWindowMouseUp(scrolled, mbLeft, 42 + 8, 2 + 76 - 4);
+    const std::vector<String> expected{"ncmove " + std::to_string(HTVSCROLL), "vscroll " + std::to_string(SB_LINEDOWN),
+                                       "vscroll " + std::to_string(SB_ENDSCROLL)};
+    EXPECT_EQ(scrolled->Log, expected);
+
+    ShowScrollBar(scrolled->Handle(), SB_VERT, FALSE);
+    EXPECT_EQ(scrolled->ClientRect(), Rect(0, 0, 56, 76));
+    EXPECT_EQ(child->Width(), 56);
+    delete scrolled;
 }
 
 // A control asked for its window before its form has one gets the one its parent made for it, with
