@@ -590,15 +590,6 @@ void vclHideWidget(VclWidget* widget) { widget->hide(); }
 
 void vclEnableWidget(VclWidget* widget, bool enabled) { widget->setEnabled(enabled); }
 
-void vclSetWindowColor(VclWidget* widget, TColor color) {
-    QWidget* client = widget->ClientWidget();
-    const COLORREF rgb = static_cast<COLORREF>(ColorToRGB(color));
-    QPalette palette = client->palette();
-    palette.setColor(QPalette::Window, QColor(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb)));
-    client->setPalette(palette);
-    client->setAutoFillBackground(true);
-}
-
 void vclSetWidgetCursor(VclWidget* widget, TCursor cursor) { widget->setCursor(CursorShapeOf(cursor)); }
 
 void vclSetNonClientMargins(VclWidget* widget, const TRect& margins) {

@@ -43,8 +43,6 @@ TPoint vclClientScreenOrigin(VclWidget* widget);
 bool vclWidgetIsWindow(VclWidget* widget);
 void vclHideWidget(VclWidget* widget);
 void vclEnableWidget(VclWidget* widget, bool enabled);
-// The window's client area shows the colour wherever nothing paints over it.
-void vclSetWindowColor(VclWidget* widget, TColor color);
 void vclSetWidgetCursor(VclWidget* widget, TCursor cursor);
 // The window's non-client area (border and scroll bars), as wide on each side as the margins say:
 // the client area lies inside it. Each painting sends WM_NCPAINT (wParam 1: the whole window) and

@@ -69,11 +69,7 @@ void TCustomForm::AfterConstruction() {
     if (OnCreate) OnCreate(this);
 }
 
-VclWidget* TCustomForm::CreateWidget() {
-    VclWidget* widget = vclCreateFormWidget(this, Text());
-    vclSetWindowColor(widget, Color());
-    return widget;
-}
+VclWidget* TCustomForm::CreateWidget() { return vclCreateFormWidget(this, Text()); }
 
 void TCustomForm::CreateParams(TCreateParams& params) {
     TWinControl::CreateParams(params);
@@ -456,9 +452,6 @@ void TCustomForm::Dispatch(TMessage& message) {
     switch (message.Msg) {
     case WM_CLOSE: Close(); return;
     case CM_RELEASE: delete this; return;
-    case CM_COLORCHANGED:
-        if (HasWidget()) vclSetWindowColor(Widget(), Color());
-        break;
     case CM_DIALOGKEY:
         if (DialogKey(static_cast<WORD>(message.WParam))) {
             message.Result = 1;

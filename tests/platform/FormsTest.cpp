@@ -474,6 +474,9 @@ TEST_F(FormsTest, EraseBackgroundFillsTheClientAreaWithTheControlsColour) {
     form->SetBounds(0, 0, 100, 80);
     vclPaintControl(form.get(), &bitmap);
     EXPECT_EQ(PixelAt(&bitmap, 50, 30), clTeal) << "a form's own painting shows its colour";
+    form->SetColor(clMaroon);
+    vclPaintControl(form.get(), &bitmap);
+    EXPECT_EQ(PixelAt(&bitmap, 50, 30), clMaroon) << "a new colour shows at the next painting";
 }
 
 TEST_F(FormsTest, SystemColourChangesReachEveryControlAndRecreatedWindowsGetANewHandle) {
