@@ -664,8 +664,10 @@ void vclApplyFormFrame(VclWidget* form, TBorderStyle style, TBorderIcons icons, 
     if (style == bsToolWindow || style == bsSizeToolWin) flags = Qt::Tool | Qt::CustomizeWindowHint;
     if (style != bsNone) flags |= Qt::WindowTitleHint;
     if (icons & biSystemMenu) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
-    if ((icons & biMinimize) && style != bsDialog) flags |= Qt::WindowMinimizeButtonHint;
-    if ((icons & biMaximize) && style != bsDialog) flags |= Qt::WindowMaximizeButtonHint;
+    // Dialogs and tool windows have no minimise and maximise buttons, whatever their icons say.
+    const bool boxes = style == bsSingle || style == bsSizeable;
+    if ((icons & biMinimize) && boxes) flags |= Qt::WindowMinimizeButtonHint;
+    if ((icons & biMaximize) && boxes) flags |= Qt::WindowMaximizeButtonHint;
     bool visible = form->isVisible();
     form->setWindowFlags(flags);
     if (fixed) form->setFixedSize(form->size());
