@@ -11,11 +11,7 @@
 namespace {
 
 // The first character of a text, upper-cased; empty for an empty text.
-UCS4String FirstUpper(const String& text) {
-    const UCS4String characters = UnicodeStringToUCS4String(text);
-    if (characters.empty()) return {};
-    return UnicodeStringToUCS4String(AnsiUpperCase(UCS4StringToUnicodeString(characters.substr(0, 1))));
-}
+UCS4String FirstUpper(const String& text) { return UnicodeStringToUCS4String(AnsiUpperCase(UTF8Copy(text, 1, 1))); }
 
 }  // namespace
 
@@ -304,7 +300,7 @@ void TZJFComboBox::KeyPress(char32_t& key) {
     if (OnKeyPress) OnKeyPress(this, key);
     // A letter chooses the first item that starts with it, always searching from the first item.
     if (ListStyle() && key > 32) {
-        const UCS4String typed = FirstUpper(UCS4StringToUnicodeString(UCS4String(1, key)));
+        const UCS4String typed = FirstUpper(UnicodeToUTF8(key));
         for (int i = 0; i < Items()->Count(); ++i) {
             const String item = Items()->Strings(i);
             if (item.empty() || FirstUpper(item) != typed) continue;

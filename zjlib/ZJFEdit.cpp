@@ -21,14 +21,6 @@ String Kept(const String& text, Keep keep) {
     return UCS4StringToUnicodeString(kept);
 }
 
-String LeftCharacters(const String& text, int count) {
-    UCS4String characters = UnicodeStringToUCS4String(text);
-    if (static_cast<int>(characters.size()) > count) characters.resize(static_cast<std::size_t>(std::max(count, 0)));
-    return UCS4StringToUnicodeString(characters);
-}
-
-int CharacterCount(const String& text) { return static_cast<int>(UnicodeStringToUCS4String(text).size()); }
-
 // Frames a window of the size given in the outer colour and the line inside it in the inner colour.
 void FrameFlatBorder(HDC dc, int width, int height, TColor outerColor, TColor innerColor) {
     RECT r = Rect(0, 0, width, height);
@@ -161,8 +153,8 @@ void TZJFEdit::Paste() {
     if (!text.empty()) {
         text = FilterText(text);
         // The selection is not counted as room.
-        const int room = std::max(0, MaxLength() - CharacterCount(Text()));
-        if (!text.empty() && MaxLength() > 0 && CharacterCount(text) > room) text = LeftCharacters(text, room);
+        const int room = std::max(0, MaxLength() - UTF8Length(Text()));
+        if (!text.empty() && MaxLength() > 0 && UTF8Length(text) > room) text = UTF8Copy(text, 1, room);
     }
     text = UpperCased(text);
     if (text.empty()) return;
@@ -196,7 +188,7 @@ void TZJFEdit::Dispatch(TMessage& message) {
         String text = message.LParam ? reinterpret_cast<const char*>(message.LParam) : "";
         if (!text.empty()) {
             text = FilterText(text);
-            if (MaxLength() > 0) text = LeftCharacters(text, MaxLength());
+            if (MaxLength() > 0) text = UTF8Copy(text, 1, MaxLength());
         }
         text = UpperCased(text);
         TMessage filtered{WM_SETTEXT, message.WParam, reinterpret_cast<LPARAM>(text.c_str()), 0};
@@ -262,7 +254,7 @@ void TZJFEdit::KeyPress(char32_t& key) {
     if (FEnglishOnly && !swallowed && !CtrlDown() && ((key < 32 && key != 8) || key >= 128)) key = 0;
     if (FNoSpaces && key == U' ') key = 0;
     if (FUpperCase && !FDigitsOnly && key != 0) {
-        const UCS4String upper = UnicodeStringToUCS4String(AnsiUpperCase(UCS4StringToUnicodeString(UCS4String(1, key))));
+        const UCS4String upper = UnicodeStringToUCS4String(AnsiUpperCase(UnicodeToUTF8(key)));
         if (upper.size() == 1) key = upper[0];
     }
     if (OnKeyPress) OnKeyPress(this, key);
@@ -274,7 +266,7 @@ void TZJFEdit::Change() {
         const String digits = Kept(Text(), IsDigit);
         if (digits != Text()) {
             SetText(digits);
-            SetSelStart(CharacterCount(Text()));
+            SetSelStart(UTF8Length(Text()));
         }
     }
     TCustomEdit::Change();

@@ -13,7 +13,7 @@ void TZJFMemo::SetBorderInactiveColor(TColor value) {
 }
 
 bool TZJFMemo::GetHighlight() {
-    return SelLength() == static_cast<int>(UnicodeStringToUCS4String(Text()).size());
+    return SelLength() == UTF8Length(Text());
 }
 
 void TZJFMemo::DrawFlatBorder() {

@@ -751,8 +751,7 @@ void DoneApplication() {
 bool IsAccel(WPARAM key, const String& caption) {
     const String hotkey = GetHotkey(caption);
     if (hotkey.empty()) return false;
-    const UCS4String character(1, static_cast<char32_t>(key));
-    return AnsiUpperCase(hotkey) == AnsiUpperCase(UCS4StringToUnicodeString(character));
+    return AnsiUpperCase(hotkey) == AnsiUpperCase(UnicodeToUTF8(static_cast<char32_t>(key)));
 }
 
 std::function<int(const String& text, const String& caption, UINT flags)> vclMessageBoxHook;
