@@ -360,6 +360,8 @@ void TControl::HandleMouseButton(TMessage& message, TMouseButton button, bool do
     if (down) {
         if (doubleClick) shift |= ssDouble;
         if (button == mbLeft) {
+            // The focused control closes what it holds open (a drop-down) unless the press is its own.
+            SendCancelMode(this);
             if (FControlStyle & csCaptureMouse) SetMouseCapture(true);
             // Only a plain press makes the release a click: the release after a double click is none.
             if ((FControlStyle & csClickEvents) && !doubleClick) FControlState |= csClicked;
@@ -535,6 +537,24 @@ HWND TWinControl::Handle() {
     return FHandle;
 }
 
+BOOL AdjustWindowRectEx(RECT* rect, DWORD style, BOOL menu, DWORD exStyle) {
+    if (!rect) return FALSE;
+    // The frame: a sizing border, else a dialog frame, else a plain line; a client edge inside it.
+    int frame = 0;
+    if (style & WS_THICKFRAME) frame = GetSystemMetrics(SM_CXFRAME);
+    else if ((style & WS_DLGFRAME) || (exStyle & WS_EX_DLGMODALFRAME)) frame = 3;
+    else if (style & WS_BORDER) frame = GetSystemMetrics(SM_CXBORDER);
+    if (exStyle & WS_EX_CLIENTEDGE) frame += 2;
+    int top = frame;
+    if ((style & WS_CAPTION) == WS_CAPTION) top += exStyle & WS_EX_TOOLWINDOW ? 16 : GetSystemMetrics(SM_CYCAPTION);
+    if (menu) top += GetSystemMetrics(SM_CYMENU);
+    rect->left -= frame;
+    rect->top -= top;
+    rect->right += frame;
+    rect->bottom += frame;
+    return TRUE;
+}
+
 void TWinControl::CreateParams(TCreateParams& params) {
     params.Caption = Text();
     params.Style = WS_CHILD | WS_CLIPSIBLINGS;
@@ -544,7 +564,9 @@ void TWinControl::CreateParams(TCreateParams& params) {
     params.Y = Top();
     params.Width = Width();
     params.Height = Height();
-    params.WndParent = Parent() ? Parent()->Handle() : nullptr;
+    // Asking for the parameters makes no window: the parent's handle when it has one, else the
+    // window made from them asks for it then.
+    params.WndParent = Parent() && Parent()->HandleAllocated() ? Parent()->Handle() : nullptr;
     params.WindowClass.style = CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS;
     params.WinClassName = ClassName();
 }
@@ -555,7 +577,7 @@ VclWidget* TWinControl::CreateWidget() {
     TCreateParams params;
     CreateParams(params);
     if (params.Style & WS_POPUP) {
-        TWinControl* owner = FindControl(params.WndParent);
+        TWinControl* owner = params.WndParent ? FindControl(params.WndParent) : Parent();
         return vclCreatePopupWidget(this, owner ? owner->Widget() : nullptr);
     }
     if (!Parent() && FParentWindow) return vclCreateWidgetInWindow(this, FParentWindow);
@@ -579,6 +601,7 @@ void TWinControl::CreateHandle() {
     if (FHandle) return;
     TCreateParams params;
     CreateParams(params);
+    if (!params.WndParent && Parent()) params.WndParent = Parent()->Handle();
     if (FHandle) return;
     WindowHooks hooks;
     hooks.message = [this](UINT msg, WPARAM wParam, LPARAM lParam) { return Perform(msg, wParam, lParam); };
@@ -982,7 +1005,7 @@ void TWinControl::Dispatch(TMessage& message) {
     TControl::Dispatch(message);
 }
 
-static TShiftState ShiftFromKeyData(LPARAM keyData) {
+TShiftState KeyDataToShiftState(LPARAM keyData) {
     TShiftState shift = 0;
     if (GetKeyState(VK_SHIFT) < 0) shift |= ssShift;
     if (GetKeyState(VK_CONTROL) < 0) shift |= ssCtrl;
@@ -1008,7 +1031,7 @@ bool TWinControl::IsMenuKey(const TMessage& message) {
 }
 
 bool TWinControl::DoKeyDown(TMessage& message) {
-    TShiftState shift = ShiftFromKeyData(message.LParam);
+    TShiftState shift = KeyDataToShiftState(message.LParam);
     return PreviewThenHandle(message, &TWinControl::DoKeyDown, [&](WPARAM& value) {
         WORD key = static_cast<WORD>(value);
         KeyDown(key, shift);
@@ -1017,7 +1040,7 @@ bool TWinControl::DoKeyDown(TMessage& message) {
 }
 
 bool TWinControl::DoKeyUp(TMessage& message) {
-    TShiftState shift = ShiftFromKeyData(message.LParam);
+    TShiftState shift = KeyDataToShiftState(message.LParam);
     return PreviewThenHandle(message, &TWinControl::DoKeyUp, [&](WPARAM& value) {
         WORD key = static_cast<WORD>(value);
         KeyUp(key, shift);

@@ -32,6 +32,8 @@ constexpr UINT CM_EXIT = CM_BASE + 27;
 constexpr UINT CM_RELEASE = CM_BASE + 33;
 constexpr UINT CM_SYSCOLORCHANGE = CM_BASE + 36;
 constexpr UINT CM_CHILDKEY = CM_BASE + 46;
+// A data-aware control answers its data link.
+constexpr UINT CM_GETDATALINK = CM_BASE + 63;
 
 // Control notifications reflected back to the control (CN_ = WM_ + 0xBC00).
 constexpr UINT CN_BASE = 0xBC00;
@@ -150,6 +152,10 @@ constexpr DWORD CS_HREDRAW = 0x0002;
 constexpr DWORD CS_DBLCLKS = 0x0008;
 constexpr DWORD CS_SAVEBITS = 0x0800;
 constexpr DWORD CS_DROPSHADOW = 0x00020000;
+
+// Grows the client rectangle to the window rectangle that the styles' border, caption and menu
+// bar take round it.
+BOOL AdjustWindowRectEx(RECT* rect, DWORD style, BOOL menu, DWORD exStyle);
 
 struct TWndClass {
     DWORD style = 0;
@@ -463,7 +469,8 @@ public:
 
     void SetVisible(bool value) override;
     void Invalidate() override;
-    // The client area lies inside the non-client border the window asked for in CreateParams.
+    // The client area lies inside the non-client border the window asked for in CreateParams and
+    // beside the scroll bars ShowScrollBar shows.
     int ClientWidth() const override;
     int ClientHeight() const override;
 
@@ -585,6 +592,10 @@ protected:
 private:
     TCanvas* FCanvas;
 };
+
+// The shift state of a key message: Shift, Ctrl, and Alt from the key data's context bit or the
+// key held.
+TShiftState KeyDataToShiftState(LPARAM keyData);
 
 // The form that holds a control, or null.
 TCustomForm* GetParentForm(TControl* control);

@@ -377,17 +377,18 @@ void TDataSet::FitLinkWindows(bool centre) {
 
 void TDataSet::First() {
     CheckBrowseMode();
-    MoveTo(FOrder.empty() ? -1 : 0, deDataSetChange, false);
+    // The data links hear of the move with Bof and Eof already telling where the cursor is.
     FBof = true;
     FEof = FOrder.empty();
+    MoveTo(FOrder.empty() ? -1 : 0, deDataSetChange, false);
     if (AfterScroll) AfterScroll(this);
 }
 
 void TDataSet::Last() {
     CheckBrowseMode();
-    MoveTo(static_cast<int>(FOrder.size()) - 1, deDataSetChange, false);
     FEof = true;
     FBof = FOrder.empty();
+    MoveTo(static_cast<int>(FOrder.size()) - 1, deDataSetChange, false);
     if (AfterScroll) AfterScroll(this);
 }
 
@@ -413,8 +414,8 @@ int TDataSet::MoveBy(int distance) {
 void TDataSet::SetRecNo(int value) {
     CheckBrowseMode();
     if (FOrder.empty() || value == RecNo()) return;
-    MoveTo(std::clamp(value, 1, static_cast<int>(FOrder.size())) - 1, deDataSetChange, true);
     FBof = FEof = false;
+    MoveTo(std::clamp(value, 1, static_cast<int>(FOrder.size())) - 1, deDataSetChange, true);
     if (AfterScroll) AfterScroll(this);
 }
 
@@ -433,8 +434,8 @@ void TDataSet::SetBookmark(const TBookmark& value) {
     CheckBrowseMode();
     const int position = PositionOf(value);
     if (position < 0) DatabaseError("Record not found", this);
-    MoveTo(position, deDataSetChange, true);
     FBof = FEof = false;
+    MoveTo(position, deDataSetChange, true);
     if (AfterScroll) AfterScroll(this);
 }
 
@@ -475,8 +476,8 @@ bool TDataSet::Locate(const String& keyFields, const Variant& keyValues, TLocate
     CheckBrowseMode();
     const int position = FindRecord(SingleKeyField(keyFields), keyValues, options);
     if (position < 0) return false;
-    MoveTo(position, deDataSetChange, true);
     FBof = FEof = false;
+    MoveTo(position, deDataSetChange, true);
     if (AfterScroll) AfterScroll(this);
     return true;
 }
@@ -704,7 +705,13 @@ TDataLink::~TDataLink() {
 void TDataLink::SetDataSource(TDataSource* value) {
     if (value == FDataSource) return;
     if (FDataSourceFixed) DatabaseError("DataSource cannot be changed", FDataSource);
-    if (FDataSource) FDataSource->RemoveDataLink(this);
+    if (FDataSource) {
+        // The link lets go of the old data set before it takes the new one, even when both are
+        // open: its owner must not keep the old one's fields.
+        FDataSource->RemoveDataLink(this);
+        FDataSource = nullptr;
+        UpdateState();
+    }
     FDataSource = value;
     if (value) value->AddDataLink(this);
     UpdateState();

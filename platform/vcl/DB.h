@@ -578,3 +578,7 @@ private:
 TField* GetFieldProperty(TDataSet* dataSet, TComponent* control, const String& fieldName);
 // Whether the control should show the field right to left: never on this system.
 bool DBUseRightToLeftAlignment(TControl* control, TField* field);
+
+// Where a data-aware control's drop-down list stands against the control: their left edges, their
+// right edges or their middles in line.
+enum TDropDownAlign { daLeft, daRight, daCenter };

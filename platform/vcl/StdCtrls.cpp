@@ -1034,8 +1034,11 @@ void TCustomComboBox::Dispatch(TMessage& message) {
             message.Result = 1;
         }
         return;
-    case WM_KILLFOCUS:
     case CM_CANCELMODE:
+        // A press on the combo box itself toggles the list there.
+        if (reinterpret_cast<TControl*>(message.LParam) == this) break;
+        [[fallthrough]];
+    case WM_KILLFOCUS:
         CloseList(-1);
         Invalidate();
         break;

@@ -646,67 +646,6 @@ TEST_F(ControlsTest, AClientEdgeIsANonClientBorderAroundTheClientArea) {
     delete edged;
 }
 
-namespace {
-
-// A control whose scroll bar messages and non-client mouse moves are logged.
-class TScrolledControl : public TEdgedControl {
-public:
-    using TEdgedControl::TEdgedControl;
-    std::vector<String> Log;
-
-protected:
-    void Dispatch(TMessage& message) override {
-        if (message.Msg == WM_VSCROLL) Log.push_back("vscroll " + std::to_string(LOWORD(message.WParam)));
-        if (message.Msg == WM_NCMOUSEMOVE) Log.push_back("ncmove " + std::to_string(message.WParam));
-        if (message.Msg == WM_MOUSEMOVE) Log.push_back("move");
-        TEdgedControl::Dispatch(message);
-    }
-};
-
-}  // namespace
-
-// Any window's scroll bars stand in its non-client area beside the border: showing one narrows the
-// client area (the control hears WM_SIZE, its aligned children fit again), it paints there, and the
-// mouse over it is the non-client area's, a press on its arrow scrolling through the window's
-// messages.
-TEST_F(ControlsTest, AScrollBarShownByAnyWindowStandsInItsNonClientArea) {
-    auto* scrolled = new TScrolledControl(form);
-    scrolled->SetParent(form);
-    scrolled->SetBounds(100, 10, 60, 80);
-    auto* child = new TLogControl(scrolled);
-    child->SetParent(scrolled);
-    child->SetAlign(alClient);
-    int resizes = 0;
-    scrolled->OnResize = [&](TObject*) { ++resizes; };
-    SCROLLINFO info;
-    info.fMask = SIF_RANGE | SIF_PAGE;
-    info.nMax = 9;
-    info.nPage = 3;
-    SetScrollInfo(scrolled->Handle(), SB_VERT, &info, TRUE);
-    ShowScrollBar(scrolled->Handle(), SB_VERT, TRUE);
-    EXPECT_EQ(scrolled->ClientRect(), Rect(0, 0, 56 - 16, 76));
-    EXPECT_EQ(child->BoundsRect(), Rect(0, 0, 40, 76));
-    EXPECT_EQ(resizes, 1);
-
-    TBitmap bitmap;
-    vclPaintControl(scrolled, &bitmap);
-    EXPECT_EQ(PixelAt(&bitmap, 0, 0), ColorToRGB(clBtnShadow));  // the edge still goes round
-    EXPECT_EQ(PixelAt(&bitmap, 42 + 8, 2 + 3), ColorToRGB(clBtnFace));  // the up arrow's face
-    EXPECT_EQ(PixelAt(&bitmap, 41, 40), clRed);  // the client area ends before the bar
-
-    vclWindowMouseMove(scrolled, 42 + 8, 40);
-    vclWindowMouseDown(scrolled, mbLeft, 42 + 8, 2 + 76 - 4);  // the down arrow
-    vclWindowMouseUp(scrolled, mbLeft, 42 + 8, 2 + 76 - 4);
-    const std::vector<String> expected{"ncmove " + std::to_string(HTVSCROLL), "vscroll " + std::to_string(SB_LINEDOWN),
-                                       "vscroll " + std::to_string(SB_ENDSCROLL)};
-    EXPECT_EQ(scrolled->Log, expected);
-
-    ShowScrollBar(scrolled->Handle(), SB_VERT, FALSE);
-    EXPECT_EQ(scrolled->ClientRect(), Rect(0, 0, 56, 76));
-    EXPECT_EQ(child->Width(), 56);
-    delete scrolled;
-}
-
 // A control asked for its window before its form has one gets the one its parent made for it, with
 // its own children in it.
 TEST_F(ControlsTest, AControlsWindowMadeBeforeItsFormsIsTheOneItsChildrenLiveIn) {
@@ -733,4 +672,156 @@ TEST_F(ControlsTest, ACustomControlsCanvasMeasuresOutsidePaintingInTheControlsFo
     EXPECT_EQ(measured->Canvas()->Font()->Height(), -20);
     EXPECT_GT(measured->Canvas()->TextHeight("Pp"), small);
     EXPECT_GT(small, 0);
+}
+
+// A press tells the focused control to cancel its modes (close a drop-down), naming the control
+// pressed, which may be the focused one itself.
+TEST_F(ControlsTest, ALeftPressCancelsTheModesOfTheFocusedControl) {
+    auto* focused = new TLogControl(form);
+    focused->SetParent(form);
+    focused->SetBounds(100, 100, 50, 20);
+    form->BringToFront();
+    focused->SetFocus();
+    ASSERT_TRUE(vclWaitFor([&] { return form->Active(); }, 2000));
+    vclMouseDown(control, mbRight, 5, 5);
+    vclMouseUp(control, mbRight, 5, 5);
+    EXPECT_TRUE(focused->Log.empty()) << "only the left button cancels";
+    vclClick(control, 5, 5);
+    vclClick(focused, 5, 5);
+    const auto sender = [](TControl* c) { return "cancelmode " + std::to_string(reinterpret_cast<LPARAM>(c)); };
+    ASSERT_FALSE(focused->Log.empty());
+    EXPECT_EQ(focused->Log.front(), sender(control));
+    EXPECT_NE(std::find(focused->Log.begin(), focused->Log.end(), sender(focused)), focused->Log.end());
+}
+
+TEST(AdjustWindowRectEx, TheFrameOfEachStyleSurroundsTheClientRectangle) {
+    struct Case {
+        const char* name;
+        DWORD style, exStyle;
+        BOOL menu;
+        RECT expected;
+    };
+    const Case cases[] = {
+        {"no frame", WS_CHILD, 0, FALSE, {10, 10, 50, 30}},
+        {"border", WS_CHILD | WS_BORDER, 0, FALSE, {9, 9, 51, 31}},
+        {"border and client edge", WS_BORDER, WS_EX_CLIENTEDGE, FALSE, {7, 7, 53, 33}},
+        {"sizing frame with caption and menu", WS_CAPTION | WS_THICKFRAME, 0, TRUE, {6, -32, 54, 34}},
+        {"dialog frame with tool caption", WS_CAPTION, WS_EX_TOOLWINDOW, FALSE, {7, -9, 53, 33}},
+        {"modal frame without caption", WS_POPUP, WS_EX_DLGMODALFRAME, FALSE, {7, 7, 53, 33}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RECT r = Rect(10, 10, 50, 30);
+        ASSERT_TRUE(AdjustWindowRectEx(&r, c.style, c.menu, c.exStyle));
+        EXPECT_EQ(TRect(r), TRect(c.expected));
+    }
+}
+
+namespace {
+
+// A bordered control with a vertical scroll bar shown on demand; it logs its scroll messages and presses.
+class TScrolledControl : public TCustomControl {
+public:
+    using TCustomControl::TCustomControl;
+    std::vector<int> Codes;
+    std::vector<LRESULT> NonClientMoves;
+    int Downs = 0;
+
+protected:
+    void CreateParams(TCreateParams& params) override {
+        TCustomControl::CreateParams(params);
+        params.Style |= WS_BORDER;
+    }
+    void Paint() override {
+        Canvas()->Brush()->SetColor(clRed);
+        Canvas()->FillRect(Rect(0, 0, Width(), Height()));  // more than the client area: clipped
+    }
+    void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override { ++Downs; }
+    void Dispatch(TMessage& message) override {
+        if (message.Msg == WM_VSCROLL) Codes.push_back(LOWORD(message.WParam));
+        if (message.Msg == WM_NCMOUSEMOVE) NonClientMoves.push_back(static_cast<LRESULT>(message.WParam));
+        TCustomControl::Dispatch(message);
+    }
+};
+
+}  // namespace
+
+// ShowScrollBar gives a plain window the standard vertical bar inside its border: the client area
+// narrows (the control hears of its size once, its aligned children fit again), the bar is painted
+// in the non-client area, the mouse over it is the non-client area's and its presses become
+// WM_VSCROLL messages.
+TEST_F(ControlsTest, AShownVerticalScrollBarStandsBesideTheClientAreaAndScrolls) {
+    auto* scrolled = new TScrolledControl(form);
+    scrolled->SetParent(form);
+    scrolled->SetBounds(100, 10, 60, 80);
+    auto* child = new TLogControl(scrolled);
+    child->SetParent(scrolled);
+    child->SetHeight(10);
+    child->SetAlign(alBottom);
+    int resizes = 0;
+    scrolled->OnResize = [&](TObject*) { ++resizes; };
+    HWND handle = scrolled->Handle();
+    const int bar = GetSystemMetrics(SM_CXVSCROLL);
+    EXPECT_EQ(scrolled->ClientWidth(), 58);
+    SCROLLINFO info;
+    info.fMask = SIF_RANGE | SIF_POS;
+    info.nMax = 4;
+    info.nPos = 2;
+    SetScrollInfo(handle, SB_VERT, &info, TRUE);
+    ShowScrollBar(handle, SB_VERT, TRUE);
+    EXPECT_EQ(scrolled->ClientWidth(), 58 - bar);
+    EXPECT_EQ(scrolled->ClientHeight(), 78);
+    EXPECT_EQ(child->Width(), 58 - bar);
+    EXPECT_EQ(resizes, 1);
+
+    TBitmap bitmap;
+    vclPaintControl(scrolled, &bitmap);
+    EXPECT_EQ(PixelAt(&bitmap, 1, 1), clRed);
+    EXPECT_EQ(PixelAt(&bitmap, 58 - bar, 1), clRed);
+    EXPECT_EQ(PixelAt(&bitmap, 59 - bar + bar / 2, 40), ColorToRGB(clBtnFace)) << "the thumb in the middle";
+
+    const int x = 58 - bar + bar / 2;  // client coordinates of the bar
+    vclMouseMove(scrolled, x, 40);
+    EXPECT_EQ(scrolled->NonClientMoves, std::vector<LRESULT>{HTVSCROLL});
+    vclMouseDown(scrolled, mbLeft, x, 75);
+    vclMouseUp(scrolled, mbLeft, x, 75);
+    vclMouseDown(scrolled, mbLeft, x, 2);
+    vclMouseUp(scrolled, mbLeft, x, 2);
+    EXPECT_EQ(scrolled->Codes, (std::vector<int>{SB_LINEDOWN, SB_ENDSCROLL, SB_LINEUP, SB_ENDSCROLL}));
+    EXPECT_EQ(scrolled->Downs, 0);
+    vclClick(scrolled, 5, 5);
+    EXPECT_EQ(scrolled->Downs, 1);
+
+    ShowScrollBar(handle, SB_VERT, FALSE);
+    EXPECT_EQ(scrolled->ClientWidth(), 58);
+    EXPECT_EQ(child->Width(), 58);
+    delete scrolled;
+}
+
+namespace {
+
+class TParamsProbe : public TCustomControl {
+public:
+    using TCustomControl::TCustomControl;
+    TCreateParams Params() {
+        TCreateParams params;
+        CreateParams(params);
+        return params;
+    }
+};
+
+}  // namespace
+
+// Measuring a window's frame from its parameters makes no window: a control not yet placed on a
+// form must not become a window of its own on the screen.
+TEST_F(ControlsTest, AskingForTheParametersOfAWindowMakesNone) {
+    TParamsProbe parent(nullptr);
+    auto* child = new TParamsProbe(&parent);
+    child->SetParent(&parent);
+    EXPECT_EQ(child->Params().WndParent, nullptr);
+    EXPECT_FALSE(parent.HasWidget());
+
+    auto* placed = new TParamsProbe(form);
+    placed->SetParent(form);
+    EXPECT_EQ(placed->Params().WndParent, form->Handle()) << "once the parent has a window";
 }

@@ -421,3 +421,48 @@ TEST_F(DBTest, AFreedSourceOrDataSetLeavesItsLinksInactive) {
     EXPECT_EQ(source.DataSet(), nullptr);
     EXPECT_EQ(link.RecordCount(), 0);
 }
+
+TEST_F(DBTest, ALinkMovedBetweenTwoOpenDataSetsLetsGoOfTheFirstBeforeTakingTheSecond) {
+    Fill(2);
+    TDataSet other(nullptr);
+    other.FieldDefs()->Add("Id", ftInteger);
+    other.Open();
+    TDataSource first(nullptr), second(nullptr);
+    first.SetDataSet(Data.get());
+    second.SetDataSet(&other);
+    RecordingLink link;
+    link.SetDataSource(&first);
+    link.SetDataSource(&second);
+    EXPECT_EQ(link.Heard, (std::vector<String>{"active", "inactive", "active"}));
+    EXPECT_EQ(link.DataSet(), &other);
+}
+
+// A link that notes where the cursor stands whenever it hears of a move.
+class EndsLink : public TDataLink {
+public:
+    std::vector<String> Seen;
+
+protected:
+    void DataSetChanged() override {
+        Seen.push_back(String(DataSet()->Bof() ? "bof" : "-") + (DataSet()->Eof() ? " eof" : " -"));
+    }
+};
+
+// A control that redraws on hearing of a move asks Bof and Eof where the cursor is now.
+TEST_F(DBTest, LinksHearOfAMoveWithBofAndEofAlreadySet) {
+    Fill(3);
+    TDataSource source(nullptr);
+    source.SetDataSet(Data.get());
+    EndsLink link;
+    link.SetDataSource(&source);
+    Data->Last();
+    Data->First();
+    Data->Next();
+    Data->Last();
+    Data->Locate("Id", 2, 0);
+    Data->First();
+    Data->SetRecNo(3);
+    Data->First();
+    Data->SetBookmark(Data->Bookmark());
+    EXPECT_EQ(link.Seen, (std::vector<String>{"- eof", "bof -", "- -", "- eof", "- -", "bof -", "- -", "bof -", "- -"}));
+}
