@@ -4,6 +4,7 @@
 // program, with the application object alive so that it processes waiting messages before every
 // block (messages:1), and once without the application object (messages:0) to show what that
 // dispatch costs.
+#include "bench/MedianReporter.h"
 #include "gmqlib/Gmqzip.h"
 #include "vcl/Forms.h"
 
@@ -227,21 +228,6 @@ BENCHMARK(BM_GmqDecompressStream)->ArgName("messages")->Arg(1)->Arg(0)->Apply([]
 BENCHMARK(BM_ZlibUncompress)->Apply([](auto* b) { Configure(b, 1); });
 BENCHMARK(BM_ZlibInflate4096)->Apply([](auto* b) { Configure(b, 1); });
 
-// Prints the benchmarks as usual and keeps the median time per iteration of each for the comparison.
-class Reporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.error_occurred || run.run_type != Run::RT_Aggregate || run.aggregate_name != "median") continue;
-            std::string name = run.run_name.function_name;
-            if (!run.run_name.args.empty()) name += "/" + run.run_name.args;
-            Median[name] = run.GetAdjustedRealTime();
-        }
-    }
-    std::map<std::string, double> Median;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -256,7 +242,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     std::printf("Text: %zu bytes; zlib %s; level %d\n", Text().size(), zlibVersion(), kLevel);
-    Reporter reporter;
+    MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 

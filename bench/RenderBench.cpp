@@ -5,6 +5,7 @@
 // colour, clip, baseline and text, recorded once beforehand) onto a blank page: what any renderer of
 // these texts has to pay. Goal: the renderer at most 1.5 times the floor, and both pictures the same
 // to the pixel.
+#include "bench/MedianReporter.h"
 #include "report/ReportRenderer.h"
 #include "report/ReportSamples.h"
 #include "vcl/Forms.h"
@@ -187,20 +188,6 @@ BENCHMARK(BM_ToolkitFloor)->Apply(Configure);
 BENCHMARK(BM_RenderPages)->Apply(Configure);
 BENCHMARK(BM_WordBreakOneLine)->RangeMultiplier(4)->Range(64, 16384)->Complexity(benchmark::oN);
 
-class Reporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.error_occurred) Failed = true;
-            if (run.error_occurred || run.run_type != Run::RT_Aggregate || run.aggregate_name != "median") continue;
-            Median[run.run_name.function_name] = run.GetAdjustedRealTime();
-        }
-    }
-    std::map<std::string, double> Median;
-    bool Failed = false;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -211,7 +198,7 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     const Sample& sample = TheSample();
     std::printf("%zu text-only pages, %lld runs of text\n", sample.Pages.size(), static_cast<long long>(RunCount(sample)));
-    Reporter reporter;
+    MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     auto floor = reporter.Median.find("BM_ToolkitFloor");

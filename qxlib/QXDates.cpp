@@ -100,6 +100,7 @@ void TQXDateGrid::SetDate(TDateTime value) {
     FDate = value;
     FillCells();
     Invalidate();
+    if (FLinkedEdit) return;
     if (FYear != oldYear && OnYearChange) OnYearChange(this);
     if ((FYear != oldYear || FMonth != oldMonth) && OnMonthChange) OnMonthChange(this);
     if (OnDateChange) OnDateChange(this);
@@ -313,8 +314,8 @@ void TQXDateGrid::PaintTitle() {
         Canvas()->FrameRect(title);
         fontColor = FTitleFontColorActive;
     } else {
-        Box(title, Focused() ? FTitleColorActive : FTitleColorInactive);
-        fontColor = Focused() ? FTitleFontColorActive : FTitleFontColorInactive;
+        Box(title, Lit() ? FTitleColorActive : FTitleColorInactive);
+        fontColor = Lit() ? FTitleFontColorActive : FTitleFontColorInactive;
     }
     Text(title, FormatDateTime("mmmm yyyy", FDate), fontColor, true);
 }
@@ -394,8 +395,8 @@ void TQXDateGrid::PaintCell(int cell) {
             GradientBox(rect);
             Text(rect, text, clWindowText, day == FToday);
         } else {
-            Box(rect, Focused() ? FTitleColorActive : FTitleColorInactive);
-            Text(rect, text, Focused() ? FTitleFontColorActive : FTitleFontColorInactive, false);
+            Box(rect, Lit() ? FTitleColorActive : FTitleColorInactive);
+            Text(rect, text, Lit() ? FTitleFontColorActive : FTitleFontColorInactive, false);
         }
         return;
     }
@@ -444,15 +445,17 @@ void TQXDateGrid::MouseDown(TMouseButton button, TShiftState shift, int x, int y
     if (!Enabled()) return;
     FMousePos = Point(x, y);
     if (button == mbLeft) {
-        if (TabStop() && !Focused() && CanFocus()) {
+        if (TabStop() && !FLinkedEdit && !Focused() && CanFocus()) {
             SetFocus();
             Invalidate();
         }
         const Button hit = ButtonAt(x, y);
         const int day = DayAt(x, y);
+        FDayHit = hit == kNoButton && day != 0;
         if (hit != kNoButton) StartRepeat(hit);
         else if (day != 0) SetDate(day);
     }
+    if (FLinkedEdit) return;
     if (OnMouseDown) OnMouseDown(this, button, shift, x, y);
     TCustomControl::MouseDown(button, shift, x, y);
 }
@@ -464,7 +467,23 @@ void TQXDateGrid::MouseUp(TMouseButton button, TShiftState shift, int x, int y) 
     const Button over = ButtonAt(x, y);
     if (over != FHotButton) Invalidate();
     FHotButton = over;
-    if (OnMouseUp) OnMouseUp(this, button, shift, x, y);
+    if (!FLinkedEdit) {
+        if (OnMouseUp) OnMouseUp(this, button, shift, x, y);
+        return;
+    }
+    if (button != mbLeft || !FDayHit) return;
+    FDayHit = false;
+    Update();
+    // The edit closes the pop-up: nothing of the calendar is touched after this.
+    FLinkedEdit->CloseUp(true);
+}
+
+void TQXDateGrid::DoContextPopup(const TPoint& mousePos, bool& handled) {
+    if (FLinkedEdit) {
+        handled = true;
+        return;
+    }
+    TCustomControl::DoContextPopup(mousePos, handled);
 }
 
 void TQXDateGrid::Click() {

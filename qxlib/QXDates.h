@@ -4,15 +4,22 @@
 // within 1900-01-01 .. 2050-12-31, moved by the keys, a click on a day and the buttons, which
 // repeat every 200 ms while the left button holds them. Today is bold; days of two lists, week-end
 // days and short days, take their own colours.
+//
+// The date edit: a masked "dd.mm.yyyy" edit with a drop-down button that opens the calendar in a
+// pop-up window; the calendar is linked to the edit meanwhile.
 #pragma once
 
 #include "qxlib/QXDateTools.h"
+#include "qxlib/QXTypes.h"
 #include "vcl/Controls.h"
+#include "vcl/Mask.h"
 
 #include <array>
 #include <vector>
 
 class TTimer;
+class TQXDateEdit;
+class TQXInplaceBtn;
 
 // Warning: the events named as the framework's (OnClick, OnMouseDown, OnKeyDown, OnEnter ...) are
 // the calendar's own fields and hide the base classes' fields of the same names.
@@ -25,6 +32,13 @@ public:
     // (another month or year) and OnDateChange in this order. The range is not checked here.
     TDateTime Date() const { return FDate; }
     void SetDate(TDateTime value);
+
+    // The date edit whose pop-up holds the calendar, or null. While linked the calendar raises no
+    // date events and neither OnMouseDown nor OnMouseUp, never takes the focus and offers no
+    // context menu; its title and current day show the active colours, and a click on a day hands
+    // the date to the edit, which closes the pop-up.
+    TQXDateEdit* LinkedEdit() const { return FLinkedEdit; }
+    void SetLinkedEdit(TQXDateEdit* edit) { FLinkedEdit = edit; }
 
     TColor BackColor() const { return FBackColor; }
     void SetBackColor(TColor value) { ChangeProperty(FBackColor, value); }
@@ -101,8 +115,11 @@ protected:
     void KeyDown(WORD& key, TShiftState shift) override;
     void KeyPress(char32_t& key) override;
     void Dispatch(TMessage& message) override;
+    void DoContextPopup(const TPoint& mousePos, bool& handled) override;
 
 private:
+    // The open pop-up's keys are the calendar's.
+    friend class TQXDateEdit;
     enum Button { kNoButton = -1, kYearBack, kMonthBack, kMonthForward, kYearForward };
     static constexpr int kCells = 42;
 
@@ -126,6 +143,8 @@ private:
 
     void FillCells();
     bool StillHeld() const;
+    // The title and the current day show the active colours.
+    bool Lit() const { return Focused() || FLinkedEdit; }
 
     // Painting
     void Box(const TRect& rect, TColor color);
@@ -142,6 +161,9 @@ private:
 
     TDateTime FDate = 0;
     WORD FYear = 0, FMonth = 0, FDay = 0;
+    TQXDateEdit* FLinkedEdit = nullptr;
+    // The last press of the left button chose a day.
+    bool FDayHit = false;
     std::array<int, kCells> FCells{};
     int FToday = 0;
     std::vector<int> FWeekEnds;
@@ -171,4 +193,224 @@ private:
     TColor FWeekEndColor = 0x0000FF;
     TColor FShortDayColor = 0xFF0000;
     bool FGradient = false;
+};
+
+enum TQXPopupAlign { qxpaLeft, qxpaRight, qxpaCenter };
+
+// The date edit's drop-down: a pop-up window of the calendar's size holding a calendar without a
+// tab stop, linked to the owner when that is a date edit.
+class TQXPopupDateGrid : public TQXPopupWindow {
+public:
+    explicit TQXPopupDateGrid(TComponent* owner);
+
+    // Shows the window with its top-left at the screen point and paints the calendar.
+    void Show(TPoint point) override;
+    TQXDateGrid* Grid() const { return FGrid; }
+
+private:
+    TQXDateGrid* FGrid;
+};
+
+// A one-line edit of the mask "!99.99.9999;1; " with a drop-down button at its right edge, inside a
+// flat frame whose colours follow the mouse, the focus and the enabled state. The button, Alt+Down
+// or Space (unless SpaceAsChar) opens the calendar below the edit, or above it where the screen has
+// no room below; while it is open the keys are the calendar's: Enter, Space or a click on a day take
+// its date, Esc closes it. Leaving the edit completes a typed date ("5.3.07" becomes "05.03.2007")
+// or empties the text when it is no date.
+//
+// Warning: the events named as the framework's (OnEnter, OnExit, OnKeyDown, OnKeyUp, OnKeyPress,
+// OnMouseDown, OnMouseEnter, OnMouseLeave) are the edit's own fields and hide the base classes'.
+class TQXDateEdit : public TCustomMaskEdit {
+public:
+    explicit TQXDateEdit(TComponent* owner);
+    ~TQXDateEdit() override;
+
+    // The date in the text, or 0 when the text holds none.
+    TDateTime CurrentDate() const;
+    // The text shows the date, blank outside MinDate .. MaxDate; OnDateChange follows unless the
+    // pop-up is open.
+    void SetDate(TDateTime value);
+    TDateTime MinDate() const { return FMinDate; }
+    TDateTime MaxDate() const { return FMaxDate; }
+    // Warning: hides TCustomMaskEdit::SetEditMask. The mask stays the date's.
+    void SetEditMask(const String&) {}
+
+    void ShowPopup();
+    void HidePopup();
+    // Closes the pop-up; with accept the text takes the calendar's date first (OnDateChange
+    // follows the closing when the date changed).
+    void CloseUp(bool accept);
+    bool PopupVisible() const;
+
+    // The calendar's day lists; without a calendar the queries answer false.
+    void ClearWeekEnds();
+    void AddWeekEnd(TDateTime date);
+    bool WeekEndExists(TDateTime date) const;
+    bool WeekEndExists(int day) const;
+    bool DeleteWeekEnd(TDateTime date);
+    void ClearShortDays();
+    void AddShortDay(TDateTime date);
+    bool ShortDayExists(TDateTime date) const;
+    bool ShortDayExists(int day) const;
+    bool DeleteShortDay(TDateTime date);
+
+    // The button shows the drop-down mark instead of the calendar picture.
+    bool UseMark() const { return FUseMark; }
+    void SetUseMark(bool value);
+    // Space is typed instead of opening the calendar.
+    bool SpaceAsChar() const { return FSpaceAsChar; }
+    void SetSpaceAsChar(bool value) { FSpaceAsChar = value; }
+    TQXPopupAlign PopupAlign() const { return FPopupAlign; }
+    void SetPopupAlign(TQXPopupAlign value) { FPopupAlign = value; }
+
+    // The frame's colours: the mouse colour while the mouse is over the edit or its button and the
+    // edit has the focus, the active colour while only one of the two holds, else the inactive
+    // colour. The border and inner-line setters redraw the frame.
+    TColor BorderMouseColor() const { return FBorderMouseColor; }
+    void SetBorderMouseColor(TColor value) { FBorderMouseColor = value; }
+    TColor BorderActiveColor() const { return FBorderActiveColor; }
+    void SetBorderActiveColor(TColor value) { ChangeFrame(FBorderActiveColor, value); }
+    TColor BorderInactiveColor() const { return FBorderInactiveColor; }
+    void SetBorderInactiveColor(TColor value) { ChangeFrame(FBorderInactiveColor, value); }
+    TColor ColorFocused() const { return FColorFocused; }
+    void SetColorFocused(TColor value) { ChangeFrame(FColorFocused, value); }
+    TColor ColorFocusedFnt() const { return FColorFocusedFnt; }
+    void SetColorFocusedFnt(TColor value) { ChangeFrame(FColorFocusedFnt, value); }
+    TColor ColorDisabled() const { return FColorDisabled; }
+    void SetColorDisabled(TColor value) { FColorDisabled = value; }
+    TColor ColorEnabled() const { return FColorEnabled; }
+    void SetColorEnabled(TColor value) { FColorEnabled = value; }
+    TColor ColorEnabledFnt() const { return FColorEnabledFnt; }
+    void SetColorEnabledFnt(TColor value) { FColorEnabledFnt = value; }
+    TColor ShadLineColor() const { return FShadLineColor; }
+    void SetShadLineColor(TColor value) { ChangeFrame(FShadLineColor, value); }
+    // The button's colours by the same states; the down and shadow colours are kept only.
+    TColor BtnMouseColor() const { return FBtnMouseColor; }
+    void SetBtnMouseColor(TColor value) { FBtnMouseColor = value; }
+    TColor BtnActiveColor() const { return FBtnActiveColor; }
+    void SetBtnActiveColor(TColor value) { ChangeProperty(FBtnActiveColor, value); }
+    TColor BtnInactiveColor() const { return FBtnInactiveColor; }
+    void SetBtnInactiveColor(TColor value) { ChangeProperty(FBtnInactiveColor, value); }
+    TColor BtnDownColor() const { return FBtnDownColor; }
+    void SetBtnDownColor(TColor value) { ChangeProperty(FBtnDownColor, value); }
+    TColor BtnShadowColor() const { return FBtnShadowColor; }
+    void SetBtnShadowColor(TColor value) { ChangeProperty(FBtnShadowColor, value); }
+    bool BtnGradient() const { return FBtnGradient; }
+    void SetBtnGradient(bool value) { ChangeProperty(FBtnGradient, value); }
+
+    // The calendar's look, given to it each time it opens.
+    bool PopupGradient() const { return FPopupGradient; }
+    void SetPopupGradient(bool value) { FPopupGradient = value; }
+    TColor PopupBackColor() const { return FPopupBackColor; }
+    void SetPopupBackColor(TColor value) { FPopupBackColor = value; }
+    TColor PopupBorderColor() const { return FPopupBorderColor; }
+    void SetPopupBorderColor(TColor value) { FPopupBorderColor = value; }
+    // Both title colours, active and inactive.
+    TColor PopupTitleColor() const { return FPopupTitleColor; }
+    void SetPopupTitleColor(TColor value) { FPopupTitleColor = value; }
+    TColor PopupTitleFontColor() const { return FPopupTitleFontColor; }
+    void SetPopupTitleFontColor(TColor value) { FPopupTitleFontColor = value; }
+    TColor PopupCurrentColor() const { return FPopupCurrentColor; }
+    void SetPopupCurrentColor(TColor value) { FPopupCurrentColor = value; }
+    TColor PopupShadowColor() const { return FPopupShadowColor; }
+    void SetPopupShadowColor(TColor value) { FPopupShadowColor = value; }
+    TColor PopupShadowBackColor() const { return FPopupShadowBackColor; }
+    void SetPopupShadowBackColor(TColor value) { FPopupShadowBackColor = value; }
+    TColor PopupDayNamesColor() const { return FPopupDayNamesColor; }
+    void SetPopupDayNamesColor(TColor value) { FPopupDayNamesColor = value; }
+    TColor PopupDayLinesColor() const { return FPopupDayLinesColor; }
+    void SetPopupDayLinesColor(TColor value) { FPopupDayLinesColor = value; }
+    TColor PopupDaysColor() const { return FPopupDaysColor; }
+    void SetPopupDaysColor(TColor value) { FPopupDaysColor = value; }
+    TColor PopupNextColor() const { return FPopupNextColor; }
+    void SetPopupNextColor(TColor value) { FPopupNextColor = value; }
+    TColor PopupWeekEndColor() const { return FPopupWeekEndColor; }
+    void SetPopupWeekEndColor(TColor value) { FPopupWeekEndColor = value; }
+    TColor PopupShortDayColor() const { return FPopupShortDayColor; }
+    void SetPopupShortDayColor(TColor value) { FPopupShortDayColor = value; }
+
+    TNotifyEvent OnMouseEnter;
+    TNotifyEvent OnMouseLeave;
+    TNotifyEvent OnEnter;
+    TNotifyEvent OnExit;
+    TNotifyEvent OnDropDown;
+    TNotifyEvent OnCloseUp;
+    TNotifyEvent OnDateChange;
+    TKeyEvent OnKeyDown;
+    TKeyEvent OnKeyUp;
+    TKeyPressEvent OnKeyPress;
+    TMouseEvent OnMouseDown;
+
+protected:
+    void CreateParams(TCreateParams& params) override;
+    void WidgetCreated() override;
+    void Dispatch(TMessage& message) override;
+    void DefaultHandler(TMessage& message) override;
+    void KeyDown(WORD& key, TShiftState shift) override;
+    void KeyUp(WORD& key, TShiftState shift) override;
+    void KeyPress(char32_t& key) override;
+    void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
+
+private:
+    // The smaller of the system font's and the edit font's heights.
+    int TextHeight();
+    int MinHeight();
+    void PlaceButton();
+    void SetFormattingRect();
+    void CreateEditCaret();
+    bool OwnsCaret();
+    void ApplyStateColours();
+    void DrawFrame();
+    void ChangeFrame(TColor& field, TColor value);
+    void ButtonClick();
+    // Where the pop-up opens: below the edit as PopupAlign says, kept on the edit's screen.
+    TPoint PopupPlace() const;
+    void ColourGrid(TQXDateGrid* grid) const;
+    // Whether the control is the pop-up or lies inside it.
+    bool InPopup(const TControl* control) const;
+    void Exited();
+    bool Inactive() const { return !Enabled() || HasState(csDesigning); }
+
+    TQXInplaceBtn* FButton = nullptr;
+    TQXPopupDateGrid* FPopup = nullptr;
+    TBitmap* FGlyph = nullptr;
+    TQXPopupAlign FPopupAlign = qxpaRight;
+    bool FUseMark = false;
+    bool FSpaceAsChar = false;
+    bool FBtnGradient = false;
+    bool FPopupGradient = false;
+    // The selection while the pop-up is open.
+    int FSavedSelStart = 0;
+    int FSavedSelLength = 0;
+    TDateTime FMinDate = 0;
+    TDateTime FMaxDate = 0;
+    bool FMouseInside = false;
+
+    TColor FBorderMouseColor = 0xC08080;
+    TColor FBorderActiveColor = 0xC08080;
+    TColor FBorderInactiveColor = 0xA7A7A7;
+    TColor FColorFocused = 0xEAFFFF;
+    TColor FColorFocusedFnt = clWindowText;
+    TColor FColorDisabled = clBtnFace;
+    TColor FColorEnabled = clWindow;
+    TColor FColorEnabledFnt = clWindowText;
+    TColor FShadLineColor = 0xF4F4F4;
+    TColor FBtnMouseColor = 0xD2BDB5;
+    TColor FBtnActiveColor = 0xD2BDB5;
+    TColor FBtnInactiveColor = 0xDADADA;
+    TColor FBtnDownColor = 0xDBCABA;
+    TColor FBtnShadowColor = 0xA08D83;
+    TColor FPopupBackColor = 0xFFFFFF;
+    TColor FPopupBorderColor = 0xA7A7A7;
+    TColor FPopupTitleColor = 0xDBBDB7;
+    TColor FPopupTitleFontColor = 0x804000;
+    TColor FPopupCurrentColor = 0x4080FF;
+    TColor FPopupShadowColor = 0xDADADA;
+    TColor FPopupShadowBackColor = clBtnFace;
+    TColor FPopupDayNamesColor = clWindowText;
+    TColor FPopupDayLinesColor = 0xC0C0C0;
+    TColor FPopupDaysColor = clWindowText;
+    TColor FPopupNextColor = 0xC0C0C0;
+    TColor FPopupWeekEndColor = 0x0000FF;
+    TColor FPopupShortDayColor = 0xFF0000;
 };

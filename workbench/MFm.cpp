@@ -37,6 +37,22 @@ TMenuItem* NewItem(TComponent* owner, TMenuItem* parent, const String& name, con
 
 }  // namespace
 
+void StyleProgramMenu(TQXMenuColors* menu) {
+    menu->SetColorDisableItem(static_cast<TColor>(0x9A9A9A));
+    menu->SetColorCheckedItem(static_cast<TColor>(0xE7CFCF));
+    menu->SetColorCheckedItemBorder(static_cast<TColor>(0xC08080));
+    menu->SetColorShortCut(clGray);
+    menu->SetIconBarColor(static_cast<TColor>(0xDADADA));
+    menu->SetIconShadowColor(static_cast<TColor>(0xC8AFA6));
+    menu->SetSeparatorColor(clSilver);
+    menu->SetSelectBarColor(static_cast<TColor>(0xD2BDB5));
+    menu->SetSelectBarBorderColor(static_cast<TColor>(0xC08080));
+    menu->SetStandardCheckGradientColor(static_cast<TColor>(0xDADADA));
+    menu->SetStandardCheckBorderColor(static_cast<TColor>(0xC08080));
+    menu->SetStandardCheckMarkColor(clNavy);
+    menu->SetGrayScale(20);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Construction
 
@@ -122,19 +138,7 @@ void TfmM::CreateMenu() {
     mMenu->SetOwnerDraw(true);
     mMenu->SetAutoHotkeys(maManual);
     mMenu->SetImages(imlMain256);
-    mMenu->SetColorDisableItem(static_cast<TColor>(0x9A9A9A));
-    mMenu->SetColorCheckedItem(static_cast<TColor>(0xE7CFCF));
-    mMenu->SetColorCheckedItemBorder(static_cast<TColor>(0xC08080));
-    mMenu->SetColorShortCut(clGray);
-    mMenu->SetIconBarColor(static_cast<TColor>(0xDADADA));
-    mMenu->SetIconShadowColor(static_cast<TColor>(0xC8AFA6));
-    mMenu->SetSeparatorColor(clSilver);
-    mMenu->SetSelectBarColor(static_cast<TColor>(0xD2BDB5));
-    mMenu->SetSelectBarBorderColor(static_cast<TColor>(0xC08080));
-    mMenu->SetStandardCheckGradientColor(static_cast<TColor>(0xDADADA));
-    mMenu->SetStandardCheckBorderColor(static_cast<TColor>(0xC08080));
-    mMenu->SetStandardCheckMarkColor(clNavy);
-    mMenu->SetGrayScale(20);
+    StyleProgramMenu(mMenu);
     TMenuItem* root = mMenu->Items();
 
     mCom = NewItem(this, root, "mCom", "&Общее");

@@ -104,6 +104,9 @@ private:
     TCustomForm* ShowingSystemWindow() const;
 };
 
+// The colours of the program's owner-drawn menus, the main window's and the viewers'.
+void StyleProgramMenu(TQXMenuColors* menu);
+
 // Windows of the program, each set while it exists.
 extern TfmM* fmM;
 

@@ -21,8 +21,15 @@ String Kept(const String& text, Keep keep) {
     return UCS4StringToUnicodeString(kept);
 }
 
-// Frames a window of the size given in the outer colour and the line inside it in the inner colour.
-void FrameFlatBorder(HDC dc, int width, int height, TColor outerColor, TColor innerColor) {
+}  // namespace
+
+TColor zjFlatBorderColor(bool enabled, bool designing, bool focused, bool hovered, TColor mouseColor,
+                         TColor activeColor, TColor inactiveColor) {
+    if (!enabled || designing || (!focused && !hovered)) return inactiveColor;
+    return hovered ? mouseColor : activeColor;
+}
+
+void zjFrameFlatBorder(HDC dc, int width, int height, TColor outerColor, TColor innerColor) {
     RECT r = Rect(0, 0, width, height);
     HBRUSH outer = CreateSolidBrush(static_cast<COLORREF>(ColorToRGB(outerColor)));
     FrameRect(dc, &r, outer);
@@ -33,19 +40,11 @@ void FrameFlatBorder(HDC dc, int width, int height, TColor outerColor, TColor in
     DeleteObject(inner);
 }
 
-}  // namespace
-
-TColor zjFlatBorderColor(bool enabled, bool designing, bool focused, bool hovered, TColor mouseColor,
-                         TColor activeColor, TColor inactiveColor) {
-    if (!enabled || designing || (!focused && !hovered)) return inactiveColor;
-    return hovered ? mouseColor : activeColor;
-}
-
 void zjDrawFlatBorder(TWinControl* control, TColor outerColor, TColor innerColor) {
     if (control->HasState(csLoading) || control->HasState(csReading)) return;
     HWND window = control->Handle();
     HDC dc = GetWindowDC(window);
-    FrameFlatBorder(dc, control->Width(), control->Height(), outerColor, innerColor);
+    zjFrameFlatBorder(dc, control->Width(), control->Height(), outerColor, innerColor);
     ReleaseDC(window, dc);
 }
 
@@ -56,9 +55,9 @@ void zjDrawShadowedFlatBorder(TWinControl* control, bool shadow, TColor borderCo
     HWND window = control->Handle();
     HDC dc = GetWindowDC(window);
     if (!parent || !shadow || ColorToRGB(parent->Color()) == ColorToRGB(shadowColor)) {
-        FrameFlatBorder(dc, width, height, borderColor, control->Color());
+        zjFrameFlatBorder(dc, width, height, borderColor, control->Color());
     } else {
-        FrameFlatBorder(dc, width, height, parent->Color(), borderColor);
+        zjFrameFlatBorder(dc, width, height, parent->Color(), borderColor);
         HPEN pen = CreatePen(PS_SOLID, 1, static_cast<COLORREF>(ColorToRGB(shadowColor)));
         HGDIOBJ old = SelectObject(dc, pen);
         MoveToEx(dc, start, height - 1, nullptr);

@@ -14,6 +14,8 @@ TColor zjFlatBorderColor(bool enabled, bool designing, bool focused, bool hovere
 // Frames the control's whole window in the outer colour and the line inside it in the inner colour,
 // through the window's DC; nothing while the control is being loaded or read.
 void zjDrawFlatBorder(TWinControl* control, TColor outerColor, TColor innerColor);
+// The same on a window's DC, for a window of the size given.
+void zjFrameFlatBorder(HDC dc, int width, int height, TColor outerColor, TColor innerColor);
 // The state colours of a flat control, set before each painting: disabled the disabled colour on
 // grey text, focused the focused colours, otherwise the enabled ones.
 void zjApplyStateColours(TControl* control, bool focused, TColor colorFocused, TColor colorFocusedFnt,

@@ -814,9 +814,7 @@ bool TReportDesigner::SaveAs() {
 
 bool TReportDesigner::WriteTo(const String& fileName) {
     try {
-        const String data = FFormat == dfFr3 ? SaveFr3(*FDocument, fkTemplate, fileName)
-                                             : SaveFrf(*FDocument, fkTemplate, fileName);
-        WriteReportFile(fileName, data);
+        WriteDocument(fileName);
     } catch (const std::exception& e) {
         ShowError("Не удалось сохранить \"" + ExtractFileName(fileName) + "\".\n\n" + e.what());
         return false;
@@ -826,6 +824,11 @@ bool TReportDesigner::WriteTo(const String& fileName) {
     UpdateCaption();
     DocumentSaved(fileName);
     return true;
+}
+
+void TReportDesigner::WriteDocument(const String& fileName) {
+    const String data = FFormat == dfFr3 ? SaveFr3(*FDocument, fkTemplate, fileName) : SaveFrf(*FDocument, fkTemplate, fileName);
+    WriteReportFile(fileName, data);
 }
 
 void TReportDesigner::DocumentSaved(const String&) {}

@@ -131,6 +131,9 @@ public:
 protected:
     void KeyDown(WORD& key, TShiftState shift) override;
     bool CloseQuery() override;
+    // Where Save and Save as put the document: the template file in the designer's format. A
+    // failure raises; the designer tells the user and keeps the work.
+    virtual void WriteDocument(const String& fileName);
     // Runs after every successful save with the file written.
     virtual void DocumentSaved(const String& fileName);
     // Loads the template the user chooses into the document (its generator may do it its own

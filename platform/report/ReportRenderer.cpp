@@ -1,6 +1,7 @@
 #include "report/ReportRenderer.h"
 
 #include "report/ReportFiles.h"
+#include "report/ReportSearch.h"
 #include "vcl/Forms.h"
 #include "vcl/Graphics_p.h"
 #include "vcl/QtHost.h"
@@ -1166,6 +1167,70 @@ void TReportPreviewView::Resize() {
     else Layout();
 }
 
+// ---- Search ------------------------------------------------------------------------------------
+
+bool TReportPreviewView::FindText(const String& text, bool fromTop, bool caseSensitive) {
+    const bool afterHit = !fromTop && FoundPage() >= 0 && FoundPage() == PageNo() - 1;
+    const int page = fromTop ? 0 : std::max(0, PageNo() - 1);
+    const int ordinal = afterHit ? FHitOrdinal + 1 : 0;
+    FSearch = std::make_unique<TReportSearch>(text, caseSensitive);
+    return Find(page, ordinal);
+}
+
+bool TReportPreviewView::FindNext() {
+    if (!FSearch) return false;
+    if (FoundObject()) return Find(FHitPage, FHitOrdinal + 1);
+    return Find(std::max(0, PageNo() - 1), 0);
+}
+
+bool TReportPreviewView::Find(int page, int ordinal) {
+    const TReportDocument* pages = Pages();
+    const TReportHit hit = pages ? FSearch->FindFrom(*pages, page, ordinal) : TReportHit{};
+    const bool marked = FHitPage >= 0;
+    FHitPage = hit ? hit.Page : -1;
+    FHitOrdinal = hit ? hit.Ordinal : -1;
+    if (hit) RevealHit();
+    else if (marked) Invalidate();
+    return static_cast<bool>(hit);
+}
+
+TReportObject* TReportPreviewView::FoundObject() const {
+    const TReportDocument* pages = Pages();
+    if (!FSearch || !pages || FHitPage < 0) return nullptr;
+    return FSearch->HitAt(*pages, FHitPage, FHitOrdinal);
+}
+
+// Scrolls the hit into view (a third down the view when it was outside) and makes its page the
+// current one.
+void TReportPreviewView::RevealHit() {
+    Layout();
+    if (FHitPage >= static_cast<int>(FSlots.size())) return;
+    const Slot& s = FSlots[static_cast<std::size_t>(FHitPage)];
+    const TRect r = TReportRenderer::ObjectRect(*PageAtIndex(FHitPage), *FoundObject(), s.Left, s.Top, FZoom);
+    const TRect view = ViewRect();
+    if (r.top < FScrollY || r.bottom > FScrollY + view.Height())
+        FScrollY = r.Height() >= view.Height() ? r.top - kGap : r.top - view.Height() / 3;
+    if (r.left < FScrollX || r.right > FScrollX + view.Width())
+        FScrollX = r.Width() >= view.Width() ? r.left - kGap : r.left - view.Width() / 3;
+    ClampScroll();
+    SetCurrent(FHitPage + 1);
+    Invalidate();
+}
+
+void TReportPreviewView::DrawHitMark() {
+    const TReportObject* object = FoundObject();
+    if (!object || FHitPage >= static_cast<int>(FSlots.size())) return;
+    const Slot& s = FSlots[static_cast<std::size_t>(FHitPage)];
+    TRect r = TReportRenderer::ObjectRect(*PageAtIndex(FHitPage), *object, s.Left - FScrollX, s.Top - FScrollY, FZoom);
+    TCanvas* canvas = Canvas();
+    canvas->Brush()->SetStyle(bsSolid);
+    canvas->Brush()->SetColor(kHitColor);
+    for (int i = 1; i <= kHitWidth; ++i) {
+        InflateRect(&r, 1, 1);
+        canvas->FrameRect(r);
+    }
+}
+
 TRect TReportPreviewView::PageRect(int pageIndex) {
     Layout();
     if (pageIndex < 0 || pageIndex >= static_cast<int>(FSlots.size())) return TRect(0, 0, 0, 0);
@@ -1278,6 +1343,7 @@ void TReportPreviewView::Paint() {
         if (r.bottom <= view.top || r.top >= view.bottom || r.right <= view.left || r.left >= view.right) continue;
         TReportRenderer::DrawPage(canvas, *PageAtIndex(static_cast<int>(i)), r.left, r.top, FZoom, true, DesignView());
     }
+    DrawHitMark();
     RestoreDC(dc, saved);
     DrawScrollBar(true);
     DrawScrollBar(false);
@@ -1289,6 +1355,7 @@ void TReportPreviewView::Paint() {
 void TReportPreviewView::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
     TCustomControl::MouseDown(button, shift, x, y);
     FLastMouse = Point(x, y);
+    FLastShift = shift;
     // A press already ended (a window opened by a double click took the mouse) drags nothing.
     if (button != mbLeft || !(ControlState() & csLButtonDown)) return;
     if (CanFocus() && !Focused()) SetFocus();

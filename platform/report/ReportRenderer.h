@@ -15,6 +15,8 @@
 #include <memory>
 #include <vector>
 
+class TReportSearch;
+
 class TReportRenderer {
 public:
     static constexpr double kPixelsPerMM = 96.0 / 25.4;
@@ -118,6 +120,24 @@ public:
     // Redraws with the pages as they are now (after a load or an edit).
     void PagesChanged();
 
+    // Search through the text objects, page by page in drawing order. FindText starts on the first
+    // page (fromTop) or at the current position: right after the last hit when it lies on the
+    // current page, else at the current page's start. A hit becomes the current page, is marked
+    // and scrolled into view; a miss removes the mark and leaves the view where it is. Both answer
+    // whether they found the text.
+    bool FindText(const String& text, bool fromTop, bool caseSensitive);
+    // The last search again, after its hit (from the current position when it has none).
+    bool FindNext();
+    // Whether the last search has a hit that the pages still hold (the object may have changed).
+    bool FindTextFound() const { return FoundObject() != nullptr; }
+    // The marked object and its page (from 0); null and -1 without a hit.
+    TReportObject* FoundObject() const;
+    int FoundPage() const { return FoundObject() ? FHitPage : -1; }
+    // The mark around a hit: an orange frame of kHitWidth pixels just outside the object, seen
+    // beside the black lines of tables.
+    static constexpr TColor kHitColor = static_cast<TColor>(0x0080FF);
+    static constexpr int kHitWidth = 2;
+
     // The context menu the view makes for itself (a viewer may set its own PopupMenu instead).
     TPopupMenu* ZoomMenu() const { return FZoomMenu; }
 
@@ -127,6 +147,9 @@ protected:
     // Whether pages are drawn as their designer shows them (DrawPage's design).
     virtual bool DesignView() const { return false; }
     virtual void DoPageChanged() {}
+    // Where the mouse was last pressed or moved over the view, and the keys of the last press.
+    TPoint LastMousePos() const { return FLastMouse; }
+    TShiftState LastMouseShift() const { return FLastShift; }
 
     void Paint() override;
     void Resize() override;
@@ -158,6 +181,9 @@ private:
     void AddZoomItem(const String& caption, std::function<void()> action);
     // Tells the document's warnings in a message box once, after the paint that first shows them.
     void TellWarnings(const TReportDocument& document);
+    bool Find(int page, int ordinal);
+    void RevealHit();
+    void DrawHitMark();
 
     std::vector<Slot> FSlots;
     int FContentWidth = 0;
@@ -169,6 +195,10 @@ private:
     TfrxZoomMode FZoomMode = zmDefault;
     TPopupMenu* FZoomMenu = nullptr;
     TPoint FLastMouse{0, 0};
+    TShiftState FLastShift = 0;
+    std::unique_ptr<TReportSearch> FSearch;
+    int FHitPage = -1;
+    int FHitOrdinal = -1;
     // Dragging a thumb: which bar, where the drag started and the position then.
     int FDragBar = -1;
     int FDragStart = 0;

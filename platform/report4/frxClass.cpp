@@ -2,6 +2,7 @@
 
 #include "report/Fr3Format.h"
 #include "report4/frxExport.h"
+#include "report4/frxPreview.h"
 #include "vcl/SysUtils.h"
 
 // ---- TfrxPreviewPages ----------------------------------------------------------------------------
@@ -80,6 +81,7 @@ void TfrxReport::Notification(TComponent* component, TOperation operation) {
     if (operation != opRemove) return;
     if (component == FDataSet) FDataSet = nullptr;
     if (component == FDesigner) FDesigner = nullptr;
+    if (component == FPreview) FPreview = nullptr;
 }
 
 // ---- Views ---------------------------------------------------------------------------------------

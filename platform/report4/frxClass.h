@@ -13,6 +13,13 @@
 class TfrxReport;
 class TfrxCustomDesigner;
 class TfrxCustomExportFilter;
+class TfrxPreview;
+class TfrxView;
+
+// A double click on an object of a shown page; setting modified tells the report that the handler
+// changed the object, and the preview shows the page again.
+using TfrxDblClickObjectEvent =
+    std::function<void(TfrxView* sender, TMouseButton button, TShiftState shift, bool& modified)>;
 
 using TfrxPreviewButton = TPreviewButton;
 using TfrxPreviewButtons = TPreviewButtons;
@@ -100,6 +107,13 @@ public:
     TfrxPreviewPages* PreviewPages() const { return FPreviewPages.get(); }
     // The designer form open on this report; null while none is.
     TfrxCustomDesigner* Designer() const { return FDesigner; }
+    // The preview that shows the prepared pages once ShowPreparedReport has run.
+    TfrxPreview* Preview() const { return FPreview; }
+    void SetPreview(TfrxPreview* value);
+    // Shows the prepared pages in the preview from the first page on; nothing without a preview.
+    void ShowPreparedReport();
+
+    TfrxDblClickObjectEvent OnDblClickObject;
 
     // The template: its pages and the file it came from.
     TReportDocument& Document() { return FDocument; }
@@ -125,12 +139,14 @@ protected:
 
 private:
     friend class TfrxCustomDesigner;
+    friend class TfrxPreview;
     TfrxDataSet* FDataSet = nullptr;
     std::unique_ptr<TfrxPreviewOptions> FPreviewOptions;
     std::unique_ptr<TfrxPrintOptions> FPrintOptions;
     std::unique_ptr<TfrxEngineOptions> FEngineOptions;
     std::unique_ptr<TfrxPreviewPages> FPreviewPages;
     TfrxCustomDesigner* FDesigner = nullptr;
+    TfrxPreview* FPreview = nullptr;
     TReportDocument FDocument;
 
     REPORT_PROPERTY(String, DataSetName, "")

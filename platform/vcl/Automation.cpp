@@ -307,6 +307,11 @@ String vclToolkitText(const String& context, const String& text) {
 
 bool vclIsShown(TControl* control) { return control->HasWidget() && vclWidgetOf(control)->isVisible(); }
 
+TRect vclScreenRect(TControl* control) {
+    QWidget* widget = vclWidgetOf(control);
+    return FromQRect(QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size()));
+}
+
 String vclWindowTitle(TControl* control) { return vclWidgetOf(control)->window()->windowTitle().toStdString(); }
 
 TControl* vclWindowOwner(TControl* control) {

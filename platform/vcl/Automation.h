@@ -65,6 +65,8 @@ String vclToolkitText(const String& context, const String& text);
 
 // Whether the control's window is on the screen now.
 bool vclIsShown(TControl* control);
+// The screen rectangle the control's window covers now.
+TRect vclScreenRect(TControl* control);
 // The title of the window that holds the control.
 String vclWindowTitle(TControl* control);
 // The control whose window the control's window stays with (a secondary window's owner), or null.

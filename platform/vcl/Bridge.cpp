@@ -84,15 +84,12 @@ std::vector<Painting>& PaintingWidgets() {
     return widgets;
 }
 
-class PaintingNow {
-public:
-    PaintingNow(VclWidget* widget, QPainter* painter) { PaintingWidgets().push_back({widget, painter}); }
-    ~PaintingNow() { PaintingWidgets().pop_back(); }
-    PaintingNow(const PaintingNow&) = delete;
-    PaintingNow& operator=(const PaintingNow&) = delete;
-};
 
 }  // namespace
+
+VclPaintingNow::VclPaintingNow(VclWidget* widget, QPainter* painter) { PaintingWidgets().push_back({widget, painter}); }
+
+VclPaintingNow::~VclPaintingNow() { PaintingWidgets().pop_back(); }
 
 VclWidget::VclWidget(TControl* control, QWidget* parent, Qt::WindowFlags flags)
     : QWidget(parent, flags), FControl(control) {
@@ -137,7 +134,7 @@ QRect VclWidget::ClientArea() const { return rect().marginsRemoved(FNonClient); 
 void VclWidget::paintEvent(QPaintEvent*) {
     if (!FControl) return;
     QPainter painter(this);
-    PaintingNow painting(this, &painter);
+    VclPaintingNow painting(this, &painter);
     if (!FNonClient.isNull()) FControl->Perform(WM_NCPAINT, 1, 0);
     if (!FControl) return;
     PainterDC dc(&painter);

@@ -103,6 +103,12 @@ void vclEditKey(VclWidget* widget, WORD key, TShiftState shift);
 // Deletes the selection, or the character (word) before the caret.
 void vclEditBackspace(VclWidget* widget, bool word);
 void vclEditUndo(VclWidget* widget);
+// Does again what the last undo undid.
+void vclEditRedo(VclWidget* widget);
+bool vclEditRedoAvailable(VclWidget* widget);
+// A multi-line edit's first line on view, and scrolling it there; the caret stays.
+int vclMemoFirstVisibleLine(VclWidget* widget);
+void vclMemoScrollToLine(VclWidget* widget, int line);
 // Colours and font of the text; with hideSelection the selection shows only while focused.
 void vclSetEditLook(VclWidget* widget, TColor color, TFont* font, bool hideSelection);
 void vclSetEditReadOnly(VclWidget* widget, bool readOnly);
@@ -113,6 +119,9 @@ void vclSetMemoLayout(VclWidget* widget, bool wordWrap, bool horizontalBar, bool
 // The text shows in that rectangle of the client area, clipped to it; the rest of the client area is
 // left to the control's children.
 void vclSetEditRect(VclWidget* widget, const TRect& rect);
+// The caret of the window (width 0: the window owns none and shows the edit's own); only a window
+// with an edit shows one.
+void vclSetCaret(VclWidget* widget, int width, bool shown);
 
 // ---- The native combo box --------------------------------------------------------------------
 // The control's window holds an edit for the editable styles, which the functions of the native

@@ -15,6 +15,8 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QProxyStyle>
+#include <QScrollBar>
 
 #include <algorithm>
 #include <cstdlib>
@@ -42,6 +44,17 @@ int CharactersToUnits(const QString& text, int characters) {
     return std::min(units, static_cast<int>(text.size()));
 }
 
+// The line edit's caret as its window's caret says: its width, or none (0) while hidden; the
+// style's own while the window has no caret of its own (width -1).
+class CaretStyle : public QProxyStyle {
+public:
+    int Width = -1;
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
+        if (metric == PM_TextCursorWidth && Width >= 0) return Width;
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+};
+
 // What the control's default handling asks of the text widget. Texts and positions are the
 // framework's: a multi-line text has "\r\n" between its lines, and positions count both.
 class VclTextPart {
@@ -59,11 +72,15 @@ public:
     virtual void Backspace(bool word) = 0;
     virtual void Undo() = 0;
     virtual bool UndoAvailable() const = 0;
+    virtual void Redo() = 0;
+    virtual bool RedoAvailable() const = 0;
     virtual void SetReadOnly(bool readOnly) = 0;
     virtual bool ReadOnly() const = 0;
     virtual void SetLook(TColor color, TColor fontColor, const QFont& font, bool hideSelection) = 0;
     // The caret's line and its place in that line, in UTF-16 units.
     virtual void Caret(int& line, int& column) const = 0;
+    // The caret's width: the window's caret (0 while hidden), or -1 for the widget's own.
+    virtual void SetCaretWidth(int width) = 0;
     virtual void Detach() = 0;
 };
 
@@ -208,11 +225,27 @@ public:
     }
     void Undo() override { undo(); }
     bool UndoAvailable() const override { return isUndoAvailable(); }
+    void Redo() override { redo(); }
+    bool RedoAvailable() const override { return isRedoAvailable(); }
     void SetReadOnly(bool value) override { setReadOnly(value); }
     bool ReadOnly() const override { return isReadOnly(); }
     void Caret(int& line, int& column) const override {
         line = 0;
         column = cursorPosition();
+    }
+    void SetCaretWidth(int width) override {
+        if (!FCaretStyle) {
+            if (width < 0) return;
+            FCaretStyle = new CaretStyle;
+            FCaretStyle->setParent(this);
+            setStyle(FCaretStyle);
+        }
+        if (FCaretStyle->Width == width) return;
+        FCaretStyle->Width = width;
+        // The edit takes the caret's width from its style when told the style changed.
+        QEvent changed(QEvent::StyleChange);
+        QLineEdit::event(&changed);
+        update();
     }
 
 protected:
@@ -228,6 +261,9 @@ protected:
         });
         return handled;
     }
+
+private:
+    CaretStyle* FCaretStyle = nullptr;
 };
 
 // The multi-line edit keeps its lines as the toolkit's paragraphs; the framework's text has "\r\n"
@@ -270,12 +306,21 @@ public:
     }
     void Undo() override { undo(); }
     bool UndoAvailable() const override { return document()->isUndoAvailable(); }
+    void Redo() override { redo(); }
+    bool RedoAvailable() const override { return document()->isRedoAvailable(); }
+    // The first line on view: the vertical scroll bar counts lines.
+    int FirstVisibleLine() const { return verticalScrollBar()->value(); }
+    void ScrollToLine(int line) { verticalScrollBar()->setValue(line); }
     void SetReadOnly(bool value) override { setReadOnly(value); }
     bool ReadOnly() const override { return isReadOnly(); }
     void Caret(int& line, int& column) const override {
         const QTextCursor cursor = textCursor();
         line = cursor.blockNumber();
         column = cursor.positionInBlock();
+    }
+    void SetCaretWidth(int width) override {
+        if (FOwnCaretWidth < 0) FOwnCaretWidth = cursorWidth();
+        setCursorWidth(width < 0 ? FOwnCaretWidth : width);
     }
 
     void SetLayout(bool wrap, bool horizontalBar, bool verticalBar) {
@@ -295,6 +340,8 @@ protected:
     }
 
 private:
+    int FOwnCaretWidth = -1;
+
     static QString ParagraphsToLines(QString raw) {
         raw.replace(QChar::ParagraphSeparator, QStringLiteral("\r\n"));
         raw.replace(QChar::LineSeparator, QStringLiteral("\r\n"));
@@ -449,6 +496,19 @@ void vclEditChar(VclWidget* widget, char32_t ch) {
 
 void vclEditUndo(VclWidget* widget) { EditOf(widget)->Undo(); }
 
+void vclEditRedo(VclWidget* widget) { EditOf(widget)->Redo(); }
+
+bool vclEditRedoAvailable(VclWidget* widget) { return EditOf(widget)->RedoAvailable(); }
+
+int vclMemoFirstVisibleLine(VclWidget* widget) {
+    VclMultiLineEdit* lines = static_cast<VclEditWidget*>(widget)->MultiLine();
+    return lines ? lines->FirstVisibleLine() : 0;
+}
+
+void vclMemoScrollToLine(VclWidget* widget, int line) {
+    if (VclMultiLineEdit* lines = static_cast<VclEditWidget*>(widget)->MultiLine()) lines->ScrollToLine(line);
+}
+
 void vclSetEditLook(VclWidget* widget, TColor color, TFont* font, bool hideSelection) {
     EditOf(widget)->SetLook(color, font->Color(), gdiQFont(font->Handle()), hideSelection);
 }
@@ -471,4 +531,8 @@ void vclSetMemoLayout(VclWidget* widget, bool wordWrap, bool horizontalBar, bool
 
 void vclSetEditRect(VclWidget* widget, const TRect& rect) {
     static_cast<VclEditWidget*>(widget)->SetEditRect(QRect(QPoint(rect.left, rect.top), QPoint(rect.right - 1, rect.bottom - 1)));
+}
+
+void vclSetCaret(VclWidget* widget, int width, bool shown) {
+    if (auto* edit = dynamic_cast<VclEditWidget*>(widget)) edit->Edit()->SetCaretWidth(width == 0 ? -1 : shown ? width : 0);
 }

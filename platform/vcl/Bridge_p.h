@@ -91,6 +91,15 @@ private:
     QPointer<QWidget> FOwner;
 };
 
+// While it lives the widget is being painted with the painter: GetWindowDC of its window draws there.
+class VclPaintingNow {
+public:
+    VclPaintingNow(VclWidget* widget, QPainter* painter);
+    ~VclPaintingNow();
+    VclPaintingNow(const VclPaintingNow&) = delete;
+    VclPaintingNow& operator=(const VclPaintingNow&) = delete;
+};
+
 // A form's menu bar.
 class VclMenuBar : public QMenuBar {
 public:

@@ -338,6 +338,7 @@ void TControl::WndProc(TMessage& message) {
         default: break;
         }
     }
+    if (Application) Application->HintMouseMessage(this, message);
     if (DragMessage(message)) return;
     Dispatch(message);
 }
@@ -616,6 +617,9 @@ void TWinControl::CreateHandle() {
     hooks.clientRect = [this](RECT& client) {
         client = ClientRect();
         return true;
+    };
+    hooks.caret = [this](int width, int, bool shown) {
+        if (HasWidget()) vclSetCaret(Widget(), width, shown);
     };
     FHandle = winRegisterWindow(params.WinClassName, params.Caption, params.WndParent, std::move(hooks));
     HandleMap()[FHandle] = this;

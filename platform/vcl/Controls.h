@@ -610,3 +610,4 @@ TControl* FindDragTarget(TPoint pos, bool allowDisabled);
 // capture from the holder, which gets WM_CAPTURECHANGED.
 TControl* GetCaptureControl();
 void SetCaptureControl(TControl* control);
+

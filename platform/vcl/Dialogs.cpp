@@ -1,6 +1,7 @@
 #include "vcl/Dialogs.h"
 
 #include "vcl/Forms.h"
+#include "vcl/Printers_p.h"
 
 #include <QString>
 #include <QStringList>
@@ -11,6 +12,7 @@
 #include <vector>
 
 std::function<bool(TOpenDialog* dialog, String& fileName)> vclFileDialogHook;
+std::function<bool(TPrintDialog* dialog)> vclPrintDialogHook;
 
 namespace {
 
@@ -171,4 +173,14 @@ TRect TOpenDialog::GetStaticRect() {
     if (!(FOptions & ofOldStyleDialog) && vclGetStandardControlsRect(FHandle, &r)) return r;
     GetClientRect(FHandle, &r);
     return r;
+}
+
+// ---- Print dialog --------------------------------------------------------------------------------
+
+bool TPrintDialog::Execute() {
+    DoShow();
+    const bool accepted = vclPrintDialogHook ? vclPrintDialogHook(this)
+                                             : vclRunPrintDialog(this, FCopies, FPrintRange, FFromPage, FToPage);
+    DoClose();
+    return accepted;
 }

@@ -106,3 +106,48 @@ String ToolkitFilter(const String& filter);
 
 // Platform: when set, file dialogs do not run; the hook answers them (true: the file name it set).
 extern std::function<bool(TOpenDialog* dialog, String& fileName)> vclFileDialogHook;
+
+// ---- Print dialog --------------------------------------------------------------------------------
+
+enum TPrintRange { prAllPages, prSelection, prPageNums };
+
+using TPrintDialogOptions = unsigned;
+constexpr TPrintDialogOptions poPageNums = 1u << 1;
+
+// Asks for the printer (or a PDF file, the only choice where no printer is installed), the pages
+// and the number of copies. OK sets the application's Printer() to the choice.
+class TPrintDialog : public TCommonDialog {
+public:
+    explicit TPrintDialog(TComponent* owner) : TCommonDialog(owner) {}
+
+    int Copies() const { return FCopies; }
+    void SetCopies(int value) { FCopies = value; }
+    // The pages chosen, from 1, while PrintRange is prPageNums; poPageNums offers the choice.
+    int FromPage() const { return FFromPage; }
+    void SetFromPage(int value) { FFromPage = value; }
+    int ToPage() const { return FToPage; }
+    void SetToPage(int value) { FToPage = value; }
+    int MinPage() const { return FMinPage; }
+    void SetMinPage(int value) { FMinPage = value; }
+    int MaxPage() const { return FMaxPage; }
+    void SetMaxPage(int value) { FMaxPage = value; }
+    TPrintDialogOptions Options() const { return FOptions; }
+    void SetOptions(TPrintDialogOptions value) { FOptions = value; }
+    TPrintRange PrintRange() const { return FPrintRange; }
+    void SetPrintRange(TPrintRange value) { FPrintRange = value; }
+
+    bool Execute() override;
+
+private:
+    int FCopies = 1;
+    int FFromPage = 0;
+    int FToPage = 0;
+    int FMinPage = 0;
+    int FMaxPage = 0;
+    TPrintDialogOptions FOptions = 0;
+    TPrintRange FPrintRange = prAllPages;
+};
+
+// Platform: when set, print dialogs do not run; the hook answers them. It may set the dialog's
+// pages and copies and Printer()'s printer or file; true confirms.
+extern std::function<bool(TPrintDialog* dialog)> vclPrintDialogHook;

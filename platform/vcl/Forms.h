@@ -251,6 +251,18 @@ public:
     void SetHintShortPause(int value) { FHintShortPause = value; }
     bool ShowHint() const { return FShowHint; }
     void SetShowHint(bool value) { FShowHint = value; }
+    int HintHidePause() const { return FHintHidePause; }
+    void SetHintHidePause(int value) { FHintHidePause = value; }
+    // Hints of controls: a control with ShowHint and a hint that the mouse rests on shows the hint's
+    // first part (before "|") in the application's hint window below the cursor, after HintPause
+    // (HintShortPause while another hint shows), for HintHidePause. Leaving the control or a press
+    // of a mouse button takes it away; after a press the control shows it again only once the mouse
+    // has been on another control. TControl::WndProc passes every mouse message here.
+    void HintMouseMessage(TControl* control, const TMessage& message);
+    // Hides the hint shown now and forgets its control.
+    void CancelHint();
+    // The hint window while it shows a hint, else null.
+    THintWindow* ShownHintWindow() const { return FHintShowing ? FHintWindow : nullptr; }
 
     std::function<void(TObject* sender, const std::exception& e)> OnException;
     TNotifyEvent OnHint;
@@ -259,10 +271,19 @@ public:
     // modal forms through it.
     std::function<void(TCustomForm* form)> OnModalStarted;
 
+protected:
+    void Notification(TComponent* component, TOperation operation) override;
+
 private:
     friend class TCustomForm;
     void FormDestroyed(TCustomForm* form);
     void InstallTerminationHandler();
+    void StartHintTimer(int milliseconds);
+    void StopHintTimer();
+    void HintTimerExpired();
+    void ShowHintNow();
+    void HideHint();
+    void SetHintControl(TControl* control);
 
     TCustomForm* FMainForm = nullptr;
     String FTitle;
@@ -274,6 +295,11 @@ private:
     int FHintShortPause = 50;
     TColor FHintColor = clInfoBk;
     bool FShowHint = true;
+    int FHintHidePause = 2500;
+    TControl* FHintControl = nullptr;
+    THintWindow* FHintWindow = nullptr;
+    bool FHintShowing = false;
+    UINT_PTR FHintTimer = 0;
     int FModalLevel = 0;
 };
 

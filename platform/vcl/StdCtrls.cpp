@@ -2,6 +2,7 @@
 
 #include "vcl/Bridge.h"
 #include "vcl/Clipbrd.h"
+#include "vcl/StdCtrls_p.h"
 #include "vcl/SysUtils.h"
 #include "win/Gdi.h"
 #include "win/Windows.h"
@@ -294,7 +295,13 @@ void TCustomEdit::DefaultHandler(TMessage& message) {
         FSelStart = FSelLength = 0;
         Change();
         return;
-    case WM_GETDLGCODE: message.Result = DLGC_WANTCHARS | DLGC_WANTARROWS | DLGC_HASSETSEL; return;
+    case WM_GETDLGCODE: {
+        TCreateParams params;
+        CreateParams(params);
+        message.Result = DLGC_WANTCHARS | DLGC_WANTARROWS | DLGC_HASSETSEL;
+        if (params.Style & ES_MULTILINE) message.Result |= DLGC_WANTALLKEYS;
+        return;
+    }
     case WM_KEYDOWN: EditKeyDown(static_cast<WORD>(message.WParam)); return;
     case WM_CHAR: EditChar(static_cast<char32_t>(message.WParam)); return;
     case WM_COPY:
@@ -451,6 +458,24 @@ TPoint TCustomMemo::CaretPos() {
     return Point(column, line);
 }
 
+// The lines scroll by the scroll bar's code; the caret stays where it is.
+void TCustomMemo::ScrollLines(int code, int position) {
+    if (!HasWidget()) return;
+    const int first = vclMemoFirstVisibleLine(Widget());
+    const int page = std::max(1, ClientHeight() / std::max(1, vclTextLineHeight(Font())));
+    switch (code) {
+    case SB_LINEUP: vclMemoScrollToLine(Widget(), first - 1); return;
+    case SB_LINEDOWN: vclMemoScrollToLine(Widget(), first + 1); return;
+    case SB_PAGEUP: vclMemoScrollToLine(Widget(), first - page); return;
+    case SB_PAGEDOWN: vclMemoScrollToLine(Widget(), first + page); return;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: vclMemoScrollToLine(Widget(), position); return;
+    case SB_TOP: vclMemoScrollToLine(Widget(), 0); return;
+    case SB_BOTTOM: vclMemoScrollToLine(Widget(), Lines()->Count()); return;
+    default: return;
+    }
+}
+
 void TCustomMemo::DefaultHandler(TMessage& message) {
     switch (message.Msg) {
     case WM_SETTEXT: {
@@ -465,6 +490,8 @@ void TCustomMemo::DefaultHandler(TMessage& message) {
         if (FWantReturns) message.Result |= DLGC_WANTALLKEYS;
         if (FWantTabs) message.Result |= DLGC_WANTTAB;
         return;
+    case EM_GETFIRSTVISIBLELINE: message.Result = HasWidget() ? vclMemoFirstVisibleLine(Widget()) : 0; return;
+    case WM_VSCROLL: ScrollLines(LOWORD(message.WParam), HIWORD(message.WParam)); return;
     case WM_CHAR:
         if ((message.WParam == '\r' && FWantReturns) || (message.WParam == '\t' && FWantTabs)) {
             if (!ReadOnly()) ReplaceSelection(message.WParam == '\r' ? "\r\n" : "\t");
@@ -483,18 +510,19 @@ namespace {
 
 bool OwnerDrawn(TComboBoxStyle style) { return style == csOwnerDrawFixed || style == csOwnerDrawVariable; }
 
-TShiftState KeyShift() {
+}  // namespace
+
+TShiftState vclKeyShift() {
     return (GetKeyState(VK_SHIFT) < 0 ? ssShift : 0) | (GetKeyState(VK_CONTROL) < 0 ? ssCtrl : 0) |
            (GetKeyState(VK_MENU) < 0 ? ssAlt : 0);
 }
 
-TPoint PointOf(LPARAM lParam) {
+TPoint vclPointOf(LPARAM lParam) {
     return Point(static_cast<std::int16_t>(LOWORD(static_cast<std::uintptr_t>(lParam))),
                  static_cast<std::int16_t>(HIWORD(static_cast<std::uintptr_t>(lParam))));
 }
 
-// The height of a line of text in the font.
-int TextLineHeight(TFont* font) {
+int vclTextLineHeight(TFont* font) {
     HDC dc = GetDC(nullptr);
     HGDIOBJ old = SelectObject(dc, font->Handle());
     TEXTMETRICA metrics;
@@ -504,9 +532,47 @@ int TextLineHeight(TFont* font) {
     return metrics.tmHeight;
 }
 
-constexpr int kWheelLines = 3;
+void vclDrawOwnerDrawnItem(TCanvas* canvas, TWinControl* control, const DRAWITEMSTRUCT& item,
+                           const std::function<void(int index, const TRect& rect, TOwnerDrawState state)>& draw) {
+    const int index = static_cast<int>(item.itemID);
+    const TOwnerDrawState state = item.itemState;
+    const TRect rect = item.rcItem;
+    canvas->SetHandle(item.hDC);
+    try {
+        canvas->Font()->Assign(control->Font());
+        canvas->Brush()->SetStyle(bsSolid);
+        canvas->Brush()->SetColor(control->Color());
+        if (index >= 0 && (state & odSelected)) {
+            canvas->Brush()->SetColor(clHighlight);
+            canvas->Font()->SetColor(clHighlightText);
+        }
+        if (index >= 0) draw(index, rect, state);
+        else canvas->FillRect(rect);
+        if (state & odFocused) DrawFocusRect(item.hDC, &rect);
+    } catch (...) {
+        canvas->SetHandle(nullptr);
+        throw;
+    }
+    canvas->SetHandle(nullptr);
+}
 
-}  // namespace
+void vclDrawStandardItem(HDC dc, TWinControl* control, const String& text, const TRect& rect, TOwnerDrawState state) {
+    const bool selected = state & odSelected;
+    TBrush brush;
+    brush.SetColor(selected ? clHighlight : (control->Enabled() ? control->Color() : clBtnFace));
+    FillRect(dc, &rect, brush.Handle());
+    HGDIOBJ oldFont = SelectObject(dc, control->Font()->Handle());
+    const COLORREF oldColor = SetTextColor(dc, static_cast<COLORREF>(ColorToRGB(
+        selected ? clHighlightText : control->Enabled() ? control->Font()->Color() : clGrayText)));
+    const int oldMode = SetBkMode(dc, TRANSPARENT);
+    RECT textRect = rect;
+    textRect.left += 2;
+    DrawTextA(dc, text.c_str(), -1, &textRect, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+    SetBkMode(dc, oldMode);
+    SetTextColor(dc, oldColor);
+    SelectObject(dc, oldFont);
+    if (state & odFocused) DrawFocusRect(dc, &rect);
+}
 
 // The drop-down list: a pop-up window on the screen with a one-pixel border, the items from its top
 // index down and a vertical scroll bar when they do not all fit. It never takes the focus (the
@@ -597,13 +663,13 @@ protected:
 
     void Dispatch(TMessage& message) override {
         switch (message.Msg) {
-        case WM_MOUSEMOVE: MouseMoved(PointOf(message.LParam)); return;
+        case WM_MOUSEMOVE: MouseMoved(vclPointOf(message.LParam)); return;
         case WM_LBUTTONDOWN:
-        case WM_LBUTTONDBLCLK: Pressed(PointOf(message.LParam)); return;
-        case WM_LBUTTONUP: Released(PointOf(message.LParam)); return;
+        case WM_LBUTTONDBLCLK: Pressed(vclPointOf(message.LParam)); return;
+        case WM_LBUTTONUP: Released(vclPointOf(message.LParam)); return;
         case WM_RBUTTONDOWN:
         case WM_MBUTTONDOWN:
-            if (!ClientRect().Contains(PointOf(message.LParam))) FCombo->CloseList(-1);
+            if (!ClientRect().Contains(vclPointOf(message.LParam))) FCombo->CloseList(-1);
             return;
         case WM_MOUSEWHEEL:
             Scroll(static_cast<std::int16_t>(HIWORD(message.WParam)) > 0 ? -kWheelLines : kWheelLines);
@@ -749,7 +815,7 @@ TRect TCustomComboBox::FieldRect() const {
 }
 
 int TCustomComboBox::ItemHeight() const {
-    return OwnerDrawn(FStyle) ? FItemHeight : TextLineHeight(Font());
+    return OwnerDrawn(FStyle) ? FItemHeight : vclTextLineHeight(Font());
 }
 
 int TCustomComboBox::ListItemHeight(int index) {
@@ -758,7 +824,7 @@ int TCustomComboBox::ListItemHeight(int index) {
     return height;
 }
 
-int TCustomComboBox::FieldHeight() const { return OwnerDrawn(FStyle) ? FItemHeight : TextLineHeight(Font()) + 2; }
+int TCustomComboBox::FieldHeight() const { return OwnerDrawn(FStyle) ? FItemHeight : vclTextLineHeight(Font()) + 2; }
 
 void TCustomComboBox::SetBounds(int left, int top, int width, int height) {
     // The field decides the height, as the system's combo box keeps it.
@@ -927,23 +993,13 @@ void TCustomComboBox::DrawOneItem(HDC dc, int index, const TRect& rect, TOwnerDr
         Perform(CN_DRAWITEM, 0, reinterpret_cast<LPARAM>(&item));
         return;
     }
-    const bool selected = index >= 0 && (state & odSelected);
-    TBrush brush;
-    brush.SetColor(selected ? clHighlight : (Enabled() ? Color() : clBtnFace));
-    FillRect(dc, &rect, brush.Handle());
-    if (index < 0) return;
-    HGDIOBJ oldFont = SelectObject(dc, Font()->Handle());
-    const COLORREF oldColor = SetTextColor(dc, static_cast<COLORREF>(
-        ColorToRGB(selected ? clHighlightText : Enabled() ? Font()->Color() : clGrayText)));
-    const int oldMode = SetBkMode(dc, TRANSPARENT);
-    RECT text = rect;
-    text.left += 2;
-    const String caption = FItems->Strings(index);
-    DrawTextA(dc, caption.c_str(), -1, &text, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
-    SetBkMode(dc, oldMode);
-    SetTextColor(dc, oldColor);
-    SelectObject(dc, oldFont);
-    if (state & odFocused) DrawFocusRect(dc, &rect);
+    if (index < 0) {
+        TBrush brush;
+        brush.SetColor(Enabled() ? Color() : clBtnFace);
+        FillRect(dc, &rect, brush.Handle());
+        return;
+    }
+    vclDrawStandardItem(dc, this, FItems->Strings(index), rect, state);
 }
 
 // The canvas is prepared as the framework prepares it for owner-drawn items; a focused item gets
@@ -951,26 +1007,8 @@ void TCustomComboBox::DrawOneItem(HDC dc, int index, const TRect& rect, TOwnerDr
 void TCustomComboBox::DrawItemMessage(TMessage& message) {
     const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(message.LParam);
     if (!item) return;
-    const int index = static_cast<int>(item->itemID);
-    const TOwnerDrawState state = item->itemState;
-    const TRect rect = item->rcItem;
-    FCanvas->SetHandle(item->hDC);
-    try {
-        FCanvas->Font()->Assign(Font());
-        FCanvas->Brush()->SetStyle(bsSolid);
-        FCanvas->Brush()->SetColor(Color());
-        if (index >= 0 && (state & odSelected)) {
-            FCanvas->Brush()->SetColor(clHighlight);
-            FCanvas->Font()->SetColor(clHighlightText);
-        }
-        if (index >= 0) DrawItem(index, rect, state);
-        else FCanvas->FillRect(rect);
-        if (state & odFocused) DrawFocusRect(item->hDC, &rect);
-    } catch (...) {
-        FCanvas->SetHandle(nullptr);
-        throw;
-    }
-    FCanvas->SetHandle(nullptr);
+    vclDrawOwnerDrawnItem(FCanvas, this, *item,
+                          [this](int index, const TRect& rect, TOwnerDrawState state) { DrawItem(index, rect, state); });
     message.Result = 1;
 }
 
@@ -1023,7 +1061,7 @@ void TCustomComboBox::Dispatch(TMessage& message) {
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
         if (CanFocus() && !Focused()) SetFocus();
-        const TPoint p = PointOf(message.LParam);
+        const TPoint p = vclPointOf(message.LParam);
         if (FStyle != csSimple && (!Editable() || ButtonRect().Contains(p))) SetDroppedDown(!FDroppedDown);
         break;
     }
@@ -1086,7 +1124,7 @@ void TCustomComboBox::DefaultHandler(TMessage& message) {
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN: {
         const WORD key = static_cast<WORD>(message.WParam);
-        const TShiftState shift = KeyShift();
+        const TShiftState shift = vclKeyShift();
         if (FDroppedDown && ListKeyDown(key, shift)) return;
         if (FStyle != csSimple && (key == VK_F4 || ((shift & ssAlt) && (key == VK_DOWN || key == VK_UP)))) {
             SetDroppedDown(!FDroppedDown);

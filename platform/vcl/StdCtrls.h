@@ -11,6 +11,9 @@ enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
 enum TTextLayout { tlTop, tlCenter, tlBottom };
 enum TCheckBoxState { cbUnchecked, cbChecked, cbGrayed };
 
+// Edit styles: a multi-line edit wants all keys, Enter and Esc included.
+constexpr DWORD ES_MULTILINE = 0x0004;
+
 // A graphic control that shows its caption. Setters store a changed value and repaint.
 class TCustomLabel : public TGraphicControl {
 public:
@@ -51,7 +54,8 @@ public:
 // A single-line edit: the system's edit control in the client area, inside a sunken client edge
 // (a plain border without Ctl3D). Its text is Text (set through WM_SETTEXT); typing comes as
 // WM_KEYDOWN and WM_CHAR, which a descendant may filter before the edit's own handling, and every
-// change of the text raises Change. Positions and lengths count characters.
+// change of the text raises Change. Positions and lengths count characters. EM_SETRECTNP keeps the
+// text to a rectangle of the client area.
 class TCustomEdit : public TWinControl {
 public:
     explicit TCustomEdit(TComponent* owner);
@@ -97,9 +101,10 @@ protected:
     // MaxLength leaves.
     void ReplaceSelection(const String& text);
 
-private:
     // The text as the user left it, told as a change when it differs.
     void TextEdited();
+
+private:
     void EditKeyDown(WORD key);
     void EditChar(char32_t key);
     void ApplyLook();
@@ -121,7 +126,8 @@ public:
 // A multi-line edit. Its text has "\r\n" between its lines (text set with "\n" or "\r" alone is
 // stored so); Lines shows it line by line, a final line break making no empty line. Lines wrap at
 // the width with WordWrap, except while a horizontal scroll bar is asked for. Enter types a line
-// break with WantReturns, Tab a tab with WantTabs; otherwise the form takes them.
+// break with WantReturns, Tab a tab with WantTabs; otherwise the form takes them. WM_VSCROLL scrolls
+// the lines (the thumb's position is a line) and EM_GETFIRSTVISIBLELINE answers the first on view.
 class TCustomMemo : public TCustomEdit {
 public:
     explicit TCustomMemo(TComponent* owner);
@@ -147,6 +153,7 @@ protected:
 
 private:
     void LayOut(VclWidget* widget);
+    void ScrollLines(int code, int position);
 
     TStrings* FLines;
     TScrollStyle FScrollBars = ssNone;
@@ -273,4 +280,108 @@ private:
 class TComboBox : public TCustomComboBox {
 public:
     using TCustomComboBox::TCustomComboBox;
+};
+
+enum TListBoxStyle { lbStandard, lbOwnerDrawFixed, lbOwnerDrawVariable };
+
+// The system's list box: Items one a row from TopIndex down, inside a sunken edge with a vertical
+// scroll bar while the rows do not all fit. The standard style draws the items as the system does
+// (rows as high as the font's text); the owner-drawn styles have them drawn by the control (DrawItem,
+// through CN_DRAWITEM), the fixed one ItemHeight high, the variable one as high as MeasureItem says.
+// A press, a move with the button held, the arrow, page, Home and End keys and a typed first letter
+// select, and show what they select; with MultiSelect a press with Ctrl toggles an item and one with
+// Shift selects from the last one pressed. A changed selection is told through Click, a double click
+// on an item through DblClick. A wheel notch scrolls three rows unless a handler takes it.
+class TCustomListBox : public TWinControl {
+public:
+    explicit TCustomListBox(TComponent* owner);
+    ~TCustomListBox() override;
+
+    TStrings* Items() const { return FItems; }
+    void SetItems(TStrings* value) { FItems->Assign(value); }
+    // The selected item (with MultiSelect: the item with the focus); -1 for none.
+    int ItemIndex() const { return FItemIndex; }
+    void SetItemIndex(int value);
+    bool Selected(int index) const;
+    void SetSelected(int index, bool value);
+    int SelCount() const;
+    int TopIndex() const { return FTopIndex; }
+    void SetTopIndex(int value);
+    TListBoxStyle Style() const { return FStyle; }
+    void SetStyle(TListBoxStyle value);
+    // The rows' height: the font's in the standard style.
+    int ItemHeight() const;
+    void SetItemHeight(int value);
+    bool MultiSelect() const { return FMultiSelect; }
+    void SetMultiSelect(bool value);
+    bool Sorted() const { return FSorted; }
+    void SetSorted(bool value);
+    // The item at a client point; -1 where there is none (with existing false: the count below the
+    // last item).
+    int ItemAtPos(TPoint pos, bool existing) const;
+    // The item's rectangle in the client area (rows scrolled away lie outside it).
+    TRect ItemRect(int index) const;
+    void Clear() { FItems->Clear(); }
+    // The canvas the owner-drawn items are drawn on, during CN_DRAWITEM.
+    TCanvas* Canvas() const { return FCanvas; }
+
+    TDrawItemEvent OnDrawItem;
+    TMeasureItemEvent OnMeasureItem;
+
+protected:
+    void CreateChildWidgets() override;
+    // A sunken edge (a line without Ctl3D) and the vertical scroll bar while the rows do not fit.
+    void CreateParams(TCreateParams& params) override;
+    void Dispatch(TMessage& message) override;
+    // The system list box's own handling: painting, keys and characters.
+    void DefaultHandler(TMessage& message) override;
+    bool DoMouseWheel(TShiftState shift, int wheelDelta, TPoint mousePos) override;
+    // Raises OnDrawItem, or fills the rectangle and writes the item's text.
+    virtual void DrawItem(int index, const TRect& rect, TOwnerDrawState state);
+    virtual void MeasureItem(int index, int& height);
+
+private:
+    class TListBoxStrings;
+    friend class TListBoxStrings;
+    struct Item {
+        String text;
+        TObject* object = nullptr;
+        bool selected = false;
+    };
+    bool OwnerDrawn() const { return FStyle != lbStandard; }
+    void CheckIndex(int index) const;
+    int RowHeight(int index);
+    // Rows wholly on view from the top index on; at least 1.
+    int PageRows();
+    int MaxTopIndex();
+    void ItemsChanged();
+    void UpdateScrollBar();
+    void ScrollMessage(int code, int pos);
+    void MakeVisible(int index);
+    void PaintItems(HDC dc);
+    // The user selected: the item and what the modifiers say; Click when the selection changed.
+    void SelectByUser(int index, TShiftState shift);
+    // The selection as the user moved it to the index: only that item (with the focus).
+    bool SelectOnly(int index);
+    void KeyNavigate(WORD key, TShiftState shift);
+    void TypeAhead(char32_t key);
+    void Pressed(TPoint p, TShiftState shift, bool doubleClick);
+    void SortItems();
+
+    std::vector<Item> FList;
+    TStrings* FItems;
+    TCanvas* FCanvas;
+    int FItemIndex = -1;
+    // Where a range selected with Shift starts.
+    int FAnchor = -1;
+    int FTopIndex = 0;
+    TListBoxStyle FStyle = lbStandard;
+    int FItemHeight = 16;
+    bool FMultiSelect = false;
+    bool FSorted = false;
+};
+
+class TListBox : public TCustomListBox {
+public:
+    using TCustomListBox::TCustomListBox;
 };

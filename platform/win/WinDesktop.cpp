@@ -1,6 +1,7 @@
-// Key state, cursor position, screens and monitors.
+// Key state, character classes, cursor position, screens and monitors.
 #include "win/Windows.h"
 
+#include <QChar>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
@@ -130,6 +131,10 @@ SHORT GetKeyState(int vk) {
     if (vk >= 0 && vk <= 255 && gKeyToggled[static_cast<std::size_t>(vk)]) state |= 1;
     return state;
 }
+
+BOOL IsCharAlphaW(char32_t ch) { return QChar::isLetter(ch) ? TRUE : FALSE; }
+
+BOOL IsCharAlphaNumericW(char32_t ch) { return QChar::isLetterOrNumber(ch) ? TRUE : FALSE; }
 
 // ---------------------------------------------------------------------------------------------
 // Cursor

@@ -118,8 +118,9 @@ constexpr UINT WM_USER = 0x0400;
 // Edit control messages
 constexpr UINT EM_SETSEL = 0x00B1;
 constexpr UINT EM_SETRECT = 0x00B3;
-constexpr UINT EM_SETRECTNP = 0x00B4;
+constexpr UINT EM_SETRECTNP = 0x00B4;  // lParam: the formatting rectangle, a RECT* in client coordinates
 constexpr UINT EM_REPLACESEL = 0x00C2;
+constexpr UINT EM_GETFIRSTVISIBLELINE = 0x00CE;
 constexpr UINT EM_SETREADONLY = 0x00CF;
 
 // List box messages
@@ -138,6 +139,7 @@ inline WPARAM MAKEWPARAM(int lo, int hi) {
 }
 
 // Owner-drawn items (WM_DRAWITEM, WM_MEASUREITEM)
+constexpr UINT ODT_LISTBOX = 2;
 constexpr UINT ODT_COMBOBOX = 3;
 constexpr UINT ODA_DRAWENTIRE = 0x0001;
 constexpr UINT ODS_SELECTED = 0x0001;
@@ -219,6 +221,7 @@ constexpr int VK_SUBTRACT = 0x6D;  // the keypad's minus
 constexpr int VK_F1 = 0x70;
 constexpr int VK_F3 = 0x72;
 constexpr int VK_F4 = 0x73;
+constexpr int VK_F10 = 0x79;
 constexpr int VK_F11 = 0x7A;
 
 inline WORD LOWORD(std::uintptr_t v) { return static_cast<WORD>(v & 0xFFFF); }

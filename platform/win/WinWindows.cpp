@@ -1112,3 +1112,66 @@ bool winReleaseWindowDC(HWND window, HDC dc) {
     auto hook = w->hooks.releaseDC;
     return hook(dc);
 }
+
+// ---------------------------------------------------------------------------------------------
+// The caret
+
+namespace {
+
+struct Caret {
+    HWND window = nullptr;
+    int width = 0;
+    int height = 0;
+    int hideCount = 0;
+};
+Caret gCaret;
+
+// Tells the caret's window how its caret shows; a caret that left the window tells it with width 0.
+void tellCaret(HWND window, const Caret& caret) {
+    Window* w = ownWindow(window);
+    if (!w || !w->hooks.caret) return;
+    auto hook = w->hooks.caret;
+    hook(caret.window == window ? caret.width : 0, caret.window == window ? caret.height : 0,
+         caret.window == window && caret.hideCount == 0);
+}
+
+}  // namespace
+
+BOOL CreateCaret(HWND window, void* bitmap, int width, int height) {
+    if (!ownWindow(window) || bitmap) return FALSE;
+    DestroyCaret();
+    gCaret = Caret{window, std::max(1, width), std::max(1, height), 1};
+    tellCaret(window, gCaret);
+    return TRUE;
+}
+
+BOOL DestroyCaret() {
+    if (!gCaret.window) return FALSE;
+    const HWND window = gCaret.window;
+    gCaret = Caret{};
+    tellCaret(window, gCaret);
+    return TRUE;
+}
+
+BOOL ShowCaret(HWND window) {
+    if (!gCaret.window || (window && window != gCaret.window) || gCaret.hideCount == 0) return FALSE;
+    if (--gCaret.hideCount == 0) tellCaret(gCaret.window, gCaret);
+    return TRUE;
+}
+
+BOOL HideCaret(HWND window) {
+    if (!gCaret.window || (window && window != gCaret.window)) return FALSE;
+    if (gCaret.hideCount++ == 0) tellCaret(gCaret.window, gCaret);
+    return TRUE;
+}
+
+BOOL GetGUIThreadInfo(DWORD, GUITHREADINFO* info) {
+    if (!info || info->cbSize != sizeof(GUITHREADINFO)) return FALSE;
+    *info = GUITHREADINFO{};
+    // A caret whose window went away is gone with it.
+    if (gCaret.window && !ownWindow(gCaret.window)) gCaret = Caret{};
+    info->hwndCaret = gCaret.window;
+    if (gCaret.window) info->rcCaret = RECT{0, 0, gCaret.width, gCaret.height};
+    if (gCaret.window && gCaret.hideCount == 0) info->flags |= GUI_CARETBLINKING;
+    return TRUE;
+}

@@ -25,6 +25,9 @@ struct WindowHooks {
     std::function<bool(HDC dc)> releaseDC;  // ReleaseDC of a DC the window gave: whether it took it
     std::function<void()> invalidate;   // the window manager changed what the window shows
     std::function<bool(RECT& client)> clientRect;  // GetClientRect
+    // The window's caret: while it owns one, its width and height and whether it shows; a window
+    // that owns none (width 0) shows its own.
+    std::function<void(int width, int height, bool shown)> caret;
 };
 
 // Registers a window of this process; a null parent makes it a top-level window, which other
@@ -126,6 +129,34 @@ void winResetKeyState();
 
 BOOL GetCursorPos(POINT* point);
 void winSetFakeCursorPos(const POINT* point);  // null ends the override
+
+// The caret: one for the thread, owned by one window. CreateCaret replaces any caret there was and
+// leaves the new one hidden; each HideCaret needs a ShowCaret before the caret shows again. The
+// caret is a solid block: bitmap must be null.
+BOOL CreateCaret(HWND window, void* bitmap, int width, int height);
+BOOL DestroyCaret();
+BOOL ShowCaret(HWND window);
+BOOL HideCaret(HWND window);
+
+constexpr DWORD GUI_CARETBLINKING = 0x00000001;  // the caret is shown
+// The caret's part of the thread's state: its window and its size as rcCaret from (0, 0); the
+// other windows stay null.
+struct GUITHREADINFO {
+    DWORD cbSize = sizeof(GUITHREADINFO);
+    DWORD flags = 0;
+    HWND hwndActive = nullptr;
+    HWND hwndFocus = nullptr;
+    HWND hwndCapture = nullptr;
+    HWND hwndMenuOwner = nullptr;
+    HWND hwndMoveSize = nullptr;
+    HWND hwndCaret = nullptr;
+    RECT rcCaret{};
+};
+BOOL GetGUIThreadInfo(DWORD threadId, GUITHREADINFO* info);
+
+// Whether the character is a letter (a letter or a digit) of any alphabet.
+BOOL IsCharAlphaW(char32_t ch);
+BOOL IsCharAlphaNumericW(char32_t ch);
 
 // ---------------------------------------------------------------------------------------------
 // Timers

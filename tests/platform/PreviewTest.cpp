@@ -347,3 +347,104 @@ TEST_F(PreviewTest, ALoadersWarningIsToldOnceWhenThePagesAreShown) {
     vclProcessEvents();
     EXPECT_EQ(Messages.size(), 1u);
 }
+
+// A report's Preview follows its report at once but shows the prepared pages only once the report
+// asks it to, from the first page on, telling that page.
+TEST_F(PreviewTest, AReportsPreviewShowsThePreparedPagesWhenTheReportSaysSo) {
+    auto* other = new TfrxReport(form);
+    other->PreviewPages()->Document() = ReportSamples::LongReport(4);
+    other->SetPreview(preview);
+    EXPECT_EQ(preview->Report(), other);
+    EXPECT_EQ(report->Preview(), nullptr);
+    EXPECT_EQ(preview->PreviewPages(), nullptr);
+    EXPECT_EQ(preview->PageCount(), 0);
+    changes.clear();
+    other->ShowPreparedReport();
+    EXPECT_EQ(preview->PreviewPages(), other->PreviewPages());
+    EXPECT_EQ(preview->PageCount(), 4);
+    EXPECT_EQ(changes, std::vector<int>{1});
+    delete preview;
+    EXPECT_EQ(other->Preview(), nullptr);
+    other->ShowPreparedReport();  // without a preview: nothing
+}
+
+TEST_F(PreviewTest, ADoubleClickOnAnObjectGoesToTheReportWhichMayChangeIt) {
+    preview->SetZoom(1.0);
+    struct Seen {
+        String name;
+        String kind;
+        TShiftState shift;
+    };
+    std::vector<Seen> seen;
+    report->OnDblClickObject = [&](TfrxView* view, TMouseButton button, TShiftState shift, bool& modified) {
+        EXPECT_EQ(button, mbLeft);
+        const String kind = dynamic_cast<TfrxMemoView*>(view) ? "memo" : dynamic_cast<TfrxCheckBoxView*>(view) ? "check" : "other";
+        seen.push_back({view->Name(), kind, shift & ssCtrl});
+        if (auto* memo = dynamic_cast<TfrxMemoView*>(view)) {
+            memo->SetText("Изменено");
+            modified = true;
+        }
+    };
+    const TReportPage& page = report->PreviewPages()->Document().Pages[0];
+    auto pointOf = [&](const String& name) {
+        const TRect r = TReportRenderer::ObjectRect(page, *page.FindObject(name), preview->PageRect(0).left,
+                                                    preview->PageRect(0).top, 1.0);
+        return Point(r.left + 4, r.top + 4);
+    };
+    const TPoint title = pointOf("mTitle");
+    vclDoubleClick(preview, title.x, title.y, ssCtrl);
+    const TPoint logo = pointOf("Logo");
+    vclDoubleClick(preview, logo.x, logo.y);
+    vclDoubleClick(preview, 3, 3);  // beside the page: no object
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].name, "mTitle");
+    EXPECT_EQ(seen[0].kind, "memo");
+    EXPECT_EQ(seen[0].shift, ssCtrl);
+    EXPECT_EQ(seen[1].name, "Logo");
+    EXPECT_EQ(seen[1].kind, "other");
+
+    // The changed text is what the page shows now.
+    TextRecorder recorder;
+    TBitmap bitmap;
+    vclPaintControl(preview, &bitmap);
+    EXPECT_FALSE(recorder.Drawn("Изменено").empty());
+    EXPECT_TRUE(recorder.Drawn("СЧЕТ-ФАКТУРА № 1047 от 14 марта 2024 г.").empty());
+}
+
+// Edit opens the designer on a copy of the current page: a save there puts the copy in place, a
+// close without saving leaves the shown page as it was.
+TEST_F(PreviewTest, EditTakesTheSavedPageBackAndDropsAnUnsavedOne) {
+    preview->SetPageNo(3);
+    TReportDocument& shown = report->PreviewPages()->Document();
+    const double left = shown.Pages[2].FindObject("mTotal")->Bounds.Left;
+    auto moveTotal = [](TReportDesigner* designer) {
+        TReportObject* total = designer->Document()->Pages[0].FindObject("mTotal");
+        designer->Select(0, total);
+        vclKey(designer->PageView(), VK_RIGHT);
+        return total->Bounds.Left;
+    };
+    double moved = 0;
+    AnswerModal([&](TCustomForm* form) {
+        auto* designer = dynamic_cast<TReportDesigner*>(form);
+        ASSERT_NE(designer, nullptr);
+        EXPECT_EQ(designer->Document()->PageCount(), 1);
+        EXPECT_FALSE(designer->SaveAsItem()->Visible());
+        EXPECT_FALSE(designer->OpenItem()->Visible());
+        moved = moveTotal(designer);
+        EXPECT_TRUE(designer->Save());
+        form->Close();
+    });
+    EXPECT_TRUE(preview->Edit());
+    EXPECT_EQ(moved, left + 1);
+    EXPECT_EQ(shown.Pages[2].FindObject("mTotal")->Bounds.Left, left + 1);
+    EXPECT_EQ(shown.PageCount(), 3);
+
+    AnswerModal([&](TCustomForm* form) {
+        moveTotal(static_cast<TReportDesigner*>(form));
+        form->Close();  // the harness answers the question to save with neither yes nor cancel
+    });
+    EXPECT_FALSE(preview->Edit());
+    ASSERT_EQ(Messages.size(), 1u);
+    EXPECT_EQ(Messages[0].Flags & MB_YESNOCANCEL, MB_YESNOCANCEL);
+    EXPECT_EQ(shown.Pages[2].FindObject("mTotal")->Bounds.Left, left + 1);
+}

@@ -3,11 +3,13 @@
 #include "support/Harness.h"
 #include "vcl/Bridge_p.h"
 #include "vcl/Clipbrd.h"
+#include "win/Windows.h"
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QStyle>
 
 #include <memory>
 
@@ -300,6 +302,66 @@ TEST_F(EditTest, TheSelectionShowsWhileUnfocusedOnlyWithoutHideSelection) {
     EXPECT_FALSE(highlighted());
     edit->SetHideSelection(false);
     EXPECT_TRUE(highlighted());
+}
+
+// The caret a window owns shows in its line at its width, and not while hidden; without one the
+// line shows its own.
+TEST_F(EditTest, TheCaretTheWindowOwnsShowsInItsLine) {
+    auto* line = vclWidgetOf(edit)->findChild<QLineEdit*>();
+    ASSERT_NE(line, nullptr);
+    auto caretWidth = [&] { return line->style()->pixelMetric(QStyle::PM_TextCursorWidth, nullptr, line); };
+    const int own = caretWidth();
+    ASSERT_TRUE(CreateCaret(edit->Handle(), nullptr, 3, 14));
+    EXPECT_EQ(caretWidth(), 0) << "a new caret is hidden";
+    GUITHREADINFO info;
+    ASSERT_TRUE(GetGUIThreadInfo(0, &info));
+    EXPECT_EQ(info.hwndCaret, edit->Handle());
+    EXPECT_EQ(TRect(info.rcCaret), Rect(0, 0, 3, 14));
+    EXPECT_EQ(info.flags & GUI_CARETBLINKING, 0u);
+    ShowCaret(edit->Handle());
+    EXPECT_EQ(caretWidth(), 3);
+    HideCaret(edit->Handle());
+    HideCaret(edit->Handle());
+    ShowCaret(edit->Handle());
+    EXPECT_EQ(caretWidth(), 0) << "each hiding needs its showing";
+    ShowCaret(edit->Handle());
+    ASSERT_TRUE(GetGUIThreadInfo(0, &info));
+    EXPECT_NE(info.flags & GUI_CARETBLINKING, 0u);
+    DestroyCaret();
+    EXPECT_EQ(caretWidth(), own);
+    ASSERT_TRUE(GetGUIThreadInfo(0, &info));
+    EXPECT_EQ(info.hwndCaret, nullptr);
+}
+
+TEST_F(EditTest, TheFormattingRectangleKeepsTheLineToPartOfTheClientArea) {
+    auto* line = vclWidgetOf(edit)->findChild<QLineEdit*>();
+    ASSERT_NE(line, nullptr);
+    RECT rect = Rect(0, 0, 120, 30);
+    edit->Perform(EM_SETRECTNP, 0, reinterpret_cast<LPARAM>(&rect));
+    Application->ProcessMessages();
+    const TPoint origin = edit->ClientOrigin();
+    const QPoint at = line->mapToGlobal(QPoint(0, 0));
+    EXPECT_EQ(Point(at.x(), at.y()), origin);
+    EXPECT_EQ(line->width(), 120);
+    EXPECT_EQ(line->height(), edit->ClientHeight()) << "never beyond the client area";
+}
+
+// A multi-line edit takes Enter and Esc itself.
+TEST_F(EditTest, AMultiLineStyleWantsAllKeys) {
+    class TMultiLineEdit : public TEdit {
+    public:
+        using TEdit::TEdit;
+
+    protected:
+        void CreateParams(TCreateParams& params) override {
+            TEdit::CreateParams(params);
+            params.Style |= ES_MULTILINE;
+        }
+    };
+    auto* multi = new TMultiLineEdit(form);
+    multi->SetParent(form);
+    EXPECT_EQ(edit->Perform(WM_GETDLGCODE) & DLGC_WANTALLKEYS, 0);
+    EXPECT_NE(multi->Perform(WM_GETDLGCODE) & DLGC_WANTALLKEYS, 0);
 }
 
 // ---------------------------------------------------------------------------------------------

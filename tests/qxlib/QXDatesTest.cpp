@@ -232,6 +232,16 @@ TEST_F(QXDateGridTest, TheTitleAndCurrentDayShowTheFocus) {
     Application->ProcessMessages();
     EXPECT_EQ(Pixel(title.x, title.y), grid->TitleColorInactive());
     EXPECT_EQ(Pixel(current.x, current.y), grid->TitleColorInactive());
+
+    // Linked to a date edit the calendar looks focused, and its date changes go untold.
+    grid->SetLinkedEdit(new TQXDateEdit(form.get()));
+    EXPECT_EQ(Pixel(title.x, title.y), grid->TitleColorActive());
+    EXPECT_EQ(Pixel(current.x, current.y), grid->TitleColorActive());
+    Events.clear();
+    grid->SetDate(D(2008, 4, 6));
+    EXPECT_EQ(Events, "");
+    vclClick(grid, 3 + 23 * 4 + 10, 56 + 15 * 2 + 7);
+    EXPECT_FALSE(grid->Focused()) << "a linked calendar takes no focus";
 }
 
 TEST_F(QXDateGridTest, AStandingCalendarDrawsItsShadowAndOneInAPopUpDoesNot) {

@@ -1,5 +1,6 @@
 #include "support/Harness.h"
 
+#include "vcl/Printers.h"
 #include "win/Windows.h"
 
 #include <algorithm>
@@ -83,6 +84,15 @@ void AppTest::SetUp() {
         FFileAnswers.erase(FFileAnswers.begin());
         return !fileName.empty();
     };
+    vclPrintDialogHook = [this](TPrintDialog* dialog) {
+        if (FPrintAnswers.empty()) {
+            ADD_FAILURE() << "unexpected print dialog";
+            return false;
+        }
+        auto answer = FPrintAnswers.front();
+        FPrintAnswers.erase(FPrintAnswers.begin());
+        return answer(dialog);
+    };
     vclMessageBoxHook = [this](const String& text, const String& caption, UINT flags) {
         Messages.push_back({text, caption, flags});
         return IDOK;
@@ -95,6 +105,8 @@ void AppTest::TearDown() {
     vclProcessEvents();
     Application->OnModalStarted = nullptr;
     vclFileDialogHook = nullptr;
+    vclPrintDialogHook = nullptr;
+    delete SetPrinter(nullptr);
     vclMessageBoxHook = nullptr;
     vclPopupMenuHook = nullptr;
     vclRandomizeHook = nullptr;
@@ -104,9 +116,14 @@ void AppTest::TearDown() {
     winSetFakeMonitors({});
     EXPECT_TRUE(FModalAnswers.empty()) << "modal answers left unused";
     EXPECT_TRUE(FFileAnswers.empty()) << "file dialog answers left unused";
+    EXPECT_TRUE(FPrintAnswers.empty()) << "print dialog answers left unused";
 }
 
 void AppTest::AnswerModal(std::function<void(TCustomForm*)> answer) { FModalAnswers.push_back(std::move(answer)); }
+
+void AppTest::AnswerPrintDialog(std::function<bool(TPrintDialog*)> answer) {
+    FPrintAnswers.push_back(std::move(answer));
+}
 
 void AppTest::AnswerFileDialogs(std::vector<String> fileNames) {
     for (auto& name : fileNames) FFileAnswers.push_back(std::move(name));

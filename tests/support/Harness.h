@@ -48,6 +48,9 @@ protected:
     // Answers file dialogs: the file to choose, or "" to cancel.
     void AnswerFileDialogs(std::vector<String> fileNames);
     std::vector<String> DialogTitles;
+    // Answers the next print dialogs in order: an answer sets the dialog's pages and copies and
+    // Printer()'s printer or file, and confirms with true.
+    void AnswerPrintDialog(std::function<bool(TPrintDialog*)> answer);
     // Message boxes are answered with IDOK and recorded.
     struct ShownMessage {
         String Text;
@@ -62,6 +65,7 @@ protected:
 private:
     std::vector<std::function<void(TCustomForm*)>> FModalAnswers;
     std::vector<String> FFileAnswers;
+    std::vector<std::function<bool(TPrintDialog*)>> FPrintAnswers;
 };
 
 // While it lives, timers tick only when the test moves their clock on: no test sleeps for a timer.
