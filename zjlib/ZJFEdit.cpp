@@ -23,12 +23,6 @@ String Kept(const String& text, Keep keep) {
 
 }  // namespace
 
-TColor zjFlatBorderColor(bool enabled, bool designing, bool focused, bool hovered, TColor mouseColor,
-                         TColor activeColor, TColor inactiveColor) {
-    if (!enabled || designing || (!focused && !hovered)) return inactiveColor;
-    return hovered ? mouseColor : activeColor;
-}
-
 void zjFrameFlatBorder(HDC dc, int width, int height, TColor outerColor, TColor innerColor) {
     RECT r = Rect(0, 0, width, height);
     HBRUSH outer = CreateSolidBrush(static_cast<COLORREF>(ColorToRGB(outerColor)));
@@ -69,17 +63,25 @@ void zjDrawShadowedFlatBorder(TWinControl* control, bool shadow, TColor borderCo
     ReleaseDC(window, dc);
 }
 
-void zjApplyStateColours(TControl* control, bool focused, TColor colorFocused, TColor colorFocusedFnt,
-                         TColor colorEnabled, TColor colorEnabledFnt, TColor colorDisabled) {
+TColor TZJFlatColours::FrameColour(TControl* control, bool focused, bool hovered) const {
+    if (!control->Enabled() || control->HasState(csDesigning) || (!focused && !hovered)) return BorderInactiveColor;
+    return hovered ? BorderMouseColor : BorderActiveColor;
+}
+
+TColor TZJFlatColours::InnerLineColour(TControl* control) const {
+    return control->Enabled() ? ShadLineColor : ColorDisabled;
+}
+
+void TZJFlatColours::ApplyTo(TControl* control, bool focused) const {
     if (!control->Enabled()) {
-        control->SetColor(colorDisabled);
+        control->SetColor(ColorDisabled);
         control->Font()->SetColor(kDisabledFontColor);
     } else if (focused) {
-        control->SetColor(colorFocused);
-        control->Font()->SetColor(colorFocusedFnt);
+        control->SetColor(ColorFocused);
+        control->Font()->SetColor(ColorFocusedFnt);
     } else {
-        control->SetColor(colorEnabled);
-        control->Font()->SetColor(colorEnabledFnt);
+        control->SetColor(ColorEnabled);
+        control->Font()->SetColor(ColorEnabledFnt);
     }
 }
 
@@ -89,43 +91,37 @@ void zjApplyStateColours(TControl* control, bool focused, TColor colorFocused, T
 TZJFEdit::TZJFEdit(TComponent* owner) : TCustomEdit(owner) { SetHeight(22); }
 
 void TZJFEdit::SetBorderActiveColor(TColor value) {
-    if (value == FBorderActiveColor) return;
-    FBorderActiveColor = value;
+    if (value == FColours.BorderActiveColor) return;
+    FColours.BorderActiveColor = value;
     DrawFlatBorder();
 }
 
 void TZJFEdit::SetBorderInactiveColor(TColor value) {
-    if (value == FBorderInactiveColor) return;
-    FBorderInactiveColor = value;
+    if (value == FColours.BorderInactiveColor) return;
+    FColours.BorderInactiveColor = value;
     DrawFlatBorder();
 }
 
 void TZJFEdit::SetColorFocused(TColor value) {
-    if (value == FColorFocused) return;
-    FColorFocused = value;
+    if (value == FColours.ColorFocused) return;
+    FColours.ColorFocused = value;
     Invalidate();
 }
 
 void TZJFEdit::SetColorFocusedFnt(TColor value) {
-    if (value == FColorFocusedFnt) return;
-    FColorFocusedFnt = value;
+    if (value == FColours.ColorFocusedFnt) return;
+    FColours.ColorFocusedFnt = value;
     Invalidate();
 }
 
 void TZJFEdit::SetShadLineColor(TColor value) {
-    if (value == FShadLineColor) return;
-    FShadLineColor = value;
+    if (value == FColours.ShadLineColor) return;
+    FColours.ShadLineColor = value;
     Invalidate();
 }
 
-void TZJFEdit::ApplyStateColours() {
-    zjApplyStateColours(this, Focused(), FColorFocused, FColorFocusedFnt, FColorEnabled, FColorEnabledFnt, FColorDisabled);
-}
-
 void TZJFEdit::DrawFlatBorder() {
-    const TColor outer = zjFlatBorderColor(Enabled(), HasState(csDesigning), Focused(), FMouseOver, FBorderMouseColor,
-                                           FBorderActiveColor, FBorderInactiveColor);
-    zjDrawFlatBorder(this, outer, Enabled() ? FShadLineColor : FColorDisabled);
+    zjDrawFlatBorder(this, FColours.FrameColour(this, Focused(), FMouseOver), FColours.InnerLineColour(this));
 }
 
 String TZJFEdit::FilterText(const String& text) const {
@@ -182,6 +178,8 @@ void TZJFEdit::MouseCrossed(bool entered) {
 }
 
 void TZJFEdit::Dispatch(TMessage& message) {
+    const auto inherited = [&] { TCustomEdit::Dispatch(message); };
+    if (zjFlatPaint(this, message, FColours, Focused(), inherited, [this] { DrawFlatBorder(); })) return;
     switch (message.Msg) {
     case WM_SETTEXT: {
         String text = message.LParam ? reinterpret_cast<const char*>(message.LParam) : "";
@@ -195,15 +193,6 @@ void TZJFEdit::Dispatch(TMessage& message) {
         message.Result = filtered.Result;
         return;
     }
-    case WM_PAINT:
-        ApplyStateColours();
-        TCustomEdit::Dispatch(message);
-        DrawFlatBorder();
-        return;
-    case WM_NCPAINT:
-        TCustomEdit::Dispatch(message);
-        DrawFlatBorder();
-        return;
     case WM_CUT:
         if (!Enabled() || ReadOnly() || !FCutPasteEnable || SelLength() == 0) {
             message.Result = 0;
