@@ -46,7 +46,7 @@ String Paragraph(int seed) {
 TReportDocument ParagraphPage() {
     TReportDocument document = ReportSamples::LongReport(1);
     TReportPage& page = document.Pages.front();
-    page.Objects.clear();
+    page.Objects().clear();
     const THAlign aligns[] = {haLeft, haCenter, haRight};
     const TVAlign valigns[] = {vaTop, vaCenter, vaBottom};
     for (int i = 0; i < 9; ++i) {
@@ -72,13 +72,13 @@ std::vector<TReportPage> TextPages() {
     for (TReportDocument& document : documents) {
         for (TReportPage& page : document.Pages) {
             std::vector<std::unique_ptr<TReportObject>> texts;
-            for (auto& object : page.Objects) {
+            for (auto& object : page.Objects()) {
                 if (object->Kind() != rkText) continue;
                 object->Color = clNone;
                 object->Frame.Sides = TFrameSides();
                 texts.push_back(std::move(object));
             }
-            page.Objects = std::move(texts);
+            page.Objects() = std::move(texts);
             pages.push_back(std::move(page));
         }
     }

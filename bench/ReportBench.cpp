@@ -1,13 +1,18 @@
 // Opening and saving the 1,000-page prepared report (.fp3) against a bare parse of the same file by
 // the fastest XML parser at hand (pugixml reading the file into its document, nothing more): the
 // floor any XML loader stands on. Goals: opening takes at most 1.5 times that parse, and its peak
-// memory is at most 3 times the file's size. After each benchmark the peak memory (VmHWM) is
+// memory is at most 3 times the file's size. Beside them, what a reader of the report waits for
+// after opening: showing a page (made ready and drawn), paging through the whole report, and a
+// search of every page's texts for a text that is not there. After each benchmark the peak memory (VmHWM) is
 // printed, and what it grew by during the benchmark; where the kernel lets the peak
 // mark be lowered (/proc/self/clear_refs), it is lowered to the present size as each benchmark
 // starts, so the figure is that benchmark's own peak rather than the largest so far.
+#include "bench/MedianReporter.h"
 #include "report/Fr3Format.h"
+#include "report/ReportRenderer.h"
 #include "report/ReportSamples.h"
 #include "report4/frxClass.h"
+#include "vcl/Forms.h"
 #include "vcl/SysUtils.h"
 
 #include <benchmark/benchmark.h>
@@ -178,6 +183,65 @@ void BM_SaveFp3(benchmark::State& state) {
     SetCounters(state);
 }
 
+// Draws a page as the viewer shows it at real size.
+void Draw(const TReportPage& page, TBitmap& bitmap) {
+    const TSize size = TReportRenderer::PageSize(page, 1.0);
+    bitmap.SetSize(size.cx + TReportRenderer::kShadow, size.cy + TReportRenderer::kShadow);
+    TReportRenderer::DrawPage(bitmap.Canvas(), page, 0, 0, 1.0);
+}
+
+// Showing the next page, one never shown before (each run of the loop a new one; the report is
+// opened again, untimed, once every page was shown).
+void BM_ShowNextPage(benchmark::State& state) {
+    const Files& files = Sample();
+    auto pages = std::make_unique<TfrxPreviewPages>(nullptr);
+    pages->LoadFromFile(files.Report, true);
+    TBitmap bitmap;
+    int next = 0;
+    for (auto _ : state) {
+        if (next == kPages) {
+            state.PauseTiming();
+            pages = std::make_unique<TfrxPreviewPages>(nullptr);
+            pages->LoadFromFile(files.Report, true);
+            next = 0;
+            state.ResumeTiming();
+        }
+        Draw(*pages->Page(next++), bitmap);
+    }
+}
+
+// Opening the report and paging through it from the first page to the last.
+void BM_OpenAndShowEveryPage(benchmark::State& state) {
+    const Files& files = Sample();
+    TBitmap bitmap;
+    for (auto _ : state) {
+        TfrxPreviewPages pages(nullptr);
+        pages.LoadFromFile(files.Report, true);
+        for (int i = 0; i < pages.Count(); ++i) Draw(*pages.Page(i), bitmap);
+    }
+}
+
+// A search through the texts of every page, as the viewer's find does, on a report just opened.
+void BM_SearchEveryPage(benchmark::State& state) {
+    const Files& files = Sample();
+    const String missing = "Платежное требование";
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto pages = std::make_unique<TfrxPreviewPages>(nullptr);
+        pages->LoadFromFile(files.Report, true);
+        state.ResumeTiming();
+        int hits = 0;
+        for (int i = 0; i < pages->Count(); ++i)
+            ForEachObject(pages->Page(i)->Objects(), [&](TReportObject& object) {
+                if (object.Kind() == rkText && static_cast<TReportText&>(object).Text.find(missing) != String::npos) ++hits;
+            });
+        if (hits != 0) state.SkipWithError("the text searched for is in the report");
+        state.PauseTiming();
+        pages.reset();
+        state.ResumeTiming();
+    }
+}
+
 void Configure(benchmark::internal::Benchmark* benchmark) {
     benchmark->Unit(benchmark::kMillisecond)->MinTime(2)->UseRealTime()->Repetitions(3)->DisplayAggregatesOnly(true);
 }
@@ -185,16 +249,18 @@ void Configure(benchmark::internal::Benchmark* benchmark) {
 BENCHMARK(BM_PugixmlParse)->Apply(Configure);
 BENCHMARK(BM_LoadFp3)->Apply(Configure);
 BENCHMARK(BM_SaveFp3)->Apply(Configure);
+BENCHMARK(BM_ShowNextPage)->Unit(benchmark::kMillisecond)->MinTime(1)->UseRealTime()->Repetitions(3)->DisplayAggregatesOnly(true);
+BENCHMARK(BM_OpenAndShowEveryPage)->Apply(Configure);
+BENCHMARK(BM_SearchEveryPage)->Apply(Configure);
 
 // Prints as usual, keeps each benchmark's median time per run and prints the memory figures.
-class Reporter : public benchmark::ConsoleReporter {
+class Reporter : public MedianReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
+        MedianReporter::ReportRuns(runs);
         for (const Run& run : runs) {
             if (run.error_occurred || run.run_type != Run::RT_Aggregate || run.aggregate_name != "median") continue;
             const std::string name = run.run_name.function_name;
-            Median[name] = run.GetAdjustedRealTime();
             auto m = memoryAfter.find(name);
             if (m == memoryAfter.end()) continue;
             std::printf("  %s: peak memory %.1f MB%s, %.1f MB above its start\n", name.c_str(),
@@ -202,13 +268,16 @@ public:
                         (m->second.PeakKb - m->second.StartKb) / 1024.0);
         }
     }
-    std::map<std::string, double> Median;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc == 3 && std::string(argv[1]) == "--opening-memory") return MeasureOpening(argv[2]);
+    // Drawing needs the toolkit's application, without a display.
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    setenv("QT_FONT_DPI", "96", 1);
+    InitApplication(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     long before = PeakRssKb();
@@ -223,11 +292,13 @@ int main(int argc, char** argv) {
     auto pass = reporter.Median.find("BM_PugixmlParse");
     if (pass == reporter.Median.end()) return 0;
     std::printf("\nMedian time per run, against the bare parse (%.1f ms):\n", pass->second);
-    for (const char* name : {"BM_LoadFp3", "BM_SaveFp3"}) {
+    for (const char* name : {"BM_LoadFp3", "BM_SaveFp3", "BM_OpenAndShowEveryPage", "BM_SearchEveryPage"}) {
         auto it = reporter.Median.find(name);
         if (it != reporter.Median.end())
             std::printf("%-20s %8.1f ms  %5.2f x\n", name, it->second, it->second / pass->second);
     }
+    auto show = reporter.Median.find("BM_ShowNextPage");
+    if (show != reporter.Median.end()) std::printf("%-20s %8.3f ms a page\n", "BM_ShowNextPage", show->second);
     auto load = reporter.Median.find("BM_LoadFp3");
     if (load != reporter.Median.end()) {
         const double ratio = load->second / pass->second;

@@ -33,6 +33,8 @@ std::vector<std::pair<String, TReportDocument>> Documents() {
     documents.emplace_back("page", std::move(onePage));
     documents.emplace_back("invoice", ReportSamples::Invoice());
     documents.emplace_back("long3", ReportSamples::LongReport(3));
+    // Pages that are most of the file: a prepared report read in parts.
+    documents.emplace_back("long10", ReportSamples::LongReport(10));
     return documents;
 }
 

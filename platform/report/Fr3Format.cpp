@@ -5,6 +5,7 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -13,6 +14,10 @@
 #include <set>
 #include <string_view>
 #include <unordered_map>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -78,47 +83,56 @@ String ColorToFile(TColor color) {
     return IntToStr(static_cast<std::int32_t>(bits));
 }
 
+// Each codec reads an attribute's text into its field (raising BadValue for a value the field cannot
+// take, leaving the field as it was) and writes the field as text.
 struct NumberCodec {
-    static double Read(const String& v) { return ParseNumber(v); }
+    static void Read(std::string_view v, double& out) { out = ParseNumber(v); }
     static String Write(double v) { return FormatNumber(v); }
 };
 struct IntCodec {
-    static int Read(const String& v) { return static_cast<int>(ParseRange(v, INT32_MIN, INT32_MAX)); }
+    static void Read(std::string_view v, int& out) { out = static_cast<int>(ParseRange(v, INT32_MIN, INT32_MAX)); }
     static String Write(int v) { return IntToStr(v); }
 };
 struct TextCodec {
-    static String Read(const String& v) {
+    static void Read(std::string_view v, String& out) {
         if (v.size() > kReportMaxTextLength) throw BadValue{"слишком длинный текст"};
-        return v;
+        out.assign(v);
     }
     static String Write(const String& v) { return v; }
 };
+bool SameAsciiText(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
 struct BoolCodec {
-    static bool Read(const String& v) {
-        if (v == "1" || SameText(v, "True")) return true;
-        if (v == "0" || SameText(v, "False")) return false;
-        throw BadValue{"неверное логическое значение"};
+    static void Read(std::string_view v, bool& out) {
+        if (v == "1" || SameAsciiText(v, "True")) out = true;
+        else if (v == "0" || SameAsciiText(v, "False")) out = false;
+        else throw BadValue{"неверное логическое значение"};
     }
     static String Write(bool v) { return v ? "True" : "False"; }
 };
 struct ColorCodec {
-    static TColor Read(const String& v) { return ColorFromFile(ParseRange(v, INT32_MIN, UINT32_MAX)); }
+    static void Read(std::string_view v, TColor& out) { out = ColorFromFile(ParseRange(v, INT32_MIN, UINT32_MAX)); }
     static String Write(TColor v) { return ColorToFile(v); }
 };
 template <class Set, unsigned Mask>
 struct BitsCodec {
-    static Set Read(const String& v) { return Set::FromBits(static_cast<unsigned>(ParseRange(v, 0, 0xFFFF)) & Mask); }
+    static void Read(std::string_view v, Set& out) {
+        out = Set::FromBits(static_cast<unsigned>(ParseRange(v, 0, 0xFFFF)) & Mask);
+    }
     static String Write(Set v) { return IntToStr(v.Bits()); }
 };
 using SidesCodec = BitsCodec<TFrameSides, 15>;
 using RestrictionsCodec = BitsCodec<TObjectRestrictions, 31>;
 struct FontStyleCodec {
-    static TFontStyles Read(const String& v) {
+    static void Read(std::string_view v, TFontStyles& out) {
         auto bits = static_cast<unsigned>(ParseRange(v, 0, 0xFFFF));
         TFontStyles style;
         for (TFontStyle s : {fsBold, fsItalic, fsUnderline, fsStrikeOut})
             if (bits & (1u << s)) style += s;
-        return style;
+        out = style;
     }
     static String Write(TFontStyles v) {
         unsigned bits = 0;
@@ -132,18 +146,25 @@ struct FontStyleCodec {
 // identifier this table lacks) takes the first value and stays in the kept attributes.
 template <class E, const char* const* Names, int Count>
 struct EnumCodec {
-    static E Read(const String& v) {
+    static void Read(std::string_view v, E& out) {
         for (int i = 0; i < Count; ++i)
-            if (v == Names[i]) return static_cast<E>(i);
+            if (v == Names[i]) {
+                out = static_cast<E>(i);
+                return;
+            }
         auto digit = [](char c) { return c >= '0' && c <= '9'; };
         if (!v.empty() && v.size() < 4 && std::all_of(v.begin(), v.end(), digit)) {
-            int n = std::stoi(v);
-            if (n < Count) return static_cast<E>(n);
+            int n = 0;
+            std::from_chars(v.data(), v.data() + v.size(), n);
+            if (n < Count) {
+                out = static_cast<E>(n);
+                return;
+            }
         }
         const bool identifier = !v.empty() && v.size() <= 64 && std::isalpha(static_cast<unsigned char>(v[0])) &&
                                 std::all_of(v.begin(), v.end(), [&](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; });
-        if (identifier) return static_cast<E>(0);
-        throw BadValue{"неизвестное значение"};
+        if (!identifier) throw BadValue{"неизвестное значение"};
+        out = static_cast<E>(0);
     }
     static String Write(E v) { return Names[static_cast<int>(v)]; }
 };
@@ -176,7 +197,7 @@ struct Property {
     const char* Alias;
     unsigned Kinds;
     const char* Alias2;
-    void (*Read)(Target&, const String&);
+    void (*Read)(Target&, std::string_view);
     String (*Write)(const Target&);
     bool (*Same)(const Target&, const Target&);
 };
@@ -187,7 +208,7 @@ constexpr unsigned kAllKinds = ~0u;
 
 #define FIELD(Target, Class, KINDS, NAME, SHORT, ALIAS, MEMBER, CODEC)                                     \
     Property<Target>{NAME, SHORT, ALIAS, KINDS, nullptr,                                                  \
-                     [](Target& o, const String& v) { static_cast<Class&>(o).MEMBER = CODEC::Read(v); },  \
+                     [](Target& o, std::string_view v) { CODEC::Read(v, static_cast<Class&>(o).MEMBER); }, \
                      [](const Target& o) { return CODEC::Write(static_cast<const Class&>(o).MEMBER); },   \
                      [](const Target& a, const Target& b) {                                               \
                          return static_cast<const Class&>(a).MEMBER == static_cast<const Class&>(b).MEMBER; \
@@ -457,7 +478,7 @@ std::vector<std::uint8_t> GraphicBytes(const std::vector<std::uint8_t>& data) {
     return std::vector<std::uint8_t>(data.begin() + static_cast<std::ptrdiff_t>(at), data.end());
 }
 
-std::vector<std::uint8_t> PictureFromPropData(const String& hex) {
+std::vector<std::uint8_t> PictureFromPropData(std::string_view hex) {
     std::vector<std::uint8_t> stream = FromHex(hex), data;
     if (stream.empty()) return {};
     if (BinaryProperty(stream, "Data", data)) return data.empty() ? data : GraphicBytes(data);
@@ -511,7 +532,7 @@ String Utf16ToUtf8(std::string_view bytes, bool little) {
 }
 
 // Text written as UTF-16LE hex digits (the 2D bar codes' HexData).
-String Utf16HexToUtf8(const String& hex) {
+String Utf16HexToUtf8(std::string_view hex) {
     std::vector<std::uint8_t> bytes = FromHex(hex);
     return Utf16ToUtf8(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), true);
 }
@@ -522,7 +543,7 @@ String Utf16HexToUtf8(const String& hex) {
 // prepared report shares.
 struct Context {
     const TReportFont* ParentFont = nullptr;
-    const std::vector<std::vector<std::uint8_t>>* Pictures = nullptr;
+    const TReportPictures* Pictures = nullptr;
 };
 
 // A fresh object as the loader starts it before applying attributes: a copy of its source, or the
@@ -538,21 +559,26 @@ std::unique_ptr<TReportObject> StartObject(TReportObjectKind kind, const String&
     return object;
 }
 
-// Sets the typed fields from the attributes (the object's Props). Raises BadValue through
-// `failed`, which names the attribute.
-void ApplyProps(TReportObject& object, const Context& context,
-                const std::function<void(const String&, const String&, const char*)>& failed) {
+// Raised through with the attribute's name and value and what is wrong with it.
+using FailedValue = std::function<void(std::string_view, std::string_view, const char*)>;
+
+// Sets the typed fields from attributes: `attributes(visit)` calls visit(name, value) for each, in
+// file order. A value a field cannot take goes to `failed`, which names the attribute.
+template <class Attributes>
+void ApplyAttributes(TReportObject& object, const Context& context, const Attributes& attributes,
+                     const FailedValue& failed) {
     const auto& all = ObjectProperties();
     bool lineColor = false, frameColor = false, text = false;
-    const String* hexData = nullptr;
-    for (const auto& [name, value] : object.Props) {
+    std::string_view hexData;
+    bool hasHexData = false;
+    attributes([&](std::string_view name, std::string_view value) {
         try {
             for (const ObjectProperty* p : PropertiesNamed<TReportObject>(name, all))
                 if (Applies(*p, object)) p->Read(object, value);
             if (name == "Color") lineColor = true;
             else if (name == "Frame.Color") frameColor = true;
             else if (name == "Text" || name == "u") text = true;
-            else if (name == "HexData") hexData = &value;
+            else if (name == "HexData") hexData = value, hasHexData = true;
             else if (name == "Picture.PropData" && object.Kind() == rkPicture)
                 static_cast<TReportPicture&>(object).Image = PictureFromPropData(value);
             else if (name == "ImageIndex" && object.Kind() == rkPicture && context.Pictures) {
@@ -568,19 +594,27 @@ void ApplyProps(TReportObject& object, const Context& context,
         } catch (const BadValue& bad) {
             failed(name, value, bad.What);
         }
-    }
+    });
     // A line's colour was its Color before frames had colours of their own.
     if (object.Kind() == rkLine && lineColor && !frameColor) object.Frame.Color = object.Color;
-    if (object.Kind() == rkBarCode && hexData && !text) {
+    if (object.Kind() == rkBarCode && hasHexData && !text) {
         try {
-            static_cast<TReportBarCode&>(object).Text = Utf16HexToUtf8(*hexData);
+            static_cast<TReportBarCode&>(object).Text = Utf16HexToUtf8(hexData);
         } catch (const BadValue& bad) {
-            failed("HexData", *hexData, bad.What);
+            failed("HexData", hexData, bad.What);
         }
     }
 }
 
-void ApplyPageProps(TReportPage& page, const std::function<void(const String&, const String&, const char*)>& failed) {
+// Sets the typed fields from the object's Props.
+void ApplyProps(TReportObject& object, const Context& context, const FailedValue& failed) {
+    auto props = [&](const auto& visit) {
+        for (const auto& [name, value] : object.Props) visit(name, value);
+    };
+    ApplyAttributes(object, context, props, failed);
+}
+
+void ApplyPageProps(TReportPage& page, const FailedValue& failed) {
     for (const auto& [name, value] : page.Props) {
         try {
             for (const auto* p : PropertiesNamed<TReportPage>(name, PageProperties())) p->Read(page, value);
@@ -639,14 +673,454 @@ const TReportObject* ResolveSource(const TReportDocument& base, const String& pa
     return nullptr;
 }
 
+// ---- Prepared pages read in parts ----------------------------------------------------------------
+
+// Looks up short names by the views the parser gives, without making strings of them.
+struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>()(name); }
+};
+using Dictionary = std::unordered_map<String, const TReportObject*, NameHash, std::equal_to<>>;
+
+// What the pages of a prepared report not built yet are made from: the file's text (which holds
+// their elements), its design (the source pages), its dictionary of short element names and its
+// pictures. Shared by those pages, so it lives as long as the last of them is unbuilt.
+struct PreparedFile {
+    String Source;  // the file's name, for errors
+    String Text;    // UTF-8, the root element's text
+    std::shared_ptr<const TReportDocument> Base;
+    Dictionary Names;
+    std::shared_ptr<const TReportPictures> Pictures;
+};
+
+// An element's place in the file's text: the whole element, and what stands between its tags.
+struct Slice {
+    std::size_t Begin = 0;
+    std::size_t End = 0;
+    std::size_t ContentBegin = 0;
+    std::size_t ContentEnd = 0;
+};
+
+// Where `what` first stands from `from` on; npos when nowhere.
+std::size_t FindText(std::string_view text, std::string_view what, std::size_t from) {
+    if (from > text.size()) return std::string_view::npos;
+    const void* found = ::memmem(text.data() + from, text.size() - from, what.data(), what.size());
+    return found ? static_cast<std::size_t>(static_cast<const char*>(found) - text.data()) : std::string_view::npos;
+}
+
+std::size_t SkipBlanks(std::string_view text, std::size_t at) {
+    while (at < text.size() && (text[at] == ' ' || text[at] == '\t' || text[at] == '\r' || text[at] == '\n')) ++at;
+    return at;
+}
+
+// The '>' ending the tag that starts at `at` (quoted values may hold '>'); npos for a broken tag.
+std::size_t TagEnd(std::string_view text, std::size_t at) {
+    for (std::size_t i = at + 1; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '"' || c == '\'') {
+            i = text.find(c, i + 1);
+            if (i == std::string_view::npos) return i;
+        } else if (c == '>') {
+            return i;
+        } else if (c == '<') {
+            return std::string_view::npos;
+        }
+    }
+    return std::string_view::npos;
+}
+
+// The name of the element whose start tag is at `at`; "" for anything else (comments ...).
+std::string_view StartTagName(std::string_view text, std::size_t at) {
+    if (at + 1 >= text.size() || text[at] != '<' || std::strchr("!?/", text[at + 1])) return {};
+    std::size_t end = at + 1;
+    while (end < text.size() && !std::strchr(" \t\r\n/>", text[end])) ++end;
+    return text.substr(at + 1, end - at - 1);
+}
+
+// Whether a closing tag of that name stands at `at`; end gets the place after its '>'.
+bool IsEndTag(std::string_view text, std::size_t at, std::string_view name, std::size_t& end) {
+    if (text.compare(at, 2, "</") != 0 || text.compare(at + 2, name.size(), name) != 0) return false;
+    end = SkipBlanks(text, at + 2 + name.size());
+    if (end >= text.size() || text[end] != '>') return false;
+    ++end;
+    return true;
+}
+
+// The element starting at `at`, found by its first closing tag of the same name. Only a guess:
+// that tag may stand in a comment, a value or a nested element of the same name. The parser,
+// given the slice alone, tells: it reads the slice as one whole element only when it is one.
+bool FindElement(std::string_view text, std::size_t at, Slice& slice) {
+    const std::string_view name = StartTagName(text, at);
+    const std::size_t tagEnd = name.empty() ? std::string_view::npos : TagEnd(text, at);
+    if (tagEnd == std::string_view::npos) return false;
+    slice.Begin = at;
+    slice.ContentBegin = slice.ContentEnd = slice.End = tagEnd + 1;
+    if (text[tagEnd - 1] == '/') return true;
+    const String closing = "</" + String(name);
+    for (std::size_t from = tagEnd + 1;;) {
+        const std::size_t close = FindText(text, closing, from);
+        if (close == std::string_view::npos) return false;
+        if (IsEndTag(text, close, name, slice.End)) {
+            slice.ContentEnd = close;
+            return true;
+        }
+        from = close + 1;
+    }
+}
+
+// The first start tag of that name from `from` on; npos when there is none.
+std::size_t FindStartTag(std::string_view text, std::string_view name, std::size_t from) {
+    const String opening = "<" + String(name);
+    for (std::size_t at = FindText(text, opening, from); at != std::string_view::npos; at = FindText(text, opening, at + 1)) {
+        const std::size_t after = at + opening.size();
+        if (after < text.size() && std::strchr(" \t\r\n/>", text[after])) return at;
+    }
+    return std::string_view::npos;
+}
+
+class Reader;
+String Fr3TextOf(String data, bool& utf8);
+
+// A prepared page whose objects are made from its element when they are first asked for.
+class PreparedPage final : public TReportPageBuilder {
+public:
+    PreparedPage(std::shared_ptr<const PreparedFile> file, const Slice& slice, int objects)
+        : FFile(std::move(file)), FSlice(slice), FObjects(objects) {}
+    void Build(TReportPage& page) const override;
+    int ObjectCount() const override { return FObjects; }
+    // The text between the page element's tags, as the file has it.
+    std::string_view Content() const {
+        return std::string_view(FFile->Text).substr(FSlice.ContentBegin, FSlice.ContentEnd - FSlice.ContentBegin);
+    }
+
+private:
+    std::shared_ptr<const PreparedFile> FFile;
+    Slice FSlice;
+    int FObjects;
+};
+
+// ---- Pages checked straight from the text -------------------------------------------------------
+// Most prepared pages are written one way: objects named through the dictionary, each saying at
+// most where it stands (l, t, w, h) and what it reads (u). Such a page is checked here in one pass
+// over its text, at about the speed of reading it. What this pass takes, the parser reads the same
+// way and building cannot fail on; anything else it leaves to the parser and the full check.
+
+// The first quote, '<', '&' or NUL from p on (the parser ends a value at NUL); end when there is
+// none.
+const char* ValueStop(const char* p, const char* end, char quote) {
+#if defined(__SSE2__)
+    const __m128i q = _mm_set1_epi8(quote), lt = _mm_set1_epi8('<'), amp = _mm_set1_epi8('&');
+    const __m128i nul = _mm_setzero_si128();
+    for (; end - p >= 16; p += 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const int hits = _mm_movemask_epi8(_mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, q), _mm_cmpeq_epi8(block, lt)),
+                                                        _mm_or_si128(_mm_cmpeq_epi8(block, amp), _mm_cmpeq_epi8(block, nul))));
+        if (hits) return p + __builtin_ctz(static_cast<unsigned>(hits));
+    }
+#endif
+    while (p < end && *p != quote && *p != '<' && *p != '&' && *p != '\0') ++p;
+    return p;
+}
+
+// What each byte may be in the markup this pass takes.
+enum : std::uint8_t { kNameStart = 1, kNameChar = 2, kBlank = 4 };
+constexpr std::array<std::uint8_t, 256> kCharClasses = [] {
+    std::array<std::uint8_t, 256> classes{};
+    for (int c = 0; c < 256; ++c) {
+        const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+        if (letter) classes[c] |= kNameStart | kNameChar;
+        if ((c >= '0' && c <= '9') || c == '.' || c == '-') classes[c] |= kNameChar;
+        if (c == ' ' || c == '\t' || c == '\r' || c == '\n') classes[c] |= kBlank;
+    }
+    return classes;
+}();
+bool IsNameStart(char c) { return kCharClasses[static_cast<unsigned char>(c)] & kNameStart; }
+bool IsNameChar(char c) { return kCharClasses[static_cast<unsigned char>(c)] & kNameChar; }
+bool IsBlankChar(char c) { return kCharClasses[static_cast<unsigned char>(c)] & kBlank; }
+
+// The first byte from p on that is not a blank; end when there is none.
+inline __attribute__((always_inline)) const char* SkipBlankChars(const char* p, const char* end) {
+    // Mostly one blank, or none, stands between a tag's parts.
+    if (p < end && !IsBlankChar(*p)) return p;
+    if (end - p >= 2 && !IsBlankChar(p[1])) return p + 1;
+#if defined(__SSE2__)
+    const __m128i space = _mm_set1_epi8(' '), tab = _mm_set1_epi8('\t'), cr = _mm_set1_epi8('\r'),
+                  lf = _mm_set1_epi8('\n');
+    for (; end - p >= 16; p += 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i blank = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, space), _mm_cmpeq_epi8(block, tab)),
+                                           _mm_or_si128(_mm_cmpeq_epi8(block, cr), _mm_cmpeq_epi8(block, lf)));
+        const unsigned others = ~static_cast<unsigned>(_mm_movemask_epi8(blank)) & 0xFFFFu;
+        if (others) return p + __builtin_ctz(others);
+    }
+#endif
+    while (p < end && IsBlankChar(*p)) ++p;
+    return p;
+}
+
+// Equality of short texts without a library call.
+bool SameShort(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i]) return false;
+    return true;
+}
+
+// A reference the parser turns into a character of valid UTF-8 (p at '&'); p goes past its ';'.
+bool TakeReference(const char*& p, const char* end) {
+    static constexpr std::string_view kNamed[] = {"&lt;", "&gt;", "&amp;", "&quot;", "&apos;"};
+    const std::string_view rest(p, static_cast<std::size_t>(end - p));
+    for (std::string_view named : kNamed)
+        if (rest.substr(0, named.size()) == named) {
+            p += named.size();
+            return true;
+        }
+    if (rest.size() < 4 || rest[1] != '#') return false;
+    const bool hex = rest[2] == 'x';
+    std::uint32_t code = 0;
+    std::size_t i = hex ? 3 : 2, digits = 0;
+    for (; i < rest.size() && rest[i] != ';'; ++i, ++digits) {
+        const int digit = hex ? HexDigit(rest[i]) : (rest[i] >= '0' && rest[i] <= '9' ? rest[i] - '0' : -1);
+        if (digit < 0 || digits >= 7) return false;
+        code = code * (hex ? 16 : 10) + static_cast<std::uint32_t>(digit);
+    }
+    if (i >= rest.size() || digits == 0 || code == 0 || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF)
+        return false;
+    p += i + 1;
+    return true;
+}
+
+// A coordinate written plainly, well within the limits: -?d{1,6}([.,]d+)?
+bool IsPlainCoordinate(std::string_view v) {
+    std::size_t i = !v.empty() && v[0] == '-' ? 1 : 0;
+    const std::size_t first = i;
+    while (i < v.size() && v[i] >= '0' && v[i] <= '9') ++i;
+    if (i == first || i - first > 6) return false;
+    if (i == v.size()) return true;
+    if (v[i] != '.' && v[i] != ',') return false;
+    const std::size_t fraction = ++i;
+    while (i < v.size() && v[i] >= '0' && v[i] <= '9') ++i;
+    return i == v.size() && i > fraction && v.size() < 64;
+}
+
+// Which of the names of an object's place the attribute is; -1 for another.
+int PositionIndex(std::string_view name) {
+    static constexpr std::string_view kNames[] = {"l", "t", "w", "h", "Left", "Top", "Width", "Height"};
+    const auto found = std::find(std::begin(kNames), std::end(kNames), name);
+    return found == std::end(kNames) ? -1 : static_cast<int>(found - std::begin(kNames));
+}
+
+// A page element read by the quick pass: where it stands, its name and attributes, its objects.
+struct QuickPage {
+    Slice Place;
+    std::string_view Name;
+    TReportProps Props;
+    int Objects = 0;
+};
+
+class QuickPageReader {
+public:
+    // sound tells whether an object made from that source passes the document check.
+    QuickPageReader(std::string_view text, const Dictionary& names,
+                    std::function<bool(const TReportObject&)> sound)
+        : FText(text), FSound(std::move(sound)) {
+        std::size_t size = 16;
+        while (size < names.size() * 2) size *= 2;
+        FTable.resize(size);
+        for (const auto& [name, source] : names) {
+            const Key key = KeyOf(name);
+            std::size_t at = key.Hash & (size - 1);
+            while (!FTable[at].Name.empty()) at = (at + 1) & (size - 1);
+            FTable[at] = Entry{name, key.Last, source, 0};
+        }
+    }
+
+    // The page element whose start tag is at `at`; false for one this pass does not take.
+    bool Read(std::size_t at, QuickPage& page) {
+        const char* const begin = FText.data();
+        const char* const end = begin + FText.size();
+        const char* p = begin + at + 1;
+        page.Place.Begin = at;
+        page.Name = TakeName(p, end);
+        page.Props.clear();
+        page.Objects = 0;
+        bool closed = false;
+        if (page.Name.substr(0, 4) != "page" || !PageAttributes(p, end, page.Props, closed)) return false;
+        page.Place.ContentBegin = page.Place.ContentEnd = page.Place.End = static_cast<std::size_t>(p - begin);
+        if (closed) return true;
+        FOpen.clear();
+        for (;;) {
+            p = SkipBlankChars(p, end);
+            if (end - p < 3 || *p != '<') return false;
+            if (p[1] == '/') {
+                const char* tagStart = p;
+                p += 2;
+                const std::string_view name = FOpen.empty() ? page.Name : FOpen.back();
+                if (!SameShort(TakeName(p, end), name)) return false;
+                while (p < end && IsBlankChar(*p)) ++p;
+                if (p == end || *p++ != '>') return false;
+                if (FOpen.empty()) {
+                    page.Place.ContentEnd = static_cast<std::size_t>(tagStart - begin);
+                    page.Place.End = static_cast<std::size_t>(p - begin);
+                    return true;
+                }
+                FOpen.pop_back();
+                continue;
+            }
+            ++p;
+            const std::string_view name = TakeName(p, end);
+            Entry* entry = Find(name);
+            if (!entry || !entry->Source || !Sound(*entry) || FOpen.size() + 1 >= kReportMaxDepth) return false;
+            ++page.Objects;
+            if (!ObjectAttributes(p, end, closed)) return false;
+            if (!closed) FOpen.push_back(name);
+        }
+    }
+
+private:
+    struct Entry {
+        std::string_view Name;
+        std::uint64_t Last;  // the name's last bytes (all of a short one), as Key has them
+        const TReportObject* Source;
+        signed char Verdict;  // 0 not asked yet, 1 sound, -1 not
+    };
+
+    // A name's hash, and its bytes after the last whole eight in one word.
+    struct Key {
+        std::size_t Hash;
+        std::uint64_t Last;
+    };
+
+    static Key KeyOf(std::string_view name) {
+        std::uint64_t h = name.size();
+        std::size_t i = 0;
+        for (; i + 8 <= name.size(); i += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, name.data() + i, 8);
+            h = (h ^ word) * 0x9E3779B97F4A7C15ull;
+        }
+        std::uint64_t last = 0;
+        for (std::size_t k = i; k < name.size(); ++k) last = last << 8 | static_cast<unsigned char>(name[k]);
+        h = (h ^ last) * 0x9E3779B97F4A7C15ull;
+        return Key{static_cast<std::size_t>(h ^ (h >> 29)), last};
+    }
+
+    Entry* Find(std::string_view name) {
+        if (name.empty()) return nullptr;
+        const Key key = KeyOf(name);
+        const std::size_t mask = FTable.size() - 1;
+        for (std::size_t at = key.Hash & mask;; at = (at + 1) & mask) {
+            const Entry& entry = FTable[at];
+            if (entry.Name.empty()) return nullptr;
+            if (entry.Last == key.Last && entry.Name.size() == name.size() &&
+                (name.size() <= 8 || SameShort(entry.Name, name)))
+                return &FTable[at];
+        }
+    }
+
+    bool Sound(Entry& entry) {
+        if (entry.Verdict == 0) entry.Verdict = FSound(*entry.Source) ? 1 : -1;
+        return entry.Verdict > 0;
+    }
+
+    static std::string_view TakeName(const char*& p, const char* end) {
+        const char* start = p;
+        if (p < end && IsNameStart(*p))
+            while (++p < end && IsNameChar(*p)) {
+            }
+        return std::string_view(start, static_cast<std::size_t>(p - start));
+    }
+
+    // One attribute from p (after the blanks before it): its name and the value as written, and
+    // whether the value holds references; false for a broken or unsafe one.
+    static bool TakeAttribute(const char*& p, const char* end, std::string_view& name, std::string_view& value,
+                              bool& references) {
+        name = TakeName(p, end);
+        if (name.empty() || end - p < 2 || *p != '=' || (p[1] != '"' && p[1] != '\'')) return false;
+        const char quote = p[1];
+        p += 2;
+        const char* start = p;
+        references = false;
+        for (;;) {
+            p = ValueStop(p, end, quote);
+            if (p == end || *p == '<' || *p == '\0') return false;
+            if (*p == quote) break;
+            references = true;
+            if (!TakeReference(p, end)) return false;
+        }
+        value = std::string_view(start, static_cast<std::size_t>(p - start));
+        ++p;
+        return true;
+    }
+
+    // The attributes up to the tag's end: true with p after it and closed for "/>".
+    template <class Take>
+    static bool Attributes(const char*& p, const char* end, bool& closed, const Take& take) {
+        for (;;) {
+            const char* blanks = p;
+            p = SkipBlankChars(p, end);
+            if (p == end) return false;
+            if (*p == '>' || *p == '/') {
+                closed = *p == '/';
+                if (closed && (end - p < 2 || p[1] != '>')) return false;
+                p += closed ? 2 : 1;
+                return true;
+            }
+            std::string_view name, value;
+            bool references = false;
+            if (p == blanks || !TakeAttribute(p, end, name, value, references) || !take(name, value, references))
+                return false;
+        }
+    }
+
+    // A page's own attributes, kept as written: a value the parser would change is not taken.
+    static bool PageAttributes(const char*& p, const char* end, TReportProps& props, bool& closed) {
+        return Attributes(p, end, closed, [&](std::string_view name, std::string_view value, bool references) {
+            if (references || value.find_first_of("\t\r\n") != std::string_view::npos || FindProp(props, name))
+                return false;
+            props.emplace_back(name, value);
+            return true;
+        });
+    }
+
+    // An object's attributes: each named once, as the parser is not asked to judge a repeated one.
+    static bool ObjectAttributes(const char*& p, const char* end, bool& closed) {
+        unsigned seen = 0;
+        return Attributes(p, end, closed, [&](std::string_view name, std::string_view value, bool) {
+            const int position = PositionIndex(name);
+            const unsigned bit = 1u << (position < 0 ? 15 : position);
+            if ((seen & bit) != 0) return false;
+            seen |= bit;
+            if (name.size() == 1 && name[0] == 'u') return value.size() <= kReportMaxTextLength;
+            return position >= 0 && IsPlainCoordinate(value);
+        });
+    }
+
+    std::string_view FText;
+    std::function<bool(const TReportObject&)> FSound;
+    std::vector<Entry> FTable;
+    std::vector<std::string_view> FOpen;
+};
+
 class Reader {
 public:
     Reader(const String& source, int parentDepth) : FSource(source), FParentDepth(parentDepth) {}
+    // A reader that builds the pages of a prepared report read before.
+    explicit Reader(const PreparedFile& file)
+        : FSource(file.Source), FParentDepth(0), FNames(&file.Names), FPictures(file.Pictures.get()) {}
 
-    TReportDocument Read(const String& data, TReportFileKind kind) {
-        FText = Fr3Text(data);
+    TReportDocument Read(String data, TReportFileKind kind) {
+        bool utf8 = false;
+        FText = Fr3TextOf(std::move(data), utf8);
         if (IsBlank(FText)) Fail("файл пуст");
         SplitTail();
+        if (kind == fkPrepared && utf8 && fr3ReadInParts) {
+            Reader inParts(FSource, FParentDepth);
+            if (inParts.ReadPreparedInParts(FText)) {
+                inParts.FTail = std::move(FTail);
+                return inParts.Finish();
+            }
+        }
         ParseXml();
         pugi::xml_node root = FXml.document_element();
         std::string_view name = root.name();
@@ -659,13 +1133,24 @@ public:
             if (name != kPreparedRoot) WrongRoot(name);
             Prepared(root);
         }
-        FDocument.Tail = FTail;
-        FDocument.ObjectsInFile = FObjects;
-        return std::move(FDocument);
+        return Finish();
+    }
+
+    // Builds a page of the file from its element's place in the text.
+    void BuildPage(TReportPage& page, std::string_view text, const Slice& slice) {
+        FText.assign(text.substr(slice.Begin, slice.End - slice.Begin));
+        ParseXml();
+        PreparedChildren(FXml.document_element(), page, nullptr, &page.Font, 1);
     }
 
 private:
     [[noreturn]] void Fail(const String& what) const { ReportFail(FSource, what); }
+
+    TReportDocument Finish() {
+        FDocument.Tail = FTail;
+        FDocument.ObjectsInFile = FObjects;
+        return std::move(FDocument);
+    }
 
     int LineOf(const pugi::xml_node& node) const {
         std::ptrdiff_t offset = node.offset_debug();
@@ -766,7 +1251,9 @@ private:
 
     static TReportProps Attributes(const pugi::xml_node& node) {
         TReportProps props;
-        for (const pugi::xml_attribute& a : node.attributes()) props.emplace_back(a.name(), a.value());
+        const auto attributes = node.attributes();
+        props.reserve(static_cast<std::size_t>(std::distance(attributes.begin(), attributes.end())));
+        for (const pugi::xml_attribute& a : attributes) props.emplace_back(a.name(), a.value());
         return props;
     }
 
@@ -776,7 +1263,9 @@ private:
         kept.Name = node.name();
         kept.Props = Attributes(node);
         kept.Before = before;
-        for (const pugi::xml_node& child : node.children()) {
+        const auto children = node.children();
+        kept.Children.reserve(static_cast<std::size_t>(std::distance(children.begin(), children.end())));
+        for (const pugi::xml_node& child : children) {
             if (child.type() == pugi::node_element) kept.Children.push_back(Node(child, 0, depth + 1));
             else if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata) kept.Text += child.value();
         }
@@ -784,9 +1273,9 @@ private:
     }
 
     auto Failed(const pugi::xml_node& node) const {
-        return [this, node](const String& name, const String& value, const char* what) {
-            String shown = value.size() > 40 ? value.substr(0, 40) + "..." : value;
-            FailAt(node, String(what) + " «" + shown + "» в атрибуте " + name + " элемента <" + node.name() + ">");
+        return [this, node](std::string_view name, std::string_view value, const char* what) {
+            String shown = value.size() > 40 ? String(value.substr(0, 40)) + "..." : String(value);
+            FailAt(node, String(what) + " «" + shown + "» в атрибуте " + String(name) + " элемента <" + node.name() + ">");
         };
     }
 
@@ -854,7 +1343,7 @@ private:
         for (const TReportPage& source : base->Pages) {
             TReportPage& page = FDocument.AddPage();
             DerivePage(page, source);
-            for (const auto& object : source.Objects) page.Add(DeriveTree(*object));
+            for (const auto& object : source.Objects()) page.Add(DeriveTree(*object));
         }
     }
 
@@ -906,7 +1395,7 @@ private:
     void Children(const pugi::xml_node& element, TReportPage& page, TReportObject* parent, const TReportFont* font,
                   int depth) {
         if (depth > kReportMaxDepth) FailAt(element, "объекты вложены слишком глубоко");
-        auto& list = parent ? parent->Children : page.Objects;
+        auto& list = parent ? parent->Children : page.Objects();
         auto& nodes = parent ? parent->Nodes : page.Nodes;
         for (const pugi::xml_node& child : element.children()) {
             if (child.type() != pugi::node_element) continue;
@@ -940,7 +1429,7 @@ private:
         CountObject(element);
         std::string_view name = element.name();
         TReportObjectKind kind = KindOfClass(name);
-        Context context{font, &FDocument.Pictures};
+        Context context{font, FPictures};
         std::unique_ptr<TReportObject> object =
             StartObject(kind, name == DefaultClass(kind) ? String() : String(name), nullptr, context);
         object->Props = Attributes(element);
@@ -950,24 +1439,72 @@ private:
 
     // ---- Prepared reports ----
 
+    // Reads a prepared report without holding all of it parsed at once: the sections around the
+    // pages are parsed as one text, and each page is checked on its own, straight from the text
+    // where it is written the usual way (QuickPageReader), else parsed and checked as building it
+    // would; the objects of a page are made when it is first looked at (PreparedPage), from the
+    // text, which moves into the document. False, with text as it was, for a file this cannot read
+    // so: one that is damaged, or whose pages stand between other markup, is left to the reader of
+    // whole files, which says exactly what is wrong.
+    bool ReadPreparedInParts(String& text) {
+        std::size_t rootStart = 0;
+        if (FirstElementName(text, &rootStart) != kPreparedRoot) return false;
+        const std::size_t open = FindStartTag(text, "previewpages", rootStart + 1);
+        const std::size_t openEnd = open == String::npos ? open : TagEnd(text, open);
+        if (openEnd == String::npos || text[openEnd - 1] == '/') return false;
+        // Sought from the end: what follows the pages is usually short, or long without tags.
+        std::size_t close = text.size(), closeEnd = 0;
+        do {
+            const void* found = ::memrchr(text.data() + openEnd, '<', close - openEnd);
+            if (!found) return false;
+            close = static_cast<std::size_t>(static_cast<const char*>(found) - text.data());
+        } while (!IsEndTag(text, close, "previewpages", closeEnd));
+        // Reading in parts pays where the pages are most of the file. Where they are not (a large
+        // picture cache), the file is read whole, which copies nothing and keeps nothing unparsed.
+        if ((close - openEnd - 1) * 2 < text.size()) return false;
+        FText.reserve(text.size() - (close - openEnd - 1));
+        FText.assign(text, 0, openEnd + 1);
+        FText.append(text, close);
+        try {
+            ParseXml();
+            const pugi::xml_node root = FXml.document_element();
+            // The tag found must be the pages' own: the first <previewpages> in the root.
+            if (root.name() != std::string_view(kPreparedRoot) ||
+                root.child("previewpages").offset_debug() != static_cast<std::ptrdiff_t>(open + 1))
+                return false;
+            FFile = std::make_shared<PreparedFile>();
+            FWholeText = &text;
+            FPagesBegin = openEnd + 1;
+            FPagesEnd = close;
+            Prepared(root);
+        } catch (const EReportError&) {
+            return false;
+        }
+        FFile->Text = std::move(text);
+        return true;
+    }
+
     void Prepared(const pugi::xml_node& root) {
         FDocument.RootName = "";
         FDocument.RootProps = Attributes(root);
         pugi::xml_node pages;
         // The design, the dictionary and the pictures first: the pages refer to them.
         auto base = std::make_shared<TReportDocument>();
+        TReportPictures pictures;
         for (const pugi::xml_node& cache : root.children("picturecache"))
             for (const pugi::xml_node& item : cache.children("item")) {
                 try {
-                    FDocument.Pictures.push_back(FromHex(item.attribute("stream").value()));
+                    pictures.push_back(FromHex(item.attribute("stream").value()));
                 } catch (const BadValue& bad) {
                     FailAt(item, String(bad.What) + " в кэше рисунков");
                 }
             }
+        if (!pictures.empty()) FDocument.Pictures = std::make_shared<const TReportPictures>(std::move(pictures));
+        FPictures = FDocument.Pictures.get();
         for (const pugi::xml_node& sources : root.children("sourcepages"))
             for (const pugi::xml_node& page : sources.children(kPageClass)) TemplatePageInto(page, *base);
         FDocument.Base = base;
-        for (const pugi::xml_node& child : root.children("dictionary")) Dictionary(child, *base);
+        for (const pugi::xml_node& child : root.children("dictionary")) ReadDictionary(child, *base);
         int before = 0;
         for (const pugi::xml_node& child : root.children()) {
             if (child.type() != pugi::node_element) continue;
@@ -975,7 +1512,8 @@ private:
             if (name == "previewpages" && !pages) {
                 pages = child;
                 before = 1;
-                PreviewPages(child, *base);
+                if (FFile) PreviewPagesInParts(base);
+                else PreviewPages(child, *base);
             } else if (name == "picturecache") {
                 TReportNode placeholder;
                 placeholder.Name = "picturecache";
@@ -994,25 +1532,101 @@ private:
         FObjects = counted;  // the design's objects are not the report's
     }
 
-    void Dictionary(const pugi::xml_node& element, const TReportDocument& base) {
+    void ReadDictionary(const pugi::xml_node& element, const TReportDocument& base) {
         for (const pugi::xml_node& entry : element.children()) {
             if (entry.type() != pugi::node_element) continue;
             FDictionary[entry.name()] = ResolveSource(base, entry.attribute("name").value());
         }
     }
 
+    const TReportObject* SourceNamed(std::string_view name) const {
+        auto found = FNames->find(name);
+        return found == FNames->end() ? nullptr : found->second;
+    }
+
+    // A page element's own attributes, and the page it is made from.
+    TReportPage& StartPreparedPage(std::string_view name, TReportProps props, const TReportDocument& base,
+                                   const std::function<void(const String&)>& fail) {
+        if (name.substr(0, 4) != "page") fail("неизвестный элемент <" + String(name) + "> среди страниц");
+        if (FDocument.PageCount() >= kReportMaxPages) fail("больше " + IntToStr(kReportMaxPages) + " страниц");
+        TReportPage& page = FDocument.AddPage();
+        int index = StrToIntDef(String(name.substr(4)), -1);
+        if (index >= 0 && index < base.PageCount()) DerivePage(page, base.Pages[static_cast<std::size_t>(index)]);
+        page.Props = std::move(props);
+        ApplyPageProps(page, [&](std::string_view attribute, std::string_view value, const char* what) {
+            fail(String(what) + " «" + String(value.substr(0, 40)) + "» в атрибуте " + String(attribute) +
+                 " элемента <" + String(name) + ">");
+        });
+        return page;
+    }
+
+    TReportPage& StartPreparedPage(const pugi::xml_node& element, const TReportDocument& base) {
+        return StartPreparedPage(element.name(), Attributes(element), base, [&](const String& what) {
+            FailAt(element, what);
+        });
+    }
+
     void PreviewPages(const pugi::xml_node& element, const TReportDocument& base) {
         for (const pugi::xml_node& child : element.children()) {
             if (child.type() != pugi::node_element) continue;
-            std::string_view name = child.name();
-            if (name.substr(0, 4) != "page") FailAt(child, "неизвестный элемент <" + String(name) + "> среди страниц");
-            if (FDocument.PageCount() >= kReportMaxPages) FailAt(child, "больше " + IntToStr(kReportMaxPages) + " страниц");
-            TReportPage& page = FDocument.AddPage();
-            int index = StrToIntDef(String(name.substr(4)), -1);
-            if (index >= 0 && index < base.PageCount()) DerivePage(page, base.Pages[static_cast<std::size_t>(index)]);
-            page.Props = Attributes(child);
-            ApplyPageProps(page, Failed(child));
+            TReportPage& page = StartPreparedPage(child, base);
             PreparedChildren(child, page, nullptr, &page.Font, 1);
+        }
+    }
+
+    // Each page checked from its own part of the text; its objects are left to be made when it is
+    // first looked at, unless it holds what only building can judge.
+    void PreviewPagesInParts(const std::shared_ptr<const TReportDocument>& base) {
+        FFile->Source = FSource;
+        FFile->Base = base;
+        FFile->Names = FDictionary;
+        FFile->Pictures = FDocument.Pictures;
+        const std::string_view text = *FWholeText;
+        QuickPageReader quick(text, FFile->Names, [this](const TReportObject& source) { return IsSound(source); });
+        QuickPage read;
+        Reader pageReader(FSource, FParentDepth);
+        std::size_t at = SkipBlanks(text, FPagesBegin);
+        while (at < FPagesEnd) {
+            Slice slice;
+            if (quick.Read(at, read)) {
+                slice = read.Place;
+                TReportPage& page = StartPreparedPage(read.Name, std::move(read.Props), *base, [this](const String& what) { Fail(what); });
+                FObjects += read.Objects;
+                if (FObjects > kReportMaxObjects) Fail("больше " + IntToStr(kReportMaxObjects) + " объектов");
+                page.SetBuilder(std::make_shared<PreparedPage>(FFile, slice, read.Objects));
+            } else {
+                if (!FindElement(text, at, slice)) Fail("страница не читается");
+                pageReader.FText.assign(text, slice.Begin, slice.End - slice.Begin);
+                pageReader.ParseXml();
+                CheckedPage(pageReader.FXml.document_element(), slice, *base);
+            }
+            at = SkipBlanks(text, slice.End);
+        }
+        if (at != FPagesEnd) Fail("страницы не читаются");
+    }
+
+    // A page parsed on its own: its objects checked as building them would, and left to be made
+    // later, unless it holds what only building can judge.
+    void CheckedPage(const pugi::xml_node& element, const Slice& slice, const TReportDocument& base) {
+        TReportPage& page = StartPreparedPage(element, base);
+        const std::int64_t before = FObjects;
+        FDeferrable = true;
+        CheckPreparedChildren(element, &page.Font, 1);
+        if (FDeferrable) {
+            page.SetBuilder(std::make_shared<PreparedPage>(FFile, slice, static_cast<int>(FObjects - before)));
+        } else {
+            FObjects = before;
+            PreparedChildren(element, page, nullptr, &page.Font, 1);
+        }
+    }
+
+    // Whether objects made from the source pass the document check as they are.
+    bool IsSound(const TReportObject& source) const {
+        try {
+            CheckReportObject(source, FDocument.PageCount() - 1, FSource);
+            return true;
+        } catch (const EReportError&) {
+            return false;
         }
     }
 
@@ -1023,11 +1637,10 @@ private:
             if (child.type() != pugi::node_element) continue;
             std::string_view name = child.name();
             TReportObject* object;
-            auto source = FDictionary.find(name);
-            if (source != FDictionary.end() && source->second) {
+            if (const TReportObject* source = SourceNamed(name)) {
                 CountObject(child);
-                Context context{nullptr, &FDocument.Pictures};
-                std::unique_ptr<TReportObject> made = StartObject(source->second->Kind(), {}, source->second, context);
+                Context context{nullptr, FPictures};
+                std::unique_ptr<TReportObject> made = StartObject(source->Kind(), {}, source, context);
                 made->Props = Attributes(child);
                 ApplyProps(*made, context, Failed(child));
                 object = parent ? parent->Add(std::move(made)) : page.Add(std::move(made));
@@ -1050,6 +1663,83 @@ private:
         }
     }
 
+    // ---- Checking what is built later ----
+    // The same steps as PreparedChildren and Children, each object made on a scratch object of its
+    // depth, checked as the document check would and let go.
+
+    void CheckPreparedChildren(const pugi::xml_node& element, const TReportFont* font, int depth) {
+        if (depth > kReportMaxDepth) FailAt(element, "объекты вложены слишком глубоко");
+        for (const pugi::xml_node& child : element.children()) {
+            if (child.type() != pugi::node_element) continue;
+            std::string_view name = child.name();
+            TReportObject* object;
+            if (const TReportObject* source = SourceNamed(name)) {
+                CountObject(child);
+                object = &Scratch(depth, *source);
+                CheckAttributes(*object, child, Context{nullptr, FPictures});
+            } else if (IsObjectClass(name)) {
+                object = &CheckNewFromClass(child, font, depth);
+                TReportFont* own = FontOf(*object);
+                CheckChildren(child, own ? own : font, depth + 1);
+                continue;
+            } else {
+                CountObject(child);
+                auto& slot = FScratch[static_cast<std::size_t>(depth)];
+                slot = std::make_unique<TReportOther>(rkOther);
+                slot->ClassName = String(name);
+                object = slot.get();
+                CheckAttributes(*object, child, Context{});
+            }
+            TReportFont* own = FontOf(*object);
+            CheckPreparedChildren(child, own ? own : font, depth + 1);
+        }
+    }
+
+    void CheckChildren(const pugi::xml_node& element, const TReportFont* font, int depth) {
+        if (depth > kReportMaxDepth) FailAt(element, "объекты вложены слишком глубоко");
+        for (const pugi::xml_node& child : element.children()) {
+            if (child.type() != pugi::node_element) continue;
+            std::string_view name = child.name();
+            if (name == kInheritedRoot && FDocument.Base) {
+                // Found among the objects built before it: only building tells.
+                FDeferrable = false;
+            } else if (IsObjectClass(name)) {
+                TReportObject& object = CheckNewFromClass(child, font, depth);
+                TReportFont* own = FontOf(object);
+                CheckChildren(child, own ? own : font, depth + 1);
+            } else {
+                Node(child, 0, 1);
+            }
+        }
+    }
+
+    TReportObject& CheckNewFromClass(const pugi::xml_node& element, const TReportFont* font, int depth) {
+        CountObject(element);
+        std::string_view name = element.name();
+        TReportObjectKind kind = KindOfClass(name);
+        Context context{font, FPictures};
+        auto& slot = FScratch[static_cast<std::size_t>(depth)];
+        slot = StartObject(kind, name == DefaultClass(kind) ? String() : String(name), nullptr, context);
+        CheckAttributes(*slot, element, context);
+        return *slot;
+    }
+
+    // The scratch object of that depth, made a copy of the source.
+    TReportObject& Scratch(int depth, const TReportObject& source) {
+        auto& slot = FScratch[static_cast<std::size_t>(depth)];
+        if (slot && slot->Kind() == source.Kind()) slot->AssignFields(source);
+        else slot = source.Derive();
+        return *slot;
+    }
+
+    void CheckAttributes(TReportObject& object, const pugi::xml_node& element, const Context& context) {
+        auto attributes = [&](const auto& visit) {
+            for (const pugi::xml_attribute& a : element.attributes()) visit(a.name(), a.value());
+        };
+        ApplyAttributes(object, context, attributes, Failed(element));
+        CheckReportObject(object, FDocument.PageCount() - 1, FSource);
+    }
+
     const String& FSource;
     int FParentDepth;
     bool FParentMissing = false;  // an inherited template whose parent was not found
@@ -1058,8 +1748,20 @@ private:
     pugi::xml_document FXml;
     TReportDocument FDocument;
     std::int64_t FObjects = 0;
-    std::unordered_map<std::string_view, const TReportObject*> FDictionary;
+    Dictionary FDictionary;
+    const Dictionary* FNames = &FDictionary;
+    const TReportPictures* FPictures = nullptr;
+    // Reading in parts: the file's whole text and where its pages stand in it, what the pages left
+    // unbuilt share, whether the page being checked may be left so, and the scratch objects.
+    const String* FWholeText = nullptr;
+    std::size_t FPagesBegin = 0;
+    std::size_t FPagesEnd = 0;
+    std::shared_ptr<PreparedFile> FFile;
+    bool FDeferrable = true;
+    std::array<std::unique_ptr<TReportObject>, kReportMaxDepth + 2> FScratch;
 };
+
+void PreparedPage::Build(TReportPage& page) const { Reader(*FFile).BuildPage(page, FFile->Text, FSlice); }
 
 // ---- Writing -------------------------------------------------------------------------------------
 
@@ -1111,6 +1813,12 @@ public:
         FAfterText = true;
     }
     void Raw(std::string_view text) { FOut += text; }
+    // The content of the element started last, as a file had it.
+    void Content(std::string_view markup) {
+        CloseTag();
+        FOut += markup;
+        FAfterText = true;
+    }
     String Finish() {
         FOut += '\n';
         return std::move(FOut);
@@ -1221,13 +1929,19 @@ private:
             baseline.Font = page.Source->Font;
         }
         baseline.Props = page.Props;
-        ApplyPageProps(baseline, [](const String&, const String&, const char*) {});
+        ApplyPageProps(baseline, [](std::string_view, std::string_view, const char*) {});
         TReportProps props = page.Props;
         if (page.Source && elementName == nullptr && !FindProp(props, "Name")) props.insert(props.begin(), {"Name", page.Name});
         for (const auto& p : PageProperties())
             if (!p.Same(page, baseline)) Set(props, p.Name, nullptr, nullptr, nullptr, p.Write(page));
         Props(props);
-        Objects(page.Objects, page.Nodes, &page.Font);
+        // A prepared page nobody looked at is written as its file had it.
+        const auto* unbuilt = dynamic_cast<const PreparedPage*>(page.Builder());
+        if (unbuilt && FKind == fkPrepared && page.Nodes.empty()) {
+            if (!unbuilt->Content().empty()) FXml.Content(unbuilt->Content());
+        } else {
+            Objects(page.Objects(), page.Nodes, &page.Font);
+        }
         FXml.End();
     }
 
@@ -1269,11 +1983,11 @@ private:
             element = object.ClassName.empty() ? String(DefaultClass(object.Kind())) : object.ClassName;
             FCurrentDerived = false;
         }
-        Context context{font, &FDocument->Pictures};
+        Context context{font, FDocument->Pictures.get()};
         std::unique_ptr<TReportObject> baseline =
             StartObject(object.Kind(), object.ClassName, FCurrentDerived ? source : nullptr, context);
         baseline->Props = object.Props;
-        ApplyProps(*baseline, context, [](const String&, const String&, const char*) {});
+        ApplyProps(*baseline, context, [](std::string_view, std::string_view, const char*) {});
         TReportProps props = object.Props;
         if (FCurrentDerived && FKind == fkTemplate && !FindProp(props, "Name"))
             props.insert(props.begin(), {"Name", object.Name});
@@ -1302,7 +2016,7 @@ private:
     // ---- Prepared reports ----
 
     void PreparedDocument(const TReportDocument& document) {
-        FPictures = document.Pictures;
+        if (document.Pictures) FPictures = *document.Pictures;
         BuildShortNames(document);
         FXml.Start(kPreparedRoot);
         Props(document.RootProps);
@@ -1313,7 +2027,7 @@ private:
         for (const TReportPage& page : document.Pages) {
             pageSources.push_back(SourceIndex(page, document));
             if (!keptSources && !page.Source)
-                for (const auto& object : page.Objects) MakePrototypes(*object, pageSources.back(), nullptr);
+                for (const auto& object : page.Objects()) MakePrototypes(*object, pageSources.back(), nullptr);
         }
         FXml.Start("previewpages");
         for (std::size_t i = 0; i < document.Pages.size(); ++i) {
@@ -1420,7 +2134,7 @@ private:
         TReportPage baseline;
         for (const auto& p : PageProperties())
             if (!p.Same(page, baseline)) FXml.Attribute(p.Name, p.Write(page));
-        Objects(page.Objects, page.Nodes, &page.Font);
+        Objects(page.Objects(), page.Nodes, &page.Font);
         FXml.End();
     }
 
@@ -1463,7 +2177,7 @@ private:
     const TReportDocument* FDocument = nullptr;
     TReportFileKind FKind = fkTemplate;
     bool FCurrentDerived = false;
-    std::vector<std::vector<std::uint8_t>> FPictures;
+    TReportPictures FPictures;
     std::map<const TReportObject*, String> FShortNames;
     // Source pages and objects made for a document made in code, and their dictionary entries.
     std::vector<std::unique_ptr<TReportPage>> FSourcePages;
@@ -1473,16 +2187,27 @@ private:
 
 }  // namespace
 
-String Fr3Text(const String& data) {
+namespace {
+
+// Fr3Text; utf8 tells whether the text is sure to be valid UTF-8 (only UTF-16 with lone
+// surrogates can give one that is not).
+String Fr3TextOf(String data, bool& utf8) {
+    utf8 = true;
     std::string_view text(data);
     // A UTF-8 byte-order mark promises UTF-8; what breaks the promise is read as below all the same.
-    if (text.size() >= 3 && text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
-    if (text.size() >= 2 && (text.substr(0, 2) == "\xFF\xFE" || text.substr(0, 2) == "\xFE\xFF"))
+    const bool bom = text.size() >= 3 && text.substr(0, 3) == "\xEF\xBB\xBF";
+    if (bom) text.remove_prefix(3);
+    if (text.size() >= 2 && (text.substr(0, 2) == "\xFF\xFE" || text.substr(0, 2) == "\xFE\xFF")) {
+        utf8 = false;
         return Utf16ToUtf8(text.substr(2), text[0] == '\xFF');
-    if (IsValidUtf8(text)) return String(text);
+    }
+    if (IsValidUtf8(text)) {
+        if (bom) data.erase(0, 3);
+        return data;
+    }
     // Some writers put UTF-8 texts and code page names of the system (a printer's) in one file:
     // where most high bytes form UTF-8, only the others are in the code page.
-    std::vector<bool> utf8(text.size(), false);
+    std::vector<bool> inUtf8(text.size(), false);
     std::size_t valid = 0, stray = 0;
     for (std::size_t i = 0; i < text.size();) {
         auto c = static_cast<unsigned char>(text[i]);
@@ -1492,7 +2217,7 @@ String Fr3Text(const String& data) {
         }
         std::size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 ? 2 : 1;
         if (length > 1 && i + length <= text.size() && IsValidUtf8(text.substr(i, length))) {
-            for (std::size_t k = 0; k < length; ++k) utf8[i + k] = true;
+            for (std::size_t k = 0; k < length; ++k) inUtf8[i + k] = true;
             valid += length;
             i += length;
         } else {
@@ -1501,7 +2226,7 @@ String Fr3Text(const String& data) {
         }
     }
     String strays;
-    for (std::size_t i = 0; i < text.size(); ++i) strays += utf8[i] ? ' ' : text[i];
+    for (std::size_t i = 0; i < text.size(); ++i) strays += inUtf8[i] ? ' ' : text[i];
     // The declaration may name the code page; a declared UTF-8 that is not is the writer's code page.
     std::size_t end = text.find("?>");
     std::string_view declaration = end == std::string_view::npos ? std::string_view() : text.substr(0, end);
@@ -1512,10 +2237,19 @@ String Fr3Text(const String& data) {
     String out;
     out.reserve(text.size() + stray);
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (utf8[i] || static_cast<unsigned char>(text[i]) < 0x80) out += text[i];
+        if (inUtf8[i] || static_cast<unsigned char>(text[i]) < 0x80) out += text[i];
         else out += CodePageToUtf8(text.substr(i, 1), codePage);
     }
     return out;
+}
+
+}  // namespace
+
+bool fr3ReadInParts = true;
+
+String Fr3Text(String data) {
+    bool utf8 = false;
+    return Fr3TextOf(std::move(data), utf8);
 }
 
 String SaveFr3(const TReportDocument& document, TReportFileKind kind, const String& target) {
@@ -1523,9 +2257,9 @@ String SaveFr3(const TReportDocument& document, TReportFileKind kind, const Stri
     return Writer().Document(document, kind);
 }
 
-TReportDocument LoadFr3(const String& data, TReportFileKind kind, const String& source) {
+TReportDocument LoadFr3(String data, TReportFileKind kind, const String& source) {
     if (data.empty()) ReportFail(source, "файл пуст");
-    TReportDocument document = Reader(source, 0).Read(data, kind);
+    TReportDocument document = Reader(source, 0).Read(std::move(data), kind);
     CheckReportDocument(document, source);
     return document;
 }

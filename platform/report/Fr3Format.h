@@ -36,9 +36,14 @@
 
 #include "report/ReportFiles.h"
 
+// Whether a prepared report whose pages are most of the file is read in parts: each page checked
+// from its own part of the text and its objects made when it is first looked at. Tests and the fuzz
+// targets switch it off to compare with the reader of whole files.
+extern bool fr3ReadInParts;
+
 String SaveFr3(const TReportDocument& document, TReportFileKind kind, const String& target);
 // source names the file: errors name it, and an inherited template's parent is looked up beside it.
-TReportDocument LoadFr3(const String& data, TReportFileKind kind, const String& source);
+TReportDocument LoadFr3(String data, TReportFileKind kind, const String& source);
 // The file's bytes as UTF-8: a byte-order mark dropped, UTF-16 converted, a declared or guessed
 // Windows code page converted; in a file mostly in UTF-8, only the bytes that are not.
-String Fr3Text(const String& data);
+String Fr3Text(String data);

@@ -995,8 +995,8 @@ TReportPage ShownPage(const TFrfPage& record) {
 void PutIntoBands(TReportPage& page) {
     const std::vector<TReportObject*> bands = PageBands(page);
     if (bands.empty()) return;
-    std::vector<std::unique_ptr<TReportObject>> objects = std::move(page.Objects);
-    page.Objects.clear();
+    std::vector<std::unique_ptr<TReportObject>> objects = std::move(page.Objects());
+    page.Objects().clear();
     for (auto& object : objects) {
         TReportObject* band = object->Kind() == rkBand ? nullptr : BandAt(bands, object->Bounds.Top);
         if (!band) {
@@ -1211,10 +1211,22 @@ std::int64_t KeptIndex(const TReportProps& props, std::size_t at) {
 
 constexpr std::int64_t kNewRecord = std::numeric_limits<std::int64_t>::max();
 
+// The kind a kept report was written as: the mark after the printer's name tells. A template's
+// pages saved as a prepared report (and the other way round) keep its header; each layout writes
+// only what it holds.
+TReportFileKind KeptKind(const String& kept, const String& target) {
+    Reader r(kept, 1, kept.size(), target, kFileEnds);
+    r.U16();
+    r.U16();
+    ReadName(r, "имя принтера");
+    return r.U8() == kPreparedMark ? fkPrepared : fkTemplate;
+}
+
 TFrfReport ToRecords(const TReportDocument& document, TReportFileKind kind, const String& target) {
     Writer w(target);
     const String* keptReport = FindProp(document.RootProps, kKeptReport);
-    TFrfReport report = keptReport ? RecordReader(*keptReport, target).Read(kind) : TFrfReport();
+    TFrfReport report =
+        keptReport ? RecordReader(*keptReport, target).Read(KeptKind(*keptReport, target)) : TFrfReport();
     if (keptReport) {
         TReportDocument was;
         ShowReport(report, was);
@@ -1237,7 +1249,7 @@ TFrfReport ToRecords(const TReportDocument& document, TReportFileKind kind, cons
                 kept.Page = pageIndex;
                 placed.push_back({KeptIndex(page.Props, i), std::move(kept)});
             }
-        ForEachObject(page.Objects, [&](TReportObject& object) {
+        ForEachObject(page.Objects(), [&](TReportObject& object) {
             w.Context = object.Name.empty() ? "объект" : "объект «" + object.Name + "»";
             const auto kept = std::find_if(object.Props.begin(), object.Props.end(),
                                            [](const auto& prop) { return prop.first == kKeptRecord; });

@@ -389,7 +389,7 @@ TReportObject* TReportPageView::DesignObjectAt(int x, int y, int* pageIndex) {
     // be reached; of equal ones the topmost, the last drawn (children after their parents).
     TReportObject* found = nullptr;
     std::int64_t foundArea = 0;
-    ForEachObject(page.Objects, [&](TReportObject& object) {
+    ForEachObject(page.Objects(), [&](TReportObject& object) {
         if (object.Kind() == rkTableRow || object.Kind() == rkTableColumn) return;
         TRect r = ObjectRect(index, &object);
         if (r.right < r.left) std::swap(r.left, r.right);
@@ -421,7 +421,7 @@ void TReportPageView::Paint() {
         if (pr.bottom <= view.top || pr.top >= view.bottom) continue;
         // Objects without a frame show their extent while designing.
         canvas->Brush()->SetColor(clSilver);
-        ForEachObject(doc->Pages[static_cast<std::size_t>(i)].Objects, [&](TReportObject& object) {
+        ForEachObject(doc->Pages[static_cast<std::size_t>(i)].Objects(), [&](TReportObject& object) {
             if (!object.Visible && object.Kind() != rkBand) {
                 // Hidden objects show a dotted outline: they are not printed.
                 const TRect r = ObjectRect(i, &object);
@@ -588,7 +588,7 @@ void TReportDesigner::Open(TReportDocument* document, const String& fileName) {
     FDocument = document;
     if (FDocument && FDocument->PageCount() == 0) {
         TReportPage page(FNewPage);
-        page.Objects.clear();
+        page.Objects().clear();
         FDocument->Pages.push_back(std::move(page));
     }
     FFileName = fileName;
@@ -603,6 +603,18 @@ void TReportDesigner::Open(TReportDocument* document, const String& fileName) {
     UpdateCaption();
     UpdateCommands();
     FView->Invalidate();
+}
+
+void TReportDesigner::OpenPage(TReportDocument* pages, int index) {
+    FPageSource = pages;
+    FPageIndex = index;
+    FPageStored = false;
+    FPageCopy = TReportDocument();
+    FPageCopy.Base = pages->Base;
+    FPageCopy.Pages.push_back(pages->Pages.at(static_cast<std::size_t>(index)));
+    SetAllowLoad(false);
+    FSaveAsItem->SetVisible(false);
+    Open(&FPageCopy, "Страница " + IntToStr(index + 1));
 }
 
 void TReportDesigner::SetAllowSave(bool value) {
@@ -827,6 +839,13 @@ bool TReportDesigner::WriteTo(const String& fileName) {
 }
 
 void TReportDesigner::WriteDocument(const String& fileName) {
+    if (FPageSource) {
+        if (FPageIndex >= FPageSource->PageCount() || FPageCopy.Pages.empty())
+            throw EReportError("Страницы " + IntToStr(FPageIndex + 1) + " больше нет");
+        FPageSource->Pages[static_cast<std::size_t>(FPageIndex)] = FPageCopy.Pages.front();
+        FPageStored = true;
+        return;
+    }
     const String data = FFormat == dfFr3 ? SaveFr3(*FDocument, fkTemplate, fileName) : SaveFrf(*FDocument, fkTemplate, fileName);
     WriteReportFile(fileName, data);
 }

@@ -63,6 +63,11 @@ public:
     // ask for a name as Save as does.
     void Open(TReportDocument* document, const String& fileName);
     TReportDocument* Document() const { return FDocument; }
+    // Edits a copy of one page (from 0) of a set of shown pages: Save puts the copy in place of that
+    // page, while the page is still there; the designer then loads no other file and has no Save
+    // as. PageStored tells whether a save has put it there.
+    void OpenPage(TReportDocument* pages, int index);
+    bool PageStored() const { return FPageStored; }
     // The file the document was opened from or last saved to; "" for a new one never saved.
     const String& FileName() const { return FFileName; }
     bool Modified() const { return FModified; }
@@ -161,6 +166,11 @@ private:
     String UniqueName(const String& base) const;
 
     TReportDocument* FDocument = nullptr;
+    // The shown pages OpenPage edits a page of, the page and its copy.
+    TReportDocument* FPageSource = nullptr;
+    int FPageIndex = -1;
+    TReportDocument FPageCopy;
+    bool FPageStored = false;
     String FFileName;
     String FInitialDir;
     bool FModified = false;

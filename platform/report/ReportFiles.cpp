@@ -8,6 +8,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -87,7 +90,9 @@ void WriteReportStream(TStream* stream, const String& data) {
     }
 }
 
-bool IsValidUtf8(std::string_view text) {
+namespace {
+
+bool IsValidUtf8Scalar(std::string_view text) {
     std::size_t i = 0;
     while (i < text.size()) {
         // Runs of ASCII eight bytes at a time.
@@ -103,6 +108,157 @@ bool IsValidUtf8(std::string_view text) {
         i += length;
     }
     return true;
+}
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+// Sixteen or 32 bytes at a time by table lookups on each byte and the byte before it (the method of
+// Keiser and Lemire, "Validating UTF-8 in less than one instruction per byte", 2021): every
+// malformed pair of bytes sets a bit that the three tables share, and a continuation byte must
+// stand exactly where a lead byte two or three places before asks for one. Large reports are
+// mostly non-ASCII text; this keeps their check far below the time of parsing them.
+constexpr char Bits(int bits) { return static_cast<char>(bits); }
+
+// The three tables and the limits of lead bytes near a block's end, for blocks of 16 or 32 bytes (a
+// 32-byte block looks up each 16-byte half in the same tables).
+constexpr int kTooShort = 1 << 0;      // a lead byte or ASCII after a lead byte
+constexpr int kTooLong = 1 << 1;       // a continuation after ASCII
+constexpr int kOverlong3 = 1 << 2;     // E0 followed by 80..9F
+constexpr int kTooLarge = 1 << 3;      // above U+10FFFF
+constexpr int kSurrogate = 1 << 4;     // ED followed by A0..BF
+constexpr int kOverlong2 = 1 << 5;     // C0 or C1
+constexpr int kTooLarge1000 = 1 << 6;  // F5.. followed by 80..8F
+constexpr int kOverlong4 = 1 << 6;     // F0 followed by 80..8F
+constexpr int kTwoConts = 1 << 7;      // a continuation after a continuation
+constexpr int kCarry = kTooShort | kTooLong | kTwoConts;
+constexpr int kLarge = kCarry | kTooLarge | kTooLarge1000;
+constexpr int kAfterLead = kTooLong | kOverlong2 | kTwoConts;
+#define ORBELIN_UTF8_FIRST_HIGH                                                                                \
+    Bits(kTooLong), Bits(kTooLong), Bits(kTooLong), Bits(kTooLong), Bits(kTooLong), Bits(kTooLong),          \
+        Bits(kTooLong), Bits(kTooLong), Bits(kTwoConts), Bits(kTwoConts), Bits(kTwoConts), Bits(kTwoConts),   \
+        Bits(kTooShort | kOverlong2), Bits(kTooShort), Bits(kTooShort | kOverlong3 | kSurrogate),             \
+        Bits(kTooShort | kTooLarge | kTooLarge1000 | kOverlong4)
+#define ORBELIN_UTF8_FIRST_LOW                                                                                 \
+    Bits(kCarry | kOverlong3 | kOverlong2 | kOverlong4), Bits(kCarry | kOverlong2), Bits(kCarry), Bits(kCarry), \
+        Bits(kCarry | kTooLarge), Bits(kLarge), Bits(kLarge), Bits(kLarge), Bits(kLarge), Bits(kLarge),          \
+        Bits(kLarge), Bits(kLarge), Bits(kLarge), Bits(kLarge | kSurrogate), Bits(kLarge), Bits(kLarge)
+#define ORBELIN_UTF8_SECOND_HIGH                                                                               \
+    Bits(kTooShort), Bits(kTooShort), Bits(kTooShort), Bits(kTooShort), Bits(kTooShort), Bits(kTooShort),    \
+        Bits(kTooShort), Bits(kTooShort), Bits(kAfterLead | kOverlong3 | kTooLarge1000 | kOverlong4),         \
+        Bits(kAfterLead | kOverlong3 | kTooLarge), Bits(kAfterLead | kSurrogate | kTooLarge),                 \
+        Bits(kAfterLead | kSurrogate | kTooLarge), Bits(kTooShort), Bits(kTooShort), Bits(kTooShort),         \
+        Bits(kTooShort)
+#define ORBELIN_UTF8_INCOMPLETE -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1
+#define ORBELIN_UTF8_LAST_LEADS Bits(0xF0 - 1), Bits(0xE0 - 1), Bits(0xC0 - 1)
+
+// What the check keeps from one block to the next.
+struct Utf8Blocks {
+    __m128i Previous;
+    __m128i Incomplete;
+    __m128i Error;
+};
+struct Utf8WideBlocks {
+    __m256i Previous;
+    __m256i Incomplete;
+    __m256i Error;
+};
+
+#define ORBELIN_SSSE3 __attribute__((target("ssse3")))
+
+ORBELIN_SSSE3 void CheckUtf8Block(Utf8Blocks& state, __m128i input) {
+    if (_mm_movemask_epi8(input) == 0) {
+        state.Error = _mm_or_si128(state.Error, state.Incomplete);
+        state.Previous = input;
+        return;
+    }
+    const __m128i firstHigh = _mm_setr_epi8(ORBELIN_UTF8_FIRST_HIGH);
+    const __m128i firstLow = _mm_setr_epi8(ORBELIN_UTF8_FIRST_LOW);
+    const __m128i secondHigh = _mm_setr_epi8(ORBELIN_UTF8_SECOND_HIGH);
+    // A lead byte in the last three places asks for bytes of the next block.
+    const __m128i incompleteAbove = _mm_setr_epi8(ORBELIN_UTF8_INCOMPLETE, ORBELIN_UTF8_LAST_LEADS);
+    const __m128i nibble = _mm_set1_epi8(0x0F);
+    const __m128i prev1 = _mm_alignr_epi8(input, state.Previous, 15);
+    const __m128i high1 = _mm_shuffle_epi8(firstHigh, _mm_and_si128(_mm_srli_epi16(prev1, 4), nibble));
+    const __m128i low1 = _mm_shuffle_epi8(firstLow, _mm_and_si128(prev1, nibble));
+    const __m128i high2 = _mm_shuffle_epi8(secondHigh, _mm_and_si128(_mm_srli_epi16(input, 4), nibble));
+    const __m128i special = _mm_and_si128(_mm_and_si128(high1, low1), high2);
+    const __m128i third = _mm_subs_epu8(_mm_alignr_epi8(input, state.Previous, 14), _mm_set1_epi8(0xE0 - 0x80));
+    const __m128i fourth = _mm_subs_epu8(_mm_alignr_epi8(input, state.Previous, 13), _mm_set1_epi8(0xF0 - 0x80));
+    const __m128i must = _mm_and_si128(_mm_or_si128(third, fourth), _mm_set1_epi8(Bits(0x80)));
+    state.Error = _mm_or_si128(state.Error, _mm_xor_si128(must, special));
+    state.Incomplete = _mm_subs_epu8(input, incompleteAbove);
+    state.Previous = input;
+}
+
+// The check of the bytes from i on, sixteen at a time, the last few padded with blanks (which also
+// tell an incomplete last character).
+ORBELIN_SSSE3 bool FinishUtf8Ssse3(Utf8Blocks& state, std::string_view text, std::size_t i) {
+    for (; i + 16 <= text.size(); i += 16)
+        CheckUtf8Block(state, _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i)));
+    char tail[16];
+    std::memset(tail, ' ', sizeof tail);
+    std::memcpy(tail, text.data() + i, text.size() - i);
+    CheckUtf8Block(state, _mm_loadu_si128(reinterpret_cast<const __m128i*>(tail)));
+    const __m128i error = _mm_or_si128(state.Error, state.Incomplete);
+    return _mm_movemask_epi8(_mm_cmpeq_epi8(error, _mm_setzero_si128())) == 0xFFFF;
+}
+
+ORBELIN_SSSE3 bool IsValidUtf8Ssse3(std::string_view text) {
+    Utf8Blocks state{_mm_setzero_si128(), _mm_setzero_si128(), _mm_setzero_si128()};
+    return FinishUtf8Ssse3(state, text, 0);
+}
+
+// The same on 32 bytes at a time; the bytes before each half come from across the halves.
+#define ORBELIN_AVX2 __attribute__((target("avx2")))
+
+ORBELIN_AVX2 void CheckUtf8Block(Utf8WideBlocks& state, __m256i input) {
+    if (_mm256_movemask_epi8(input) == 0) {
+        state.Error = _mm256_or_si256(state.Error, state.Incomplete);
+        state.Previous = input;
+        return;
+    }
+    const __m256i firstHigh = _mm256_setr_epi8(ORBELIN_UTF8_FIRST_HIGH, ORBELIN_UTF8_FIRST_HIGH);
+    const __m256i firstLow = _mm256_setr_epi8(ORBELIN_UTF8_FIRST_LOW, ORBELIN_UTF8_FIRST_LOW);
+    const __m256i secondHigh = _mm256_setr_epi8(ORBELIN_UTF8_SECOND_HIGH, ORBELIN_UTF8_SECOND_HIGH);
+    const __m256i incompleteAbove = _mm256_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+                                                     ORBELIN_UTF8_INCOMPLETE, ORBELIN_UTF8_LAST_LEADS);
+    const __m256i nibble = _mm256_set1_epi8(0x0F);
+    // The previous block's last half and this block's first half: what alignr shifts in per half.
+    const __m256i across = _mm256_permute2x128_si256(state.Previous, input, 0x21);
+    const __m256i prev1 = _mm256_alignr_epi8(input, across, 15);
+    const __m256i high1 = _mm256_shuffle_epi8(firstHigh, _mm256_and_si256(_mm256_srli_epi16(prev1, 4), nibble));
+    const __m256i low1 = _mm256_shuffle_epi8(firstLow, _mm256_and_si256(prev1, nibble));
+    const __m256i high2 = _mm256_shuffle_epi8(secondHigh, _mm256_and_si256(_mm256_srli_epi16(input, 4), nibble));
+    const __m256i special = _mm256_and_si256(_mm256_and_si256(high1, low1), high2);
+    const __m256i third = _mm256_subs_epu8(_mm256_alignr_epi8(input, across, 14), _mm256_set1_epi8(0xE0 - 0x80));
+    const __m256i fourth = _mm256_subs_epu8(_mm256_alignr_epi8(input, across, 13), _mm256_set1_epi8(0xF0 - 0x80));
+    const __m256i must = _mm256_and_si256(_mm256_or_si256(third, fourth), _mm256_set1_epi8(Bits(0x80)));
+    state.Error = _mm256_or_si256(state.Error, _mm256_xor_si256(must, special));
+    state.Incomplete = _mm256_subs_epu8(input, incompleteAbove);
+    state.Previous = input;
+}
+
+ORBELIN_AVX2 bool IsValidUtf8Avx2(std::string_view text) {
+    Utf8WideBlocks wide{_mm256_setzero_si256(), _mm256_setzero_si256(), _mm256_setzero_si256()};
+    std::size_t i = 0;
+    for (; i + 32 <= text.size(); i += 32)
+        CheckUtf8Block(wide, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text.data() + i)));
+    // The rest by sixteen bytes, carrying on from the last half block.
+    Utf8Blocks state{_mm256_extracti128_si256(wide.Previous, 1), _mm256_extracti128_si256(wide.Incomplete, 1),
+                              _mm_or_si128(_mm256_castsi256_si128(wide.Error), _mm256_extracti128_si256(wide.Error, 1))};
+    return FinishUtf8Ssse3(state, text, i);
+}
+#endif
+
+}  // namespace
+
+bool IsValidUtf8(std::string_view text) {
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    static const bool ssse3 = __builtin_cpu_supports("ssse3");
+    if (avx2 && text.size() >= 256) return IsValidUtf8Avx2(text);
+    if (ssse3 && text.size() >= 64) return IsValidUtf8Ssse3(text);
+#endif
+    return IsValidUtf8Scalar(text);
 }
 
 // ---- Code pages ----------------------------------------------------------------------------------
@@ -221,6 +377,11 @@ public:
         for (int i = 0; i < document.PageCount(); ++i) Page(document.Pages[static_cast<std::size_t>(i)], i);
     }
 
+    void Object(const TReportObject& object, int pageIndex) {
+        FPage = pageIndex;
+        Object(object);
+    }
+
 private:
     [[noreturn]] void Fail(const String& what) const {
         String where = "страница " + IntToStr(FPage + 1);
@@ -260,7 +421,7 @@ private:
         if (page.ObjectCount() > kReportMaxObjectsPerPage)
             Fail("больше " + IntToStr(kReportMaxObjectsPerPage) + " объектов на странице");
         Font(page.Font);
-        Objects(page.Objects, 0);
+        if (page.Built()) Objects(page.Objects(), 0);
     }
 
     void Objects(const std::vector<std::unique_ptr<TReportObject>>& objects, int depth) {
@@ -327,3 +488,7 @@ private:
 }  // namespace
 
 void CheckReportDocument(const TReportDocument& document, const String& source) { Checker(source).Document(document); }
+
+void CheckReportObject(const TReportObject& object, int pageIndex, const String& source) {
+    Checker(source).Object(object, pageIndex);
+}

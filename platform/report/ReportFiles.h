@@ -39,4 +39,7 @@ TReportCodePage GuessCodePage(std::string_view text);
 // within range, paper sizes and margins, font heights, frame widths, name, text and picture sizes,
 // page and object counts, nesting depth and UTF-8 texts. Raises EReportError naming the page and
 // object at fault, in Russian like the loaders' other errors.
+// The objects of a page not built yet are not looked at: the loader that left them so checked them.
 void CheckReportDocument(const TReportDocument& document, const String& source);
+// The check of one object (not its children) of the page at pageIndex.
+void CheckReportObject(const TReportObject& object, int pageIndex, const String& source);

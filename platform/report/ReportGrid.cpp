@@ -107,7 +107,7 @@ TReportGrid LayOutReportGrid(const std::vector<const TReportPage*>& pages, const
     std::vector<double> xs;
     if (options.FromOrigin) xs.push_back(0);
     for (std::size_t p = 0; p < pages.size(); ++p) {
-        Collect(pages[p]->Objects, options.Pictures, pageItems[p]);
+        Collect(pages[p]->Objects(), options.Pictures, pageItems[p]);
         // Objects with text are placed first: an empty framed box under them gives way.
         std::stable_partition(pageItems[p].begin(), pageItems[p].end(), [](const Item& i) { return !i.Text.empty(); });
         for (const Item& item : pageItems[p]) {

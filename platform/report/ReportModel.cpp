@@ -68,6 +68,20 @@ TReportObject::TReportObject(const TReportObject& other)
       Restrictions(other.Restrictions), Tag(other.Tag), Visible(other.Visible), Source(other.Source),
       FKind(other.FKind) {}
 
+TReportObject& TReportObject::operator=(const TReportObject& other) {
+    ClassName = other.ClassName;
+    Name = other.Name;
+    Bounds = other.Bounds;
+    Color = other.Color;
+    Frame = other.Frame;
+    Restrictions = other.Restrictions;
+    Tag = other.Tag;
+    Visible = other.Visible;
+    Source = other.Source;
+    FKind = other.FKind;
+    return *this;
+}
+
 std::unique_ptr<TReportObject> TReportObject::Derive() const {
     std::unique_ptr<TReportObject> copy = CloneAlone();
     copy->Source = this;
@@ -218,7 +232,7 @@ TReportBounds PlacedBounds(const TReportObject& object) {
 
 std::vector<TReportObject*> PageBands(const TReportPage& page) {
     std::vector<TReportObject*> bands;
-    for (const auto& object : page.Objects)
+    for (const auto& object : page.Objects())
         if (object->Kind() == rkBand) bands.push_back(object.get());
     return bands;
 }
@@ -246,9 +260,10 @@ TReportPage::TReportPage(const TReportPage& other)
     : ClassName(other.ClassName), Name(other.Name), PaperWidth(other.PaperWidth), PaperHeight(other.PaperHeight),
       PaperSize(other.PaperSize), LeftMargin(other.LeftMargin), TopMargin(other.TopMargin),
       RightMargin(other.RightMargin), BottomMargin(other.BottomMargin), Orientation(other.Orientation),
-      Font(other.Font), Props(other.Props), Nodes(other.Nodes), Source(other.Source) {
-    Objects.reserve(other.Objects.size());
-    for (const auto& object : other.Objects) Add(object->Clone());
+      Font(other.Font), Props(other.Props), Nodes(other.Nodes), Source(other.Source), FBuilder(other.FBuilder) {
+    if (FBuilder) return;  // the copy is built from the same file when it is first looked at
+    FObjects.reserve(other.FObjects.size());
+    for (const auto& object : other.FObjects) Add(object->Clone());
 }
 
 TReportPage& TReportPage::operator=(const TReportPage& other) {
@@ -264,15 +279,46 @@ bool TReportPage::operator==(const TReportPage& other) const {
            PaperHeight == other.PaperHeight && PaperSize == other.PaperSize && LeftMargin == other.LeftMargin &&
            TopMargin == other.TopMargin && RightMargin == other.RightMargin && BottomMargin == other.BottomMargin &&
            Orientation == other.Orientation && Font == other.Font && Nodes == other.Nodes &&
-           SameObjects(Objects, other.Objects);
+           ((FBuilder && FBuilder == other.FBuilder) || SameObjects(Objects(), other.Objects()));
 }
 
-bool TReportPage::Remove(const TReportObject* object) { return RemoveFrom(Objects, object); }
+std::vector<std::unique_ptr<TReportObject>>& TReportPage::Objects() {
+    if (FBuilder) Build();
+    return FObjects;
+}
 
-int TReportPage::ObjectCount() const { return static_cast<int>(CountIn(Objects)); }
+const std::vector<std::unique_ptr<TReportObject>>& TReportPage::Objects() const {
+    if (FBuilder) Build();
+    return FObjects;
+}
+
+void TReportPage::SetBuilder(std::shared_ptr<const TReportPageBuilder> builder) {
+    FObjects.clear();
+    FBuilder = std::move(builder);
+}
+
+void TReportPage::Build() const {
+    // The page counts as built from here on: the builder adds the objects through Objects().
+    std::shared_ptr<const TReportPageBuilder> builder = std::move(FBuilder);
+    FBuilder.reset();
+    try {
+        builder->Build(const_cast<TReportPage&>(*this));
+    } catch (...) {
+        // The loader checked the page, so this is not the file's doing; the page stays empty
+        // rather than half made, and says why once.
+        FObjects.clear();
+        throw;
+    }
+}
+
+bool TReportPage::Remove(const TReportObject* object) { return RemoveFrom(Objects(), object); }
+
+int TReportPage::ObjectCount() const {
+    return FBuilder ? FBuilder->ObjectCount() : static_cast<int>(CountIn(FObjects));
+}
 
 TReportObject* TReportPage::FindObject(const String& name) const {
-    return name.empty() ? nullptr : FindIn(Objects, name);
+    return name.empty() ? nullptr : FindIn(Objects(), name);
 }
 
 // ---- TReportDocument -----------------------------------------------------------------------------
@@ -289,7 +335,7 @@ void TReportDocument::Clear() {
     RootProps.clear();
     Nodes.clear();
     Tail.clear();
-    Pictures.clear();
+    Pictures.reset();
     Base.reset();
     ObjectsInFile = -1;
     Warnings.clear();

@@ -20,6 +20,11 @@
 // variables, dialog pages; a prepared report's outline, dictionary, picture cache ...) and any
 // text after the root element.
 //
+// Pages built on first use: a page read from a file may leave its objects to be made when they are
+// first asked for (Objects()); its own fields are read at once. A prepared report's pages are read
+// so, which makes opening a long report cost little more than parsing its file: the loader checks
+// every page as it reads it, so building one later cannot fail on what the file holds.
+//
 // Derived objects: a prepared page's object is made from an object of the report's source pages
 // and its file says only what differs; an inherited template's object is made from the parent
 // report's object. Such an object points to that object (Source), its Props are only what the file
@@ -189,6 +194,8 @@ public:
     // A copy with kept data and Source, and copies of the children unless withChildren is false;
     // the copy has no parent.
     std::unique_ptr<TReportObject> Clone(bool withChildren = true) const;
+    // Takes the fields and Source of an object of the same kind, not its children nor kept data.
+    virtual void AssignFields(const TReportObject& other) = 0;
     // What an object made from this one starts as: its fields, no children, no kept data, and this
     // object as its Source.
     std::unique_ptr<TReportObject> Derive() const;
@@ -228,14 +235,18 @@ public:
 
 protected:
     explicit TReportObject(TReportObjectKind kind) : FKind(kind) {}
-    // Copies the fields, not the children nor the kept data.
+    // Copy and assignment take the fields, not the children nor the kept data.
     TReportObject(const TReportObject& other);
-    TReportObject& operator=(const TReportObject&) = delete;
+    TReportObject& operator=(const TReportObject& other);
     // The object's copy without children.
     virtual std::unique_ptr<TReportObject> CloneAlone() const = 0;
     template <class T>
     std::unique_ptr<TReportObject> CloneAs() const {
         return std::make_unique<T>(static_cast<const T&>(*this));
+    }
+    template <class T>
+    void AssignAs(const TReportObject& other) {
+        static_cast<T&>(*this) = static_cast<const T&>(other);
     }
 
 private:
@@ -248,6 +259,7 @@ class TReportText : public TReportObject {
 public:
     TReportText() : TReportObject(rkText) {}
     std::unique_ptr<TReportObject> CloneAlone() const override { return CloneAs<TReportText>(); }
+    void AssignFields(const TReportObject& other) override { AssignAs<TReportText>(other); }
     bool Equals(const TReportObject& other) const override;
 
     String Text;  // lines separated by "\r\n" as the generators keep them
@@ -266,6 +278,7 @@ class TReportCheckBox : public TReportObject {
 public:
     TReportCheckBox() : TReportObject(rkCheckBox) {}
     std::unique_ptr<TReportObject> CloneAlone() const override { return CloneAs<TReportCheckBox>(); }
+    void AssignFields(const TReportObject& other) override { AssignAs<TReportCheckBox>(other); }
     bool Equals(const TReportObject& other) const override;
 
     bool Checked = true;
@@ -279,6 +292,7 @@ class TReportLine : public TReportObject {
 public:
     TReportLine() : TReportObject(rkLine) {}
     std::unique_ptr<TReportObject> CloneAlone() const override { return CloneAs<TReportLine>(); }
+    void AssignFields(const TReportObject& other) override { AssignAs<TReportLine>(other); }
     bool Equals(const TReportObject& other) const override;
 
     bool Diagonal = false;
@@ -288,6 +302,7 @@ class TReportShape : public TReportObject {
 public:
     TReportShape() : TReportObject(rkShape) {}
     std::unique_ptr<TReportObject> CloneAlone() const override { return CloneAs<TReportShape>(); }
+    void AssignFields(const TReportObject& other) override { AssignAs<TReportShape>(other); }
     bool Equals(const TReportObject& other) const override;
 
     TShapeKind Shape = skRectangle;
@@ -302,6 +317,7 @@ class TReportPicture : public TReportObject {
 public:
     TReportPicture() : TReportObject(rkPicture) {}
     std::unique_ptr<TReportObject> CloneAlone() const override { return CloneAs<TReportPicture>(); }
+    void AssignFields(const TReportObject& other) override { AssignAs<TReportPicture>(other); }
     bool Equals(const TReportObject& other) const override;
 
     TImageFormat Format() const { return DetectImageFormat(Image); }
@@ -318,6 +334,7 @@ class TReportBand : public TReportObject {
 public:
     TReportBand() : TReportObject(rkBand) {}
     std::unique_ptr<TReportObject> CloneAlone() const override { return CloneAs<TReportBand>(); }
+    void AssignFields(const TReportObject& other) override { AssignAs<TReportBand>(other); }
     bool Equals(const TReportObject& other) const override;
 
     TReportFont Font;
@@ -328,6 +345,7 @@ class TReportGradient : public TReportObject {
 public:
     TReportGradient() : TReportObject(rkGradient) {}
     std::unique_ptr<TReportObject> CloneAlone() const override { return CloneAs<TReportGradient>(); }
+    void AssignFields(const TReportObject& other) override { AssignAs<TReportGradient>(other); }
     bool Equals(const TReportObject& other) const override;
 
     TColor BeginColor = clWhite;
@@ -341,6 +359,7 @@ class TReportBarCode : public TReportObject {
 public:
     TReportBarCode() : TReportObject(rkBarCode) {}
     std::unique_ptr<TReportObject> CloneAlone() const override { return CloneAs<TReportBarCode>(); }
+    void AssignFields(const TReportObject& other) override { AssignAs<TReportBarCode>(other); }
     bool Equals(const TReportObject& other) const override;
 
     String BarType = "bcCode39";
@@ -355,6 +374,7 @@ class TReportRichText : public TReportObject {
 public:
     TReportRichText() : TReportObject(rkRichText) {}
     std::unique_ptr<TReportObject> CloneAlone() const override { return CloneAs<TReportRichText>(); }
+    void AssignFields(const TReportObject& other) override { AssignAs<TReportRichText>(other); }
     bool Equals(const TReportObject& other) const override;
 
     String Rtf;  // the document as RTF text
@@ -368,6 +388,7 @@ public:
 class TReportOther : public TReportObject {
 public:
     explicit TReportOther(TReportObjectKind kind = rkOther) : TReportObject(kind) {}
+    void AssignFields(const TReportObject& other) override { AssignAs<TReportOther>(other); }
 
 protected:
     std::unique_ptr<TReportObject> CloneAlone() const override { return CloneAs<TReportOther>(); }
@@ -388,6 +409,16 @@ void ForEachObject(const std::vector<std::unique_ptr<TReportObject>>& objects,
 
 // ---- Pages and documents -------------------------------------------------------------------------
 
+// What makes the objects of a page read but not yet built (see "Pages built on first use" above).
+class TReportPageBuilder {
+public:
+    virtual ~TReportPageBuilder() = default;
+    // Adds the page's objects to the page, which has none yet.
+    virtual void Build(TReportPage& page) const = 0;
+    // How many objects the page will hold, those inside others included.
+    virtual int ObjectCount() const = 0;
+};
+
 class TReportPage {
 public:
     TReportPage() = default;
@@ -398,12 +429,22 @@ public:
     // Fields, kept nodes and objects equal; Props and Source are not compared.
     bool operator==(const TReportPage& other) const;
 
+    // The top-level objects; a page not built yet is built here, on the first call of either form.
+    std::vector<std::unique_ptr<TReportObject>>& Objects();
+    const std::vector<std::unique_ptr<TReportObject>>& Objects() const;
+    // Whether the objects are made; false for a page read whose objects nobody has asked for yet.
+    bool Built() const { return !FBuilder; }
+    // What will build the objects; null once they are built.
+    const TReportPageBuilder* Builder() const { return FBuilder.get(); }
+    // Leaves the objects of the page, which has none, to the builder until they are first asked for.
+    void SetBuilder(std::shared_ptr<const TReportPageBuilder> builder);
+
     // Takes the object as a top-level object and answers it.
     template <class T>
     T* Add(std::unique_ptr<T> object) {
         T* raw = object.get();
         object->FParent = nullptr;
-        Objects.push_back(std::move(object));
+        Objects().push_back(std::move(object));
         return raw;
     }
     // Removes the object wherever it is on the page; false when it is not on it.
@@ -424,11 +465,18 @@ public:
     double BottomMargin = 10;
     TPrinterOrientation Orientation = poPortrait;
     TReportFont Font;  // what bands and objects with ParentFont take
-    std::vector<std::unique_ptr<TReportObject>> Objects;
     TReportProps Props;
     std::vector<TReportNode> Nodes;
     const TReportPage* Source = nullptr;
+
+private:
+    void Build() const;
+    mutable std::vector<std::unique_ptr<TReportObject>> FObjects;
+    mutable std::shared_ptr<const TReportPageBuilder> FBuilder;
 };
+
+// The file bytes of the pictures a prepared report keeps once for all its pages.
+using TReportPictures = std::vector<std::vector<std::uint8_t>>;
 
 class TReportDocument {
 public:
@@ -448,8 +496,9 @@ public:
     TReportProps RootProps; // the report's own attributes
     std::vector<TReportNode> Nodes;  // sections beside the pages; Before counts pages
     String Tail;            // text after the root element, kept as it was
-    // Pictures a prepared report keeps once for all pages (its picture cache).
-    std::vector<std::vector<std::uint8_t>> Pictures;
+    // Pictures a prepared report keeps once for all pages (its picture cache); null for none. Shared
+    // with the pages not built yet, which take their pictures from it.
+    std::shared_ptr<const TReportPictures> Pictures;
     // The documents that Source pointers lead into: a prepared report's source pages, an inherited
     // template's parent.
     std::shared_ptr<const TReportDocument> Base;

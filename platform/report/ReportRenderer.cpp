@@ -800,7 +800,7 @@ void DrawTree(TCanvas* canvas, const TReportPage& page, const std::vector<std::u
 
 // The strips of all bands first: vertical bands cross the others and must not hide their objects.
 void DrawDesignBands(TCanvas* canvas, const TReportPage& page, int x, int y, double zoom) {
-    ForEachObject(page.Objects, [&](TReportObject& object) {
+    ForEachObject(page.Objects(), [&](TReportObject& object) {
         if (object.Kind() == rkBand) DrawDesignBand(canvas, TReportRenderer::ObjectRect(page, object, x, y, zoom));
     });
 }
@@ -809,7 +809,7 @@ void DrawDesignBands(TCanvas* canvas, const TReportPage& page, int x, int y, dou
 void DrawBandCaptions(TCanvas* canvas, const TReportPage& page, int x, int y, double zoom) {
     std::vector<const TReportObject*> bands;
     std::vector<TRect> rects;
-    ForEachObject(page.Objects, [&](TReportObject& object) {
+    ForEachObject(page.Objects(), [&](TReportObject& object) {
         if (object.Kind() != rkBand) return;
         bands.push_back(&object);
         rects.push_back(TReportRenderer::ObjectRect(page, object, x, y, zoom));
@@ -913,7 +913,7 @@ void TReportRenderer::DrawPage(TCanvas* canvas, const TReportPage& page, int x, 
     const int saved = SaveDC(dc);
     IntersectClipRect(dc, x, y, x + size.cx, y + size.cy);
     if (design) DrawDesignBands(canvas, page, x, y, zoom);
-    DrawTree(canvas, page, page.Objects, x, y, zoom, design);
+    DrawTree(canvas, page, page.Objects(), x, y, zoom, design);
     if (design) DrawBandCaptions(canvas, page, x, y, zoom);
     RestoreDC(dc, saved);
     canvas->Refresh();
@@ -939,7 +939,7 @@ TReportObject* TReportRenderer::ObjectAt(const TReportPage& page, double x, doub
     const double py = y - page.TopMargin * kPixelsPerMM;
     TReportObject* found = nullptr;
     // Children are drawn over their parents and later objects over earlier ones: the last hit wins.
-    ForEachObject(page.Objects, [&](TReportObject& object) {
+    ForEachObject(page.Objects(), [&](TReportObject& object) {
         if (object.Kind() == rkBand || object.Kind() == rkTable || object.Kind() == rkTableRow ||
             object.Kind() == rkTableColumn)
             return;
@@ -993,7 +993,8 @@ int TReportPreviewView::PageCount() const {
 }
 
 TRect TReportPreviewView::ViewRect() const {
-    return Rect(0, 0, std::max(0, ClientWidth() - kScrollBarSize), std::max(0, ClientHeight() - kScrollBarSize));
+    const int bars = HasOwnScrollBars() ? kScrollBarSize : 0;
+    return Rect(0, 0, std::max(0, ClientWidth() - bars), std::max(0, ClientHeight() - bars));
 }
 
 void TReportPreviewView::Layout() {
@@ -1033,6 +1034,7 @@ int TReportPreviewView::VertMax() const { return std::max(0, FContentHeight - Vi
 void TReportPreviewView::ClampScroll() {
     FScrollX = std::clamp(FScrollX, 0, HorzMax());
     FScrollY = std::clamp(FScrollY, 0, VertMax());
+    ScrollChanged();
 }
 
 void TReportPreviewView::SetCurrent(int pageNo) {
@@ -1072,12 +1074,14 @@ void TReportPreviewView::FollowScroll() {
 }
 
 void TReportPreviewView::SetHorzPosition(int value) {
-    FScrollX = std::clamp(value, 0, HorzMax());
+    FScrollX = value;
+    ClampScroll();
     Invalidate();
 }
 
 void TReportPreviewView::SetVertPosition(int value) {
-    FScrollY = std::clamp(value, 0, VertMax());
+    FScrollY = value;
+    ClampScroll();
     FollowScroll();
     Invalidate();
 }
@@ -1145,6 +1149,15 @@ void TReportPreviewView::PagesChanged() {
     ApplyZoomMode();
 }
 
+void TReportPreviewView::RestoreView(int pageNo, int horzPosition, int vertPosition) {
+    Layout();
+    FScrollX = horzPosition;
+    FScrollY = vertPosition;
+    ClampScroll();
+    if (PageCount() > 0) SetCurrent(std::clamp(pageNo, 1, PageCount()));
+    Invalidate();
+}
+
 void TReportPreviewView::MouseWheelScroll(int delta, bool horizontal, bool zoom) {
     if (zoom) {
         SetZoom(std::round((FZoom + delta / 1200.0) * 100) / 100);
@@ -1173,14 +1186,25 @@ bool TReportPreviewView::FindText(const String& text, bool fromTop, bool caseSen
     const bool afterHit = !fromTop && FoundPage() >= 0 && FoundPage() == PageNo() - 1;
     const int page = fromTop ? 0 : std::max(0, PageNo() - 1);
     const int ordinal = afterHit ? FHitOrdinal + 1 : 0;
-    FSearch = std::make_unique<TReportSearch>(text, caseSensitive);
-    return Find(page, ordinal);
+    return static_cast<bool>(FindFrom(text, caseSensitive, page, ordinal));
 }
 
 bool TReportPreviewView::FindNext() {
     if (!FSearch) return false;
     if (FoundObject()) return Find(FHitPage, FHitOrdinal + 1);
     return Find(std::max(0, PageNo() - 1), 0);
+}
+
+TReportHit TReportPreviewView::FindFrom(const String& text, bool caseSensitive, int page, int ordinal) {
+    FSearch = std::make_unique<TReportSearch>(text, caseSensitive);
+    if (!Find(page, ordinal)) return {};
+    return TReportHit{FHitPage, FHitOrdinal, FoundObject()};
+}
+
+void TReportPreviewView::RemoveHitMark() {
+    FHitPage = -1;
+    FHitOrdinal = -1;
+    Invalidate();
 }
 
 bool TReportPreviewView::Find(int page, int ordinal) {
@@ -1345,6 +1369,7 @@ void TReportPreviewView::Paint() {
     }
     DrawHitMark();
     RestoreDC(dc, saved);
+    if (!HasOwnScrollBars()) return;
     DrawScrollBar(true);
     DrawScrollBar(false);
     canvas->Brush()->SetStyle(bsSolid);
@@ -1359,6 +1384,7 @@ void TReportPreviewView::MouseDown(TMouseButton button, TShiftState shift, int x
     // A press already ended (a window opened by a double click took the mouse) drags nothing.
     if (button != mbLeft || !(ControlState() & csLButtonDown)) return;
     if (CanFocus() && !Focused()) SetFocus();
+    if (!HasOwnScrollBars()) return;
     for (bool vertical : {true, false}) {
         const TRect bar = BarRect(vertical);
         if (!bar.Contains(Point(x, y))) continue;

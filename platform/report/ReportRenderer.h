@@ -16,6 +16,7 @@
 #include <vector>
 
 class TReportSearch;
+struct TReportHit;
 
 class TReportRenderer {
 public:
@@ -108,7 +109,7 @@ public:
     // The wheel: scrolls by delta (120 a notch, positive up/left), or zooms by 10 % a notch.
     void MouseWheelScroll(int delta, bool horizontal = false, bool zoom = false);
 
-    // The part of the client area that shows pages (without the scroll bars).
+    // The part of the client area that shows pages (without its own scroll bars).
     TRect ViewRect() const;
     // Where a page (from 0) lies in client coordinates now.
     TRect PageRect(int pageIndex);
@@ -119,6 +120,9 @@ public:
 
     // Redraws with the pages as they are now (after a load or an edit).
     void PagesChanged();
+    // Shows the pages as they stood before they were away for a while: that current page and both
+    // scroll positions.
+    void RestoreView(int pageNo, int horzPosition, int vertPosition);
 
     // Search through the text objects, page by page in drawing order. FindText starts on the first
     // page (fromTop) or at the current position: right after the last hit when it lies on the
@@ -128,6 +132,11 @@ public:
     bool FindText(const String& text, bool fromTop, bool caseSensitive);
     // The last search again, after its hit (from the current position when it has none).
     bool FindNext();
+    // The search from the object at ordinal (in drawing order, from 0) of the page (from 0) on; a
+    // hit is marked and shown as FindText shows it. Answers the hit, or none.
+    TReportHit FindFrom(const String& text, bool caseSensitive, int page, int ordinal);
+    // The pages drawn again without the mark of the last hit.
+    void RemoveHitMark();
     // Whether the last search has a hit that the pages still hold (the object may have changed).
     bool FindTextFound() const { return FoundObject() != nullptr; }
     // The marked object and its page (from 0); null and -1 without a hit.
@@ -147,6 +156,11 @@ protected:
     // Whether pages are drawn as their designer shows them (DrawPage's design).
     virtual bool DesignView() const { return false; }
     virtual void DoPageChanged() {}
+    // Whether the view draws and works its own scroll bars; a view that answers false leaves the
+    // scrolling to controls of its owner, which ScrollChanged keeps informed.
+    virtual bool HasOwnScrollBars() const { return true; }
+    // The scroll positions or their ranges may have changed.
+    virtual void ScrollChanged() {}
     // Where the mouse was last pressed or moved over the view, and the keys of the last press.
     TPoint LastMousePos() const { return FLastMouse; }
     TShiftState LastMouseShift() const { return FLastShift; }

@@ -290,6 +290,35 @@ TReportDocument ReportSamples::LongReport(int pages) {
     return document;
 }
 
+TReportDocument ReportSamples::Filled(TReportDocument templ, int copies) {
+    const std::vector<TReportPage> pages = templ.Pages;
+    for (int copy = 1; copy < copies; ++copy) templ.Pages.insert(templ.Pages.end(), pages.begin(), pages.end());
+    int number = 0;
+    for (TReportPage& page : templ.Pages)
+        ForEachObject(page.Objects, [&](TReportObject& object) {
+            if (object.Kind() != rkText) return;
+            String& text = static_cast<TReportText&>(object).Text;
+            String filled;
+            for (std::size_t at = 0; at < text.size();) {
+                const std::size_t open = text.find('[', at);
+                // The bracket that closes it, past the brackets nested inside.
+                std::size_t close = open;
+                for (int depth = 0; close != String::npos && close < text.size(); ++close) {
+                    depth += text[close] == '[' ? 1 : text[close] == ']' ? -1 : 0;
+                    if (depth == 0) break;
+                }
+                if (open == String::npos || close >= text.size()) {
+                    filled += text.substr(at);
+                    break;
+                }
+                filled += text.substr(at, open - at) + IntToStr(++number);
+                at = close + 1;
+            }
+            text = filled;
+        });
+    return templ;
+}
+
 std::vector<String> ReportSamples::WriteAll(const String& folder) {
     std::vector<String> written;
     auto write = [&](const String& name, const String& data) {

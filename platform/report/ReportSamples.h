@@ -10,6 +10,10 @@ struct ReportSamples {
     static TReportDocument Invoice();
     // A register of payment documents, pages pages long.
     static TReportDocument LongReport(int pages = 1000);
+    // The pages a template prints, as a prepared report: its pages copies times over, each field
+    // or expression in brackets of their text objects showing a number of its own (1, 2 ...), the
+    // rest as the template has it.
+    static TReportDocument Filled(TReportDocument templ, int copies = 1);
     // The invoice's logo: a 64 x 64 PNG drawn pixel by pixel.
     static std::vector<std::uint8_t> Logo();
 

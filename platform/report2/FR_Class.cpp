@@ -1,5 +1,6 @@
 #include "report2/FR_Class.h"
 
+#include "report2/FR_Export.h"
 #include "report2/FR_View.h"
 
 #include "report/FrfFormat.h"
@@ -15,6 +16,11 @@ TReportDocument Load(const String& fileName, TReportFileKind kind) {
 }
 
 }  // namespace
+
+String frPreparedFileName(const String& fileName) {
+    if (SameText(ExtractFileExt(fileName), ".frp")) return fileName;
+    return ChangeFileExt(fileName, ".frp");
+}
 
 TReportPage* TfrEMFPages::Page(int index) {
     if (index < 0 || index >= Count()) return nullptr;
@@ -38,6 +44,11 @@ void TfrReport::LoadPreparedReport(const String& fileName) { FEMFPages.Document(
 
 void TfrReport::SavePreparedReport(const String& fileName) {
     WriteReportFile(fileName, SaveFrf(FEMFPages.Document(), fkPrepared, fileName));
+}
+
+void TfrReport::ExportTo(TfrExportFilter* filter, const String& fileName) {
+    if (!filter) ReportFail(fileName, "не задан фильтр экспорта");
+    if (!filter->Export(FEMFPages.Document(), fileName)) throw EReportError(filter->ErrorText());
 }
 
 void TfrReport::Notification(TComponent* component, TOperation operation) {

@@ -43,9 +43,14 @@ private:
 
 // ---- The report ----------------------------------------------------------------------------------
 
+// The name a prepared report is written under: the name with the extension ".frp". An extension
+// that is ".frp" in other letters stays as the user wrote it, so the file written is the one named.
+String frPreparedFileName(const String& fileName);
+
 // Files that cannot be read raise EReportError; a failed load leaves the template, the prepared
 // pages and FileName as they were.
 class TfrPreview;
+class TfrExportFilter;
 
 class TfrReport : public TComponent {
 public:
@@ -71,6 +76,11 @@ public:
     // is closed; FileName is then the file the user last saved or opened there, if any.
     void DesignReport();
 
+    // Writes the prepared pages into the file through the filter, which shows no dialog here.
+    // Raises EReportError when the file could not be written; an older file of that name is then
+    // left as it was.
+    void ExportTo(TfrExportFilter* filter, const String& fileName);
+
     // The preview that shows the prepared pages; with none, ShowPreparedReport shows nothing.
     TfrPreview* Preview() const { return FPreview; }
     void SetPreview(TfrPreview* value);
@@ -91,6 +101,8 @@ private:
                     (TfrPreviewButtons{pbZoom, pbLoad, pbSave, pbPrint, pbFind, pbHelp, pbExit}))
     REPORT_PROPERTY(bool, ShowProgress, true)
     REPORT_PROPERTY(bool, RebuildPrinter, false)
+    // Whether the pages of a prepared report may be edited in the designer from its preview.
+    REPORT_PROPERTY(bool, ModifyPrepared, true)
     REPORT_PROPERTY(String, FileName, "")
 };
 

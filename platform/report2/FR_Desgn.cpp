@@ -5,6 +5,13 @@
 #include <memory>
 
 TfrDesigner* frDesignerComp = nullptr;
+TfrDesignerRestrictions DesignerRestrictions;
+
+void frApplyDesignerRestrictions(TReportDesigner* designer) {
+    if (DesignerRestrictions.contains(frdrDontCreateObj)) designer->SetAllowInsert(false);
+    if (DesignerRestrictions.contains(frdrDontLoadReport)) designer->SetAllowLoad(false);
+    if (DesignerRestrictions.contains(frdrDontSaveReport)) designer->SetAllowSave(false);
+}
 
 TfrDesigner::TfrDesigner(TComponent* owner) : TComponent(owner) { frDesignerComp = this; }
 
@@ -21,6 +28,7 @@ void TfrReport::DesignReport() {
     designer->SetFormat(dfFrf);
     if (frDesignerComp) designer->SetInitialDir(frDesignerComp->OpenDir());
     designer->Open(&FPages, FileName());
+    frApplyDesignerRestrictions(designer.get());
     designer->ShowModal();
     // The file the user last saved or opened.
     if (!designer->FileName().empty()) SetFileName(designer->FileName());

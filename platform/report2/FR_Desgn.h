@@ -1,6 +1,7 @@
 // The 2.x designer component: settings of the designer windows.
 #pragma once
 
+#include "report/ReportModel.h"
 #include "report/ReportProperty.h"
 #include "vcl/Classes.h"
 
@@ -16,3 +17,12 @@ public:
 
 // The designer component the designer windows take their settings from; null while none exists.
 extern TfrDesigner* frDesignerComp;
+
+// What the designer windows of the generator let nobody do, whatever the report allows.
+enum TfrDesignerRestriction { frdrDontCreateObj, frdrDontLoadReport, frdrDontSaveReport };
+using TfrDesignerRestrictions = TReportSet<TfrDesignerRestriction>;
+extern TfrDesignerRestrictions DesignerRestrictions;
+
+class TReportDesigner;
+// Applies DesignerRestrictions to a designer window about to be shown.
+void frApplyDesignerRestrictions(TReportDesigner* designer);

@@ -796,6 +796,7 @@ void TWinControl::AlignControls() {
     const TRect client = ClientRect();
     for (TControl* c : FControls) c->FollowAnchors(client.Width(), client.Height());
     FAligning = false;
+    ControlsAligned();
 }
 
 void TWinControl::EnableAlign() {

@@ -493,6 +493,8 @@ protected:
     // The part of the client area the aligned children share; all of it unless a descendant keeps
     // a border.
     virtual void AdjustClientRect(TRect& rect) {}
+    // The aligned children have just been placed.
+    virtual void ControlsAligned() {}
     bool HasParentWindow() const override { return FParentWindow != nullptr; }
     virtual void CreateHandle();
     virtual void DestroyHandle();

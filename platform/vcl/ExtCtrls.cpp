@@ -3,6 +3,8 @@
 #include "win/Gdi.h"
 #include "win/Windows.h"
 
+#include <algorithm>
+
 void Frame3D(TCanvas* canvas, TRect& rect, TColor topColor, TColor bottomColor, int width) {
     canvas->Pen()->SetWidth(1);
     --rect.bottom;
@@ -78,6 +80,58 @@ void TCustomPanel::CreateParams(TCreateParams& params) {
     else params.Style |= WS_BORDER;
 }
 
+void TCustomPanel::SetAutoSize(bool value) {
+    if (FAutoSize == value) return;
+    FAutoSize = value;
+    if (value) FitToControls();
+}
+
+void TCustomPanel::ControlsAligned() {
+    if (FAutoSize) FitToControls();
+}
+
+void TCustomPanel::FitToControls() {
+    TRect inner = ClientRect();
+    AdjustClientRect(inner);
+    // Children aligned to the top or bottom add up in height, to the left or right in width; what
+    // the alignment stretches counts as it stands now, and children not aligned reach as far as
+    // they stand.
+    int placedWidth = 0, placedHeight = 0;
+    int edgeHeights = 0, sideWidths = 0, stretchedWidth = 0, stretchedHeight = 0;
+    bool any = false;
+    for (int i = 0; i < ControlCount(); ++i) {
+        TControl* c = Controls(i);
+        if (!c->Visible()) continue;
+        any = true;
+        switch (c->Align()) {
+        case alTop:
+        case alBottom:
+            edgeHeights += c->Height();
+            stretchedWidth = std::max(stretchedWidth, c->Width());
+            break;
+        case alLeft:
+        case alRight:
+            sideWidths += c->Width();
+            stretchedHeight = std::max(stretchedHeight, c->Height());
+            break;
+        case alClient:
+            stretchedWidth = std::max(stretchedWidth, c->Width());
+            stretchedHeight = std::max(stretchedHeight, c->Height());
+            break;
+        default:
+            placedWidth = std::max(placedWidth, c->Left() + c->Width() - inner.left);
+            placedHeight = std::max(placedHeight, c->Top() + c->Height() - inner.top);
+            break;
+        }
+    }
+    if (!any) return;
+    const int width = std::max(placedWidth, sideWidths + stretchedWidth) + Width() - inner.Width();
+    const int height = std::max(placedHeight, edgeHeights + stretchedHeight) + Height() - inner.Height();
+    const bool fixedWidth = Align() == alTop || Align() == alBottom || Align() == alClient;
+    const bool fixedHeight = Align() == alLeft || Align() == alRight || Align() == alClient;
+    SetBounds(Left(), Top(), fixedWidth ? Width() : width, fixedHeight ? Height() : height);
+}
+
 void TCustomPanel::AdjustClientRect(TRect& rect) {
     int inset = FBorderWidth;
     if (FBevelOuter != bvNone) inset += FBevelWidth;
@@ -124,6 +178,62 @@ void TCustomPanel::Paint() {
         DrawTextA(dc, Caption().c_str(), -1, &r, format);
         SetBkMode(dc, oldMode);
         SelectObject(dc, oldFont);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// TBevel
+
+TBevel::TBevel(TComponent* owner) : TGraphicControl(owner) {
+    FControlStyle |= csReplicatable;
+    SetBounds(0, 0, 50, 50);
+}
+
+void TBevel::SetShape(TBevelShape value) {
+    if (FShape == value) return;
+    FShape = value;
+    Invalidate();
+}
+
+void TBevel::SetStyle(TBevelStyle value) {
+    if (FStyle == value) return;
+    FStyle = value;
+    Invalidate();
+}
+
+void TBevel::Paint() {
+    TCanvas* canvas = Canvas();
+    const TColor shadow = FStyle == bsLowered ? clBtnShadow : clBtnHighlight;
+    const TColor light = FStyle == bsLowered ? clBtnHighlight : clBtnShadow;
+    const int w = Width(), h = Height();
+    // A line of the edge's first colour with one of its second colour beside it, inward.
+    auto line = [&](TPoint from, TPoint to, TPoint step) {
+        canvas->Pen()->SetColor(shadow);
+        canvas->MoveTo(from.x, from.y);
+        canvas->LineTo(to.x, to.y);
+        canvas->Pen()->SetColor(light);
+        canvas->MoveTo(from.x + step.x, from.y + step.y);
+        canvas->LineTo(to.x + step.x, to.y + step.y);
+    };
+    canvas->Pen()->SetWidth(1);
+    switch (FShape) {
+    case bsBox: {
+        TRect r = Rect(0, 0, w, h);
+        Frame3D(canvas, r, shadow, light, 1);
+        break;
+    }
+    case bsFrame: {
+        TRect outer = Rect(0, 0, w - 1, h - 1);
+        Frame3D(canvas, outer, shadow, shadow, 1);
+        TRect inner = Rect(1, 1, w, h);
+        Frame3D(canvas, inner, light, light, 1);
+        break;
+    }
+    case bsTopLine: line(Point(0, 0), Point(w, 0), Point(0, 1)); break;
+    case bsBottomLine: line(Point(0, h - 2), Point(w, h - 2), Point(0, 1)); break;
+    case bsLeftLine: line(Point(0, 0), Point(0, h), Point(1, 0)); break;
+    case bsRightLine: line(Point(w - 2, 0), Point(w - 2, h), Point(1, 0)); break;
+    case bsSpacer: break;
     }
 }
 

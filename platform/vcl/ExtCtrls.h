@@ -28,6 +28,10 @@ public:
     // bsSingle: a window border outside the bevels (sunken with Ctl3D); bsNone or bsSingle only.
     TBorderStyle BorderStyle() const { return FBorderStyle; }
     void SetBorderStyle(TBorderStyle value);
+    // The panel takes the size of its visible children and its bevels, on the sides its own
+    // alignment leaves free; without visible children it keeps its size.
+    bool AutoSize() const { return FAutoSize; }
+    void SetAutoSize(bool value);
 
 protected:
     // Bevels, then the face in Color, then the caption in the font, aligned by Alignment and
@@ -37,19 +41,44 @@ protected:
     void CreateParams(TCreateParams& params) override;
     // Aligned children stand inside the bevels and the border width.
     void AdjustClientRect(TRect& rect) override;
+    void ControlsAligned() override;
 
 private:
+    void FitToControls();
+
     TBevelCut FBevelInner = bvNone;
     TBevelCut FBevelOuter = bvRaised;
     int FBevelWidth = 1;
     int FBorderWidth = 0;
     TAlignment FAlignment = taCenter;
     TBorderStyle FBorderStyle = bsNone;
+    bool FAutoSize = false;
 };
 
 class TPanel : public TCustomPanel {
 public:
     explicit TPanel(TComponent* owner) : TCustomPanel(owner) {}
+};
+
+enum TBevelStyle { bsLowered, bsRaised };
+enum TBevelShape { bsBox, bsFrame, bsTopLine, bsBottomLine, bsLeftLine, bsRightLine, bsSpacer };
+
+// An etched line, box or frame: the shadow and highlight colours of a lowered or raised edge.
+class TBevel : public TGraphicControl {
+public:
+    explicit TBevel(TComponent* owner);
+
+    TBevelShape Shape() const { return FShape; }
+    void SetShape(TBevelShape value);
+    TBevelStyle Style() const { return FStyle; }
+    void SetStyle(TBevelStyle value);
+
+protected:
+    void Paint() override;
+
+private:
+    TBevelShape FShape = bsBox;
+    TBevelStyle FStyle = bsLowered;
 };
 
 // Shows a picture at its top-left corner, or stretched over the control; with Transparent the

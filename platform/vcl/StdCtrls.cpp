@@ -1189,3 +1189,118 @@ void TCustomComboBox::DefaultHandler(TMessage& message) {
     default: TWinControl::DefaultHandler(message); return;
     }
 }
+
+// ---------------------------------------------------------------------------------------------
+// TScrollBar
+
+TScrollBar::TScrollBar(TComponent* owner) : TWinControl(owner) {
+    FControlStyle &= ~static_cast<unsigned>(csDoubleClicks);
+    SetBounds(0, 0, 121, GetSystemMetrics(SM_CYHSCROLL));
+}
+
+void TScrollBar::SetKind(TScrollBarKind value) {
+    if (value == FKind) return;
+    if (HandleAllocated()) ShowScrollBar(Handle(), Bar(), FALSE);
+    FKind = value;
+    if (!HasState(csLoading)) SetBounds(Left(), Top(), Height(), Width());
+    if (HandleAllocated()) {
+        ShowScrollBar(Handle(), Bar(), TRUE);
+        UpdateScrollInfo();
+    }
+}
+
+int TScrollBar::Bar() const { return FKind == sbVertical ? SB_VERT : SB_HORZ; }
+
+int TScrollBar::LastPosition() const { return std::max(FMin, FMax - std::max(FPageSize, 1) + 1); }
+
+void TScrollBar::SetPageSize(int value) {
+    value = std::clamp(value, 0, FMax - FMin + 1);
+    if (value == FPageSize) return;
+    FPageSize = value;
+    SetParams(FPosition, FMin, FMax);
+    UpdateScrollInfo();
+}
+
+void TScrollBar::SetParams(int position, int min, int max) {
+    max = std::max(min, max);
+    const bool rangeChanged = min != FMin || max != FMax;
+    FMin = min;
+    FMax = max;
+    FPageSize = std::min(FPageSize, FMax - FMin + 1);
+    position = std::clamp(position, FMin, LastPosition());
+    const bool moved = position != FPosition;
+    FPosition = position;
+    if (rangeChanged || moved) UpdateScrollInfo();
+    if (moved) Change();
+}
+
+void TScrollBar::UpdateScrollInfo() {
+    if (!HandleAllocated()) return;
+    SCROLLINFO info;
+    info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+    info.nMin = FMin;
+    info.nMax = FMax;
+    info.nPage = static_cast<UINT>(FPageSize);
+    info.nPos = FPosition;
+    SetScrollInfo(Handle(), Bar(), &info, TRUE);
+}
+
+void TScrollBar::CreateHandle() {
+    TWinControl::CreateHandle();
+    ShowScrollBar(Handle(), Bar(), TRUE);
+    UpdateScrollInfo();
+}
+
+void TScrollBar::Change() {
+    if (OnChange) OnChange(this);
+}
+
+void TScrollBar::PaintWindow(HDC dc) { winDrawScrollBar(Handle(), Bar(), dc, ClientRect()); }
+
+void TScrollBar::Scroll(int code) {
+    switch (code) {
+    case SB_LINEUP: SetPosition(FPosition - FSmallChange); break;
+    case SB_LINEDOWN: SetPosition(FPosition + FSmallChange); break;
+    case SB_PAGEUP: SetPosition(FPosition - FLargeChange); break;
+    case SB_PAGEDOWN: SetPosition(FPosition + FLargeChange); break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: {
+        // The whole track position: the message carries only its low word.
+        SCROLLINFO info;
+        info.fMask = SIF_TRACKPOS;
+        GetScrollInfo(Handle(), Bar(), &info);
+        SetPosition(info.nTrackPos);
+        break;
+    }
+    case SB_TOP: SetPosition(FMin); break;
+    case SB_BOTTOM: SetPosition(FMax); break;
+    default: break;
+    }
+}
+
+void TScrollBar::Dispatch(TMessage& message) {
+    switch (message.Msg) {
+    // The bar fills the client area; it takes nothing off the window's frame.
+    case WM_NCCALCSIZE: return;
+    case WM_HSCROLL:
+    case WM_VSCROLL: Scroll(LOWORD(message.WParam)); return;
+    case WM_LBUTTONDOWN:
+        TWinControl::Dispatch(message);
+        if (Enabled()) winScrollBarTrackStart(Handle(), Bar(), ClientRect(), PointOf(message.LParam));
+        return;
+    case WM_MOUSEMOVE:
+        TWinControl::Dispatch(message);
+        winScrollBarTrackMove(Handle(), PointOf(message.LParam));
+        return;
+    case WM_LBUTTONUP:
+        winScrollBarTrackEnd(Handle(), PointOf(message.LParam));
+        TWinControl::Dispatch(message);
+        return;
+    case WM_CAPTURECHANGED:
+        if (winScrollBarTracking(Handle())) winScrollBarTrackEnd(Handle(), Point(-1, -1));
+        TWinControl::Dispatch(message);
+        return;
+    default: break;
+    }
+    TWinControl::Dispatch(message);
+}

@@ -1,4 +1,5 @@
-// StdCtrls: the label, the edit, the memo, and the scroll-bar choice of controls that scroll.
+// StdCtrls: the label, the edit, the memo, the combo box, the scroll bar, and the scroll-bar choice
+// of controls that scroll.
 #pragma once
 
 #include "vcl/Controls.h"
@@ -384,4 +385,59 @@ private:
 class TListBox : public TCustomListBox {
 public:
     using TCustomListBox::TCustomListBox;
+};
+
+enum TScrollBarKind { sbHorizontal, sbVertical };
+
+// The system's scroll bar as a control of its own: arrow buttons at both ends of the client area,
+// the track and the thumb between them. Position runs from Min to the last position, Max less
+// PageSize less one (Max itself with PageSize 0); a press on an arrow steps SmallChange, on the
+// track LargeChange, again and again while held, and the thumb follows the mouse. Every change of
+// Position, by the user or by code, raises OnChange.
+class TScrollBar : public TWinControl {
+public:
+    explicit TScrollBar(TComponent* owner);
+
+    // A new kind turns the bar: width and height change places.
+    TScrollBarKind Kind() const { return FKind; }
+    void SetKind(TScrollBarKind value);
+    int Min() const { return FMin; }
+    void SetMin(int value) { SetParams(FPosition, value, FMax); }
+    int Max() const { return FMax; }
+    void SetMax(int value) { SetParams(FPosition, FMin, value); }
+    int Position() const { return FPosition; }
+    void SetPosition(int value) { SetParams(value, FMin, FMax); }
+    // The part of the range one view shows; the thumb's length is in that proportion.
+    int PageSize() const { return FPageSize; }
+    void SetPageSize(int value);
+    int SmallChange() const { return FSmallChange; }
+    void SetSmallChange(int value) { FSmallChange = value; }
+    int LargeChange() const { return FLargeChange; }
+    void SetLargeChange(int value) { FLargeChange = value; }
+    // Range and position in one step; the position is kept within the range.
+    void SetParams(int position, int min, int max);
+
+    TNotifyEvent OnChange;
+
+protected:
+    void PaintWindow(HDC dc) override;
+    void Dispatch(TMessage& message) override;
+    void CreateHandle() override;
+    virtual void Change();
+
+private:
+    // SB_HORZ or SB_VERT: which of the window's bars the control shows.
+    int Bar() const;
+    int LastPosition() const;
+    // The bar's state as the window manager draws and tracks it.
+    void UpdateScrollInfo();
+    void Scroll(int code);
+
+    TScrollBarKind FKind = sbHorizontal;
+    int FMin = 0;
+    int FMax = 100;
+    int FPosition = 0;
+    int FPageSize = 0;
+    int FSmallChange = 1;
+    int FLargeChange = 1;
 };

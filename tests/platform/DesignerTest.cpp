@@ -390,7 +390,7 @@ TEST_F(Designer, EveryTextOfRealTemplatesCanBePickedAndEditedByADoubleClick) {
             int texts = 0;
             TReportText* last = nullptr;
             for (int p = 0; p < d->Document()->PageCount(); ++p) {
-                ForEachObject(d->Document()->Pages[p].Objects, [&](TReportObject& object) {
+                ForEachObject(d->Document()->Pages[p].Objects(), [&](TReportObject& object) {
                     if (object.Kind() != rkText) return;
                     ++texts;
                     EXPECT_NE(PickPoint(view, p, &object).x, -1) << object.Name;
@@ -781,7 +781,7 @@ TEST_F(Designer, AnAddedTextGoesIntoTheBandUnderIt) {
         TReportText* added = d->AddText();
         ASSERT_NE(added, nullptr);
         EXPECT_EQ(added->Parent(), strip);
-        EXPECT_EQ(d->Document()->Pages[0].Objects.size(), 1u);
+        EXPECT_EQ(d->Document()->Pages[0].Objects().size(), 1u);
     });
     report.DesignReport();
 }
@@ -802,7 +802,7 @@ TEST_F(Designer, AMissingParentIsToldOnceAndTheTemplateSavedAsItWas) {
         ASSERT_EQ(Messages.size(), 1u);
         EXPECT_NE(Messages[0].Text.find("не найден родительский отчёт «C:\\Muka\\Delphi\\Git\\FastReport-Curso-080920\\"
                                         "RelatorioBase.fr3»"), String::npos) << Messages[0].Text;
-        d->Document()->Pages[0].Objects[0]->Bounds.Height = 30;
+        d->Document()->Pages[0].Objects()[0]->Bounds.Height = 30;
         EXPECT_TRUE(d->Save());
     });
     report.DesignReport();

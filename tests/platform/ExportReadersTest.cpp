@@ -1,7 +1,9 @@
 // Exports read back by the programs people open them with: xlrd for .xls, LibreOffice for Excel
 // XML and RTF, poppler for PDF, giflib and libjpeg for the pictures. Each file is made from the
-// sample invoice and from a real prepared report.
+// sample invoice, from a real prepared report and from the pages of a real 2.x template.
+#include "report/FrfFormat.h"
 #include "report/ReportExport.h"
+#include "report/ReportFiles.h"
 #include "report/ReportGrid.h"
 #include "report/ReportRenderer.h"
 #include "report/ReportSamples.h"
@@ -42,17 +44,27 @@ TReportDocument RealPages() {
     return report.PreviewPages()->Document();
 }
 
+// A 2.x prepared report of a real template's pages, its fields filled in, as the 2.x viewer
+// exports it.
+TReportDocument Real2xPages() {
+    const String real = IncludeTrailingPathDelimiter(ORBELIN_REAL_REPORTS) + "frf/ua_rep_oper_db1.frf";
+    const TReportDocument pages = ReportSamples::Filled(LoadFrf(ReadReportFile(real), fkTemplate, real));
+    return LoadFrf(SaveFrf(pages, fkPrepared, "x"), fkPrepared, "x");
+}
+
 struct Sample {
     const char* Name;
     TReportDocument (*Make)();
 };
-const Sample kSamples[] = {{"Invoice", [] { return ReportSamples::Invoice(); }}, {"RealReport", RealPages}};
+const Sample kSamples[] = {{"Invoice", [] { return ReportSamples::Invoice(); }},
+                           {"RealReport", RealPages},
+                           {"Real2xReport", Real2xPages}};
 
 // Every text the pages show, each line on its own (readers and layouts may join lines).
 std::vector<String> ShownLines(const TReportDocument& pages) {
     std::vector<String> lines;
     for (const TReportPage& page : pages.Pages)
-        ForEachObject(page.Objects, [&](TReportObject& object) {
+        ForEachObject(page.Objects(), [&](TReportObject& object) {
             std::istringstream text(TReportRenderer::ShownText(object));
             for (String line; std::getline(text, line);)
                 if (!Trim(line).empty()) lines.push_back(Trim(line));

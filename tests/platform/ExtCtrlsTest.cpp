@@ -60,6 +60,79 @@ TEST_F(ExtCtrlsTest, PanelBevelsFaceAndCaption) {
     EXPECT_EQ(drawn[0].rect.right, 28);
 }
 
+// A bar at the bottom of a form whose only shown child is a strip aligned to its top: the bar
+// shrinks to the strip inside its bevel, keeps the width its own alignment gives it, and follows
+// the strip's height; hidden children count for nothing.
+TEST_F(ExtCtrlsTest, AnAutoSizedPanelTakesTheSizeOfItsShownChildren) {
+    std::unique_ptr<TForm> form(Construct<TForm>(nullptr));
+    form->SetBounds(0, 0, 300, 200);
+    auto* panel = new TPanel(form.get());
+    panel->SetParent(form.get());
+    panel->SetAlign(alBottom);
+    panel->SetHeight(40);
+    auto* label = new TLabel(form.get());
+    label->SetParent(panel);
+    label->SetAlign(alLeft);
+    auto* strip = new TPanel(form.get());
+    strip->SetParent(panel);
+    strip->SetAlign(alClient);
+
+    panel->SetAutoSize(true);
+    EXPECT_EQ(panel->Height(), 40);  // a child aligned to the client gives no size of its own
+    label->SetVisible(false);
+    strip->SetAlign(alTop);
+    strip->SetHeight(16);
+    EXPECT_EQ(panel->Height(), 16 + 2);
+    EXPECT_EQ(panel->Width(), form->ClientWidth());
+    EXPECT_EQ(panel->Top(), form->ClientHeight() - 18);
+    strip->SetHeight(20);
+    EXPECT_EQ(panel->Height(), 22);
+    strip->SetVisible(false);
+    EXPECT_EQ(panel->Height(), 22);
+
+    // Not aligned itself: both sides follow a child placed inside it.
+    auto* free = new TPanel(form.get());
+    free->SetParent(form.get());
+    free->SetBevelOuter(bvNone);
+    auto* inner = new TPanel(form.get());
+    inner->SetParent(free);
+    inner->SetBounds(5, 6, 30, 40);
+    free->SetAutoSize(true);
+    EXPECT_EQ(free->Width(), 35);
+    EXPECT_EQ(free->Height(), 46);
+}
+
+TEST_F(ExtCtrlsTest, BevelDrawsItsEdgeInTheShadowAndHighlightColours) {
+    std::unique_ptr<TForm> form(Construct<TForm>(nullptr));
+    auto* bevel = new TBevel(form.get());
+    bevel->SetParent(form.get());
+    bevel->SetBounds(0, 0, 10, 8);
+    const TColor light = ColorToRGB(clBtnHighlight), dark = ColorToRGB(clBtnShadow);
+    struct Case {
+        const char* name;
+        TBevelShape shape;
+        TBevelStyle style;
+        TPoint first, second;  // a pixel of each of the edge's two colours
+        TColor firstColor, secondColor;
+    };
+    const Case cases[] = {
+        {"lowered box", bsBox, bsLowered, Point(0, 0), Point(9, 7), dark, light},
+        {"raised box", bsBox, bsRaised, Point(0, 0), Point(9, 7), light, dark},
+        {"etched frame", bsFrame, bsLowered, Point(0, 0), Point(1, 1), dark, light},
+        {"left line", bsLeftLine, bsLowered, Point(0, 4), Point(1, 4), dark, light},
+        {"bottom line", bsBottomLine, bsRaised, Point(5, 6), Point(5, 7), light, dark},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bevel->SetShape(c.shape);
+        bevel->SetStyle(c.style);
+        TBitmap bitmap;
+        vclPaintControl(bevel, &bitmap);
+        EXPECT_EQ(PixelAt(&bitmap, c.first.x, c.first.y), c.firstColor);
+        EXPECT_EQ(PixelAt(&bitmap, c.second.x, c.second.y), c.secondColor);
+    }
+}
+
 TEST_F(ExtCtrlsTest, TimerRaisesOnTimerEveryIntervalWhileEnabled) {
     ManualTimers timers;
     std::unique_ptr<TTimer> timer(Construct<TTimer>(nullptr));

@@ -107,7 +107,7 @@ TEST(FrfFormat, EveryRealTemplateOpensWithItsPagesObjectsAndTexts) {
         EXPECT_EQ(document.ObjectCount(), real.Records);
         int shownBands = 0;
         for (const TReportPage& page : document.Pages)
-            ForEachObject(page.Objects, [&](TReportObject& object) { shownBands += object.Kind() == rkBand; });
+            ForEachObject(page.Objects(), [&](TReportObject& object) { shownBands += object.Kind() == rkBand; });
         EXPECT_EQ(shownBands, real.Bands);
         EXPECT_EQ(TextOf(document, real.Title).Text, real.TitleText);
         int page = -1;
@@ -206,7 +206,7 @@ TEST(FrfFormat, BandsHoldTheirObjectsAndTheRecordsShowTheirSettings) {
     EXPECT_EQ(*FindProp(shtat.RootProps, "PrintOptions.Printer"), "\\\\WS1212_4\\HP LaserJet 2100 Series PCL 6");
     const TReportPage& page = shtat.Pages[0];
     int topLevel = 0;
-    for (const auto& object : page.Objects) topLevel += object->Kind() == rkBand ? 0 : 1;
+    for (const auto& object : page.Objects()) topLevel += object->Kind() == rkBand ? 0 : 1;
     EXPECT_EQ(topLevel, 0);  // every object of this template lies in a band
     const TReportObject* group = page.FindObject("GroupHeader1");
     EXPECT_EQ(group->ClassName, "TfrxGroupHeader");
@@ -323,10 +323,10 @@ TEST(FrfFormat, SameNamedCopiesKeepTheirOwnRecords) {
     report.Objects = {first, second, third};
     TReportDocument document = LoadFrf(WriteFrfRecords(report, fkTemplate, "x"), fkTemplate, "x");
     TReportPage& page = document.Pages[0];
-    ASSERT_EQ(page.Objects.size(), 3u);
-    static_cast<TReportText&>(*page.Objects[1]).Text = "second, edited";
-    page.Objects[0]->Bounds.Left = 20;
-    page.Remove(page.Objects[2].get());
+    ASSERT_EQ(page.Objects().size(), 3u);
+    static_cast<TReportText&>(*page.Objects()[1]).Text = "second, edited";
+    page.Objects()[0]->Bounds.Left = 20;
+    page.Remove(page.Objects()[2].get());
     const TFrfReport saved = ReadFrfRecords(SaveFrf(document, fkTemplate, "x"), fkTemplate, "x");
     first.View.Left = 20;
     second.View.Memo = {"second, edited"};
@@ -435,7 +435,7 @@ TEST(FrfFormat, OtherKindsAreFramesAndKeptWhole) {
 
     // Moved in the designer: only the position changes; deleted: gone; the rest as it was.
     document.FindObject("SubReport1")->Bounds.Top = 50;
-    auto& objects = document.Pages[0].Objects;
+    auto& objects = document.Pages[0].Objects();
     objects.erase(std::find_if(objects.begin(), objects.end(), [](const auto& o) { return o->Name == "Picture1"; }));
     const TFrfReport saved = ReadFrfRecords(SaveFrf(document, fkTemplate, "x"), fkTemplate, "x");
     sub.View.Top = 50;
@@ -551,8 +551,8 @@ TEST(FrfFormat, SamplesKeepEveryKindTheModelShows) {
             EXPECT_NEAR(got.LeftMargin, want.LeftMargin, 0.15);  // whole pixels
             ASSERT_EQ(got.ObjectCount(), want.ObjectCount());
             for (int i = 0; i < want.ObjectCount(); ++i) {
-                const TReportObject& w = *want.Objects[static_cast<std::size_t>(i)];
-                const TReportObject& g = *got.Objects[static_cast<std::size_t>(i)];
+                const TReportObject& w = *want.Objects()[static_cast<std::size_t>(i)];
+                const TReportObject& g = *got.Objects()[static_cast<std::size_t>(i)];
                 SCOPED_TRACE(w.Name);
                 EXPECT_EQ(g.Name, w.Name);
                 ASSERT_EQ(g.Kind(), w.Kind());
@@ -600,6 +600,18 @@ TEST(FrfFormat, PreparedReportsHoldTheirPagesInTurn) {
     ExpectReportError([&] { SaveFrf(pages, fkTemplate, "src.frf"); }, "в шаблоне больше 256 страниц", "300 pages");
 }
 
+// The pages of a real template make a prepared report that opens with every object and text, and
+// that prepared report's pages make a template again.
+TEST(FrfFormat, ARealTemplatesPagesSaveAsAPreparedReportAndBack) {
+    const TReportDocument templ = LoadFrf(RealFile("ua_rep_oper_db1.frf"), fkTemplate, "t.frf");
+    const TReportDocument prepared = LoadFrf(SaveFrf(templ, fkPrepared, "p.frp"), fkPrepared, "p.frp");
+    EXPECT_EQ(prepared.PageCount(), templ.PageCount());
+    EXPECT_EQ(prepared.ObjectCount(), templ.ObjectCount());
+    EXPECT_TRUE(prepared == templ);
+    const TReportDocument again = LoadFrf(SaveFrf(prepared, fkTemplate, "t2.frf"), fkTemplate, "t2.frf");
+    EXPECT_TRUE(again == templ);
+}
+
 // ---- Drawing -------------------------------------------------------------------------------------
 
 class FrfDrawingTest : public AppTest {};
@@ -636,4 +648,35 @@ TEST_F(FrfDrawingTest, ARealTemplateIsDrawnAtItsPlaces) {
     EXPECT_TRUE(title[0].bold);
     EXPECT_EQ(title[0].fontName, "Arial");
     EXPECT_FALSE(title[1].bold);
+}
+
+// The check of whole files works on blocks of 16 or 32 bytes; a fault must be seen wherever it
+// stands in a block, at its edges and in the last short block, and nothing valid may be refused.
+TEST(ReportFiles, Utf8CheckFindsEveryFaultWhereverItStands) {
+    auto reference = [](std::string_view text) {
+        for (std::size_t i = 0, length = 0; i < text.size(); i += length)
+            if (Utf8CharAt(text, i, length) == static_cast<char32_t>(-1)) return false;
+        return true;
+    };
+    const std::pair<const char*, std::string_view> pieces[] = {
+        {"two bytes", "\xD0\x9F"},           {"three bytes", "\xE2\x84\x96"},   {"four bytes", "\xF0\x9F\x98\x80"},
+        {"highest", "\xF4\x8F\xBF\xBF"},     {"overlong 2", "\xC1\xBF"},        {"overlong 3", "\xE0\x9F\xBF"},
+        {"overlong 4", "\xF0\x8F\xBF\xBF"},  {"surrogate", "\xED\xA0\x80"},     {"above U+10FFFF", "\xF4\x90\x80\x80"},
+        {"F5", "\xF5\x80\x80\x80"},          {"stray continuation", "\x80"},    {"cut 2", "\xD0"},
+        {"cut 3", "\xE2\x84"},               {"cut 4", "\xF0\x9F\x98"},         {"lead then ASCII", "\xD0" "A"},
+        {"two continuations", "\xD0\x9F\x9F"}, {"FF", "\xFF"},                 {"C0 80", "\xC0\x80"},
+    };
+    for (const auto& [name, piece] : pieces)
+        for (const std::string_view filler : {std::string_view("abcdefgh"), std::string_view("\xD0\xB0\xD0\xB1")})
+            for (std::size_t before = 48; before < 330; before += before == 88 ? 200 : 1)
+                for (std::size_t after : {0, 1, 5, 17, 64}) {
+                    String text;
+                    while (text.size() + filler.size() <= before) text += filler;
+                    text.resize(before, 'a');
+                    text += piece;
+                    for (std::size_t i = 0; i < after; ++i) text += 'x';
+                    SCOPED_TRACE(String(name) + " after " + std::to_string(text.size() - piece.size() - after) +
+                                 " bytes, " + std::to_string(after) + " after it");
+                    ASSERT_EQ(IsValidUtf8(text), reference(text));
+                }
 }

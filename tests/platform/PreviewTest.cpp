@@ -293,38 +293,38 @@ TEST_F(PreviewTest, PagesFollowTheReportAndGoWithIt) {
 TEST_F(PreviewTest, The2xPreviewShowsTheEMFPagesWithZoomInPerCent) {
     TfrReport report2(nullptr);
     report2.EMFPages()->Document() = ReportSamples::Invoice();
-    auto* window = new TfrPreviewForm(form);
-    window->SetBounds(0, 0, 500, 400);
-    TfrPreview* view = window->Preview();
-    EXPECT_EQ(view->Parent(), window);
-    EXPECT_EQ(view->Align(), alClient);
-    EXPECT_EQ(view->Width(), window->ClientWidth());
-    EXPECT_EQ(view->Height(), window->ClientHeight());
+    auto* preview2 = new TfrPreview(form);
+    preview2->SetParent(form);
+    preview2->SetBounds(0, 0, 500, 400);
+    TfrPreviewForm* window = preview2->Window();
+    EXPECT_EQ(window->Parent(), preview2);
+    EXPECT_EQ(window->PBox->Parent(), window);
     std::vector<int> pages;
-    view->OnPageChanged = [&](TfrPreview*, int page) { pages.push_back(page); };
-    view->Connect(&report2);
+    preview2->OnPageChanged = [&](TfrPreview*, int page) { pages.push_back(page); };
+    preview2->Connect(&report2);
     EXPECT_EQ(window->Report(), &report2);
     EXPECT_EQ(window->EMFPages(), report2.EMFPages());
-    EXPECT_EQ(view->GetAllPages(), 3);
-    view->Next();
-    view->Last();
-    view->Prev();
-    view->First();
-    EXPECT_EQ(pages, (std::vector<int>{2, 3, 2, 1}));
-    view->SetZoom(150);
-    EXPECT_DOUBLE_EQ(view->Zoom(), 150);
-    EXPECT_EQ(view->PageRect(0).Width(), std::lround(PageSize().cx * 1.5));
-    view->OnePage();
-    EXPECT_EQ(view->ZoomMode(), zmWholePage);
-    view->PageWidth();
-    EXPECT_EQ(view->ZoomMode(), zmPageWidth);
-    view->TwoPages();
-    EXPECT_EQ(view->ZoomMode(), zmManyPages);
-    view->SetPage(3);
-    EXPECT_EQ(view->Page(), 3);
-    view->Disconnect();
-    EXPECT_EQ(view->GetAllPages(), 0);
-    EXPECT_EQ(view->EMFPages(), nullptr);
+    EXPECT_EQ(preview2->GetAllPages(), 3);
+    preview2->Next();
+    preview2->Last();
+    preview2->Prev();
+    preview2->First();
+    // Connecting tells the first page too.
+    EXPECT_EQ(pages, (std::vector<int>{1, 2, 3, 2, 1}));
+    preview2->SetZoom(150);
+    EXPECT_DOUBLE_EQ(preview2->Zoom(), 150);
+    EXPECT_EQ(window->PBox->PageRect(0).Width(), std::lround(PageSize().cx * 1.5));
+    preview2->OnePage();
+    EXPECT_EQ(preview2->ZoomMode(), zmWholePage);
+    preview2->PageWidth();
+    EXPECT_EQ(preview2->ZoomMode(), zmPageWidth);
+    preview2->TwoPages();
+    EXPECT_EQ(preview2->ZoomMode(), zmManyPages);
+    preview2->SetPage(3);
+    EXPECT_EQ(preview2->Page(), 3);
+    preview2->Disconnect();
+    EXPECT_EQ(preview2->GetAllPages(), 0);
+    EXPECT_EQ(preview2->EMFPages(), nullptr);
 }
 
 // What the loader could not do is told once, after the pages are first shown; a view gone before

@@ -68,7 +68,7 @@ TReportDocument Load(const String& name) {
 bool HasText(const TReportDocument& document, const String& wanted) {
     bool found = false;
     for (const TReportPage& page : document.Pages)
-        ForEachObject(page.Objects, [&](TReportObject& object) {
+        ForEachObject(page.Objects(), [&](TReportObject& object) {
             if (object.Kind() == rkText && static_cast<TReportText&>(object).Text.find(wanted) != String::npos) found = true;
         });
     return found;
@@ -100,7 +100,7 @@ TEST(RealReports, TheBarCodesHoldTheirData) {
     EXPECT_EQ(code.BarType, "bcCodeQR");
     EXPECT_EQ(code.Text, "12345678");  // from its UTF-16 HexData
     TReportDocument logo = Load("fr3/pt_RelBase.fr3");
-    ForEachObject(logo.Pages[0].Objects, [](TReportObject& object) {
+    ForEachObject(logo.Pages[0].Objects(), [](TReportObject& object) {
         if (object.Kind() == rkPicture) {
             EXPECT_EQ(static_cast<TReportPicture&>(object).Format(), ifPNG);
         }
@@ -158,6 +158,35 @@ TEST(RealReports, APreparedReportSavedAgainIsTheSameElementForElement) {
     }
 }
 
+// A real prepared report whose pages are most of the file opens in parts (here the large one
+// without its picture cache, and the fragment without sections), its pages built when looked at as
+// the whole file gives them; a page nobody looked at is saved exactly as the file had it, unless
+// the file lacks the sections its pages are made from (the writer then makes them from the objects).
+TEST(RealReports, APreparedReportOpenedInPartsIsTheWholeFile) {
+    String large = ReadReportFile(kReal + "fp3/en_vkb_report_L.fp3");
+    const std::size_t cache = large.find("<picturecache>");
+    ASSERT_NE(cache, String::npos);
+    large.replace(cache, large.find("</picturecache>") - cache, "<picturecache>");
+    const std::vector<std::pair<const char*, String>> files = {
+        {"large", large},
+        {"fragment", ReadReportFile(kReal + "fp3/en_vkb_report_test_b2_merging.fp3")},
+    };
+    for (auto [name, original] : files) {
+        SCOPED_TRACE(name);
+        const TReportDocument inParts = LoadFr3(original, fkPrepared, name);
+        EXPECT_FALSE(inParts.Pages[0].Built());
+        const std::size_t pages = original.find("<previewpages>");
+        ASSERT_NE(pages, String::npos);
+        if (inParts.Pages[0].Source) {
+            const String firstPage = original.substr(pages + 14, original.find("</page", pages) - pages - 14);
+            EXPECT_NE(SaveFr3(inParts, fkPrepared, name).find(firstPage.substr(firstPage.find('>') + 1)), String::npos);
+        }
+        TReportDocument whole = LoadFr3(original.insert(pages + 14, "<!-- -->"), fkPrepared, name);
+        EXPECT_TRUE(whole.Pages[0].Built());
+        EXPECT_EQ(inParts, whole);
+    }
+}
+
 // An inherited template whose parent is missing opens with what it holds itself, says which parent
 // it lacks, and is saved back as the inherited template it was.
 TEST(RealReports, AnInheritedTemplateWithoutItsParentOpensWithItsOwnObjectsAndSavesAsItWas) {
@@ -170,9 +199,9 @@ TEST(RealReports, AnInheritedTemplateWithoutItsParentOpensWithItsOwnObjectsAndSa
     ASSERT_EQ(document.PageCount(), 1);
     const TReportPage& page = document.Pages[0];
     EXPECT_EQ(page.Name, "Page1");
-    ASSERT_EQ(page.Objects.size(), 1u);
-    EXPECT_EQ(page.Objects[0]->Name, "Header1");
-    EXPECT_EQ(page.Objects[0]->ClassName, "TfrxHeader");
+    ASSERT_EQ(page.Objects().size(), 1u);
+    EXPECT_EQ(page.Objects()[0]->Name, "Header1");
+    EXPECT_EQ(page.Objects()[0]->ClassName, "TfrxHeader");
     const String saved = SaveFr3(document, fkTemplate, name);
     EXPECT_EQ(Elements(saved), Elements(original));
     EXPECT_EQ(LoadFr3(saved, fkTemplate, kReal + name), document);
@@ -183,7 +212,7 @@ TEST(RealReports, OneEditedTextChangesOnlyThatText) {
     const String original = ReadReportFile(kReal + name);
     TReportDocument document = LoadFr3(original, fkPrepared, name);
     TReportObject* memo = nullptr;
-    ForEachObject(document.Pages[0].Objects, [&](TReportObject& object) {
+    ForEachObject(document.Pages[0].Objects(), [&](TReportObject& object) {
         if (!memo && object.Kind() == rkText && static_cast<TReportText&>(object).Text == "102") memo = &object;
     });
     ASSERT_NE(memo, nullptr);

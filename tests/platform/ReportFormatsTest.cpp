@@ -15,7 +15,7 @@
 namespace {
 
 using SaveFn = String (*)(const TReportDocument&, TReportFileKind, const String&);
-using LoadFn = TReportDocument (*)(const String&, TReportFileKind, const String&);
+using LoadFn = TReportDocument (*)(String, TReportFileKind, const String&);
 
 struct Format {
     const char* Name;
@@ -331,6 +331,94 @@ TEST(ReportFormats, Fr3LoaderRejectsDamagedAndForeignFiles) {
         ExpectReportError([&] { LoadFr3(data, fkTemplate, "src.rep"); }, fragment, "case " + fragment);
 }
 
+// ---- Prepared reports read in parts --------------------------------------------------------------
+
+namespace {
+
+// A prepared report of ten pages of the register, as the writer writes it: the pages are most of
+// the file, so it is read in parts.
+String PreparedRegister() { return SaveFr3(ReportSamples::LongReport(10), fkPrepared, "x"); }
+
+// The text with what stands at the first `what` after `after` replaced.
+String Replaced(String text, const String& after, const String& what, const String& with) {
+    const std::size_t at = text.find(what, text.find(after));
+    EXPECT_NE(at, String::npos) << what;
+    if (at != String::npos) text.replace(at, what.size(), with);
+    return text;
+}
+
+// The same file read whole: a comment beside the pages keeps them from being read in parts.
+String ReadWhole(const String& text) { return Replaced(text, "", "<previewpages>", "<previewpages><!-- -->"); }
+
+}  // namespace
+
+// Pages opened in parts are built when first looked at, as the reader of whole files builds them:
+// pages the quick pass takes, pages it leaves to the parser, and markup it does not take at all (a
+// closing tag of a page in a comment sends the file to the reader of whole files).
+TEST(ReportFormats, PreparedPagesBuiltLaterAreThoseTheWholeFileGives) {
+    const String text = PreparedRegister();
+    const String page2 = "<page0 Name=\"Page2\">";
+    struct Case {
+        const char* Name;
+        String File;
+        bool InParts;
+    };
+    const std::vector<Case> cases = {
+        {"as written", text, true},
+        {"references in a text", Replaced(text, page2, "<m3 u=\"", "<m3 u=\"&lt;b&gt;&#13;&#10;&#x416;&amp;&quot;"), true},
+        {"a frame and a colour", Replaced(text, page2, "<m3 ", "<m3 Frame.Typ=\"15\" Color=\"255\" "), true},
+        {"an object of a class", Replaced(text, page2, "<m3 ", "<TfrxMemoView Left=\"4\" Text=\"new\"/><m3 "), true},
+        {"an unknown element", Replaced(text, page2, "<m3 ", "<zz l=\"3\"/><m3 "), true},
+        {"objects in objects", Replaced(text, page2, "<m3 u=\"", "<m4 l=\"1\"><m5/></m4><m3 u=\""), true},
+        {"an exponent", Replaced(text, page2, "<m3 ", "<m3 l=\"-2,5E-1\" "), true},
+        {"a name given twice", Replaced(text, page2, "<m3 ", "<m3 l=\"1\" l=\"2\" "), true},
+        {"a control character", Replaced(text, page2, "\"Page2\"", "\"Pa\x01\""), true},
+        {"a closing tag in a comment", Replaced(text, page2, "<m3 ", "<!-- </page0> --><m3 "), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const TReportDocument inParts = LoadFr3(c.File, fkPrepared, "x");
+        const TReportDocument whole = LoadFr3(ReadWhole(c.File), fkPrepared, "x");
+        ASSERT_EQ(inParts.PageCount(), 10);
+        EXPECT_EQ(inParts.Pages[1].Built(), !c.InParts);
+        EXPECT_TRUE(whole.Pages[1].Built());
+        EXPECT_EQ(inParts.ObjectsInFile, whole.ObjectsInFile);
+        for (int i = 0; i < 10; ++i) EXPECT_EQ(inParts.Pages[i].ObjectCount(), whole.Pages[i].ObjectCount()) << i;
+        const String saved = SaveFr3(inParts, fkPrepared, "x");
+        EXPECT_EQ(inParts, whole);
+        EXPECT_EQ(LoadFr3(saved, fkPrepared, "x"), whole);
+    }
+}
+
+// What is wrong in a page is told when the file opens, as for a file read whole, never later when
+// the page is shown.
+TEST(ReportFormats, APreparedPageThatCannotBeBuiltIsToldAtOpening) {
+    const String text = PreparedRegister();
+    const String page2 = "<page0 Name=\"Page2\">";
+    String deep;
+    for (int i = 0; i < 70; ++i) deep += "<m4>";
+    for (int i = 0; i < 70; ++i) deep += "</m4>";
+    const std::vector<std::pair<String, String>> cases = {
+        {Replaced(text, page2, "<m3 ", "<m3 l=\"abc\" "), "неверное число «abc» в атрибуте l элемента <m3>"},
+        {Replaced(text, page2, "<m3 ", "<m3 t=\"1e7\" "), "Top вне допустимых пределов"},
+        {Replaced(text, page2, "<m3 ", "<m3 w=\"9999999\" "), "Width вне допустимых пределов"},
+        {Replaced(text, page2, "<m3 u=\"", "<m3 u=\"&#xD800;"), "неверный UTF-8"},
+        {Replaced(text, page2, "<m3 ", "<m3 Frame.Width=\"-1\" "), "толщина рамки"},
+        {Replaced(text, page2, "<m3 ", "<zz Left=\"x\"/><m3 "), "неверное число"},
+        {Replaced(text, page2, "<m3 ", "<TfrxMemoView HAlign=\"ha-middle\"/><m3 "), "неизвестное значение"},
+        {Replaced(text, page2, "<m3 ", deep + "<m3 "), "вложены слишком глубоко"},
+        {Replaced(text, page2, "\"Page2\"", String("\"Pa\0\"", 5)), "повреждённый атрибут"},
+        {Replaced(text, page2, "<m3 u=\"", String("<m3 u=\"\0", 8)), "повреждённый атрибут"},
+        {Replaced(text, page2, "/>", ">"), "строка"},
+        {Replaced(text, page2, "</page0>", "</page1>"), "строка"},
+        {Replaced(text, "<previewpages>", "</previewpages>", ""), "строка"},
+    };
+    for (const auto& [file, fragment] : cases) {
+        ExpectReportError([&] { LoadFr3(file, fkPrepared, "src.rep"); }, fragment, fragment);
+        ExpectReportError([&] { LoadFr3(ReadWhole(file), fkPrepared, "src.rep"); }, fragment, "whole: " + fragment);
+    }
+}
+
 // ---- Reading files -------------------------------------------------------------------------------
 
 // What keeps a file from being read is told in Russian, the file named.
@@ -375,12 +463,26 @@ TEST(ReportSamples, InvoiceCarriesWhatTheViewersEdit) {
     EXPECT_EQ(logo->Format(), ifPNG);
     EXPECT_EQ(ReportSamples::Logo(), ReportSamples::Logo());
     int boxes = 0, framedFilled = 0;
-    for (const auto& object : invoice.Pages[2].Objects) {
+    for (const auto& object : invoice.Pages[2].Objects()) {
         boxes += object->Kind() == rkCheckBox;
         framedFilled += object->Frame.Sides == ftAllSides && object->Color != clNone;
     }
     EXPECT_EQ(boxes, 3);
     EXPECT_GT(framedFilled, 7);
+}
+
+TEST(ReportSamples, AFilledTemplateShowsANumberForEachFieldOnEveryCopy) {
+    TReportDocument templ;
+    TReportPage& page = templ.AddPage();
+    auto text = std::make_unique<TReportText>();
+    text->Name = "mTotal";
+    text->Text = "Итого по [Data.\"KOD\"]: [SUM([Data.\"SUMMA\"])] [unclosed";
+    page.Add(std::move(text));
+    const TReportDocument filled = ReportSamples::Filled(templ, 2);
+    ASSERT_EQ(filled.PageCount(), 2);
+    // Brackets nested in an expression belong to it; one never closed stays as it is.
+    EXPECT_EQ(static_cast<TReportText*>(filled.Pages[0].FindObject("mTotal"))->Text, "Итого по 1: 2 [unclosed");
+    EXPECT_EQ(static_cast<TReportText*>(filled.Pages[1].FindObject("mTotal"))->Text, "Итого по 3: 4 [unclosed");
 }
 
 TEST(ReportSamples, WrittenTwiceTheSameBytesThatLoadBack) {

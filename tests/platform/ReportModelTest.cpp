@@ -47,7 +47,7 @@ TEST(ReportModel, CopyIsDeepAndEqual) {
     TReportDocument original = EveryKind();
     TReportDocument copy = original;
     EXPECT_EQ(copy, original);
-    EXPECT_NE(copy.Pages[0].Objects[0].get(), original.Pages[0].Objects[0].get());
+    EXPECT_NE(copy.Pages[0].Objects()[0].get(), original.Pages[0].Objects()[0].get());
     Obj<TReportText>(copy, "Memo1").Text = "changed";
     EXPECT_EQ(Obj<TReportText>(original, "Memo1").Text, "Итого");
     EXPECT_NE(copy, original);
@@ -55,7 +55,7 @@ TEST(ReportModel, CopyIsDeepAndEqual) {
     TReportPage assigned;
     assigned = original.Pages[0];
     EXPECT_EQ(assigned, original.Pages[0]);
-    EXPECT_NE(assigned.Objects[4].get(), original.Pages[0].Objects[4].get());
+    EXPECT_NE(assigned.Objects()[4].get(), original.Pages[0].Objects()[4].get());
 }
 
 // Every field takes part in the comparison, so a format that drops one fails its round trip.
@@ -70,7 +70,7 @@ TEST(ReportModel, EveryFieldTakesPartInEquality) {
         {"right margin", [](TReportDocument& d) { d.Pages[0].RightMargin = 11; }},
         {"bottom margin", [](TReportDocument& d) { d.Pages[0].BottomMargin = 11; }},
         {"orientation", [](TReportDocument& d) { d.Pages[0].Orientation = poLandscape; }},
-        {"object count", [](TReportDocument& d) { d.Pages[0].Objects.pop_back(); }},
+        {"object count", [](TReportDocument& d) { d.Pages[0].Objects().pop_back(); }},
         {"name", [](TReportDocument& d) { Obj<TReportText>(d, "Memo1").Name = "Memo2"; }},
         {"left", [](TReportDocument& d) { Obj<TReportText>(d, "Memo1").Bounds.Left = 0.5; }},
         {"top", [](TReportDocument& d) { Obj<TReportText>(d, "Memo1").Bounds.Top = 0.5; }},
@@ -122,7 +122,7 @@ TEST(ReportModel, FindObjectSearchesEveryPageIgnoringCase) {
     EXPECT_EQ(document.FindObject("nothing", &page), nullptr);
     EXPECT_EQ(page, -1);
     // Unnamed objects are never found by the empty name.
-    document.Pages[0].Objects[0]->Name = "";
+    document.Pages[0].Objects()[0]->Name = "";
     EXPECT_EQ(document.FindObject(""), nullptr);
     EXPECT_EQ(document.ObjectCount(), 6);
 }
@@ -157,7 +157,7 @@ TEST(ReportModel, CopiesKeepWhatTheFileHeldAndDerivedObjectsStartFromTheirSource
     const TReportObject* copied = copy.FindObject("memo1");
     ASSERT_NE(copied, nullptr);
     EXPECT_NE(copied, text);
-    EXPECT_EQ(copied->Parent(), copy.Objects[0].get());
+    EXPECT_EQ(copied->Parent(), copy.Objects()[0].get());
     EXPECT_EQ(copied->Props, text->Props);
     EXPECT_EQ(copied->Nodes, text->Nodes);
 

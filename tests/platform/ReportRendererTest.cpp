@@ -433,7 +433,7 @@ TEST_F(ReportRendererTest, InvoicePagesDrawTheirTextAndFills) {
     TextRecorder recorder;
     Draw(page, 1.0);
     int texts = 0, drawnTexts = 0;
-    for (const auto& object : page.Objects) {
+    for (const auto& object : page.Objects()) {
         if (object->Kind() != rkText) continue;
         const auto& text = static_cast<const TReportText&>(*object);
         if (text.Text.empty() || text.Bounds.Width < 8 || text.Bounds.Height < 4) continue;

@@ -486,3 +486,76 @@ TEST_F(MemoTest, TheMouseInTheLinesReachesTheControl) {
     QApplication::sendEvent(viewport, &release);
     EXPECT_EQ(downs, std::vector<TPoint>{Point(38, 28)}) << "inside the two-pixel client edge";
 }
+
+TEST_F(StdCtrlsTest, ScrollBarKeepsItsPositionInTheRangeAndTellsEachChangeOnce) {
+    std::unique_ptr<TForm> form(Construct<TForm>(nullptr));
+    auto* bar = new TScrollBar(form.get());
+    bar->SetParent(form.get());
+    EXPECT_EQ(bar->Height(), GetSystemMetrics(SM_CYHSCROLL));
+    bar->SetKind(sbVertical);
+    EXPECT_EQ(bar->Width(), GetSystemMetrics(SM_CYHSCROLL));
+    EXPECT_EQ(bar->Height(), 121);
+    std::vector<int> changes;
+    bar->OnChange = [&](TObject*) { changes.push_back(bar->Position()); };
+
+    struct Case {
+        const char* name;
+        int position, min, max, page;
+        int expected;
+    };
+    const Case cases[] = {
+        {"within the range", 40, 0, 100, 0, 40},
+        {"below the range", -5, 0, 100, 0, 0},
+        {"up to Max without a page", 500, 0, 100, 0, 100},
+        {"a page leaves the last positions", 500, 0, 100, 20, 81},
+        {"a range moved past the position", 10, 50, 60, 0, 50},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bar->SetParams(0, 0, 100);
+        bar->SetPageSize(c.page);
+        bar->SetParams(c.position, c.min, c.max);
+        EXPECT_EQ(bar->Position(), c.expected);
+    }
+    changes.clear();
+    bar->SetParams(0, 0, 100);
+    bar->SetPageSize(0);
+    bar->SetPosition(30);
+    bar->SetPosition(30);
+    bar->SetMax(20);
+    EXPECT_EQ(changes, (std::vector<int>{0, 30, 20}));
+}
+
+TEST_F(StdCtrlsTest, ScrollBarStepsByItsChangesAndFollowsTheThumb) {
+    std::unique_ptr<TForm> form(Construct<TForm>(nullptr));
+    form->SetBounds(0, 0, 300, 100);
+    auto* bar = new TScrollBar(form.get());
+    bar->SetParent(form.get());
+    bar->SetBounds(0, 0, 216, 16);
+    bar->SetParams(100, 0, 1099);
+    bar->SetPageSize(100);
+    bar->SetSmallChange(16);
+    bar->SetLargeChange(100);
+    form->Show();
+    // Arrows at both ends, 16 pixels each; the track between them.
+    vclClick(bar, 5, 8);
+    EXPECT_EQ(bar->Position(), 84);
+    vclClick(bar, 210, 8);
+    EXPECT_EQ(bar->Position(), 100);
+    vclClick(bar, 190, 8);
+    EXPECT_EQ(bar->Position(), 200);
+    // The thumb (16 pixels, a page of the 1100 positions along the 184 pixels of track) dragged
+    // past the end reaches the last position.
+    const int thumb = 16 + (184 - 16) * 200 / 1000;
+    vclMouseDown(bar, mbLeft, thumb + 8, 8);
+    vclMouseMove(bar, thumb + 400, 8);
+    vclMouseUp(bar, mbLeft, thumb + 400, 8);
+    EXPECT_EQ(bar->Position(), 1000);
+    // The track position wider than a message's word arrives whole.
+    bar->SetParams(0, 0, 200000);
+    bar->SetPageSize(1000);
+    vclMouseDown(bar, mbLeft, 20, 8);
+    vclMouseMove(bar, 400, 8);
+    vclMouseUp(bar, mbLeft, 400, 8);
+    EXPECT_EQ(bar->Position(), 199001);
+}

@@ -361,7 +361,7 @@ TEST_F(Viewer4, The2xViewerShowsItsFileCentredAndClosesOnEsc) {
     other->ReportFileName = "/tmp/invoice.frp";
     AnswerModal([&](TCustomForm* form) {
         EXPECT_EQ(vclWindowTitle(form), "Просмотр - invoice.frp");
-        EXPECT_EQ(form->BoundsRect(), Bounds((1280 - 800) / 2, (1000 - 600) / 2, 800, 600));
+        EXPECT_EQ(form->BoundsRect(), Bounds((1280 - 640) / 2, (1000 - 274) / 2, 640, 274));
         vclKey(form, VK_ESCAPE, ssCtrl, 27);
         EXPECT_TRUE(form->Showing());
         vclKey(form, VK_ESCAPE, 0, 27);

@@ -1,0 +1,364 @@
+// The 2.x viewer window: showing, settings, the keys, the page bar, search, page edit with the
+// write-back, open, save and the exports.
+#include "workbench/FrviemFm.h"
+
+#include "report/FrfFormat.h"
+#include "report/ReportFiles.h"
+#include "report/ReportSamples.h"
+#include "gmqlib/Gmqfile.h"
+#include "report2/FR_Desgn.h"
+#include "support/Harness.h"
+#include "vcl/IniFiles.h"
+#include "vcl/SysUtils.h"
+#include "win/Windows.h"
+#include "workbench/FrfindFm.h"
+#include "workbench/MFm.h"
+#include "workbench/SayMsgFm.h"
+
+#include <sys/stat.h>
+
+namespace {
+
+// A register of three pages whose last two pages end in a total.
+TReportDocument RegisterWithTotals() {
+    TReportDocument document = ReportSamples::LongReport(3);
+    for (int p = 1; p < 3; ++p) {
+        TReportPage& page = document.Pages[static_cast<std::size_t>(p)];
+        auto total = std::make_unique<TReportText>();
+        total->Name = "mTotal";
+        total->Bounds = {0, 980, 300, 20};
+        total->Text = "Итого за страницу " + IntToStr(p + 1);
+        page.Add(std::move(total));
+    }
+    return document;
+}
+
+class Viewer2 : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        winSetFakeMonitors({WinFakeMonitor{RECT{0, 0, 1280, 1024}, RECT{0, 0, 1280, 1000}, true}});
+        main = Construct<TfmM>(Application);
+        main->IniFileName = Scratch.File("Orbelin.ini");
+        file = Scratch.Write("report.frp", SaveFrf(RegisterWithTotals(), fkPrepared, "x"));
+        Open(RegisterWithTotals());
+    }
+    void TearDown() override {
+        delete main;
+        AppTest::TearDown();
+    }
+    // A new viewer showing the pages as the main window shows a prepared report.
+    void Open(const TReportDocument& pages) {
+        delete viewer;
+        viewer = new TfmFrviem(main);
+        main->frR2->SetPreview(viewer->frPview);
+        main->frR2->EMFPages()->Document() = pages;
+        main->frR2->ShowPreparedReport();
+        viewer->ReportFileName = file;
+    }
+    void Store(const std::vector<std::pair<String, String>>& keys) {
+        TIniFile ini(main->IniFileName);
+        for (const auto& [key, value] : keys) ini.WriteString("fmFrviem", key, value);
+        ini.UpdateFile();
+    }
+    String Stored(const String& key) { return TIniFile(main->IniFileName).ReadString("fmFrviem", key, "-"); }
+    // Shows the viewer modally, runs inside while it is up and closes it with Esc.
+    int Show(std::function<void()> inside) {
+        AnswerModal([this, inside](TCustomForm*) {
+            EXPECT_TRUE(vclWaitFor([this] { return viewer->Active(); }, 2000)) << "activated";
+            inside();
+            vclKey(viewer->frPview->Window()->PBox, VK_ESCAPE, 0, 27);
+        });
+        return viewer->ShowModal();
+    }
+    // Answers the next modal form, which must be the program's message box, and keeps its text.
+    void AnswerMessageBox(String* text) {
+        AnswerModal([text](TCustomForm* form) {
+            auto* box = dynamic_cast<TfmSayMsg*>(form);
+            ASSERT_NE(box, nullptr) << form->ClassName();
+            *text = box->MsgCaption + ": " + box->MsgText;
+            form->SetModalResult(mrOk);
+        });
+    }
+    // Answers the next modal form, the find dialog, with the text and flags.
+    void AnswerFind(const String& text, bool caseSensitive, bool fromStart, bool* offeredFromStart = nullptr) {
+        AnswerModal([=](TCustomForm* form) {
+            auto* dialog = dynamic_cast<TfmFrfind*>(form);
+            ASSERT_NE(dialog, nullptr) << form->ClassName();
+            if (offeredFromStart) *offeredFromStart = dialog->rbB->Checked();
+            dialog->edStr->SetText(text);
+            dialog->chkCase->SetChecked(caseSensitive);
+            (fromStart ? dialog->rbB : dialog->rbC)->SetChecked(true);
+            dialog->bbOkClick(dialog->bbOk);
+        });
+    }
+    void Key(int vk, TShiftState shift = 0) { vclKey(viewer->frPview->Window()->PBox, vk, shift); }
+    TReportPreviewView* Box() { return viewer->frPview->Window()->PBox; }
+    TScrollBar* VBar() { return viewer->frPview->Window()->VScrollBar; }
+    TScrollBar* HBar() { return viewer->frPview->Window()->HScrollBar; }
+
+    TfmM* main = nullptr;
+    TfmFrviem* viewer = nullptr;
+    String file;
+};
+
+}  // namespace
+
+TEST_F(Viewer2, OpensWithItsFileAndPageAndTheKeysMoveThroughThePages) {
+    DesignerRestrictions = TfrDesignerRestrictions{frdrDontSaveReport};
+    EXPECT_EQ(Show([&] {
+                  EXPECT_EQ(vclWindowTitle(viewer), "Просмотр - report.frp");
+                  EXPECT_EQ(viewer->BoundsRect(), Bounds((1280 - 640) / 2, (1000 - 274) / 2, 640, 274));
+                  EXPECT_EQ(viewer->snrPage->Title(), "1 из 3");
+                  // The preview form as the viewer prepared it: the bottom bar is its scroll bar.
+                  TfrPreviewForm* window = viewer->frPview->Window();
+                  EXPECT_FALSE(window->Label1->Visible());
+                  EXPECT_EQ(window->BPanel->Height(), HBar()->Height());
+                  EXPECT_EQ(viewer->frPview->PopupMenu(), viewer->popMenu);
+
+                  Key(VK_NEXT, ssCtrl);
+                  EXPECT_EQ(viewer->snrPage->Title(), "3 из 3");
+                  Key(VK_PRIOR, ssCtrl);
+                  EXPECT_EQ(Box()->VertPosition(), 0);
+                  EXPECT_EQ(viewer->snrPage->Title(), "1 из 3");
+                  Key(VK_NEXT);
+                  EXPECT_EQ(Box()->VertPosition(), VBar()->LargeChange());
+                  Key(VK_DOWN);
+                  EXPECT_EQ(Box()->VertPosition(), VBar()->LargeChange() + VBar()->SmallChange());
+                  Key(VK_PRIOR);
+                  Key(VK_UP);
+                  EXPECT_EQ(Box()->VertPosition(), 0);
+                  Key(VK_END, ssCtrl);
+                  EXPECT_EQ(Box()->VertPosition(), Box()->VertMax());
+                  EXPECT_EQ(viewer->snrPage->Title(), "3 из 3");
+                  Key(VK_HOME, ssCtrl);
+                  EXPECT_EQ(Box()->VertPosition(), 0);
+                  Key(VK_DOWN, ssCtrl);
+                  Key(VK_DOWN, ssCtrl);
+                  Key(VK_UP, ssCtrl);
+                  EXPECT_EQ(viewer->snrPage->Title(), "2 из 3");
+
+                  viewer->sb100Click(viewer->sb100);  // the page is wider than the window
+                  ASSERT_GT(Box()->HorzMax(), 0);
+                  Key(VK_END);
+                  EXPECT_EQ(Box()->HorzPosition(), Box()->HorzMax());
+                  Key(VK_HOME);
+                  Key(VK_RIGHT);
+                  EXPECT_EQ(Box()->HorzPosition(), std::min(HBar()->SmallChange(), Box()->HorzMax()));
+                  Key(VK_LEFT);
+                  EXPECT_EQ(Box()->HorzPosition(), 0);
+                  Key(VK_RIGHT, ssCtrl);
+                  EXPECT_EQ(Box()->HorzPosition(), std::min(HBar()->LargeChange(), Box()->HorzMax()));
+
+                  vclKey(Box(), VK_ESCAPE, ssCtrl, 27);
+                  EXPECT_TRUE(viewer->Showing()) << "Ctrl+Esc does nothing";
+              }),
+              mrCancel);
+    const std::pair<const char*, const char*> saved[] = {
+        {"FFrviewBtn", "1"}, {"FLastIsXML", "0"}, {"FAnyZoom", "150%"}, {"FFWidth", "640"}};
+    for (const auto& [key, value] : saved) EXPECT_EQ(Stored(key), value) << key;
+    EXPECT_TRUE(DesignerRestrictions.empty());
+}
+
+TEST_F(Viewer2, AOnePageReportDisablesTheNavigationAndKeepsPrint) {
+    Open(ReportSamples::LongReport(1));
+    Show([&] {
+        for (TQXSpeedBmpBtn* b : {viewer->sbFirst, viewer->sbPrev, viewer->sbNext, viewer->sbLast}) {
+            EXPECT_FALSE(b->Enabled()) << b->Name();
+            EXPECT_FALSE(b->ShowHint()) << b->Name();
+        }
+        EXPECT_TRUE(viewer->sbPrint->Enabled());
+        EXPECT_TRUE(viewer->popMenuPrint->Enabled());
+        EXPECT_FALSE(viewer->sbSys->Enabled());
+        EXPECT_FALSE(viewer->sbSys->ShowHint());
+    });
+    // Without a report the viewer prints nothing and its keys do nothing.
+    Open(ReportSamples::LongReport(3));
+    main->frR2->SetPreview(nullptr);
+    Show([&] {
+        EXPECT_FALSE(viewer->sbPrint->Enabled());
+        EXPECT_FALSE(viewer->sbFirst->Enabled());
+        WORD key = VK_NEXT;
+        viewer->FormKeyDown(viewer, key, ssCtrl);
+        EXPECT_EQ(key, VK_NEXT) << "not consumed";
+    });
+}
+
+TEST_F(Viewer2, StoredSettingsChooseTheZoomAndTheBoxWithinTheList) {
+    struct Case {
+        const char* name;
+        const char* mode;
+        const char* anyZoom;
+        int pages;
+        int zoomMode;
+        const char* box;
+        TfrxZoomMode previewMode;
+        double zoom;  // per cent; 0: fitted by the mode
+    };
+    const Case cases[] = {
+        {"several pages also for one page", "4", "150%", 1, 4, "150%", zmManyPages, 0},
+        {"page width", "3", "75%", 3, 3, "75%", zmPageWidth, 0},
+        {"a number without its per cent", "5", "75", 3, 5, "75%", zmDefault, 75},
+        {"not in the list", "5", "80%", 3, 5, "150%", zmDefault, 150},
+        {"an unknown mode acts as real size", "0", "25%", 3, 1, "25%", zmDefault, 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Store({{"FFrviewBtn", c.mode}, {"FAnyZoom", c.anyZoom}});
+        Open(ReportSamples::LongReport(c.pages));
+        Show([&] {
+            EXPECT_EQ(viewer->snrAny->Title(), c.box);
+            EXPECT_EQ(viewer->frPview->ZoomMode(), c.previewMode);
+            if (c.zoom > 0) {
+                EXPECT_DOUBLE_EQ(viewer->frPview->Zoom(), c.zoom);
+            }
+            EXPECT_EQ(viewer->ZoomMode, c.zoomMode);
+            EXPECT_EQ(viewer->snrAny->Font()->Color(), c.zoomMode == 5 ? clBlack : static_cast<TColor>(0x808080));
+        });
+        EXPECT_EQ(Stored("FFrviewBtn"), IntToStr(c.zoomMode));
+        EXPECT_EQ(Stored("FAnyZoom"), c.box);
+    }
+}
+
+TEST_F(Viewer2, TheSearchHandsItsTextToThePreviewFormAndF3GoesOn) {
+    TfrPreviewForm* window = viewer->frPview->Window();
+    Show([&] {
+        // Before any search F3 finds nothing.
+        String told;
+        AnswerMessageBox(&told);
+        Key(VK_F3);
+        EXPECT_EQ(told, "Поиск: Контекст не найден !!");
+
+        bool offeredFromStart = false;
+        AnswerFind("итого", false, true, &offeredFromStart);
+        vclKey(Box(), 'F', ssCtrl);
+        EXPECT_TRUE(offeredFromStart) << "nothing found yet";
+        EXPECT_EQ(window->GetFindString(), "ИТОГО");
+        EXPECT_FALSE(window->GetCaseSensitive());
+        ASSERT_TRUE(window->IsStrFound());
+        EXPECT_EQ(viewer->snrPage->Title(), "2 из 3");
+        EXPECT_EQ(Box()->FoundPage(), 1);
+
+        Key(VK_F3);
+        EXPECT_EQ(Box()->FoundPage(), 2);
+        EXPECT_EQ(viewer->snrPage->Title(), "3 из 3");
+        told.clear();
+        AnswerMessageBox(&told);
+        Key(VK_F3, ssCtrl);
+        EXPECT_EQ(told, "Поиск: Контекст не найден !!");
+        EXPECT_EQ(Box()->FoundObject(), nullptr) << "the mark is gone";
+
+        // With case: the text as typed, and "итого" is not "Итого".
+        AnswerFind("итого", true, true, &offeredFromStart);
+        told.clear();
+        AnswerMessageBox(&told);
+        viewer->sbFindClick(viewer->sbFind);
+        EXPECT_TRUE(offeredFromStart) << "the last search found nothing";
+        EXPECT_EQ(window->GetFindString(), "итого");
+        EXPECT_EQ(told, "Поиск: Контекст не найден !!");
+        EXPECT_EQ(viewer->LastModalResult, mrOk);
+    });
+}
+
+// The file name after open and save: each check here failed before its mend.
+TEST_F(Viewer2, OpenSaveAndWriteBackKeepTheRightFileName) {
+    const String other = Scratch.Write("other.frp", SaveFrf(ReportSamples::LongReport(2), fkPrepared, "x"));
+    const String damaged = Scratch.Write("damaged.frp", "not a report");
+    Show([&] {
+        // Save as B, then an open that is cancelled or fails: the name stays B.
+        AnswerFileDialogs({Scratch.File("b.frp"), "", damaged});
+        viewer->sbSaveClick(viewer->sbSave);
+        EXPECT_EQ(viewer->ReportFileName, Scratch.File("b.frp"));
+        viewer->sbLoadClick(viewer->sbLoad);
+        EXPECT_EQ(viewer->ReportFileName, Scratch.File("b.frp"));
+        EXPECT_THROW(viewer->sbLoadClick(viewer->sbLoad), EReportError);
+        EXPECT_EQ(viewer->ReportFileName, Scratch.File("b.frp"));
+        EXPECT_EQ(vclWindowTitle(viewer), "Просмотр - b.frp");
+
+        // A cancelled save keeps the name as it was; an extension in capitals names the file written.
+        AnswerFileDialogs({"", Scratch.File("C.FRP"), Scratch.File("d.txt"), other});
+        viewer->sbSaveClick(viewer->sbSave);
+        EXPECT_EQ(viewer->ReportFileName, Scratch.File("b.frp"));
+        viewer->sbSaveClick(viewer->sbSave);
+        EXPECT_EQ(viewer->ReportFileName, Scratch.File("C.FRP"));
+        EXPECT_TRUE(FileExists(Scratch.File("C.FRP")));
+        EXPECT_FALSE(FileExists(Scratch.File("C.frp")));
+        viewer->sbSaveClick(viewer->sbSave);
+        EXPECT_EQ(viewer->ReportFileName, Scratch.File("d.frp"));
+        EXPECT_FALSE(FileExists(Scratch.File("d.txt")));
+        viewer->sbLoadClick(viewer->sbLoad);
+        EXPECT_EQ(viewer->ReportFileName, other);
+        EXPECT_EQ(viewer->snrPage->Title(), "1 из 2");
+    });
+}
+
+TEST_F(Viewer2, ADoubleClickWritesTheReportBackAndAFailedWriteLeavesTheFileWhole) {
+    main->frR2->SetModifyPrepared(false);
+    Open(RegisterWithTotals());
+    viewer->ReportFileName = Scratch.Write("edited.frp", SaveFrf(ReportSamples::LongReport(1), fkPrepared, "x"));
+    Show([&] {
+        viewer->sbFitClick(viewer->sbFit);
+        const TRect page = Box()->PageRect(0);
+        vclDoubleClick(Box(), page.left + 10, page.top + 10);
+        EXPECT_TRUE(Scratch.Read("edited.frp") == SaveFrf(RegisterWithTotals(), fkPrepared, "x"));
+
+        const String before = SaveFrf(ReportSamples::LongReport(1), fkPrepared, "x");
+        const String locked = Scratch.Write("locked.frp", before);
+        ASSERT_EQ(chmod(locked.c_str(), 0444), 0);
+        viewer->ReportFileName = locked;
+        vclDoubleClick(Box(), page.left + 10, page.top + 10);
+        ASSERT_EQ(Messages.size(), 1u) << "the failure is told";
+        EXPECT_TRUE(Scratch.Read("locked.frp") == before);
+        EXPECT_EQ(viewer->frPview->Report(), main->frR2) << "still shown";
+    });
+}
+
+TEST_F(Viewer2, EditingThePageInTheDesignerWritesTheReportBack) {
+    Show([&] {
+        AnswerModal([](TCustomForm* shown) {
+            auto* designer = dynamic_cast<TfrReportDesigner*>(shown);
+            ASSERT_NE(designer, nullptr) << shown->ClassName();
+            static_cast<TReportText*>(designer->Document()->FindObject("mTitle"))->Text = "Исправлено";
+            designer->Save();
+            designer->Close();
+        });
+        vclKey(Box(), 'E', ssCtrl);
+        TfrReport written(nullptr);
+        written.LoadPreparedReport(file);
+        EXPECT_EQ(static_cast<TReportText*>(written.EMFPages()->Page(0)->FindObject("mTitle"))->Text, "Исправлено");
+    });
+}
+
+TEST_F(Viewer2, TheExportsWriteTheScratchFileAndOpenItOnceKeepingThePage) {
+    Show([&] {
+        Key(VK_NEXT, ssCtrl);
+        struct Case {
+            const char* name;
+            std::function<void()> run;
+            const char* extension;
+            const char* hint;
+        };
+        const Case cases[] = {
+            {"workbook", [&] { viewer->sbXlsClick(viewer->sbXls); }, "xls", "Экспорт в Excel (OLE)"},
+            {"Excel XML chosen", [&] { vclChooseMenuItem(viewer->popXlsXml); }, "xml", "Экспорт в Excel (XML)"},
+            {"the face follows the choice", [&] { viewer->sbXlsClick(viewer->sbXls); }, "xml", "Экспорт в Excel (XML)"},
+            {"Word", [&] { vclClick(viewer->sbRtf, 5, 5); }, "rtf", "Экспорт в Excel (XML)"},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            ShellOpens.clear();
+            c.run();
+            ASSERT_EQ(ShellOpens.size(), 1u);
+            const String opened = ShellOpens[0].second;
+            EXPECT_EQ(ShellOpens[0].first, "open");
+            EXPECT_EQ(ExtractFileName(opened), String("export__.") + c.extension);
+            EXPECT_TRUE(ExtractFileDir(opened) == gmqExeDir() || ExtractFileDir(opened) == gmqExeDir() + "/DSP")
+                << opened;
+            EXPECT_GT(ReadReportFile(opened).size(), 0u);
+            EXPECT_EQ(viewer->sbXls->Hint(), c.hint);
+            EXPECT_EQ(viewer->frPview->Report(), main->frR2);
+            EXPECT_EQ(viewer->snrPage->Title(), "3 из 3");
+        }
+    });
+    EXPECT_EQ(Stored("FLastIsXML"), "1");
+}

@@ -1,0 +1,62 @@
+// What the two viewer windows share besides their pictures: the look of their tool buttons, boxes
+// and menus, the chosen-zoom list and the scratch file the exports write.
+#pragma once
+
+#include "qxlib/QXButtons.h"
+#include "qxlib/QXMenus.h"
+#include "qxlib/QXRect.h"
+#include "vcl/Forms.h"
+#include "vcl/ImgList.h"
+#include "workbench/ViewerImages.h"
+
+// The chosen zooms in per cent, in the order of their lists; the box's title when nothing else is
+// chosen.
+inline constexpr int kViewerChosenZooms[] = {500, 400, 250, 200, 150, 125, 75, 50, 25};
+inline const String kViewerDefaultZoom = "150%";
+// The colour of the chosen-zoom box's title while another zoom mode is on.
+inline constexpr TColor kViewerWaitingZoomColor = static_cast<TColor>(0x808080);
+// Shadows of the glyph buttons and of the menu and caption buttons.
+inline constexpr TColor kViewerButtonShadow = static_cast<TColor>(0xA08D83);
+inline constexpr TColor kViewerMenuButtonShadow = static_cast<TColor>(0xC8AFA6);
+
+// The text without the first occurrence of the character.
+String ViewerWithoutFirst(const String& text, char c);
+
+// Transparent gradient buttons that light in the viewers' blue-grey under the mouse.
+void StyleViewerButton(TQXCustomSpeedBtn* button, TColor shadow);
+void SetViewerGlyph(TQXCustomSpeedBtn* button, TViewerPicture picture, int cells = 2);
+// A 23 x 22 glyph button at the place with its hint shown.
+TQXSpeedBmpBtn* NewViewerButton(TComponent* owner, TWinControl* parent, const String& name, int left, int top,
+                                const String& hint, TViewerPicture picture, TNotifyEvent onClick);
+// The look of the chosen-zoom box and of the page label.
+void StyleViewerBox(TQXRect* box);
+// The viewers' owner-drawn menus with the images, in the program's menu colours.
+void StyleViewerMenu(TQXPopupMenu* menu, TImageList* images);
+
+TMenuItem* NewViewerItem(TComponent* owner, TMenuItem* parent, const String& name, const String& caption,
+                         int imageIndex = -1, TNotifyEvent onClick = nullptr);
+// A radio item of the group; tag, when given, is the item's Tag.
+TMenuItem* NewViewerRadioItem(TComponent* owner, TMenuItem* parent, const String& name, const String& caption,
+                              int groupIndex, int imageIndex, TNotifyEvent onClick, int tag = 0);
+// The item of the list named prefix followed by the title less its first "%" ("popAny" and
+// "150%" name popAny150); null when the list has none.
+TMenuItem* ViewerZoomItem(TMenuItem* list, const String& prefix, const String& title);
+
+// The chosen-zoom list: the items "popAny500" ... "popAny25" of the list and "popMenuAny500" ...
+// of the context submenu, captions "500%" ..., Tag the percentage when tagged, all on click.
+void AddViewerZoomItems(TComponent* owner, TMenuItem* list, TMenuItem* submenu, const TNotifyEvent& click, bool tagged);
+
+class TIniFile;
+// The placement stored in the form's section, or on the first view the form's own size centred
+// in the work area (the placement helpers would shrink it to the smallest size).
+void RestoreViewerPlacement(TForm* form, TIniFile* ini, int width, int height);
+// "Просмотр", and " - " and the file's name (its full name with fullPath) when there is one.
+String ViewerCaption(const String& fileName, bool fullPath);
+// Runs the find dialog with the owner as its owner on the three values, which it changes on "Ok";
+// fromStart is what the dialog offers first. The global fmFrfind lives while the dialog does, and
+// the owner repaints at once afterwards. Answers the dialog's modal result.
+int RunViewerFind(TForm* owner, String& text, bool& caseSensitive, bool& fromStart);
+
+// Where an export writes "export__." and the extension: the folder "DSP" beside the program when a
+// file there can be written, else the program's folder when it can, else the temporary folder.
+String ViewerExportFileName(const String& extension);
