@@ -295,7 +295,7 @@ TReportDocument ReportSamples::Filled(TReportDocument templ, int copies) {
     for (int copy = 1; copy < copies; ++copy) templ.Pages.insert(templ.Pages.end(), pages.begin(), pages.end());
     int number = 0;
     for (TReportPage& page : templ.Pages)
-        ForEachObject(page.Objects, [&](TReportObject& object) {
+        ForEachObject(page.Objects(), [&](TReportObject& object) {
             if (object.Kind() != rkText) return;
             String& text = static_cast<TReportText&>(object).Text;
             String filled;

@@ -46,7 +46,7 @@ TReportHit TReportSearch::FindFrom(const TReportDocument& document, int page, in
             return true;
         };
         int counter = 0;
-        if (Walk(document.Pages[static_cast<std::size_t>(p)].Objects, counter, true, visit)) return hit;
+        if (Walk(document.Pages[static_cast<std::size_t>(p)].Objects(), counter, true, visit)) return hit;
     }
     return {};
 }
@@ -60,6 +60,6 @@ TReportObject* TReportSearch::HitAt(const TReportDocument& document, int page, i
         return true;
     };
     int counter = 0;
-    Walk(document.Pages[static_cast<std::size_t>(page)].Objects, counter, true, visit);
+    Walk(document.Pages[static_cast<std::size_t>(page)].Objects(), counter, true, visit);
     return found && Matches(*found) ? found : nullptr;
 }

@@ -1286,14 +1286,14 @@ void TScrollBar::Dispatch(TMessage& message) {
     case WM_VSCROLL: Scroll(LOWORD(message.WParam)); return;
     case WM_LBUTTONDOWN:
         TWinControl::Dispatch(message);
-        if (Enabled()) winScrollBarTrackStart(Handle(), Bar(), ClientRect(), PointOf(message.LParam));
+        if (Enabled()) winScrollBarTrackStart(Handle(), Bar(), ClientRect(), vclPointOf(message.LParam));
         return;
     case WM_MOUSEMOVE:
         TWinControl::Dispatch(message);
-        winScrollBarTrackMove(Handle(), PointOf(message.LParam));
+        winScrollBarTrackMove(Handle(), vclPointOf(message.LParam));
         return;
     case WM_LBUTTONUP:
-        winScrollBarTrackEnd(Handle(), PointOf(message.LParam));
+        winScrollBarTrackEnd(Handle(), vclPointOf(message.LParam));
         TWinControl::Dispatch(message);
         return;
     case WM_CAPTURECHANGED:
