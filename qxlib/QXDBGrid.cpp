@@ -435,7 +435,8 @@ void TQXCustomDBGrid::DrawFoundText(const String& piece, const TRect& rect, UINT
 void TQXCustomDBGrid::DrawSearchPrefix(const String& drawn, const TRect& rect, UINT flag) {
     TRect prefix;
     String prefixText;
-    if (qxDBGridPrefixRect(Canvas(), drawn, FSearchText, rect, prefix, prefixText)) DrawFoundText(prefixText, prefix, flag);
+    if (qxDBGridPrefixRect(Canvas(), drawn, FSearchText, rect, prefix, prefixText))
+        DrawFoundText(prefixText, prefix, flag);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -505,7 +506,8 @@ void TQXDBGrid::SetOrderColors() {
     ClearStrings();
     const bool linked = !Trim(LinkedBtnPrefix()).empty() && Owner();
     for (int i = 0; i < OrderCols(); ++i) {
-        auto* button = linked ? dynamic_cast<TQXLinesBtn*>(Owner()->FindComponent(LinkedBtnPrefix() + IntToStr(i))) : nullptr;
+        auto* button =
+            linked ? dynamic_cast<TQXLinesBtn*>(Owner()->FindComponent(LinkedBtnPrefix() + IntToStr(i))) : nullptr;
         const bool current = i == CurrentOrderCol;
         if (i < Columns()->Count()) Columns()->Items(i)->SetColor(current ? ColorActiveOrder() : Color());
         if (current && button && !button->Down()) button->SetDown(true);
@@ -531,8 +533,8 @@ void TQXDBGrid::IncrementalSearch(char32_t& key) {
 }
 
 void TQXDBGrid::KeyPress(char32_t& key) {
-    if (key >= 32 && DisableSearch && FPopup && !FPopup->Visible() && OrderCols() > 0 && CurrentOrderCol < OrderCols() &&
-        DataSetUsable()) {
+    if (key >= 32 && DisableSearch && FPopup && !FPopup->Visible() && OrderCols() > 0 &&
+        CurrentOrderCol < OrderCols() && DataSetUsable()) {
         ShowSearch();
         FPopup->Frame()->edStr->SetText(UnicodeToUTF8(key));
         key = 0;
@@ -740,8 +742,8 @@ void TQXDBGrid::ShowStrings(TColumn* column, const String& text, UINT flag, cons
     const String before = UCS4StringToUnicodeString(chars.substr(0, at));
     const String match = UCS4StringToUnicodeString(chars.substr(at, wanted.size()));
     const String after = UCS4StringToUnicodeString(chars.substr(at + wanted.size()));
-    DrawFoundText(match, Rect(rect.left + canvas->TextWidth(before), rect.top, rect.right - canvas->TextWidth(after), rect.bottom),
-                  flag);
+    const TRect found(rect.left + canvas->TextWidth(before), rect.top, rect.right - canvas->TextWidth(after), rect.bottom);
+    DrawFoundText(match, found, flag);
 }
 
 // ---------------------------------------------------------------------------------------------

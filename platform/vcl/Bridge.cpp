@@ -158,7 +158,8 @@ void VclWidget::SendMouse(UINT msg, QMouseEvent* event) {
 
 bool VclWidget::IsNonClientMouse(QMouseEvent* event) const {
     if (FNonClientPress) return true;
-    if (FNonClient.isNull() || QWidget::mouseGrabber() == this || event->type() == QEvent::MouseButtonRelease) return false;
+    if (FNonClient.isNull() || QWidget::mouseGrabber() == this) return false;
+    if (event->type() == QEvent::MouseButtonRelease) return false;
     // A button held since a press in the client area keeps the mouse there.
     return !ClientArea().contains(event->position().toPoint()) && !(event->buttons() & ~event->button());
 }

@@ -612,4 +612,3 @@ TControl* FindDragTarget(TPoint pos, bool allowDisabled);
 // capture from the holder, which gets WM_CAPTURECHANGED.
 TControl* GetCaptureControl();
 void SetCaptureControl(TControl* control);
-
