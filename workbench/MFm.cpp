@@ -561,6 +561,9 @@ int WinMain() {
             if (!SetForegroundWindow(running) && GetLastError() == ERROR_TIMEOUT) return RunningInstanceSilent();
         }
         String fileName = Trim(ParamStr(1));
+        // The running instance has a current folder of its own: a name relative to this start's
+        // folder (a launcher or a shell passes one) is sent whole.
+        if (!fileName.empty() && fileName[0] != '/') fileName = ExpandFileName(fileName);
         if (!fileName.empty() && !WmcdSendOpenFile(fileName)) return RunningInstanceSilent();
         return 0;
     }

@@ -60,6 +60,14 @@ TEST_F(RunningInstance, ASecondStartHandsItsFileOverAndEnds) {
     EXPECT_GE(main->Foregrounds, 1);
 }
 
+// A launcher passes the name as the user gave it; this process's folder is another one.
+TEST_F(RunningInstance, ARelativeNameIsSentAsTheSecondStartResolvedIt) {
+    String report = Scratch.Write("reports/Счет.fp3", "x");
+    Program second({"Счет.fp3"}, ORBELIN_PROGRAM, Scratch.File("reports"));
+    EXPECT_EQ(second.Wait(), 0);
+    EXPECT_EQ(main->Viewed, std::vector<String>{report});
+}
+
 TEST_F(RunningInstance, ASecondStartWithoutAFileOnlyBringsTheWindowForward) {
     Program second({});
     EXPECT_EQ(second.Wait(), 0);

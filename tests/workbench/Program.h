@@ -21,7 +21,8 @@ extern "C" char** environ;
 // receiver has answered). A program still running at the end is killed.
 class Program {
 public:
-    explicit Program(const std::vector<String>& args, const String& executable = ORBELIN_PROGRAM) {
+    explicit Program(const std::vector<String>& args, const String& executable = ORBELIN_PROGRAM,
+                     const String& workingDir = "") {
         std::vector<String> all{executable};
         all.insert(all.end(), args.begin(), args.end());
         std::vector<char*> argv;
@@ -33,6 +34,7 @@ public:
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         if (errors >= 0) posix_spawn_file_actions_adddup2(&actions, errors, 2);
+        if (!workingDir.empty()) posix_spawn_file_actions_addchdir_np(&actions, workingDir.c_str());
         if (posix_spawn(&FPid, executable.c_str(), &actions, nullptr, argv.data(), environ) != 0) FPid = -1;
         posix_spawn_file_actions_destroy(&actions);
         if (errors >= 0) close(errors);
