@@ -146,8 +146,10 @@ String qxDBGridHintText(TDataLink* link, TField* field, int dataRow, const std::
     return text;
 }
 
-void qxDBGridPaintFlatBorder(HDC dc, TWinControl* grid, TColor borderColor, bool shadow, TColor shadowColor) {
+void qxDBGridPaintFlatBorder(TWinControl* grid, TColor borderColor, bool shadow, TColor shadowColor) {
     const int w = grid->Width(), h = grid->Height();
+    HWND window = grid->Handle();
+    HDC dc = GetWindowDC(window);
     RECT ring = Rect(0, 0, w, h);
     auto frame = [&](TColor color) {
         HBRUSH brush = CreateSolidBrush(static_cast<COLORREF>(ColorToRGB(color)));
@@ -171,6 +173,7 @@ void qxDBGridPaintFlatBorder(HDC dc, TWinControl* grid, TColor borderColor, bool
         frame(borderColor);
         frame(grid->Color());
     }
+    ReleaseDC(window, dc);
 }
 
 bool qxDBGridPrefixRect(TCanvas* canvas, const String& text, const String& search, const TRect& rect, TRect& prefix,
@@ -237,89 +240,249 @@ void TQXPopupDBGFrame::Show(TPoint point) {
 void TQXPopupDBGFrame::Hide() { TQXPopupWindow::Hide(); }
 
 // ---------------------------------------------------------------------------------------------
+// TQXCustomDBGrid: what both libraries' grids share
+
+TQXCustomDBGrid::TQXCustomDBGrid(TComponent* owner, TQXCHintWindow* hint, TColor activeCursor, TColor activeFont)
+    : TDBGrid(owner), FHint(hint), FColorActiveCursor(activeCursor), FColorActiveFont(activeFont) {}
+
+TQXCustomDBGrid::~TQXCustomDBGrid() {
+    Destroying();
+    delete FHint;
+}
+
+void TQXCustomDBGrid::SetLinkedBtnPrefix(const String& value) {
+    if (Trim(value) != FLinkedBtnPrefix) FLinkedBtnPrefix = value;
+}
+
+void TQXCustomDBGrid::SetLinkedStatus(TStatusBar* value) {
+    if (value == FLinkedStatus) return;
+    FLinkedStatus = value;
+    if (value) FreeNotification(value);
+}
+
+void TQXCustomDBGrid::Notification(TComponent* component, TOperation operation) {
+    TDBGrid::Notification(component, operation);
+    if (operation == opRemove && component == FLinkedStatus) FLinkedStatus = nullptr;
+}
+
+void TQXCustomDBGrid::InstallStandardDraw() {
+    if (HasState(csDesigning) || !UseStandardDraw) return;
+    OnDrawColumnCell = [this](TObject* sender, const TRect& rect, int dataCol, TColumn* column, TGridDrawState state) {
+        StandardDrawCellHandler(sender, rect, dataCol, column, state);
+    };
+}
+
+TDataSet* TQXCustomDBGrid::LinkedDataSet() const { return DataSource() ? DataSource()->DataSet() : nullptr; }
+
+bool TQXCustomDBGrid::DataSetUsable() const {
+    TDataSet* dataSet = LinkedDataSet();
+    return dataSet && dataSet->Active() && !dataSet->IsEmpty();
+}
+
+// An order column past the last column stands for no column at all: it is neither searched nor
+// coloured.
+TColumn* TQXCustomDBGrid::OrderColumn() const {
+    return CurrentOrderCol >= 0 && CurrentOrderCol < Columns()->Count() ? Columns()->Items(CurrentOrderCol) : nullptr;
+}
+
+void TQXCustomDBGrid::ClearStrings() { FSearchText.clear(); }
+
+bool TQXCustomDBGrid::HintVisible() const { return FHint && FHint->HandleAllocated(); }
+
+void TQXCustomDBGrid::RemoveHint() {
+    if (HintVisible()) FHint->ReleaseHandle();
+}
+
+void TQXCustomDBGrid::DrawBorder() {
+    if (HasState(csLoading) || HasState(csReading)) return;
+    Invalidate();
+}
+
+void TQXCustomDBGrid::KeyUp(WORD& key, TShiftState shift) {
+    if (OnKeyUp) OnKeyUp(this, key, shift);
+    TDBGrid::KeyUp(key, shift);
+}
+
+void TQXCustomDBGrid::MouseMove(TShiftState shift, int x, int y) {
+    if (Enabled()) {
+        try {
+            if (CellHints) DoHint(x, y);
+            if (OnMouseMove) OnMouseMove(this, shift, x, y);
+        } catch (...) {
+            // A hint that cannot be shown, or a handler that fails, does not stop the mouse.
+        }
+    }
+    TDBGrid::MouseMove(shift, x, y);
+}
+
+void TQXCustomDBGrid::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
+    RemoveHint();
+    if (Enabled()) {
+        ClearStrings();
+        RefreshLinkedPanel();
+        if (OnMouseDown) OnMouseDown(this, button, shift, x, y);
+        FFound = false;
+    }
+    TDBGrid::MouseDown(button, shift, x, y);
+}
+
+void TQXCustomDBGrid::DblClick() {
+    if (!HasState(csDesigning)) {
+        RemoveHint();
+        Application->ProcessMessages();
+    }
+    if (OnDblClick) OnDblClick(this);
+}
+
+bool TQXCustomDBGrid::MouseWheel(TShiftState shift, TPoint mousePos, int step, const TMouseWheelUpDownEvent& event) {
+    bool handled = false;
+    if (!Enabled()) return false;
+    if (WheelEnabled) {
+        FSearchText.clear();
+        FFound = false;
+        if (event) event(this, shift, mousePos, handled);
+        if (!handled) {
+            if (!AcquireFocus()) return false;
+            if (DataLink()->Active()) handled = LinkedDataSet()->MoveBy(step) != 0;
+        }
+    }
+    RefreshLinkedPanel();
+    return handled;
+}
+
+bool TQXCustomDBGrid::DoMouseWheelDown(TShiftState shift, TPoint mousePos) {
+    return MouseWheel(shift, mousePos, 1, OnMouseWheelDown);
+}
+
+bool TQXCustomDBGrid::DoMouseWheelUp(TShiftState shift, TPoint mousePos) {
+    return MouseWheel(shift, mousePos, -1, OnMouseWheelUp);
+}
+
+void TQXCustomDBGrid::Dispatch(TMessage& message) {
+    switch (message.Msg) {
+    case CM_MOUSEENTER:
+        TDBGrid::Dispatch(message);
+        if (Enabled() && OnMouseEnter) OnMouseEnter(this);
+        return;
+    case CM_MOUSELEAVE:
+        TDBGrid::Dispatch(message);
+        RemoveHint();
+        if (Enabled() && OnMouseLeave) OnMouseLeave(this);
+        return;
+    case WM_NCMOUSEMOVE:
+        TDBGrid::Dispatch(message);
+        RemoveHint();
+        if (Enabled() && !HasState(csDesigning) && OnNCMouseMove) OnNCMouseMove(this);
+        return;
+    case WM_NCLBUTTONDOWN:
+        RemoveHint();
+        if (Enabled() && message.WParam == HTVSCROLL && OnVSMouseDown) OnVSMouseDown(this);
+        break;
+    case WM_VSCROLL:
+        RemoveHint();
+        if (OnVScroll) OnVScroll(this, LOWORD(message.WParam), HIWORD(message.WParam));
+        break;
+    case CM_EXIT:
+        TDBGrid::Dispatch(message);
+        ClearStrings();
+        RefreshLinkedPanel();
+        if (OnExit) OnExit(this);
+        return;
+    case WM_NCPAINT:
+        TDBGrid::Dispatch(message);
+        if (FFlat && !HasState(csLoading)) qxDBGridPaintFlatBorder(this, FFlatBorderColor, FShadow, FShadowColor);
+        return;
+    default: break;
+    }
+    TDBGrid::Dispatch(message);
+}
+
+TColumn* TQXCustomDBGrid::HintedColumn(int x, int y, TGridCoord& cell, int& dataRow) {
+    cell = MouseCoord(x, y);
+    const int dataCol = cell.X - IndicatorOffset();
+    dataRow = cell.Y - TitleOffset();
+    TColumn* column = cell.X >= 0 && cell.Y >= 0 && dataCol >= 0 && dataCol < Columns()->Count() && dataRow >= 0
+                          ? Columns()->Items(dataCol)
+                          : nullptr;
+    if (DataLink()->Active() && column && column->Field()) return column;
+    RemoveHint();
+    return nullptr;
+}
+
+void TQXCustomDBGrid::FillStandardCell(const TRect& rect, TColumn* column, TGridDrawState state) {
+    TCanvas* canvas = Canvas();
+    const bool focused = Focused();
+    if (state & gdSelected) {
+        canvas->Brush()->SetColor(focused ? FColorActiveCursor : FColorInactiveCursor);
+        canvas->Font()->SetColor(focused ? FColorActiveFont : FColorInactiveFont);
+    } else {
+        canvas->Brush()->SetColor(column->Color());
+        canvas->Font()->SetColor(column->Font()->Color());
+    }
+    canvas->Font()->SetStyle(canvas->Font()->Style() - TFontStyles{fsBold, fsItalic});
+    canvas->FillRect(rect);
+}
+
+void TQXCustomDBGrid::DrawFoundText(const String& piece, const TRect& rect, UINT flag) {
+    TCanvas* canvas = Canvas();
+    canvas->Font()->SetColor(Focused() ? ColorActiveFind : ColorInactiveFind);
+    const int oldMode = SetBkMode(canvas->Handle(), TRANSPARENT);
+    RECT r = rect;
+    DrawTextA(canvas->Handle(), piece.c_str(), -1, &r, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | flag);
+    SetBkMode(canvas->Handle(), oldMode);
+}
+
+void TQXCustomDBGrid::DrawSearchPrefix(const String& drawn, const TRect& rect, UINT flag) {
+    TRect prefix;
+    String prefixText;
+    if (qxDBGridPrefixRect(Canvas(), drawn, FSearchText, rect, prefix, prefixText))
+        DrawFoundText(prefixText, prefix, flag);
+}
+
+// ---------------------------------------------------------------------------------------------
 // TQXDBGrid: construction and properties
 
 TQXDBGrid::TQXDBGrid(TComponent* owner)
-    : TDBGrid(owner), FHint(new TQXHintWindow(static_cast<HWND>(nullptr))), FFont(new TFont),
+    : TQXCustomDBGrid(owner, new TQXHintWindow(static_cast<HWND>(nullptr)), 0xC56A31, 0xFFFFFF), FFont(new TFont),
       FPopup(new TQXPopupDBGFrame(this)) {}
 
 TQXDBGrid::~TQXDBGrid() {
     Destroying();
     delete FPopup;
-    delete FHint;
     delete FFont;
-    FStatusBar = nullptr;
-}
-
-void TQXDBGrid::SetLinkedBtnPrefix(const String& value) {
-    if (Trim(value) != FLinkedBtnPrefix) FLinkedBtnPrefix = value;
 }
 
 void TQXDBGrid::Loaded() {
-    TDBGrid::Loaded();
+    TQXCustomDBGrid::Loaded();
     if (!HasState(csDesigning)) {
         TComponent* named = !LinkedStatusName.empty() && Owner() ? Owner()->FindComponent(LinkedStatusName) : nullptr;
-        FStatusBar = dynamic_cast<TStatusBar*>(named);
-        if (FStatusBar) FreeNotification(FStatusBar);
-        else LinkedPanel = -1;
-        if (UseStandardDraw) {
-            OnDrawColumnCell = [this](TObject* sender, const TRect& rect, int dataCol, TColumn* column,
-                                      TGridDrawState state) {
-                StandardDrawCellHandler(sender, rect, dataCol, column, state);
-            };
-        }
+        SetLinkedStatus(dynamic_cast<TStatusBar*>(named));
+        if (!LinkedStatus()) LinkedPanel = -1;
+        InstallStandardDraw();
     }
     DrawBorder();
 }
 
-void TQXDBGrid::Notification(TComponent* component, TOperation operation) {
-    TDBGrid::Notification(component, operation);
-    if (operation == opRemove && component == FStatusBar) FStatusBar = nullptr;
-}
-
-TDataSet* TQXDBGrid::LinkedDataSet() const { return DataSource() ? DataSource()->DataSet() : nullptr; }
-
-bool TQXDBGrid::DataSetUsable() const {
-    TDataSet* dataSet = LinkedDataSet();
-    return dataSet && dataSet->Active() && !dataSet->IsEmpty();
-}
-
-// An order column past the last column, or one without a field, stands for no column at all: it
-// is neither searched nor coloured.
-TColumn* TQXDBGrid::OrderColumn() const {
-    return CurrentOrderCol >= 0 && CurrentOrderCol < Columns()->Count() ? Columns()->Items(CurrentOrderCol) : nullptr;
-}
-
+// An order column without a field stands for no column either.
 TField* TQXDBGrid::OrderField() const {
     TColumn* column = OrderColumn();
     return column ? column->Field() : nullptr;
 }
 
 void TQXDBGrid::ClearStrings() {
-    FSearchText.clear();
+    TQXCustomDBGrid::ClearStrings();
     FFindText.clear();
 }
 
 void TQXDBGrid::RefreshLinkedPanel() {
-    if (HasState(csDesigning) || !FStatusBar || LinkedPanel <= 0 || LinkedPanel >= FStatusBar->Panels()->Count())
-        return;
-    TStatusPanel* panel = FStatusBar->Panels()->Items(LinkedPanel);
+    TStatusBar* bar = LinkedStatus();
+    if (HasState(csDesigning) || !bar || LinkedPanel <= 0 || LinkedPanel >= bar->Panels()->Count()) return;
+    TStatusPanel* panel = bar->Panels()->Items(LinkedPanel);
     if (panel->Text() != FSearchText) panel->SetText(FSearchText);
 }
 
-bool TQXDBGrid::HintVisible() const { return FHint && FHint->HandleAllocated(); }
-
-void TQXDBGrid::RemoveHint() {
-    if (HintVisible()) FHint->ReleaseHandle();
-}
-
-void TQXDBGrid::DrawBorder() {
-    if (HasState(csLoading) || HasState(csReading)) return;
-    Invalidate();
-}
-
 void TQXDBGrid::EndLayout() {
-    TDBGrid::EndLayout();
+    TQXCustomDBGrid::EndLayout();
     ApplyScrollBarRule();
 }
 
@@ -333,7 +496,7 @@ void TQXDBGrid::ApplyScrollBarRule() {
 }
 
 void TQXDBGrid::DrawCell(int aCol, int aRow, const TRect& rect, TGridDrawState state) {
-    TDBGrid::DrawCell(aCol, aRow, rect, state);
+    TQXCustomDBGrid::DrawCell(aCol, aRow, rect, state);
     if (!DefaultDrawing() && (Options() & dgTitles) && aRow == 0 && OnDrawTitleCell)
         OnDrawTitleCell(this, aCol, aRow, rect, state);
 }
@@ -341,11 +504,12 @@ void TQXDBGrid::DrawCell(int aCol, int aRow, const TRect& rect, TGridDrawState s
 void TQXDBGrid::SetOrderColors() {
     if (HasState(csDesigning)) return;
     ClearStrings();
-    const bool linked = !Trim(FLinkedBtnPrefix).empty() && Owner();
-    for (int i = 0; i < FOrderCols; ++i) {
-        auto* button = linked ? dynamic_cast<TQXLinesBtn*>(Owner()->FindComponent(FLinkedBtnPrefix + IntToStr(i))) : nullptr;
+    const bool linked = !Trim(LinkedBtnPrefix()).empty() && Owner();
+    for (int i = 0; i < OrderCols(); ++i) {
+        auto* button =
+            linked ? dynamic_cast<TQXLinesBtn*>(Owner()->FindComponent(LinkedBtnPrefix() + IntToStr(i))) : nullptr;
         const bool current = i == CurrentOrderCol;
-        if (i < Columns()->Count()) Columns()->Items(i)->SetColor(current ? FColorActiveOrder : Color());
+        if (i < Columns()->Count()) Columns()->Items(i)->SetColor(current ? ColorActiveOrder() : Color());
         if (current && button && !button->Down()) button->SetDown(true);
     }
 }
@@ -369,8 +533,8 @@ void TQXDBGrid::IncrementalSearch(char32_t& key) {
 }
 
 void TQXDBGrid::KeyPress(char32_t& key) {
-    if (key >= 32 && DisableSearch && FPopup && !FPopup->Visible() && FOrderCols > 0 && CurrentOrderCol < FOrderCols &&
-        DataSetUsable()) {
+    if (key >= 32 && DisableSearch && FPopup && !FPopup->Visible() && OrderCols() > 0 &&
+        CurrentOrderCol < OrderCols() && DataSetUsable()) {
         ShowSearch();
         FPopup->Frame()->edStr->SetText(UnicodeToUTF8(key));
         key = 0;
@@ -379,13 +543,13 @@ void TQXDBGrid::KeyPress(char32_t& key) {
     }
     if (key != 0 && !DisableSearch) {
         const bool modifier = GetAsyncKeyState(VK_CONTROL) < 0 || GetAsyncKeyState(VK_MENU) < 0;
-        if (FOrderCols > 0 && DataSetUsable() && !modifier && key != 13) IncrementalSearch(key);
+        if (OrderCols() > 0 && DataSetUsable() && !modifier && key != 13) IncrementalSearch(key);
         else if (key == 13) FSearchText.clear();
         FFindText = FSearchText;
         RefreshLinkedPanel();
     }
     if (OnKeyPress) OnKeyPress(this, key);
-    TDBGrid::KeyPress(key);
+    TQXCustomDBGrid::KeyPress(key);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -421,7 +585,7 @@ void TQXDBGrid::KeyDown(WORD& key, TShiftState shift) {
     }
     RefreshLinkedPanel();
     if (OnKeyDown) OnKeyDown(this, key, shift);
-    TDBGrid::KeyDown(key, shift);
+    TQXCustomDBGrid::KeyDown(key, shift);
     // The typing still needs Backspace's character, which the system sends whatever the key's
     // handlers did with the key; here the character follows only a key that is not left at 0.
     if (backspace) key = VK_BACK;
@@ -439,33 +603,9 @@ void TQXDBGrid::PopupMenuAt(TPoint client) {
     PopupMenu()->Popup(screen.x, screen.y);
 }
 
-void TQXDBGrid::KeyUp(WORD& key, TShiftState shift) {
-    if (OnKeyUp) OnKeyUp(this, key, shift);
-    TDBGrid::KeyUp(key, shift);
-}
-
-void TQXDBGrid::MouseMove(TShiftState shift, int x, int y) {
-    if (Enabled()) {
-        try {
-            if (CellHints) DoHint(x, y);
-            if (OnMouseMove) OnMouseMove(this, shift, x, y);
-        } catch (...) {
-            // A hint that cannot be shown, or a handler that fails, does not stop the mouse.
-        }
-    }
-    TDBGrid::MouseMove(shift, x, y);
-}
-
 void TQXDBGrid::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
-    RemoveHint();
-    if (Enabled()) {
-        HideFsd();
-        ClearStrings();
-        RefreshLinkedPanel();
-        if (OnMouseDown) OnMouseDown(this, button, shift, x, y);
-        FFound = false;
-    }
-    TDBGrid::MouseDown(button, shift, x, y);
+    if (Enabled()) HideFsd();
+    TQXCustomDBGrid::MouseDown(button, shift, x, y);
     if (!Enabled()) return;
     if (button == mbRight && PopupMenu() && !PopupMenu()->AutoPopup()) {
         const TPoint screen = ClientToScreen(Point(x, y));
@@ -474,66 +614,20 @@ void TQXDBGrid::MouseDown(TMouseButton button, TShiftState shift, int x, int y) 
     if (OnMouseUp) OnMouseUp(this, button, shift, x, y);
 }
 
-void TQXDBGrid::DblClick() {
-    if (!HasState(csDesigning)) {
-        RemoveHint();
-        Application->ProcessMessages();
-    }
-    if (OnDblClick) OnDblClick(this);
-}
-
-bool TQXDBGrid::MouseWheel(TShiftState shift, TPoint mousePos, int step, const TMouseWheelUpDownEvent& event) {
-    TDataSet* dataSet = LinkedDataSet();
-    if (dataSet && (step > 0 ? dataSet->Eof() : dataSet->Bof())) return true;
-    bool handled = false;
-    if (!Enabled()) return false;
-    if (WheelEnabled) {
-        FSearchText.clear();
-        FFound = false;
-        if (event) event(this, shift, mousePos, handled);
-        if (!handled) {
-            if (!AcquireFocus()) return false;
-            if (DataLink()->Active()) handled = dataSet->MoveBy(step) != 0;
-        }
-    }
-    RefreshLinkedPanel();
-    return handled;
-}
-
 bool TQXDBGrid::DoMouseWheelDown(TShiftState shift, TPoint mousePos) {
-    return MouseWheel(shift, mousePos, 1, OnMouseWheelDown);
+    TDataSet* dataSet = LinkedDataSet();
+    return (dataSet && dataSet->Eof()) || TQXCustomDBGrid::DoMouseWheelDown(shift, mousePos);
 }
 
 bool TQXDBGrid::DoMouseWheelUp(TShiftState shift, TPoint mousePos) {
-    return MouseWheel(shift, mousePos, -1, OnMouseWheelUp);
+    TDataSet* dataSet = LinkedDataSet();
+    return (dataSet && dataSet->Bof()) || TQXCustomDBGrid::DoMouseWheelUp(shift, mousePos);
 }
 
 void TQXDBGrid::Dispatch(TMessage& message) {
     switch (message.Msg) {
-    case CM_MOUSEENTER:
-        TDBGrid::Dispatch(message);
-        if (Enabled() && OnMouseEnter) OnMouseEnter(this);
-        return;
-    case CM_MOUSELEAVE:
-        TDBGrid::Dispatch(message);
-        RemoveHint();
-        if (Enabled() && OnMouseLeave) OnMouseLeave(this);
-        return;
-    case WM_NCMOUSEMOVE:
-        TDBGrid::Dispatch(message);
-        RemoveHint();
-        if (Enabled() && !HasState(csDesigning) && OnNCMouseMove) OnNCMouseMove(this);
-        return;
-    case WM_NCLBUTTONDOWN:
-        RemoveHint();
-        if (Enabled() && message.WParam == HTVSCROLL && OnVSMouseDown) OnVSMouseDown(this);
-        break;
-    case WM_VSCROLL:
-        RemoveHint();
-        if (OnVScroll) OnVScroll(this, LOWORD(message.WParam), HIWORD(message.WParam));
-        break;
     case WM_KILLFOCUS:
-        TDBGrid::Dispatch(message);
+        TQXCustomDBGrid::Dispatch(message);
         ClearStrings();
         HideFsd();
         return;
@@ -545,25 +639,12 @@ void TQXDBGrid::Dispatch(TMessage& message) {
         break;
     }
     case CM_ENTER:
-        TDBGrid::Dispatch(message);
+        TQXCustomDBGrid::Dispatch(message);
         Update();
-        return;
-    case CM_EXIT:
-        TDBGrid::Dispatch(message);
-        ClearStrings();
-        RefreshLinkedPanel();
-        if (OnExit) OnExit(this);
-        return;
-    case WM_NCPAINT:
-        TDBGrid::Dispatch(message);
-        if (FFlat && !HasState(csLoading)) {
-            const HDC dc = reinterpret_cast<HDC>(message.WParam);
-            if (dc) qxDBGridPaintFlatBorder(dc, this, FFlatBorderColor, FShadow, FShadowColor);
-        }
         return;
     default: break;
     }
-    TDBGrid::Dispatch(message);
+    TQXCustomDBGrid::Dispatch(message);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -571,16 +652,11 @@ void TQXDBGrid::Dispatch(TMessage& message) {
 
 void TQXDBGrid::DoHint(int x, int y) {
     if (!DataSetUsable()) return;
-    const TGridCoord cell = MouseCoord(x, y);
-    const int dataCol = cell.X - IndicatorOffset(), dataRow = cell.Y - TitleOffset();
-    TColumn* column = cell.X >= 0 && cell.Y >= 0 && dataCol >= 0 && dataCol < Columns()->Count() && dataRow >= 0
-                          ? Columns()->Items(dataCol)
-                          : nullptr;
-    TField* field = column ? column->Field() : nullptr;
-    if (!DataLink()->Active() || !field) {
-        RemoveHint();
-        return;
-    }
+    TGridCoord cell;
+    int dataRow = 0;
+    TColumn* column = HintedColumn(x, y, cell, dataRow);
+    if (!column) return;
+    TField* field = column->Field();
     const bool currentRow = dataRow == DataLink()->ActiveRecord();
     const String text = qxDBGridHintText(DataLink(), field, dataRow, [](TField* f) { return f->Text(); });
 
@@ -633,15 +709,7 @@ void TQXDBGrid::StandardDrawCellHandler(TObject*, const TRect& rect, int, TColum
     TCanvas* canvas = Canvas();
     const bool focused = Focused();
     const bool selected = (state & gdSelected) != 0;
-    if (selected) {
-        canvas->Brush()->SetColor(focused ? FColorActiveCursor : FColorInactiveCursor);
-        canvas->Font()->SetColor(focused ? FColorActiveFont : FColorInactiveFont);
-    } else {
-        canvas->Brush()->SetColor(column->Color());
-        canvas->Font()->SetColor(column->Font()->Color());
-    }
-    canvas->Font()->SetStyle(canvas->Font()->Style() - TFontStyles{fsBold, fsItalic});
-    canvas->FillRect(rect);
+    FillStandardCell(rect, column, state);
     TDataSet* dataSet = LinkedDataSet();
     TField* field = column->Field();
     if (!dataSet || !dataSet->Active() || dataSet->IsEmpty() || !field) return;
@@ -660,31 +728,22 @@ void TQXDBGrid::StandardDrawCellHandler(TObject*, const TRect& rect, int, TColum
 
 void TQXDBGrid::ShowStrings(TColumn* column, const String& text, UINT flag, const TRect& rect) {
     if (!column || column->Index() != CurrentOrderCol) return;
-    TCanvas* canvas = Canvas();
-    canvas->Font()->SetColor(Focused() ? ColorActiveFind : ColorInactiveFind);
-    const int oldMode = SetBkMode(canvas->Handle(), TRANSPARENT);
-    const UINT format = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | flag;
     if (!FSearchText.empty()) {
-        TRect prefix;
-        String prefixText;
-        if (qxDBGridPrefixRect(canvas, text, FSearchText, rect, prefix, prefixText)) {
-            RECT r = prefix;
-            DrawTextA(canvas->Handle(), prefixText.c_str(), -1, &r, format);
-        }
-    } else if (!FFindText.empty() && FFound) {
-        const UCS4String chars = UnicodeStringToUCS4String(text);
-        const UCS4String upper = UnicodeStringToUCS4String(AnsiUpperCase(text));
-        const UCS4String wanted = UnicodeStringToUCS4String(AnsiUpperCase(FFindText));
-        const std::size_t at = upper.size() == chars.size() ? upper.find(wanted) : UCS4String::npos;
-        if (at != UCS4String::npos) {
-            const String before = UCS4StringToUnicodeString(chars.substr(0, at));
-            const String match = UCS4StringToUnicodeString(chars.substr(at, wanted.size()));
-            const String after = UCS4StringToUnicodeString(chars.substr(at + wanted.size()));
-            RECT r = Rect(rect.left + canvas->TextWidth(before), rect.top, rect.right - canvas->TextWidth(after), rect.bottom);
-            DrawTextA(canvas->Handle(), match.c_str(), -1, &r, format);
-        }
+        DrawSearchPrefix(text, rect, flag);
+        return;
     }
-    SetBkMode(canvas->Handle(), oldMode);
+    if (FFindText.empty() || !FFound) return;
+    const UCS4String chars = UnicodeStringToUCS4String(text);
+    const UCS4String upper = UnicodeStringToUCS4String(AnsiUpperCase(text));
+    const UCS4String wanted = UnicodeStringToUCS4String(AnsiUpperCase(FFindText));
+    const std::size_t at = upper.size() == chars.size() ? upper.find(wanted) : UCS4String::npos;
+    if (at == UCS4String::npos) return;
+    TCanvas* canvas = Canvas();
+    const String before = UCS4StringToUnicodeString(chars.substr(0, at));
+    const String match = UCS4StringToUnicodeString(chars.substr(at, wanted.size()));
+    const String after = UCS4StringToUnicodeString(chars.substr(at + wanted.size()));
+    const TRect found(rect.left + canvas->TextWidth(before), rect.top, rect.right - canvas->TextWidth(after), rect.bottom);
+    DrawFoundText(match, found, flag);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -698,7 +757,7 @@ void TQXDBGrid::HideFsd() {
 
 void TQXDBGrid::Find() {
     TDataSet* dataSet = LinkedDataSet();
-    if (!FPopup || FPopup->Visible() || FOrderCols == 0 || CurrentOrderCol >= FOrderCols || !dataSet ||
+    if (!FPopup || FPopup->Visible() || OrderCols() == 0 || CurrentOrderCol >= OrderCols() || !dataSet ||
         dataSet->IsEmpty() || !OrderField())
         return;
     if (!Focused() && CanFocus()) SetFocus();

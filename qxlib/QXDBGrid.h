@@ -3,9 +3,6 @@
 // that searches the current order column (shown in a status-bar panel and highlighted in the
 // cell), F3 for the next match, a find pop-up and a search pop-up, cell hints, one record per
 // wheel notch, a flat border and a ready-made cell drawing handler.
-//
-// Warning: the events named as the framework's (OnKeyDown, OnMouseDown, OnExit ...) are the grid's
-// own fields and hide the base classes' fields of the same names, which stay unassigned.
 #pragma once
 
 #include "qxlib/DBGFsFrm.h"
@@ -37,10 +34,17 @@ private:
 using TQXAfterFindSearchEvent = std::function<void(TObject* sender, bool found)>;
 using TQXVScrollEvent = std::function<void(TObject* sender, int scrollCode, int scrollPos)>;
 
-class TQXDBGrid : public TDBGrid {
+// What the libraries' two data-aware grids (TQXDBGrid here, TZJDBGrid in zjlib) have in common:
+// the properties of order columns, colours, flat border and search; the search text; the linked
+// status bar; the cell hint window; the events they raise for the mouse, the wheel, the keys and
+// the non-client area, with the message handling that raises them. Each grid adds its own typing,
+// keys, hints, drawing and linked panel.
+//
+// Warning: the events named as the framework's (OnKeyDown, OnMouseDown, OnExit ...) are the grid's
+// own fields and hide the base classes' fields of the same names, which stay unassigned.
+class TQXCustomDBGrid : public TDBGrid {
 public:
-    explicit TQXDBGrid(TComponent* owner);
-    ~TQXDBGrid() override;
+    ~TQXCustomDBGrid() override;
 
     // ---- Published properties ----
     WORD OrderCols() const { return FOrderCols; }
@@ -59,18 +63,6 @@ public:
     void SetColorInactiveFont(TColor value) { ChangeProperty(FColorInactiveFont, value); }
     TColor ColorActiveFind = 0x00FFFF;
     TColor ColorInactiveFind = 0xFF0000;
-    TColor FindGradColor = 0x8CB1FF;
-    TColor FindBorderColor = 0xC0C0C0;
-    TColor FindShadowColor = 0xB0B0B0;
-    TColor SearchGradColor = 0xDDBDBD;
-    TColor SearchBorderColor = 0xC0C0C0;
-    TColor SearchShadowColor = 0xB0B0B0;
-    bool FindShadowDisable = false;
-    bool SearchShadowDisable = false;
-    int GapX() const { return FGapX; }
-    void SetGapX(int value) { ChangeProperty(FGapX, value); }
-    int GapY() const { return FGapY; }
-    void SetGapY(int value) { ChangeProperty(FGapY, value); }
     bool Shadow() const { return FShadow; }
     void SetShadow(bool value) { SetBorderProperty(FShadow, value); }
     TColor ShadowColor() const { return FShadowColor; }
@@ -80,9 +72,6 @@ public:
     bool CellHints = false;
     bool WheelEnabled = true;
     bool HideZero = false;
-    bool RedNegatives = false;
-    // Fixed in Loaded: the owner's status bar of that name and its panel that shows the search text.
-    String LinkedStatusName;
     int LinkedPanel = -1;
     // Fixed in Loaded: the standard handler becomes OnDrawColumnCell.
     bool UseStandardDraw = false;
@@ -95,29 +84,143 @@ public:
     // The index in Columns of the current order column; the order buttons set it.
     int CurrentOrderCol = 0;
     const String& SearchText() const { return FSearchText; }
-    const String& FindText() const { return FFindText; }
     bool FoundFlag() const { return FFound; }
-    TStatusBar* LinkedStatus() const { return FStatusBar; }
+    // The status bar whose panel LinkedPanel shows the search text.
+    TStatusBar* LinkedStatus() const { return FLinkedStatus; }
+
+    // ---- Operations ----
+    // Empties the search text (and what else the grid searches for).
+    virtual void ClearStrings();
+    // Shows the search text in the linked panel (never panel 0).
+    virtual void RefreshLinkedPanel() = 0;
+    void RemoveHint();
+    bool HintVisible() const;
+    // Repaints the flat border (with the non-client area), unless loading.
+    void DrawBorder();
+    TRect GetCellRect(int aCol, int aRow) const { return CellRect(aCol, aRow); }
+    using TDBGrid::AcquireFocus;
+    // The ready-made OnDrawColumnCell, which UseStandardDraw installs.
+    virtual void StandardDrawCellHandler(TObject* sender, const TRect& rect, int dataCol, TColumn* column,
+                                         TGridDrawState state) = 0;
+
+    // ---- Events ----
+    TNotifyEvent OnMouseEnter;
+    TNotifyEvent OnMouseLeave;
+    TNotifyEvent OnVSMouseDown;
+    TNotifyEvent OnNCMouseMove;
+    TNotifyEvent OnExit;
+    TNotifyEvent OnDblClick;
+    TMouseMoveEvent OnMouseMove;
+    TMouseEvent OnMouseDown;
+    TMouseWheelUpDownEvent OnMouseWheelDown;
+    TMouseWheelUpDownEvent OnMouseWheelUp;
+    TKeyEvent OnKeyDown;
+    TKeyEvent OnKeyUp;
+    TKeyPressEvent OnKeyPress;
+    TQXVScrollEvent OnVScroll;
+
+protected:
+    // The hint window the grid keeps (created with a null parent handle) and the colours of a
+    // selected cell while the grid has the focus, which the two grids take from different places.
+    TQXCustomDBGrid(TComponent* owner, TQXCHintWindow* hint, TColor activeCursor, TColor activeFont);
+
+    // At run time with UseStandardDraw, StandardDrawCellHandler becomes OnDrawColumnCell.
+    void InstallStandardDraw();
+    void SetLinkedStatus(TStatusBar* value);
+    TDataSet* LinkedDataSet() const;
+    // A data set is linked, open and holds records.
+    bool DataSetUsable() const;
+    // The current order column; null past the last column.
+    TColumn* OrderColumn() const;
+    // The cell hint for the point of the client area, when CellHints asks for one.
+    virtual void DoHint(int x, int y) = 0;
+    // The column of the data cell under the point and the cell's data row, while the data link is
+    // active; otherwise (titles, the indicator, a column without a field) the hint goes and null.
+    TColumn* HintedColumn(int x, int y, TGridCoord& cell, int& dataRow);
+    // One record per notch: the search ends, the wheel's event may take the turn, otherwise the grid
+    // takes the focus and moves the data set by the step; then the linked panel follows.
+    bool MouseWheel(TShiftState shift, TPoint mousePos, int step, const TMouseWheelUpDownEvent& event);
+    // A cell of the standard drawing: the cursor's colours on a selected cell (active while the grid
+    // has the focus), otherwise the column's; neither bold nor italic; the cell filled.
+    void FillStandardCell(const TRect& rect, TColumn* column, TGridDrawState state);
+    // Draws the piece of a cell's text in the find colour, transparent, single-line and vertically
+    // centred with the alignment flag.
+    void DrawFoundText(const String& piece, const TRect& rect, UINT flag);
+    // Highlights the search text where the drawn text starts with it.
+    void DrawSearchPrefix(const String& drawn, const TRect& rect, UINT flag);
+
+    void MouseMove(TShiftState shift, int x, int y) override;
+    void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
+    void KeyUp(WORD& key, TShiftState shift) override;
+    void DblClick() override;
+    bool DoMouseWheelDown(TShiftState shift, TPoint mousePos) override;
+    bool DoMouseWheelUp(TShiftState shift, TPoint mousePos) override;
+    void Dispatch(TMessage& message) override;
+    void Notification(TComponent* component, TOperation operation) override;
+
+    String FSearchText;
+    bool FFound = false;
+    TQXCHintWindow* FHint;
+
+private:
+    template <typename T>
+    void SetBorderProperty(T& field, const T& value) {
+        if (ChangeField(field, value)) DrawBorder();
+    }
+
+    WORD FOrderCols = 0;
+    TColor FFlatBorderColor = 0xC0C0C0;
+    TColor FColorActiveCursor;
+    TColor FColorInactiveCursor = 0xDADADA;
+    TColor FColorActiveOrder = 0xFFF5EC;
+    TColor FColorActiveFont;
+    TColor FColorInactiveFont = clBlack;
+    bool FShadow = false;
+    TColor FShadowColor = 0xC0C0C0;
+    bool FFlat = false;
+    String FLinkedBtnPrefix;
+    TStatusBar* FLinkedStatus = nullptr;
+};
+
+class TQXDBGrid : public TQXCustomDBGrid {
+public:
+    explicit TQXDBGrid(TComponent* owner);
+    ~TQXDBGrid() override;
+
+    // ---- Published properties ----
+    TColor FindGradColor = 0x8CB1FF;
+    TColor FindBorderColor = 0xC0C0C0;
+    TColor FindShadowColor = 0xB0B0B0;
+    TColor SearchGradColor = 0xDDBDBD;
+    TColor SearchBorderColor = 0xC0C0C0;
+    TColor SearchShadowColor = 0xB0B0B0;
+    bool FindShadowDisable = false;
+    bool SearchShadowDisable = false;
+    int GapX() const { return FGapX; }
+    void SetGapX(int value) { ChangeProperty(FGapX, value); }
+    int GapY() const { return FGapY; }
+    void SetGapY(int value) { ChangeProperty(FGapY, value); }
+    bool RedNegatives = false;
+    // Fixed in Loaded: the owner's status bar of that name becomes the linked status bar.
+    String LinkedStatusName;
+
+    // ---- State ----
+    const String& FindText() const { return FFindText; }
     TQXPopupDBGFrame* Popup() const { return FPopup; }
 
     // ---- Operations ----
-    void ClearStrings();
-    // Shows the search text in the linked panel (never panel 0).
-    void RefreshLinkedPanel();
-    void RemoveHint();
-    bool HintVisible() const;
+    // The search text and the find text become empty.
+    void ClearStrings() override;
+    // At run time only, and only a text that differs is written.
+    void RefreshLinkedPanel() override;
     // Colours the current order column and sets its order button down.
     void SetOrderColors();
     // The ready-made OnDrawColumnCell: cursor colours, zero hiding, red negatives, split decimals,
     // blank dates before 1901, end ellipsis, and the search or find text highlighted.
     void StandardDrawCellHandler(TObject* sender, const TRect& rect, int dataCol, TColumn* column,
-                                 TGridDrawState state);
+                                 TGridDrawState state) override;
     // Draws the part of the drawn text that the search or find text matches.
     void ShowStrings(TColumn* column, const String& text, UINT flag, const TRect& rect);
-    // Repaints the flat border (with the non-client area), unless loading.
-    void DrawBorder();
-    TRect GetCellRect(int aCol, int aRow) const { return CellRect(aCol, aRow); }
-    using TDBGrid::AcquireFocus;
     // The framework's layout, then the vertical scroll bar shown exactly for more than one record.
     void EndLayout() override;
 
@@ -132,86 +235,45 @@ public:
     void HideFsd();
 
     // ---- Events ----
-    TNotifyEvent OnMouseEnter;
-    TNotifyEvent OnMouseLeave;
-    TNotifyEvent OnVSMouseDown;
-    TNotifyEvent OnNCMouseMove;
-    TNotifyEvent OnExit;
-    TNotifyEvent OnDblClick;
     TNotifyEvent OnPaintCellHint;
-    TMouseMoveEvent OnMouseMove;
-    TMouseEvent OnMouseDown;
     // Raised at the end of a press; a release raises nothing.
     TMouseEvent OnMouseUp;
-    TMouseWheelUpDownEvent OnMouseWheelDown;
-    TMouseWheelUpDownEvent OnMouseWheelUp;
-    TKeyEvent OnKeyDown;
-    TKeyEvent OnKeyUp;
-    TKeyPressEvent OnKeyPress;
-    TQXVScrollEvent OnVScroll;
     TDrawCellEvent OnDrawTitleCell;
     TQXAfterFindSearchEvent OnAfterFindSearch;
 
 protected:
     void Loaded() override;
     void DrawCell(int aCol, int aRow, const TRect& rect, TGridDrawState state) override;
-    void MouseMove(TShiftState shift, int x, int y) override;
+    // The pop-up goes first; after the press the grid's own pop-up menu and OnMouseUp.
     void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
     void KeyDown(WORD& key, TShiftState shift) override;
-    void KeyUp(WORD& key, TShiftState shift) override;
     void KeyPress(char32_t& key) override;
-    void DblClick() override;
+    // At the end (beginning) of the data set the wheel does nothing and reports the turn handled.
     bool DoMouseWheelDown(TShiftState shift, TPoint mousePos) override;
     bool DoMouseWheelUp(TShiftState shift, TPoint mousePos) override;
     void SizeChanged(int oldColCount, int oldRowCount) override;
     void Dispatch(TMessage& message) override;
-    void Notification(TComponent* component, TOperation operation) override;
+    void DoHint(int x, int y) override;
 
 private:
     enum class FindMode { Prefix, Substring };
 
-    template <typename T>
-    void SetBorderProperty(T& field, const T& value) {
-        if (ChangeField(field, value)) DrawBorder();
-    }
-    TDataSet* LinkedDataSet() const;
-    // A data set is linked, open and holds records.
-    bool DataSetUsable() const;
-    // The current order column and its field; null where there is none.
-    TColumn* OrderColumn() const;
+    // The current order column's field; null where there is none.
     TField* OrderField() const;
     void ApplyScrollBarRule();
     void IncrementalSearch(char32_t& key);
     void PopupKeyPress(char32_t& key);
     void OpenPopup(bool find);
     void PopupMenuAt(TPoint client);
-    bool MouseWheel(TShiftState shift, TPoint mousePos, int step, const TMouseWheelUpDownEvent& event);
-    void DoHint(int x, int y);
     bool DrawNumber(TCanvas* canvas, TField* field, String& text, const TRect& rect, bool selectedFocused,
                     TColor fontColor);
 
-    WORD FOrderCols = 0;
-    TColor FFlatBorderColor = 0xC0C0C0;
-    TColor FColorActiveCursor = 0xC56A31;
-    TColor FColorInactiveCursor = 0xDADADA;
-    TColor FColorActiveOrder = 0xFFF5EC;
-    TColor FColorActiveFont = 0xFFFFFF;
-    TColor FColorInactiveFont = clBlack;
     int FGapX = 2;
     int FGapY = 2;
-    bool FShadow = false;
-    TColor FShadowColor = 0xC0C0C0;
-    bool FFlat = false;
-    String FLinkedBtnPrefix;
-
-    String FSearchText;
     String FFindText;
-    bool FFound = false;
     FindMode FFindMode = FindMode::Prefix;
-    TQXHintWindow* FHint;
     TFont* FFont;
     TQXPopupDBGFrame* FPopup;
-    TStatusBar* FStatusBar = nullptr;
 };
 
 // ---- Shared by the libraries' data-aware grids ------------------------------------------------------
@@ -242,10 +304,10 @@ bool qxDBGridTypeSearch(TDataSet* dataSet, TColumn* column, String& searchText, 
 // read): nothing for an empty date, a Boolean or a graphic; otherwise the text read, or the display
 // text when reading raises, without trailing blanks.
 String qxDBGridHintText(TDataLink* link, TField* field, int dataRow, const std::function<String(TField*)>& read);
-// The flat border over the window's two outer rings: with a shadow (on a parent of another colour)
-// the parent's colour, the border colour and a shadow line along the bottom and right; otherwise
-// the border colour and the grid's colour.
-void qxDBGridPaintFlatBorder(HDC dc, TWinControl* grid, TColor borderColor, bool shadow, TColor shadowColor);
+// The flat border over the window's two outer rings, through the window's DC: with a shadow (on a
+// parent of another colour) the parent's colour, the border colour and a shadow line along the
+// bottom and right; otherwise the border colour and the grid's colour.
+void qxDBGridPaintFlatBorder(TWinControl* grid, TColor borderColor, bool shadow, TColor shadowColor);
 // Whether the drawn text starts with the search text (ignoring case); the prefix's rectangle then
 // covers it exactly for every alignment.
 bool qxDBGridPrefixRect(TCanvas* canvas, const String& text, const String& search, const TRect& rect, TRect& prefix,

@@ -540,8 +540,10 @@ void TQXSGrid::DrawBorder() {
     Invalidate();
 }
 
-void TQXSGrid::PaintFrame(HDC dc) {
-    if (!dc || HasState(csLoading) || HasState(csReading) || !Parent()) return;
+void TQXSGrid::PaintFrame() {
+    if (HasState(csLoading) || HasState(csReading) || !Parent()) return;
+    HWND window = Handle();
+    HDC dc = GetWindowDC(window);
     RECT r = Rect(0, 0, Width(), Height());
     HBRUSH outer = CreateSolidBrush(static_cast<COLORREF>(ColorToRGB(Parent()->Color())));
     FrameRect(dc, &r, outer);
@@ -559,6 +561,7 @@ void TQXSGrid::PaintFrame(HDC dc) {
     HBRUSH inner = CreateSolidBrush(static_cast<COLORREF>(ColorToRGB(FBorderColor)));
     FrameRect(dc, &r, inner);
     DeleteObject(inner);
+    ReleaseDC(window, dc);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -590,7 +593,7 @@ void TQXSGrid::Dispatch(TMessage& message) {
         break;
     case WM_NCPAINT:
         TStringGrid::Dispatch(message);
-        PaintFrame(reinterpret_cast<HDC>(message.WParam));
+        PaintFrame();
         return;
     case WM_NCMOUSEMOVE:
         TStringGrid::Dispatch(message);

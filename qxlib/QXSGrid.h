@@ -329,7 +329,7 @@ private:
     void MoveCol(int from, int to);
     void ClearCol(int aCol);
     void SetColorProperty(TColor& field, TColor value);
-    void PaintFrame(HDC dc);
+    void PaintFrame();
 
     // Word wrap, heights, drawing
     bool TwoPartCell(int aRow, int aCol) const;

@@ -226,8 +226,7 @@ void TZJFCal::Dispatch(TMessage& message) {
         return;
     case WM_NCPAINT:
         TStringGrid::Dispatch(message);
-        zjDrawShadowedFlatBorder(reinterpret_cast<HDC>(message.WParam), this, FShadow, FFlatBorderColor, FShadowColor,
-                                 2);
+        zjDrawShadowedFlatBorder(this, FShadow, FFlatBorderColor, FShadowColor, 2);
         return;
     case CM_MOUSEENTER:
         TStringGrid::Dispatch(message);

@@ -11,11 +11,7 @@
 namespace {
 
 // The first character of a text, upper-cased; empty for an empty text.
-UCS4String FirstUpper(const String& text) {
-    const UCS4String characters = UnicodeStringToUCS4String(text);
-    if (characters.empty()) return {};
-    return UnicodeStringToUCS4String(AnsiUpperCase(UCS4StringToUnicodeString(characters.substr(0, 1))));
-}
+UCS4String FirstUpper(const String& text) { return UnicodeStringToUCS4String(AnsiUpperCase(UTF8Copy(text, 1, 1))); }
 
 }  // namespace
 
@@ -33,8 +29,7 @@ bool TZJFCustomComboBox::ActiveInForm() {
 }
 
 void TZJFCustomComboBox::ApplyStateColours() {
-    zjApplyStateColours(this, ActiveInForm(), FColorFocused, FColorFocusedFnt, FColorEnabled, FColorEnabledFnt,
-                        FColorDisabled);
+    FColours.ApplyTo(this, ActiveInForm());
 }
 
 void TZJFCustomComboBox::DrawFrameAndButton() {
@@ -54,8 +49,7 @@ void TZJFCustomComboBox::DrawFrameAndButton() {
         canvas->Brush()->SetColor(Color());
         canvas->FillRect(r);
     }
-    canvas->Brush()->SetColor(zjFlatBorderColor(Enabled(), designing, focused, FMouseOver, FBorderMouseColor,
-                                                FBorderActiveColor, FBorderInactiveColor));
+    canvas->Brush()->SetColor(FColours.FrameColour(this, focused, FMouseOver));
     canvas->FrameRect(r);
     if (DroppedDown()) {
         // The field opens into the list.
@@ -63,7 +57,7 @@ void TZJFCustomComboBox::DrawFrameAndButton() {
         canvas->MoveTo(r.left + 1, r.bottom - 1);
         canvas->LineTo(r.right - 1, r.bottom - 1);
     }
-    canvas->Brush()->SetColor(Enabled() ? FShadLineColor : FColorDisabled);
+    canvas->Brush()->SetColor(FColours.InnerLineColour(this));
     canvas->FrameRect(Rect(r.left + 1, r.top + 1, r.right - 1, r.bottom - 1));
     if (Style() != csSimple) DrawButton(canvas, button, focused);
     canvas->SetHandle(nullptr);
@@ -71,18 +65,18 @@ void TZJFCustomComboBox::DrawFrameAndButton() {
 }
 
 void TZJFCustomComboBox::DrawButton(TCanvas* canvas, TRect button, bool focused) {
-    TColor outline = FBorderInactiveColor, face = FBtnInactiveColor, mark = FMarkInactiveColor;
+    TColor outline = FColours.BorderInactiveColor, face = FBtnInactiveColor, mark = FMarkInactiveColor;
     if (!Enabled()) {
         face = FBtnDisableColor;
         mark = FMarkGrayedColor;
     } else if (HasState(csDesigning) || (!focused && !FMouseOver)) {
         // the inactive colours
     } else if (FMouseOver) {
-        outline = FBorderMouseColor;
+        outline = FColours.BorderMouseColor;
         face = FBtnMouseColor;
         mark = DroppedDown() ? FMarkDownColor : FMarkMouseColor;
     } else {
-        outline = FBorderActiveColor;
+        outline = FColours.BorderActiveColor;
         face = FBtnActiveColor;
         mark = DroppedDown() ? FMarkActiveColor : FMarkMouseColor;
     }
@@ -174,10 +168,10 @@ void TZJFCustomComboBox::ListWndProc(TMessage& message) {
         if (!window) return;
         HDC dc = GetWindowDC(list);
         RECT r = Rect(0, 0, window->Width(), window->Height());
-        HBRUSH outer = CreateSolidBrush(static_cast<COLORREF>(ColorToRGB(FBorderActiveColor)));
+        HBRUSH outer = CreateSolidBrush(static_cast<COLORREF>(ColorToRGB(FColours.BorderActiveColor)));
         FrameRect(dc, &r, outer);
         InflateRect(&r, -1, -1);
-        HBRUSH inner = CreateSolidBrush(static_cast<COLORREF>(ColorToRGB(FShadLineColor)));
+        HBRUSH inner = CreateSolidBrush(static_cast<COLORREF>(ColorToRGB(FColours.ShadLineColor)));
         FrameRect(dc, &r, inner);
         DeleteObject(outer);
         DeleteObject(inner);
@@ -304,7 +298,7 @@ void TZJFComboBox::KeyPress(char32_t& key) {
     if (OnKeyPress) OnKeyPress(this, key);
     // A letter chooses the first item that starts with it, always searching from the first item.
     if (ListStyle() && key > 32) {
-        const UCS4String typed = FirstUpper(UCS4StringToUnicodeString(UCS4String(1, key)));
+        const UCS4String typed = FirstUpper(UnicodeToUTF8(key));
         for (int i = 0; i < Items()->Count(); ++i) {
             const String item = Items()->Strings(i);
             if (item.empty() || FirstUpper(item) != typed) continue;

@@ -4,7 +4,7 @@
 // (zjlib/ZJFFontCombo.h) shares the frame, the button, the list and the hover.
 #pragma once
 
-#include "vcl/StdCtrls.h"
+#include "zjlib/ZJFEdit.h"
 
 // What the flat combo boxes share.
 class TZJFCustomComboBox : public TCustomComboBox {
@@ -20,24 +20,24 @@ public:
 
     // The flat colour set. Colours with a repainting setter repaint when changed; the others take
     // effect at the next painting.
-    TColor BorderMouseColor() const { return FBorderMouseColor; }
-    void SetBorderMouseColor(TColor value) { FBorderMouseColor = value; }
-    TColor BorderActiveColor() const { return FBorderActiveColor; }
-    void SetBorderActiveColor(TColor value) { ChangeProperty(FBorderActiveColor, value); }
-    TColor BorderInactiveColor() const { return FBorderInactiveColor; }
-    void SetBorderInactiveColor(TColor value) { ChangeProperty(FBorderInactiveColor, value); }
-    TColor ColorFocused() const { return FColorFocused; }
-    void SetColorFocused(TColor value) { ChangeProperty(FColorFocused, value); }
-    TColor ColorFocusedFnt() const { return FColorFocusedFnt; }
-    void SetColorFocusedFnt(TColor value) { ChangeProperty(FColorFocusedFnt, value); }
-    TColor ColorEnabled() const { return FColorEnabled; }
-    void SetColorEnabled(TColor value) { FColorEnabled = value; }
-    TColor ColorEnabledFnt() const { return FColorEnabledFnt; }
-    void SetColorEnabledFnt(TColor value) { FColorEnabledFnt = value; }
-    TColor ColorDisabled() const { return FColorDisabled; }
-    void SetColorDisabled(TColor value) { ChangeProperty(FColorDisabled, value); }
-    TColor ShadLineColor() const { return FShadLineColor; }
-    void SetShadLineColor(TColor value) { ChangeProperty(FShadLineColor, value); }
+    TColor BorderMouseColor() const { return FColours.BorderMouseColor; }
+    void SetBorderMouseColor(TColor value) { FColours.BorderMouseColor = value; }
+    TColor BorderActiveColor() const { return FColours.BorderActiveColor; }
+    void SetBorderActiveColor(TColor value) { ChangeProperty(FColours.BorderActiveColor, value); }
+    TColor BorderInactiveColor() const { return FColours.BorderInactiveColor; }
+    void SetBorderInactiveColor(TColor value) { ChangeProperty(FColours.BorderInactiveColor, value); }
+    TColor ColorFocused() const { return FColours.ColorFocused; }
+    void SetColorFocused(TColor value) { ChangeProperty(FColours.ColorFocused, value); }
+    TColor ColorFocusedFnt() const { return FColours.ColorFocusedFnt; }
+    void SetColorFocusedFnt(TColor value) { ChangeProperty(FColours.ColorFocusedFnt, value); }
+    TColor ColorEnabled() const { return FColours.ColorEnabled; }
+    void SetColorEnabled(TColor value) { FColours.ColorEnabled = value; }
+    TColor ColorEnabledFnt() const { return FColours.ColorEnabledFnt; }
+    void SetColorEnabledFnt(TColor value) { FColours.ColorEnabledFnt = value; }
+    TColor ColorDisabled() const { return FColours.ColorDisabled; }
+    void SetColorDisabled(TColor value) { ChangeProperty(FColours.ColorDisabled, value); }
+    TColor ShadLineColor() const { return FColours.ShadLineColor; }
+    void SetShadLineColor(TColor value) { ChangeProperty(FColours.ShadLineColor, value); }
 
     // The button colour set: the arrow (mark) and the button's face.
     TColor MarkMouseColor() const { return FMarkMouseColor; }
@@ -92,7 +92,7 @@ protected:
     // chosen, the colour of the frame's bottom line while the list is open, and whether the list
     // keeps its top while the chosen item is within the first DropDownCount + 1 items.
     virtual bool FillsEmptyField() const { return true; }
-    virtual TColor OpenEdgeColor() const { return FColorFocused; }
+    virtual TColor OpenEdgeColor() const { return FColours.ColorFocused; }
     virtual bool KeepsListTop() const { return true; }
     // The state colours' focus test: the control is its form's active control.
     bool ActiveInForm();
@@ -106,15 +106,7 @@ private:
 
     bool FSpaceUpDown = false;
     bool FGradient = false;
-    TColor FBorderMouseColor = static_cast<TColor>(0xC08080);
-    TColor FBorderActiveColor = static_cast<TColor>(0xC08080);
-    TColor FBorderInactiveColor = static_cast<TColor>(0xA7A7A7);
-    TColor FColorFocused = static_cast<TColor>(0xEAFFFF);
-    TColor FColorFocusedFnt = clWindowText;
-    TColor FColorEnabled = clWindow;
-    TColor FColorEnabledFnt = clWindowText;
-    TColor FColorDisabled = clBtnFace;
-    TColor FShadLineColor = static_cast<TColor>(0xF4F4F4);
+    TZJFlatColours FColours;
     TColor FMarkMouseColor = static_cast<TColor>(0x804000);
     TColor FMarkActiveColor = clBlack;
     TColor FMarkInactiveColor = static_cast<TColor>(0x804000);

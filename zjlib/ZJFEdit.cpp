@@ -21,29 +21,7 @@ String Kept(const String& text, Keep keep) {
     return UCS4StringToUnicodeString(kept);
 }
 
-String LeftCharacters(const String& text, int count) {
-    UCS4String characters = UnicodeStringToUCS4String(text);
-    if (static_cast<int>(characters.size()) > count) characters.resize(static_cast<std::size_t>(std::max(count, 0)));
-    return UCS4StringToUnicodeString(characters);
-}
-
-int CharacterCount(const String& text) { return static_cast<int>(UnicodeStringToUCS4String(text).size()); }
-
 }  // namespace
-
-TColor zjFlatBorderColor(bool enabled, bool designing, bool focused, bool hovered, TColor mouseColor,
-                         TColor activeColor, TColor inactiveColor) {
-    if (!enabled || designing || (!focused && !hovered)) return inactiveColor;
-    return hovered ? mouseColor : activeColor;
-}
-
-void zjDrawFlatBorder(TWinControl* control, TColor outerColor, TColor innerColor) {
-    if (control->HasState(csLoading) || control->HasState(csReading)) return;
-    HWND window = control->Handle();
-    HDC dc = GetWindowDC(window);
-    zjFrameFlatBorder(dc, control->Width(), control->Height(), outerColor, innerColor);
-    ReleaseDC(window, dc);
-}
 
 void zjFrameFlatBorder(HDC dc, int width, int height, TColor outerColor, TColor innerColor) {
     RECT r = Rect(0, 0, width, height);
@@ -56,34 +34,54 @@ void zjFrameFlatBorder(HDC dc, int width, int height, TColor outerColor, TColor 
     DeleteObject(inner);
 }
 
-void zjDrawShadowedFlatBorder(HDC dc, TWinControl* control, bool shadow, TColor borderColor, TColor shadowColor,
-                              int start) {
-    if (!dc || control->HasState(csLoading) || control->HasState(csReading)) return;
-    const int width = control->Width(), height = control->Height();
-    TWinControl* parent = control->Parent();
-    if (!parent || !shadow || ColorToRGB(parent->Color()) == ColorToRGB(shadowColor))
-        return zjFrameFlatBorder(dc, width, height, borderColor, control->Color());
-    zjFrameFlatBorder(dc, width, height, parent->Color(), borderColor);
-    HPEN pen = CreatePen(PS_SOLID, 1, static_cast<COLORREF>(ColorToRGB(shadowColor)));
-    HGDIOBJ old = SelectObject(dc, pen);
-    MoveToEx(dc, start, height - 1, nullptr);
-    LineTo(dc, width - 1, height - 1);
-    LineTo(dc, width - 1, start - 1);
-    SelectObject(dc, old);
-    DeleteObject(pen);
+void zjDrawFlatBorder(TWinControl* control, TColor outerColor, TColor innerColor) {
+    if (control->HasState(csLoading) || control->HasState(csReading)) return;
+    HWND window = control->Handle();
+    HDC dc = GetWindowDC(window);
+    zjFrameFlatBorder(dc, control->Width(), control->Height(), outerColor, innerColor);
+    ReleaseDC(window, dc);
 }
 
-void zjApplyStateColours(TControl* control, bool focused, TColor colorFocused, TColor colorFocusedFnt,
-                         TColor colorEnabled, TColor colorEnabledFnt, TColor colorDisabled) {
+void zjDrawShadowedFlatBorder(TWinControl* control, bool shadow, TColor borderColor, TColor shadowColor, int start) {
+    if (control->HasState(csLoading) || control->HasState(csReading)) return;
+    const int width = control->Width(), height = control->Height();
+    TWinControl* parent = control->Parent();
+    HWND window = control->Handle();
+    HDC dc = GetWindowDC(window);
+    if (!parent || !shadow || ColorToRGB(parent->Color()) == ColorToRGB(shadowColor)) {
+        zjFrameFlatBorder(dc, width, height, borderColor, control->Color());
+    } else {
+        zjFrameFlatBorder(dc, width, height, parent->Color(), borderColor);
+        HPEN pen = CreatePen(PS_SOLID, 1, static_cast<COLORREF>(ColorToRGB(shadowColor)));
+        HGDIOBJ old = SelectObject(dc, pen);
+        MoveToEx(dc, start, height - 1, nullptr);
+        LineTo(dc, width - 1, height - 1);
+        LineTo(dc, width - 1, start - 1);
+        SelectObject(dc, old);
+        DeleteObject(pen);
+    }
+    ReleaseDC(window, dc);
+}
+
+TColor TZJFlatColours::FrameColour(TControl* control, bool focused, bool hovered) const {
+    if (!control->Enabled() || control->HasState(csDesigning) || (!focused && !hovered)) return BorderInactiveColor;
+    return hovered ? BorderMouseColor : BorderActiveColor;
+}
+
+TColor TZJFlatColours::InnerLineColour(TControl* control) const {
+    return control->Enabled() ? ShadLineColor : ColorDisabled;
+}
+
+void TZJFlatColours::ApplyTo(TControl* control, bool focused) const {
     if (!control->Enabled()) {
-        control->SetColor(colorDisabled);
+        control->SetColor(ColorDisabled);
         control->Font()->SetColor(kDisabledFontColor);
     } else if (focused) {
-        control->SetColor(colorFocused);
-        control->Font()->SetColor(colorFocusedFnt);
+        control->SetColor(ColorFocused);
+        control->Font()->SetColor(ColorFocusedFnt);
     } else {
-        control->SetColor(colorEnabled);
-        control->Font()->SetColor(colorEnabledFnt);
+        control->SetColor(ColorEnabled);
+        control->Font()->SetColor(ColorEnabledFnt);
     }
 }
 
@@ -93,43 +91,37 @@ void zjApplyStateColours(TControl* control, bool focused, TColor colorFocused, T
 TZJFEdit::TZJFEdit(TComponent* owner) : TCustomEdit(owner) { SetHeight(22); }
 
 void TZJFEdit::SetBorderActiveColor(TColor value) {
-    if (value == FBorderActiveColor) return;
-    FBorderActiveColor = value;
+    if (value == FColours.BorderActiveColor) return;
+    FColours.BorderActiveColor = value;
     DrawFlatBorder();
 }
 
 void TZJFEdit::SetBorderInactiveColor(TColor value) {
-    if (value == FBorderInactiveColor) return;
-    FBorderInactiveColor = value;
+    if (value == FColours.BorderInactiveColor) return;
+    FColours.BorderInactiveColor = value;
     DrawFlatBorder();
 }
 
 void TZJFEdit::SetColorFocused(TColor value) {
-    if (value == FColorFocused) return;
-    FColorFocused = value;
+    if (value == FColours.ColorFocused) return;
+    FColours.ColorFocused = value;
     Invalidate();
 }
 
 void TZJFEdit::SetColorFocusedFnt(TColor value) {
-    if (value == FColorFocusedFnt) return;
-    FColorFocusedFnt = value;
+    if (value == FColours.ColorFocusedFnt) return;
+    FColours.ColorFocusedFnt = value;
     Invalidate();
 }
 
 void TZJFEdit::SetShadLineColor(TColor value) {
-    if (value == FShadLineColor) return;
-    FShadLineColor = value;
+    if (value == FColours.ShadLineColor) return;
+    FColours.ShadLineColor = value;
     Invalidate();
 }
 
-void TZJFEdit::ApplyStateColours() {
-    zjApplyStateColours(this, Focused(), FColorFocused, FColorFocusedFnt, FColorEnabled, FColorEnabledFnt, FColorDisabled);
-}
-
 void TZJFEdit::DrawFlatBorder() {
-    const TColor outer = zjFlatBorderColor(Enabled(), HasState(csDesigning), Focused(), FMouseOver, FBorderMouseColor,
-                                           FBorderActiveColor, FBorderInactiveColor);
-    zjDrawFlatBorder(this, outer, Enabled() ? FShadLineColor : FColorDisabled);
+    zjDrawFlatBorder(this, FColours.FrameColour(this, Focused(), FMouseOver), FColours.InnerLineColour(this));
 }
 
 String TZJFEdit::FilterText(const String& text) const {
@@ -156,8 +148,8 @@ void TZJFEdit::Paste() {
     if (!text.empty()) {
         text = FilterText(text);
         // The selection is not counted as room.
-        const int room = std::max(0, MaxLength() - CharacterCount(Text()));
-        if (!text.empty() && MaxLength() > 0 && CharacterCount(text) > room) text = LeftCharacters(text, room);
+        const int room = std::max(0, MaxLength() - UTF8Length(Text()));
+        if (!text.empty() && MaxLength() > 0 && UTF8Length(text) > room) text = UTF8Copy(text, 1, room);
     }
     text = UpperCased(text);
     if (text.empty()) return;
@@ -186,12 +178,14 @@ void TZJFEdit::MouseCrossed(bool entered) {
 }
 
 void TZJFEdit::Dispatch(TMessage& message) {
+    const auto inherited = [&] { TCustomEdit::Dispatch(message); };
+    if (zjFlatPaint(this, message, FColours, Focused(), inherited, [this] { DrawFlatBorder(); })) return;
     switch (message.Msg) {
     case WM_SETTEXT: {
         String text = message.LParam ? reinterpret_cast<const char*>(message.LParam) : "";
         if (!text.empty()) {
             text = FilterText(text);
-            if (MaxLength() > 0) text = LeftCharacters(text, MaxLength());
+            if (MaxLength() > 0) text = UTF8Copy(text, 1, MaxLength());
         }
         text = UpperCased(text);
         TMessage filtered{WM_SETTEXT, message.WParam, reinterpret_cast<LPARAM>(text.c_str()), 0};
@@ -199,15 +193,6 @@ void TZJFEdit::Dispatch(TMessage& message) {
         message.Result = filtered.Result;
         return;
     }
-    case WM_PAINT:
-        ApplyStateColours();
-        TCustomEdit::Dispatch(message);
-        DrawFlatBorder();
-        return;
-    case WM_NCPAINT:
-        TCustomEdit::Dispatch(message);
-        DrawFlatBorder();
-        return;
     case WM_CUT:
         if (!Enabled() || ReadOnly() || !FCutPasteEnable || SelLength() == 0) {
             message.Result = 0;
@@ -257,7 +242,7 @@ void TZJFEdit::KeyPress(char32_t& key) {
     if (FEnglishOnly && !swallowed && !CtrlDown() && ((key < 32 && key != 8) || key >= 128)) key = 0;
     if (FNoSpaces && key == U' ') key = 0;
     if (FUpperCase && !FDigitsOnly && key != 0) {
-        const UCS4String upper = UnicodeStringToUCS4String(AnsiUpperCase(UCS4StringToUnicodeString(UCS4String(1, key))));
+        const UCS4String upper = UnicodeStringToUCS4String(AnsiUpperCase(UnicodeToUTF8(key)));
         if (upper.size() == 1) key = upper[0];
     }
     if (OnKeyPress) OnKeyPress(this, key);
@@ -269,7 +254,7 @@ void TZJFEdit::Change() {
         const String digits = Kept(Text(), IsDigit);
         if (digits != Text()) {
             SetText(digits);
-            SetSelStart(CharacterCount(Text()));
+            SetSelStart(UTF8Length(Text()));
         }
     }
     TCustomEdit::Change();

@@ -79,9 +79,9 @@ void TZJFListBox::DrawBorder() {
         --r.right;
         --r.bottom;
     }
-    const TColor border = !Focused() && !FMouseOver ? FBorderInactiveColor
-                          : FMouseOver              ? FBorderMouseColor
-                                                    : FBorderActiveColor;
+    const TColor border = !Focused() && !FMouseOver ? FColours.BorderInactiveColor
+                          : FMouseOver              ? FColours.BorderMouseColor
+                                                    : FColours.BorderActiveColor;
     zjFrameFlatBorder(dc, r.right - r.left, r.bottom - r.top, border, Color());
     ReleaseDC(Handle(), dc);
 }
@@ -104,7 +104,7 @@ void TZJFListBox::DrawItem(int index, const TRect& rect, TOwnerDrawState state) 
     } else {
         canvas->Brush()->SetColor(Color());
         canvas->FillRect(rect);
-        canvas->Font()->SetColor(FColorEnabledFnt);
+        canvas->Font()->SetColor(FColours.ColorEnabledFnt);
     }
     RECT text = Rect(rect.left + 3, rect.top, rect.right - 3, rect.bottom);
     const int oldMode = SetBkMode(canvas->Handle(), TRANSPARENT);
@@ -209,18 +209,9 @@ bool TZJFListBox::DoMouseWheelUp(TShiftState shift, TPoint mousePos) {
 }
 
 void TZJFListBox::Dispatch(TMessage& message) {
+    const auto inherited = [&] { TCustomListBox::Dispatch(message); };
+    if (zjFlatPaint(this, message, FColours, Focused(), inherited, [this] { DrawBorder(); })) return;
     switch (message.Msg) {
-    case WM_PAINT:
-        zjApplyStateColours(this, Focused(), FColorFocused, FColorFocusedFnt, FColorEnabled, FColorEnabledFnt,
-                            FColorDisabled);
-        TCustomListBox::Dispatch(message);
-        DrawBorder();
-        message.Result = 0;
-        return;
-    case WM_NCPAINT:
-        TCustomListBox::Dispatch(message);
-        DrawBorder();
-        return;
     case WM_NCMOUSEMOVE:
         TCustomListBox::Dispatch(message);
         ForgetHintItem();

@@ -5,7 +5,7 @@
 // and by substring.
 #pragma once
 
-#include "vcl/StdCtrls.h"
+#include "zjlib/ZJFEdit.h"
 
 class TZJFHintWindow;
 
@@ -26,22 +26,22 @@ public:
 
     // The flat colour set without the inner line's colour (the inner line takes the client colour).
     // The active and inactive border colours redraw the border, the client colours repaint.
-    TColor BorderMouseColor() const { return FBorderMouseColor; }
-    void SetBorderMouseColor(TColor value) { FBorderMouseColor = value; }
-    TColor BorderActiveColor() const { return FBorderActiveColor; }
-    void SetBorderActiveColor(TColor value) { ChangeBorder(FBorderActiveColor, value); }
-    TColor BorderInactiveColor() const { return FBorderInactiveColor; }
-    void SetBorderInactiveColor(TColor value) { ChangeBorder(FBorderInactiveColor, value); }
-    TColor ColorFocused() const { return FColorFocused; }
-    void SetColorFocused(TColor value) { ChangeProperty(FColorFocused, value); }
-    TColor ColorFocusedFnt() const { return FColorFocusedFnt; }
-    void SetColorFocusedFnt(TColor value) { ChangeProperty(FColorFocusedFnt, value); }
-    TColor ColorEnabled() const { return FColorEnabled; }
-    void SetColorEnabled(TColor value) { ChangeProperty(FColorEnabled, value); }
-    TColor ColorEnabledFnt() const { return FColorEnabledFnt; }
-    void SetColorEnabledFnt(TColor value) { ChangeProperty(FColorEnabledFnt, value); }
-    TColor ColorDisabled() const { return FColorDisabled; }
-    void SetColorDisabled(TColor value) { ChangeProperty(FColorDisabled, value); }
+    TColor BorderMouseColor() const { return FColours.BorderMouseColor; }
+    void SetBorderMouseColor(TColor value) { FColours.BorderMouseColor = value; }
+    TColor BorderActiveColor() const { return FColours.BorderActiveColor; }
+    void SetBorderActiveColor(TColor value) { ChangeBorder(FColours.BorderActiveColor, value); }
+    TColor BorderInactiveColor() const { return FColours.BorderInactiveColor; }
+    void SetBorderInactiveColor(TColor value) { ChangeBorder(FColours.BorderInactiveColor, value); }
+    TColor ColorFocused() const { return FColours.ColorFocused; }
+    void SetColorFocused(TColor value) { ChangeProperty(FColours.ColorFocused, value); }
+    TColor ColorFocusedFnt() const { return FColours.ColorFocusedFnt; }
+    void SetColorFocusedFnt(TColor value) { ChangeProperty(FColours.ColorFocusedFnt, value); }
+    TColor ColorEnabled() const { return FColours.ColorEnabled; }
+    void SetColorEnabled(TColor value) { ChangeProperty(FColours.ColorEnabled, value); }
+    TColor ColorEnabledFnt() const { return FColours.ColorEnabledFnt; }
+    void SetColorEnabledFnt(TColor value) { ChangeProperty(FColours.ColorEnabledFnt, value); }
+    TColor ColorDisabled() const { return FColours.ColorDisabled; }
+    void SetColorDisabled(TColor value) { ChangeProperty(FColours.ColorDisabled, value); }
     // A shadow line along the bottom and right edges; the outermost line then in ShadowBackColor.
     bool Shadow() const { return FShadow; }
     void SetShadow(bool value) { ChangeBorder(FShadow, value); }
@@ -112,14 +112,7 @@ private:
     bool FCellHints = false;
     bool FRightClickSelect = true;
     bool FRepaintOnResize = true;
-    TColor FBorderMouseColor = 0xC08080;
-    TColor FBorderActiveColor = 0xC08080;
-    TColor FBorderInactiveColor = 0xA7A7A7;
-    TColor FColorFocused = 0xEAFFFF;
-    TColor FColorFocusedFnt = clWindowText;
-    TColor FColorEnabled = clWindow;
-    TColor FColorEnabledFnt = clWindowText;
-    TColor FColorDisabled = clBtnFace;
+    TZJFlatColours FColours;
     bool FShadow = false;
     TColor FShadowColor = 0xC0C0C0;
     TColor FShadowBackColor = clBtnFace;

@@ -5,36 +5,24 @@
 #include "zjlib/ZJFEdit.h"
 
 void TZJFMemo::SetBorderActiveColor(TColor value) {
-    if (ChangeField(FBorderActiveColor, value)) DrawFlatBorder();
+    if (ChangeField(FColours.BorderActiveColor, value)) DrawFlatBorder();
 }
 
 void TZJFMemo::SetBorderInactiveColor(TColor value) {
-    if (ChangeField(FBorderInactiveColor, value)) DrawFlatBorder();
+    if (ChangeField(FColours.BorderInactiveColor, value)) DrawFlatBorder();
 }
 
 bool TZJFMemo::GetHighlight() {
-    return SelLength() == static_cast<int>(UnicodeStringToUCS4String(Text()).size());
+    return SelLength() == UTF8Length(Text());
 }
 
-void TZJFMemo::DrawFlatBorder() {
-    const TColor outer = zjFlatBorderColor(Enabled(), HasState(csDesigning), Focused(), FMouseOver, FBorderMouseColor,
-                                           FBorderActiveColor, FBorderInactiveColor);
-    zjDrawFlatBorder(this, outer, Color());
-}
+void TZJFMemo::DrawFlatBorder() { zjDrawFlatBorder(this, FColours.FrameColour(this, Focused(), FMouseOver), Color()); }
 
 void TZJFMemo::Dispatch(TMessage& message) {
     if (qxHoverNotice(this, message, FMouseOver, OnMouseEnter, OnMouseLeave)) return;
+    const auto inherited = [&] { TCustomMemo::Dispatch(message); };
+    if (zjFlatPaint(this, message, FColours, Focused(), inherited, [this] { DrawFlatBorder(); })) return;
     switch (message.Msg) {
-    case WM_PAINT:
-        zjApplyStateColours(this, Focused(), FColorFocused, FColorFocusedFnt, FColorEnabled, FColorEnabledFnt,
-                            FColorDisabled);
-        TCustomMemo::Dispatch(message);
-        DrawFlatBorder();
-        return;
-    case WM_NCPAINT:
-        TCustomMemo::Dispatch(message);
-        DrawFlatBorder();
-        return;
     case CM_ENABLEDCHANGED:
         TCustomMemo::Dispatch(message);
         Invalidate();

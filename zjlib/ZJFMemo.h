@@ -2,7 +2,7 @@
 // hover tracking, and queries of the caret's place and the content.
 #pragma once
 
-#include "vcl/StdCtrls.h"
+#include "zjlib/ZJFEdit.h"
 
 class TZJFMemo : public TCustomMemo {
 public:
@@ -11,22 +11,22 @@ public:
     // The flat colour set without the inner line's colour: the inner line takes the client colour.
     // The border colours redraw the border at once, the client colours repaint; the mouse colour
     // takes effect at the next drawing of the border.
-    TColor BorderMouseColor() const { return FBorderMouseColor; }
-    void SetBorderMouseColor(TColor value) { FBorderMouseColor = value; }
-    TColor BorderActiveColor() const { return FBorderActiveColor; }
+    TColor BorderMouseColor() const { return FColours.BorderMouseColor; }
+    void SetBorderMouseColor(TColor value) { FColours.BorderMouseColor = value; }
+    TColor BorderActiveColor() const { return FColours.BorderActiveColor; }
     void SetBorderActiveColor(TColor value);
-    TColor BorderInactiveColor() const { return FBorderInactiveColor; }
+    TColor BorderInactiveColor() const { return FColours.BorderInactiveColor; }
     void SetBorderInactiveColor(TColor value);
-    TColor ColorFocused() const { return FColorFocused; }
-    void SetColorFocused(TColor value) { ChangeProperty(FColorFocused, value); }
-    TColor ColorFocusedFnt() const { return FColorFocusedFnt; }
-    void SetColorFocusedFnt(TColor value) { ChangeProperty(FColorFocusedFnt, value); }
-    TColor ColorEnabled() const { return FColorEnabled; }
-    void SetColorEnabled(TColor value) { ChangeProperty(FColorEnabled, value); }
-    TColor ColorEnabledFnt() const { return FColorEnabledFnt; }
-    void SetColorEnabledFnt(TColor value) { ChangeProperty(FColorEnabledFnt, value); }
-    TColor ColorDisabled() const { return FColorDisabled; }
-    void SetColorDisabled(TColor value) { ChangeProperty(FColorDisabled, value); }
+    TColor ColorFocused() const { return FColours.ColorFocused; }
+    void SetColorFocused(TColor value) { ChangeProperty(FColours.ColorFocused, value); }
+    TColor ColorFocusedFnt() const { return FColours.ColorFocusedFnt; }
+    void SetColorFocusedFnt(TColor value) { ChangeProperty(FColours.ColorFocusedFnt, value); }
+    TColor ColorEnabled() const { return FColours.ColorEnabled; }
+    void SetColorEnabled(TColor value) { ChangeProperty(FColours.ColorEnabled, value); }
+    TColor ColorEnabledFnt() const { return FColours.ColorEnabledFnt; }
+    void SetColorEnabledFnt(TColor value) { ChangeProperty(FColours.ColorEnabledFnt, value); }
+    TColor ColorDisabled() const { return FColours.ColorDisabled; }
+    void SetColorDisabled(TColor value) { ChangeProperty(FColours.ColorDisabled, value); }
 
     bool MouseOver() const { return FMouseOver; }
 
@@ -55,13 +55,6 @@ protected:
 private:
     void DrawFlatBorder();
 
-    TColor FBorderMouseColor = static_cast<TColor>(0xC08080);
-    TColor FBorderActiveColor = static_cast<TColor>(0xC08080);
-    TColor FBorderInactiveColor = static_cast<TColor>(0xA7A7A7);
-    TColor FColorFocused = static_cast<TColor>(0xEAFFFF);
-    TColor FColorFocusedFnt = clWindowText;
-    TColor FColorEnabled = clWindow;
-    TColor FColorEnabledFnt = clWindowText;
-    TColor FColorDisabled = clBtnFace;
+    TZJFlatColours FColours;
     bool FMouseOver = false;
 };

@@ -430,18 +430,15 @@ void TZJFSpinEdit::RepaintAll() {
     FButton->RepaintButtons();
 }
 
-void TZJFSpinEdit::ApplyStateColours() {
-    zjApplyStateColours(this, Focused() && !HasState(csDesigning), FColorFocused, FColorFocusedFnt, FColorEnabled,
-                        FColorEnabledFnt, FColorDisabled);
-}
-
 void TZJFSpinEdit::DrawFlatBorder() {
-    const TColor outer = zjFlatBorderColor(Enabled(), HasState(csDesigning), Focused(), FMouseOver, FBorderMouseColor,
-                                           FBorderActiveColor, FBorderInactiveColor);
-    zjDrawFlatBorder(this, outer, Enabled() ? FShadLineColor : FColorDisabled);
+    zjDrawFlatBorder(this, FColours.FrameColour(this, Focused(), FMouseOver), FColours.InnerLineColour(this));
 }
 
 void TZJFSpinEdit::Dispatch(TMessage& message) {
+    // The state colours take the focus only at run time.
+    const bool focused = Focused() && !HasState(csDesigning);
+    const auto inherited = [&] { TCustomEdit::Dispatch(message); };
+    if (zjFlatPaint(this, message, FColours, focused, inherited, [this] { DrawFlatBorder(); })) return;
     switch (message.Msg) {
     case WM_SIZE:
         TCustomEdit::Dispatch(message);
@@ -454,15 +451,6 @@ void TZJFSpinEdit::Dispatch(TMessage& message) {
     case WM_KILLFOCUS:
         TCustomEdit::Dispatch(message);
         FocusLost();
-        return;
-    case WM_PAINT:
-        ApplyStateColours();
-        TCustomEdit::Dispatch(message);
-        DrawFlatBorder();
-        return;
-    case WM_NCPAINT:
-        TCustomEdit::Dispatch(message);
-        DrawFlatBorder();
         return;
     case WM_CUT:
     case WM_PASTE:
@@ -500,15 +488,15 @@ void TZJFSpinEdit::ChangeButtonColour(TColor value, TColor (TZJFSpinButton::*get
 }
 
 void TZJFSpinEdit::SetBorderMouseColor(TColor value) {
-    ChangeShared(FBorderMouseColor, value, &TZJFSpinButton::SetBorderMouseColor);
+    ChangeShared(FColours.BorderMouseColor, value, &TZJFSpinButton::SetBorderMouseColor);
 }
 
 void TZJFSpinEdit::SetBorderActiveColor(TColor value) {
-    ChangeShared(FBorderActiveColor, value, &TZJFSpinButton::SetBorderActiveColor);
+    ChangeShared(FColours.BorderActiveColor, value, &TZJFSpinButton::SetBorderActiveColor);
 }
 
 void TZJFSpinEdit::SetBorderInactiveColor(TColor value) {
-    ChangeShared(FBorderInactiveColor, value, &TZJFSpinButton::SetBorderInactiveColor);
+    ChangeShared(FColours.BorderInactiveColor, value, &TZJFSpinButton::SetBorderInactiveColor);
 }
 
 void TZJFSpinEdit::SetGradient(bool value) {

@@ -6,6 +6,7 @@
 #include "vcl/Buttons.h"
 #include "vcl/ExtCtrls.h"
 #include "vcl/StdCtrls.h"
+#include "zjlib/ZJFEdit.h"
 
 class TZJFSpinButton;
 
@@ -157,24 +158,24 @@ public:
 
     // The flat colour set: focused, disabled and inner-line colours repaint, the enabled colours
     // take effect at the next painting; border and button colours also go to the buttons.
-    TColor BorderMouseColor() const { return FBorderMouseColor; }
+    TColor BorderMouseColor() const { return FColours.BorderMouseColor; }
     void SetBorderMouseColor(TColor value);
-    TColor BorderActiveColor() const { return FBorderActiveColor; }
+    TColor BorderActiveColor() const { return FColours.BorderActiveColor; }
     void SetBorderActiveColor(TColor value);
-    TColor BorderInactiveColor() const { return FBorderInactiveColor; }
+    TColor BorderInactiveColor() const { return FColours.BorderInactiveColor; }
     void SetBorderInactiveColor(TColor value);
-    TColor ColorFocused() const { return FColorFocused; }
-    void SetColorFocused(TColor value) { ChangeProperty(FColorFocused, value); }
-    TColor ColorFocusedFnt() const { return FColorFocusedFnt; }
-    void SetColorFocusedFnt(TColor value) { ChangeProperty(FColorFocusedFnt, value); }
-    TColor ColorEnabled() const { return FColorEnabled; }
-    void SetColorEnabled(TColor value) { FColorEnabled = value; }
-    TColor ColorEnabledFnt() const { return FColorEnabledFnt; }
-    void SetColorEnabledFnt(TColor value) { FColorEnabledFnt = value; }
-    TColor ColorDisabled() const { return FColorDisabled; }
-    void SetColorDisabled(TColor value) { ChangeProperty(FColorDisabled, value); }
-    TColor ShadLineColor() const { return FShadLineColor; }
-    void SetShadLineColor(TColor value) { ChangeProperty(FShadLineColor, value); }
+    TColor ColorFocused() const { return FColours.ColorFocused; }
+    void SetColorFocused(TColor value) { ChangeProperty(FColours.ColorFocused, value); }
+    TColor ColorFocusedFnt() const { return FColours.ColorFocusedFnt; }
+    void SetColorFocusedFnt(TColor value) { ChangeProperty(FColours.ColorFocusedFnt, value); }
+    TColor ColorEnabled() const { return FColours.ColorEnabled; }
+    void SetColorEnabled(TColor value) { FColours.ColorEnabled = value; }
+    TColor ColorEnabledFnt() const { return FColours.ColorEnabledFnt; }
+    void SetColorEnabledFnt(TColor value) { FColours.ColorEnabledFnt = value; }
+    TColor ColorDisabled() const { return FColours.ColorDisabled; }
+    void SetColorDisabled(TColor value) { ChangeProperty(FColours.ColorDisabled, value); }
+    TColor ShadLineColor() const { return FColours.ShadLineColor; }
+    void SetShadLineColor(TColor value) { ChangeProperty(FColours.ShadLineColor, value); }
     TColor MarkMouseColor() const { return FButton->MarkMouseColor(); }
     void SetMarkMouseColor(TColor value);
     TColor MarkActiveColor() const { return FButton->MarkActiveColor(); }
@@ -227,7 +228,6 @@ private:
     void MouseCrossed(bool entered);
     void PlaceButton();
     void SetEditRect();
-    void ApplyStateColours();
     void DrawFlatBorder();
     void RepaintAll();
     // Stores a colour of the border or button sets in the edit and its button, then repaints.
@@ -248,13 +248,5 @@ private:
     int FSavedSelStart = -1;
     int FSavedSelLength = -1;
     bool FMouseOver = false;
-    TColor FBorderMouseColor = static_cast<TColor>(0xC08080);
-    TColor FBorderActiveColor = static_cast<TColor>(0xC08080);
-    TColor FBorderInactiveColor = static_cast<TColor>(0xA7A7A7);
-    TColor FColorFocused = static_cast<TColor>(0xEAFFFF);
-    TColor FColorFocusedFnt = clWindowText;
-    TColor FColorEnabled = clWindow;
-    TColor FColorEnabledFnt = clWindowText;
-    TColor FColorDisabled = clBtnFace;
-    TColor FShadLineColor = static_cast<TColor>(0xF4F4F4);
+    TZJFlatColours FColours;
 };

@@ -40,12 +40,7 @@ void TZJRichEdit::DblClick() {
 }
 
 void TZJRichEdit::DrawBorder() {
-    if (!HasWidget()) return;
-    HWND window = Handle();
-    HDC dc = GetWindowDC(window);
-    if (!dc) return;
-    zjDrawShadowedFlatBorder(dc, this, FShadow, FFlatBorderColor, FShadowColor, kShadowStart);
-    ReleaseDC(window, dc);
+    if (HasWidget()) zjDrawShadowedFlatBorder(this, FShadow, FFlatBorderColor, FShadowColor, kShadowStart);
 }
 
 void TZJRichEdit::Dispatch(TMessage& message) {

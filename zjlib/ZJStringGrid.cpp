@@ -119,8 +119,7 @@ void TZJStringGrid::Dispatch(TMessage& message) {
     switch (message.Msg) {
     case WM_NCPAINT:
         TStringGrid::Dispatch(message);
-        zjDrawShadowedFlatBorder(reinterpret_cast<HDC>(message.WParam), this, FShadow, FFlatBorderColor, FShadowColor,
-                                 3);
+        zjDrawShadowedFlatBorder(this, FShadow, FFlatBorderColor, FShadowColor, 3);
         return;
     case WM_NCMOUSEMOVE:
         TStringGrid::Dispatch(message);

@@ -4,6 +4,7 @@
 #include "report/ReportFiles.h"
 #include "report/ReportRenderer.h"
 #include "vcl/Jpeg.h"
+#include "vcl/SysUtils.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,19 +23,6 @@ const char kTinyParagraph[] = "\\pard\\plain\\fs2\\sl-20\\slmult0";
 
 int Twips(double pixels) { return static_cast<int>(std::lround(pixels * kTwipsPerPixel)); }
 int TwipsOfMM(double mm) { return static_cast<int>(std::lround(mm * 1440 / 25.4)); }
-
-void AppendUtf8(String& out, char16_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
 
 const char kHex[] = "0123456789abcdef";
 

@@ -71,8 +71,8 @@ void SendMouseAt(QWidget* widget, QEvent::Type type, Qt::MouseButton button, int
 void SendMouse(TControl* control, QEvent::Type type, Qt::MouseButton button, int x, int y, TShiftState shift) {
     QWidget* widget = InputWidget(control);
     const auto* vclWidget = dynamic_cast<const VclWidget*>(widget);
-    const int border = vclWidget ? vclWidget->NonClientWidth() : 0;
-    SendMouseAt(widget, type, button, x + border, y + border, shift);
+    const QMargins border = vclWidget ? vclWidget->NonClientMargins() : QMargins();
+    SendMouseAt(widget, type, button, x + border.left(), y + border.top(), shift);
 }
 
 }  // namespace

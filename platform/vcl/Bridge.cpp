@@ -121,34 +121,24 @@ void VclWidget::CheckMouseStillInside() {
     if (!rect().contains(mapFromGlobal(QPoint(cursor.x, cursor.y)))) SetMouseInside(false);
 }
 
-void VclWidget::SetNonClientWidth(int width) {
-    if (width == FNonClient) return;
-    FNonClient = width;
+void VclWidget::SetNonClientMargins(const QMargins& margins) {
+    if (margins == FNonClient) return;
+    FNonClient = margins;
     // Toolkit widgets laid out in the client area stay inside the border.
-    setContentsMargins(width, width, width + FNonClientBar, width);
+    setContentsMargins(margins);
     update();
 }
 
-void VclWidget::SetNonClientBar(int width) {
-    if (width == FNonClientBar) return;
-    FNonClientBar = width;
-    setContentsMargins(FNonClient, FNonClient, FNonClient + width, FNonClient);
-    update();
-}
-
-QRect VclWidget::ClientArea() const {
-    return rect().adjusted(FNonClient, FNonClient, -FNonClient - FNonClientBar, -FNonClient);
-}
+QRect VclWidget::ClientArea() const { return rect().marginsRemoved(FNonClient); }
 
 void VclWidget::paintEvent(QPaintEvent*) {
     if (!FControl) return;
     QPainter painter(this);
     VclPaintingNow painting(this, &painter);
-    const bool nonClient = FNonClient > 0 || FNonClientBar > 0;
-    if (nonClient) FControl->Perform(WM_NCPAINT, 1, 0);
+    if (!FNonClient.isNull()) FControl->Perform(WM_NCPAINT, 1, 0);
     if (!FControl) return;
     PainterDC dc(&painter);
-    if (nonClient) {
+    if (!FNonClient.isNull()) {
         const QRect client = ClientArea();
         SetViewportOrgEx(dc, client.left(), client.top(), nullptr);
         IntersectClipRect(dc, 0, 0, client.width(), client.height());
@@ -162,11 +152,47 @@ void VclWidget::SendMouse(UINT msg, QMouseEvent* event) {
     QPoint p = event->position().toPoint();
     QWidget* client = ClientWidget();
     if (client != this) p = client->mapFrom(this, p);
-    p -= QPoint(FNonClient, FNonClient);
+    p -= QPoint(FNonClient.left(), FNonClient.top());
     FControl->Perform(msg, MouseKeys(event->modifiers(), event->buttons()), MAKELPARAM(p.x(), p.y()));
 }
 
+bool VclWidget::IsNonClientMouse(QMouseEvent* event) const {
+    if (FNonClientPress) return true;
+    if (FNonClient.isNull() || QWidget::mouseGrabber() == this) return false;
+    if (event->type() == QEvent::MouseButtonRelease) return false;
+    // A button held since a press in the client area keeps the mouse there.
+    return !ClientArea().contains(event->position().toPoint()) && !(event->buttons() & ~event->button());
+}
+
+bool VclWidget::SendNonClientMouse(QMouseEvent* event) {
+    auto* control = dynamic_cast<TWinControl*>(FControl);
+    if (!control || !control->HandleAllocated()) return false;
+    HWND handle = control->Handle();
+    const bool tracking = winScrollBarTracking(handle);
+    if (!tracking && !IsNonClientMouse(event)) return false;
+    const QEvent::Type type = event->type();
+    const bool press = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick;
+    NoteInput(event->modifiers(), ButtonKey(event->button()), type != QEvent::MouseButtonRelease);
+    const QPoint p = event->position().toPoint();
+    if (type == QEvent::MouseButtonRelease) FNonClientPress = event->buttons() != Qt::NoButton;
+    else if (press) FNonClientPress = true;
+    if (tracking) {
+        if (type == QEvent::MouseMove) winScrollBarTrackMove(handle, Point(p.x(), p.y()));
+        else if (type == QEvent::MouseButtonRelease) winScrollBarTrackEnd(handle, Point(p.x(), p.y()));
+        return true;
+    }
+    if (type == QEvent::MouseButtonRelease) return true;
+    const TPoint screen = control->ClientToScreen(Point(p.x() - FNonClient.left(), p.y() - FNonClient.top()));
+    const LPARAM where = MAKELPARAM(screen.x, screen.y);
+    const LRESULT hit = control->Perform(WM_NCHITTEST, 0, where);
+    if (!FControl) return true;
+    if (!press) control->Perform(WM_NCMOUSEMOVE, static_cast<WPARAM>(hit), where);
+    else if (event->button() == Qt::LeftButton) control->Perform(WM_NCLBUTTONDOWN, static_cast<WPARAM>(hit), where);
+    return true;
+}
+
 void VclWidget::mousePressEvent(QMouseEvent* event) {
+    if (SendNonClientMouse(event)) return;
     switch (event->button()) {
     case Qt::LeftButton: SendMouse(WM_LBUTTONDOWN, event); break;
     case Qt::RightButton: SendMouse(WM_RBUTTONDOWN, event); break;
@@ -176,11 +202,13 @@ void VclWidget::mousePressEvent(QMouseEvent* event) {
 }
 
 void VclWidget::mouseReleaseEvent(QMouseEvent* event) {
-    switch (event->button()) {
-    case Qt::LeftButton: SendMouse(WM_LBUTTONUP, event); break;
-    case Qt::RightButton: SendMouse(WM_RBUTTONUP, event); break;
-    case Qt::MiddleButton: SendMouse(WM_MBUTTONUP, event); break;
-    default: break;
+    if (!SendNonClientMouse(event)) {
+        switch (event->button()) {
+        case Qt::LeftButton: SendMouse(WM_LBUTTONUP, event); break;
+        case Qt::RightButton: SendMouse(WM_RBUTTONUP, event); break;
+        case Qt::MiddleButton: SendMouse(WM_MBUTTONUP, event); break;
+        default: break;
+        }
     }
     if (!FControl) return;
     // A capture ends over another place: the framework reports the leave now.
@@ -188,6 +216,7 @@ void VclWidget::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void VclWidget::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (SendNonClientMouse(event)) return;
     switch (event->button()) {
     case Qt::LeftButton: SendMouse(WM_LBUTTONDBLCLK, event); break;
     case Qt::RightButton: SendMouse(WM_RBUTTONDBLCLK, event); break;
@@ -199,7 +228,7 @@ void VclWidget::mouseDoubleClickEvent(QMouseEvent* event) {
 void VclWidget::mouseMoveEvent(QMouseEvent* event) {
     // While a button holds the mouse the toolkit sends no enter or leave: follow it here.
     if (event->buttons()) SetMouseInside(rect().contains(event->position().toPoint()));
-    SendMouse(WM_MOUSEMOVE, event);
+    if (!SendNonClientMouse(event)) SendMouse(WM_MOUSEMOVE, event);
 }
 
 void VclWidget::wheelEvent(QWheelEvent* event) {
@@ -536,8 +565,8 @@ void vclSetWidgetParent(VclWidget* widget, VclWidget* parent) {
 void vclPlaceWidget(VclWidget* widget, const TRect& bounds, bool visible, bool hasParent) {
     // Bounds are in the parent's client coordinates, inside its non-client border.
     const auto* parent = dynamic_cast<const VclWidget*>(widget->parentWidget());
-    const int border = parent ? parent->NonClientWidth() : 0;
-    widget->setGeometry(bounds.left + border, bounds.top + border, std::max(0, bounds.Width()),
+    const QMargins border = parent ? parent->NonClientMargins() : QMargins();
+    widget->setGeometry(bounds.left + border.left(), bounds.top + border.top(), std::max(0, bounds.Width()),
                         std::max(0, bounds.Height()));
     const bool show = visible && (hasParent || widget->isWindow());
     if (show && !widget->isVisible()) widget->StandWithOwner();
@@ -559,20 +588,11 @@ void vclHideWidget(VclWidget* widget) { widget->hide(); }
 
 void vclEnableWidget(VclWidget* widget, bool enabled) { widget->setEnabled(enabled); }
 
-void vclSetWindowColor(VclWidget* widget, TColor color) {
-    QWidget* client = widget->ClientWidget();
-    const COLORREF rgb = static_cast<COLORREF>(ColorToRGB(color));
-    QPalette palette = client->palette();
-    palette.setColor(QPalette::Window, QColor(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb)));
-    client->setPalette(palette);
-    client->setAutoFillBackground(true);
-}
-
 void vclSetWidgetCursor(VclWidget* widget, TCursor cursor) { widget->setCursor(CursorShapeOf(cursor)); }
 
-void vclSetNonClientWidth(VclWidget* widget, int width) { widget->SetNonClientWidth(width); }
-
-void vclSetNonClientBar(VclWidget* widget, int width) { widget->SetNonClientBar(width); }
+void vclSetNonClientMargins(VclWidget* widget, const TRect& margins) {
+    widget->SetNonClientMargins(QMargins(margins.left, margins.top, margins.right, margins.bottom));
+}
 
 HDC vclWindowDC(VclWidget* widget) {
     const auto& painting = PaintingWidgets();
@@ -642,8 +662,10 @@ void vclApplyFormFrame(VclWidget* form, TBorderStyle style, TBorderIcons icons, 
     if (style == bsToolWindow || style == bsSizeToolWin) flags = Qt::Tool | Qt::CustomizeWindowHint;
     if (style != bsNone) flags |= Qt::WindowTitleHint;
     if (icons & biSystemMenu) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
-    if ((icons & biMinimize) && style != bsDialog) flags |= Qt::WindowMinimizeButtonHint;
-    if ((icons & biMaximize) && style != bsDialog) flags |= Qt::WindowMaximizeButtonHint;
+    // Dialogs and tool windows have no minimise and maximise buttons, whatever their icons say.
+    const bool boxes = style == bsSingle || style == bsSizeable;
+    if ((icons & biMinimize) && boxes) flags |= Qt::WindowMinimizeButtonHint;
+    if ((icons & biMaximize) && boxes) flags |= Qt::WindowMaximizeButtonHint;
     bool visible = form->isVisible();
     form->setWindowFlags(flags);
     if (fixed) form->setFixedSize(form->size());

@@ -43,16 +43,14 @@ TPoint vclClientScreenOrigin(VclWidget* widget);
 bool vclWidgetIsWindow(VclWidget* widget);
 void vclHideWidget(VclWidget* widget);
 void vclEnableWidget(VclWidget* widget, bool enabled);
-// The window's client area shows the colour wherever nothing paints over it.
-void vclSetWindowColor(VclWidget* widget, TColor color);
 void vclSetWidgetCursor(VclWidget* widget, TCursor cursor);
-// The window's non-client border, as wide on every side: the client area lies inside it. Each
-// painting sends WM_NCPAINT (wParam 1: the whole window) and then WM_PAINT with a DC over the
-// client area.
-void vclSetNonClientWidth(VclWidget* widget, int width);
-// A vertical scroll bar of that width inside the border at the window's right (0: none), outside
-// the client area.
-void vclSetNonClientBar(VclWidget* widget, int width);
+// The window's non-client area (border and scroll bars), as wide on each side as the margins say:
+// the client area lies inside it. Each painting sends WM_NCPAINT (wParam 1: the whole window) and
+// then WM_PAINT with a DC over the client area. Outside the client area, while the control does not
+// hold the mouse, a press is WM_NCHITTEST then WM_NCLBUTTONDOWN (left button) with the part hit, a
+// move WM_NCHITTEST then WM_NCMOUSEMOVE; a scroll bar whose tracking the press started takes the
+// moves and the release.
+void vclSetNonClientMargins(VclWidget* widget, const TRect& margins);
 // A DC over the whole window while the window is being painted; otherwise null, and the window is
 // painted again at the next turn of the event loop.
 HDC vclWindowDC(VclWidget* widget);
@@ -70,17 +68,6 @@ void vclRaiseWidget(VclWidget* widget);
 void vclActivateWindowOf(VclWidget* widget);
 // Shows a pop-up window at a screen rectangle above the others, without activating it.
 void vclShowPopupWidget(VclWidget* widget, const TRect& screenRect);
-
-// A window whose control keeps its non-client frame itself (a border, scroll bars) around a client
-// window in which it paints and follows the mouse. The frame is painted through WM_NCPAINT with a
-// DC over the whole window (GetWindowDC's meanwhile); a press on it is WM_NCHITTEST then
-// WM_NCLBUTTONDOWN and a move over it WM_NCMOUSEMOVE, with screen points as the framework places the
-// window; a press on a scroll bar is tracked by the window manager until the button is released.
-VclWidget* vclCreateFramedWidget(TWinControl* control, VclWidget* parent);
-// The client window lies inside these margins of the window.
-void vclSetFramedMargins(VclWidget* widget, const TRect& margins);
-// Paints the client window again at the next turn of the event loop, the frame not.
-void vclInvalidateFramedClient(VclWidget* widget);
 
 // The control whose window is under a screen point (the deepest one), or null.
 TControl* vclControlAt(TPoint screenPos);

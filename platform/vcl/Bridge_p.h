@@ -5,6 +5,7 @@
 
 #include "vcl/Bridge.h"
 
+#include <QMargins>
 #include <QMenuBar>
 #include <QPointer>
 #include <QWidget>
@@ -28,11 +29,10 @@ public:
     // Whether the mouse is over the control; kept also while the mouse is captured.
     bool MouseInside() const { return FMouseInside; }
 
-    // The non-client border, as wide on every side; the client area lies inside it.
-    int NonClientWidth() const { return FNonClient; }
-    void SetNonClientWidth(int width);
-    // A vertical scroll bar of that width stands inside the border at the right (0: none).
-    void SetNonClientBar(int width);
+    // The non-client area (border and scroll bars) around the client area, as wide on each side as
+    // the margins say.
+    QMargins NonClientMargins() const { return FNonClient; }
+    void SetNonClientMargins(const QMargins& margins);
     // The client area in this widget's coordinates.
     QRect ClientArea() const;
 
@@ -73,13 +73,21 @@ protected:
 
 private:
     void SendMouse(UINT msg, QMouseEvent* event);
+    // Mouse input that belongs to the non-client area goes to the control as the non-client
+    // messages, and a scroll bar being tracked takes the moves and the release: answers whether the
+    // event went so.
+    bool SendNonClientMouse(QMouseEvent* event);
+    // A press outside the client area and what follows it until its button is released; a move
+    // there while no button is held. Never while the control holds the mouse.
+    bool IsNonClientMouse(QMouseEvent* event) const;
     // A character goes to the control unless the dialog takes it.
     void SendCharacter(TWinControl* control, char32_t ch, bool system, LPARAM keyData);
     void SetMouseInside(bool inside);
     bool MouseStillOver() const;
     bool FMouseInside = false;
-    int FNonClient = 0;
-    int FNonClientBar = 0;
+    QMargins FNonClient;
+    // A press in the non-client area holds the mouse until its button is released.
+    bool FNonClientPress = false;
     QPointer<QWidget> FOwner;
 };
 

@@ -17,6 +17,12 @@ std::map<HWND, TWinControl*>& HandleMap() {
 
 TControl* CapturedControl = nullptr;
 
+// The point a mouse message carries in its LParam (client or screen coordinates).
+TPoint MessagePoint(LPARAM lParam) {
+    return Point(static_cast<std::int16_t>(LOWORD(static_cast<std::uintptr_t>(lParam))),
+                 static_cast<std::int16_t>(HIWORD(static_cast<std::uintptr_t>(lParam))));
+}
+
 }  // namespace
 
 void vclDragControlDestroyed(TControl* control);  // ControlsDrag.cpp
@@ -109,7 +115,7 @@ TPoint TControl::ClientOrigin() const {
     // manager's frame.
     if (!FParent && FWidget && vclWidgetVisible(FWidget)) return vclClientScreenOrigin(FWidget);
     // The client area lies inside the window's non-client border.
-    TPoint origin = Point(FLeft + NonClientWidth(), FTop + NonClientWidth());
+    TPoint origin = Point(FLeft + NonClientMargins().left, FTop + NonClientMargins().top);
     // A window of its own on the screen (a pop-up) has its bounds in screen coordinates.
     if (FParent && !(FWidget && vclWidgetIsWindow(FWidget))) {
         TPoint parentOrigin = FParent->ClientOrigin();
@@ -625,7 +631,10 @@ void TWinControl::DestroyHandle() {
     FHandle = nullptr;
     HandleMap().erase(handle);
     winUnregisterWindow(handle);
-    if (HasWidget() && !HasState(csDestroying)) vclHideWidget(Widget());
+    if (!HasWidget() || HasState(csDestroying)) return;
+    vclHideWidget(Widget());
+    // The window's scroll bars go with its handle.
+    if (FVertBarShown || FHorzBarShown) UpdateNonClient();
 }
 
 void TWinControl::BringWindowToForeground() {
@@ -635,38 +644,53 @@ void TWinControl::BringWindowToForeground() {
 void TWinControl::WidgetCreated() {
     // Forms: the window manager draws the frame.
     if (PlacesOwnWidget()) return;
+    // The client area has another size: the aligned children share it anew.
+    if (UpdateNonClient()) AlignControls();
+}
+
+bool TWinControl::UpdateNonClient() {
     TCreateParams params;
     CreateParams(params);
     FNonClientStyle = params.Style & WS_BORDER;
     FNonClientExStyle = params.ExStyle & WS_EX_CLIENTEDGE;
-    const int width = (FNonClientStyle ? 1 : 0) + (FNonClientExStyle ? 2 : 0);
-    const bool changed = width != FNonClientWidth;
-    FNonClientWidth = width;
-    vclSetNonClientWidth(Widget(), width);
-    // The client area has another size: the aligned children share it anew.
-    if (changed) AlignControls();
+    const int border = (FNonClientStyle ? 1 : 0) + (FNonClientExStyle ? 2 : 0);
+    TRect margins(border, border, border, border);
+    FVertBarShown = FHandle && winScrollBarShown(FHandle, SB_VERT);
+    FHorzBarShown = FHandle && winScrollBarShown(FHandle, SB_HORZ);
+    if (FVertBarShown) margins.right += GetSystemMetrics(SM_CXVSCROLL);
+    if (FHorzBarShown) margins.bottom += GetSystemMetrics(SM_CYHSCROLL);
+    const TRect old = FNonClientMargins;
+    FNonClientMargins = margins;
+    vclSetNonClientMargins(Widget(), margins);
+    return margins.left + margins.right != old.left + old.right || margins.top + margins.bottom != old.top + old.bottom;
 }
 
 int TWinControl::ClientWidth() const {
-    const int bar = FVertScrollBar ? GetSystemMetrics(SM_CXVSCROLL) : 0;
-    return std::max(0, Width() - 2 * FNonClientWidth - bar);
+    return std::max(0, Width() - FNonClientMargins.left - FNonClientMargins.right);
 }
 
-int TWinControl::ClientHeight() const { return std::max(0, Height() - 2 * FNonClientWidth); }
+int TWinControl::ClientHeight() const {
+    return std::max(0, Height() - FNonClientMargins.top - FNonClientMargins.bottom);
+}
 
 void TWinControl::DefaultHandler(TMessage& message) {
     switch (message.Msg) {
-    case WM_NCPAINT: PaintNonClientBorder(); return;
-    case WM_NCCALCSIZE: {
-        const bool shown = FHandle && winScrollBarShown(FHandle, SB_VERT);
-        if (shown == FVertScrollBar) return;
-        FVertScrollBar = shown;
-        vclSetNonClientBar(Widget(), shown ? GetSystemMetrics(SM_CXVSCROLL) : 0);
-        // The client area has another width: the children and the control hear of it.
-        AlignControls();
-        Invalidate();
-        Perform(WM_SIZE, 0, MAKELPARAM(ClientWidth(), ClientHeight()));
-        Resize();
+    case WM_NCCALCSIZE:
+        if (HasWidget() && !PlacesOwnWidget() && UpdateNonClient()) {
+            AlignChildren();
+            Perform(WM_SIZE, 0, MAKELPARAM(ClientWidth(), ClientHeight()));
+            Resize();
+        }
+        return;
+    case WM_NCPAINT: PaintNonClient(); return;
+    case WM_NCHITTEST: message.Result = NonClientHitTest(MessagePoint(message.LParam)); return;
+    case WM_NCLBUTTONDOWN: {
+        const LRESULT hit = static_cast<LRESULT>(message.WParam);
+        if (hit != HTVSCROLL && hit != HTHSCROLL) return;
+        const TPoint client = ScreenToClient(MessagePoint(message.LParam));
+        const int bar = hit == HTVSCROLL ? SB_VERT : SB_HORZ;
+        winScrollBarTrackStart(Handle(), bar, ScrollBarRect(bar),
+                               Point(client.x + FNonClientMargins.left, client.y + FNonClientMargins.top));
         return;
     }
     case WM_SETTEXT:
@@ -677,9 +701,10 @@ void TWinControl::DefaultHandler(TMessage& message) {
     }
 }
 
-// A plain border is a line in the window-frame colour; a client edge lies sunken inside it.
-void TWinControl::PaintNonClientBorder() {
-    if (!FNonClientStyle && !FNonClientExStyle && !FVertScrollBar) return;
+// A plain border is a line in the window-frame colour; a client edge lies sunken inside it. The
+// scroll bars stand beside the client area, the corner between two of them in the button face.
+void TWinControl::PaintNonClient() {
+    if (!FNonClientStyle && !FNonClientExStyle && !FVertBarShown && !FHorzBarShown) return;
     HDC dc = GetWindowDC(Handle());
     RECT r = Rect(0, 0, Width(), Height());
     if (FNonClientStyle) {
@@ -687,40 +712,31 @@ void TWinControl::PaintNonClientBorder() {
         InflateRect(&r, -1, -1);
     }
     if (FNonClientExStyle) DrawEdge(dc, &r, EDGE_SUNKEN, BF_RECT);
-    if (FVertScrollBar) winDrawScrollBar(Handle(), SB_VERT, dc, VertScrollBarRect());
+    if (FVertBarShown) winDrawScrollBar(FHandle, SB_VERT, dc, ScrollBarRect(SB_VERT));
+    if (FHorzBarShown) winDrawScrollBar(FHandle, SB_HORZ, dc, ScrollBarRect(SB_HORZ));
+    if (FVertBarShown && FHorzBarShown) {
+        const TRect v = ScrollBarRect(SB_VERT), h = ScrollBarRect(SB_HORZ);
+        const RECT corner = Rect(v.left, h.top, v.right, h.bottom);
+        FillRect(dc, &corner, GetSysColorBrush(COLOR_BTNFACE));
+    }
     ReleaseDC(Handle(), dc);
 }
 
-TRect TWinControl::VertScrollBarRect() const {
-    const int border = FNonClientWidth;
-    return Rect(Width() - border - GetSystemMetrics(SM_CXVSCROLL), border, Width() - border, Height() - border);
+TRect TWinControl::ScrollBarRect(int bar) const {
+    const TRect& m = FNonClientMargins;
+    if (bar == SB_VERT)
+        return Rect(Width() - m.right, m.top, Width() - m.right + GetSystemMetrics(SM_CXVSCROLL), Height() - m.bottom);
+    return Rect(m.left, Height() - m.bottom, Width() - m.right, Height() - m.bottom + GetSystemMetrics(SM_CYHSCROLL));
 }
 
-void TWinControl::WndProc(TMessage& message) {
-    if (FVertScrollBar && ScrollBarMouse(message)) return;
-    TControl::WndProc(message);
-}
-
-bool TWinControl::ScrollBarMouse(const TMessage& message) {
-    const TPoint client = Point(static_cast<std::int16_t>(LOWORD(static_cast<std::uintptr_t>(message.LParam))),
-                                static_cast<std::int16_t>(HIWORD(static_cast<std::uintptr_t>(message.LParam))));
-    const TPoint window = Point(client.x + FNonClientWidth, client.y + FNonClientWidth);
-    switch (message.Msg) {
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK:
-        if (!VertScrollBarRect().Contains(window)) return false;
-        winScrollBarTrackStart(Handle(), SB_VERT, VertScrollBarRect(), window);
-        return true;
-    case WM_MOUSEMOVE:
-        if (!winScrollBarTracking(FHandle)) return false;
-        winScrollBarTrackMove(FHandle, window);
-        return true;
-    case WM_LBUTTONUP:
-        if (!winScrollBarTracking(FHandle)) return false;
-        winScrollBarTrackEnd(FHandle, window);
-        return true;
-    default: return false;
-    }
+LRESULT TWinControl::NonClientHitTest(TPoint screenPoint) const {
+    const TPoint client = ScreenToClient(screenPoint);
+    const TRect& m = FNonClientMargins;
+    const TPoint p = Point(client.x + m.left, client.y + m.top);
+    if (FVertBarShown && ScrollBarRect(SB_VERT).Contains(p)) return HTVSCROLL;
+    if (FHorzBarShown && ScrollBarRect(SB_HORZ).Contains(p)) return HTHSCROLL;
+    if (Rect(m.left, m.top, Width() - m.right, Height() - m.bottom).Contains(p)) return HTCLIENT;
+    return HTBORDER;
 }
 
 void TWinControl::CreateChildWidgets() {

@@ -346,8 +346,8 @@ protected:
     virtual void CreateChildWidgets() {}
     // The window has just been made.
     virtual void WidgetCreated() {}
-    // The width of the window's non-client border on every side.
-    virtual int NonClientWidth() const { return 0; }
+    // The width of the window's non-client area (border and scroll bars) on each side.
+    virtual TRect NonClientMargins() const { return TRect(); }
     virtual void AlignChildren() {}
     virtual bool PlacesOwnWidget() const { return false; }
     // A window without a parent control placed in another window of the system (ParentWindow).
@@ -469,8 +469,8 @@ public:
 
     void SetVisible(bool value) override;
     void Invalidate() override;
-    // The client area lies inside the non-client border the window asked for in CreateParams, and
-    // left of the vertical scroll bar while ShowScrollBar shows it.
+    // The client area lies inside the non-client border the window asked for in CreateParams and
+    // beside the scroll bars ShowScrollBar shows.
     int ClientWidth() const override;
     int ClientHeight() const override;
 
@@ -488,7 +488,7 @@ protected:
     VclWidget* CreateWidget() override;
     void CreateChildWidgets() override;
     void WidgetCreated() override;
-    int NonClientWidth() const override { return FNonClientWidth; }
+    TRect NonClientMargins() const override { return FNonClientMargins; }
     void AlignChildren() override { AlignControls(); }
     // The part of the client area the aligned children share; all of it unless a descendant keeps
     // a border.
@@ -499,13 +499,11 @@ protected:
     virtual void CreateHandle();
     virtual void DestroyHandle();
     void Dispatch(TMessage& message) override;
-    // The system's own handling: WM_NCPAINT draws the border the window asked for and the
-    // vertical scroll bar, WM_NCCALCSIZE makes room for that bar or gives it back, WM_SETTEXT also
-    // names the window.
+    // The system's own handling: WM_NCCALCSIZE fits the non-client area to the border and the
+    // scroll bars shown (a client area of another size hears WM_SIZE), WM_NCPAINT draws them,
+    // WM_NCHITTEST names the part under a screen point, WM_NCLBUTTONDOWN on a scroll bar tracks the
+    // press; WM_SETTEXT also names the window.
     void DefaultHandler(TMessage& message) override;
-    // A press on the vertical scroll bar is the bar's until the button goes up: the control hears
-    // only its WM_VSCROLL messages.
-    void WndProc(TMessage& message) override;
     virtual void KeyDown(WORD& key, TShiftState shift);
     virtual void KeyUp(WORD& key, TShiftState shift);
     virtual void KeyPress(char32_t& key);
@@ -539,18 +537,23 @@ private:
     bool IsDialogKey(const TMessage& message);
     bool IsDialogChar(const TMessage& message);
 
-    void PaintNonClientBorder();
-    // The vertical scroll bar in window coordinates; answers whether the mouse message was the bar's.
-    TRect VertScrollBarRect() const;
-    bool ScrollBarMouse(const TMessage& message);
+    // Fits the non-client area to the border CreateParams asks for and the scroll bars the window
+    // shows; answers whether the client area changed size.
+    bool UpdateNonClient();
+    void PaintNonClient();
+    LRESULT NonClientHitTest(TPoint screenPoint) const;
+    // A scroll bar's (SB_VERT, SB_HORZ) rectangle in the window's coordinates.
+    TRect ScrollBarRect(int bar) const;
 
     HWND FHandle = nullptr;
     HWND FParentWindow = nullptr;
-    // The window's border from CreateParams (WS_BORDER, WS_EX_CLIENTEDGE) and its width.
+    // The window's border from CreateParams (WS_BORDER, WS_EX_CLIENTEDGE).
     DWORD FNonClientStyle = 0;
     DWORD FNonClientExStyle = 0;
-    int FNonClientWidth = 0;
-    bool FVertScrollBar = false;
+    // The scroll bars the non-client area holds, as the frame last changed.
+    bool FVertBarShown = false;
+    bool FHorzBarShown = false;
+    TRect FNonClientMargins;
     std::vector<TControl*> FControls;
     // The windowed children in tab order.
     std::vector<TWinControl*> FTabList;
@@ -609,40 +612,3 @@ TControl* FindDragTarget(TPoint pos, bool allowDisabled);
 // capture from the holder, which gets WM_CAPTURECHANGED.
 TControl* GetCaptureControl();
 void SetCaptureControl(TControl* control);
-
-// The non-client frame of a windowed control that keeps it itself (its window made by
-// vclCreateFramedWidget): a border, a sunken edge with Ctl3D and a line without, and the standard
-// scroll bars the window shows, around the client area. The control hands it its non-client
-// messages and the change of its frame (WM_NCCALCSIZE).
-class TWindowFrame {
-public:
-    explicit TWindowFrame(TWinControl* control) : FControl(control) {}
-
-    // The border and the scroll bars shown, as margins around the client area.
-    TRect Margins() const;
-    // The client area inside the margins: its size, and its top-left corner on the screen.
-    int ClientWidth() const;
-    int ClientHeight() const;
-    TPoint ClientOrigin() const;
-    // Where the bar lies, in the window's coordinates.
-    TRect ScrollBarRect(int bar) const;
-    bool BarShown(int bar) const;
-    // The bars the window shows now; the client window takes the room they leave.
-    void Update();
-    // The window's handle went, and its bars with it.
-    void Forget();
-    void PlaceClient();
-    // The window's part under a screen point: HTCLIENT, HTVSCROLL, HTHSCROLL or HTBORDER.
-    LRESULT HitTest(TPoint screenPoint) const;
-    // WM_NCHITTEST, WM_NCPAINT (the border and the bars) and WM_NCLBUTTONDOWN (a press on a bar is
-    // tracked); answers whether the message was one of them.
-    bool Handle(TMessage& message);
-
-private:
-    int Border() const;
-    void Paint(HDC dc);
-
-    TWinControl* FControl;
-    bool FVertBarShown = false;
-    bool FHorzBarShown = false;
-};

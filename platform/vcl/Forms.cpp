@@ -69,11 +69,7 @@ void TCustomForm::AfterConstruction() {
     if (OnCreate) OnCreate(this);
 }
 
-VclWidget* TCustomForm::CreateWidget() {
-    VclWidget* widget = vclCreateFormWidget(this, Text());
-    vclSetWindowColor(widget, Color());
-    return widget;
-}
+VclWidget* TCustomForm::CreateWidget() { return vclCreateFormWidget(this, Text()); }
 
 void TCustomForm::CreateParams(TCreateParams& params) {
     TWinControl::CreateParams(params);
@@ -456,9 +452,6 @@ void TCustomForm::Dispatch(TMessage& message) {
     switch (message.Msg) {
     case WM_CLOSE: Close(); return;
     case CM_RELEASE: delete this; return;
-    case CM_COLORCHANGED:
-        if (HasWidget()) vclSetWindowColor(Widget(), Color());
-        break;
     case CM_DIALOGKEY:
         if (DialogKey(static_cast<WORD>(message.WParam))) {
             message.Result = 1;
@@ -758,8 +751,7 @@ void DoneApplication() {
 bool IsAccel(WPARAM key, const String& caption) {
     const String hotkey = GetHotkey(caption);
     if (hotkey.empty()) return false;
-    const UCS4String character(1, static_cast<char32_t>(key));
-    return AnsiUpperCase(hotkey) == AnsiUpperCase(UCS4StringToUnicodeString(character));
+    return AnsiUpperCase(hotkey) == AnsiUpperCase(UnicodeToUTF8(static_cast<char32_t>(key)));
 }
 
 std::function<int(const String& text, const String& caption, UINT flags)> vclMessageBoxHook;

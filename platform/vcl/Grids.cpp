@@ -1,12 +1,6 @@
 #include "vcl/Grids.h"
 
-#include "vcl/Bridge_p.h"
-#include "win/Gdi_p.h"
 #include "win/Windows.h"
-
-#include <QMouseEvent>
-#include <QPainter>
-#include <QWheelEvent>
 
 #include <algorithm>
 
@@ -32,25 +26,12 @@ TCustomGrid::TCustomGrid(TComponent* owner) : TCustomControl(owner) {
 
 TCustomGrid::~TCustomGrid() { Destroying(); }
 
-// The grid keeps its frame, the border and the scroll bars, around a client window of its own.
-VclWidget* TCustomGrid::CreateWidget() {
-    VclWidget* widget = vclCreateFramedWidget(this, ParentWidget());
-    vclSetFramedMargins(widget, FFrame.Margins());
-    return widget;
-}
-
 void TCustomGrid::CreateParams(TCreateParams& params) {
     TCustomControl::CreateParams(params);
     if (FScrollBars == ssVertical || FScrollBars == ssBoth) params.Style |= WS_VSCROLL;
     if (FScrollBars == ssHorizontal || FScrollBars == ssBoth) params.Style |= WS_HSCROLL;
     if (Ctl3D()) params.ExStyle |= WS_EX_CLIENTEDGE;
     else params.Style |= WS_BORDER;
-}
-
-// The window's scroll bars go with its handle.
-void TCustomGrid::DestroyHandle() {
-    TCustomControl::DestroyHandle();
-    FFrame.Forget();
 }
 
 // Once the grid has its window, the scroll bars follow its rows and columns.
@@ -387,18 +368,19 @@ void TCustomGrid::InvalidateCol(int aCol) {
 }
 
 void TCustomGrid::InvalidateGrid() {
-    if (HasWidget() && !HasState(csDestroying)) vclInvalidateFramedClient(Widget());
+    if (HasWidget() && !HasState(csDestroying)) Invalidate();
 }
 
 // ---------------------------------------------------------------------------------------------
-// Scroll bars and the non-client frame
+// Scroll bars
 
 void TCustomGrid::UpdateScrollRange() {
     if (!Parent() || !HasWidget() || HasState(csLoading) || HasState(csDestroying) || FUpdatingScrollBars) return;
     FUpdatingScrollBars = true;
     HWND handle = Handle();
     // Showing one bar narrows the room of the other axis: decide again until neither changes.
-    const int border = Ctl3D() ? 2 : 1;
+    // The border is as wide on every side; the bars stand at the right and the bottom.
+    const int border = NonClientMargins().left;
     bool vert = false, horz = false;
     for (int pass = 0; pass < 3; ++pass) {
         const int width = Width() - 2 * border - (vert ? GetSystemMetrics(SM_CXVSCROLL) : 0);
@@ -471,21 +453,6 @@ int TCustomGrid::ThumbPosition(Axis axis, int messagePos) const {
     if (GetScrollInfo(handle, axis == kRows ? SB_VERT : SB_HORZ, &info) && (info.nTrackPos & 0xFFFF) == messagePos)
         return info.nTrackPos;
     return messagePos;
-}
-
-int TCustomGrid::ClientWidth() const { return FFrame.ClientWidth(); }
-
-int TCustomGrid::ClientHeight() const { return FFrame.ClientHeight(); }
-
-TPoint TCustomGrid::ClientOrigin() const { return FFrame.ClientOrigin(); }
-
-// The scroll bars changed: the client area follows, and the grid hears of its new size.
-void TCustomGrid::FrameChanged() {
-    FFrame.Update();
-    Invalidate();
-    AlignChildren();
-    Perform(WM_SIZE, 0, MAKELPARAM(ClientWidth(), ClientHeight()));
-    Resize();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -697,11 +664,9 @@ bool TCustomGrid::DoMouseWheelUp(TShiftState shift, TPoint mousePos) {
 }
 
 void TCustomGrid::Dispatch(TMessage& message) {
-    if (FFrame.Handle(message)) return;
     switch (message.Msg) {
     // The arrows move the current cell: the form must not take them to move the focus.
     case WM_GETDLGCODE: message.Result = DLGC_WANTARROWS; return;
-    case WM_NCCALCSIZE: FrameChanged(); return;
     case WM_VSCROLL:
     case WM_HSCROLL:
         ScrollMessage(message.Msg == WM_VSCROLL ? kRows : kCols, LOWORD(message.WParam), HIWORD(message.WParam));

@@ -109,10 +109,6 @@ public:
     TGridCoord MouseCoord(int x, int y) const;
     void MouseToCell(int x, int y, int& aCol, int& aRow) const;
 
-    int ClientWidth() const override;
-    int ClientHeight() const override;
-    TPoint ClientOrigin() const override;
-
 protected:
     virtual void DrawCell(int aCol, int aRow, const TRect& rect, TGridDrawState state) = 0;
     // Whether the cell may become the current one.
@@ -146,9 +142,7 @@ protected:
     bool DoMouseWheelUp(TShiftState shift, TPoint mousePos) override;
     void Loaded() override;
     void CreateParams(TCreateParams& params) override;
-    VclWidget* CreateWidget() override;
     void CreateChildWidgets() override;
-    void DestroyHandle() override;
     void Dispatch(TMessage& message) override;
 
 private:
@@ -181,10 +175,8 @@ private:
     int ThumbPosition(Axis axis, int messagePos) const;
     void UpdateScrollInfo(Axis axis);
     void SetScrollInfoOf(Axis axis);
-    void FrameChanged();
     void FillCell(const TRect& where, TGridDrawState state);
     void DrawCellLines(const TRect& where, bool fixed);
-
 
     int FColCount = 5;
     int FRowCount = 5;
@@ -204,8 +196,6 @@ private:
     TGridCoord FTopLeft{1, 1};
     bool FSelecting = false;
     bool FUpdatingScrollBars = false;
-    // The border and the scroll bars the window shows, as its frame last changed.
-    TWindowFrame FFrame{this};
 };
 
 // A grid whose cells its OnDrawCell handler draws.

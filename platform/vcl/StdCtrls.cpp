@@ -117,14 +117,6 @@ String WithCrLf(const String& text) {
     return out;
 }
 
-int CharacterCount(const String& text) { return static_cast<int>(UnicodeStringToUCS4String(text).size()); }
-
-String LeftCharacters(const String& text, int count) {
-    UCS4String characters = UnicodeStringToUCS4String(text);
-    if (static_cast<int>(characters.size()) > count) characters.resize(static_cast<std::size_t>(std::max(0, count)));
-    return UCS4StringToUnicodeString(characters);
-}
-
 }  // namespace
 
 TCustomEdit::TCustomEdit(TComponent* owner) : TWinControl(owner) {
@@ -177,22 +169,21 @@ int TCustomEdit::SelLength() {
 
 // As the system edit: a new start leaves no selection, a length counts from the start.
 void TCustomEdit::SetSelStart(int value) {
-    FSelStart = std::clamp(value, 0, CharacterCount(Text()));
+    FSelStart = std::clamp(value, 0, UTF8Length(Text()));
     FSelLength = 0;
     if (HasWidget()) vclSetEditSelection(Widget(), FSelStart, 0);
 }
 
 void TCustomEdit::SetSelLength(int value) {
     const int start = SelStart();
-    FSelLength = std::clamp(value, -start, CharacterCount(Text()) - start);
+    FSelLength = std::clamp(value, -start, UTF8Length(Text()) - start);
     if (HasWidget()) vclSetEditSelection(Widget(), start, FSelLength);
 }
 
 String TCustomEdit::SelText() {
     const int start = SelStart(), length = SelLength();
-    const UCS4String characters = UnicodeStringToUCS4String(Text());
     const int from = std::min(start, start + length);
-    return UCS4StringToUnicodeString(characters.substr(static_cast<std::size_t>(from), static_cast<std::size_t>(std::abs(length))));
+    return UTF8Copy(Text(), from + 1, std::abs(length));
 }
 
 void TCustomEdit::SetSelText(const String& value) {
@@ -201,7 +192,7 @@ void TCustomEdit::SetSelText(const String& value) {
 
 void TCustomEdit::SelectAll() {
     FSelStart = 0;
-    FSelLength = CharacterCount(Text());
+    FSelLength = UTF8Length(Text());
     if (HasWidget()) vclSetEditSelection(Widget(), FSelStart, FSelLength);
 }
 
@@ -238,8 +229,8 @@ void TCustomEdit::ReplaceSelection(const String& text) {
     String insert = MultiLine() ? WithCrLf(text) : FirstLine(text);
     if (FMaxLength > 0) {
         // The selection gives its room to what replaces it.
-        const int room = FMaxLength - (CharacterCount(Text()) - std::abs(SelLength()));
-        insert = LeftCharacters(insert, room);
+        const int room = FMaxLength - (UTF8Length(Text()) - std::abs(SelLength()));
+        insert = UTF8Copy(insert, 1, room);
     }
     if (insert.empty() && SelLength() == 0) return;
     vclEditInsert(Widget(), insert);
@@ -291,7 +282,7 @@ void TCustomEdit::EditChar(char32_t key) {
         return;
     default:
         if (key < 32 || FReadOnly) return;
-        ReplaceSelection(UCS4StringToUnicodeString(UCS4String(1, key)));
+        ReplaceSelection(UnicodeToUTF8(key));
         return;
     }
 }
@@ -343,7 +334,7 @@ void TCustomEdit::DefaultHandler(TMessage& message) {
         // From start to end; a start of -1 removes the selection, an end of -1 means the end.
         const int start = static_cast<int>(static_cast<std::intptr_t>(message.WParam));
         const int end = static_cast<int>(message.LParam);
-        const int count = CharacterCount(Text());
+        const int count = UTF8Length(Text());
         if (start < 0) {
             SetSelLength(0);
             return;
@@ -887,7 +878,7 @@ void TCustomComboBox::ShowItemText() {
     TWinControl::DefaultHandler(store);
     if (!Editable() || !HasWidget()) return;
     vclSetEditText(Widget(), text);
-    if (Focused()) vclSetEditSelection(Widget(), 0, static_cast<int>(UnicodeStringToUCS4String(text).size()));
+    if (Focused()) vclSetEditSelection(Widget(), 0, UTF8Length(text));
 }
 
 void TCustomComboBox::ItemsChanged() {
@@ -1175,7 +1166,7 @@ void TCustomComboBox::DefaultHandler(TMessage& message) {
             if (ch >= 32 && FMaxLength > 0) {
                 int start = 0, length = 0;
                 vclEditSelection(Widget(), start, length);
-                if (static_cast<int>(UnicodeStringToUCS4String(vclEditText(Widget())).size()) - length >= FMaxLength) return;
+                if (UTF8Length(vclEditText(Widget())) - length >= FMaxLength) return;
             }
             vclEditChar(Widget(), ch);
             EditChanged();
@@ -1183,7 +1174,7 @@ void TCustomComboBox::DefaultHandler(TMessage& message) {
         }
         // A list style jumps to the next item that starts with the letter, round from the end.
         if (ch < 32) return;
-        const String typed = AnsiUpperCase(UCS4StringToUnicodeString(UCS4String(1, ch)));
+        const String typed = AnsiUpperCase(UnicodeToUTF8(ch));
         const int count = FItems->Count();
         for (int step = 1; step <= count; ++step) {
             const int i = (FItemIndex + step + count) % count;

@@ -326,18 +326,13 @@ public:
     // The canvas the owner-drawn items are drawn on, during CN_DRAWITEM.
     TCanvas* Canvas() const { return FCanvas; }
 
-    int ClientWidth() const override;
-    int ClientHeight() const override;
-    TPoint ClientOrigin() const override;
-
     TDrawItemEvent OnDrawItem;
     TMeasureItemEvent OnMeasureItem;
 
 protected:
-    VclWidget* CreateWidget() override;
     void CreateChildWidgets() override;
+    // A sunken edge (a line without Ctl3D) and the vertical scroll bar while the rows do not fit.
     void CreateParams(TCreateParams& params) override;
-    void DestroyHandle() override;
     void Dispatch(TMessage& message) override;
     // The system list box's own handling: painting, keys and characters.
     void DefaultHandler(TMessage& message) override;
@@ -377,7 +372,6 @@ private:
     std::vector<Item> FList;
     TStrings* FItems;
     TCanvas* FCanvas;
-    TWindowFrame FFrame{this};
     int FItemIndex = -1;
     // Where a range selected with Shift starts.
     int FAnchor = -1;

@@ -91,12 +91,6 @@ TCustomListBox::~TCustomListBox() {
     delete FCanvas;
 }
 
-VclWidget* TCustomListBox::CreateWidget() {
-    VclWidget* widget = vclCreateFramedWidget(this, ParentWidget());
-    vclSetFramedMargins(widget, FFrame.Margins());
-    return widget;
-}
-
 // Once the list has its window, the scroll bar follows its rows.
 void TCustomListBox::CreateChildWidgets() {
     TWinControl::CreateChildWidgets();
@@ -106,18 +100,9 @@ void TCustomListBox::CreateChildWidgets() {
 void TCustomListBox::CreateParams(TCreateParams& params) {
     TWinControl::CreateParams(params);
     params.Style |= WS_VSCROLL;
+    if (Ctl3D()) params.ExStyle |= WS_EX_CLIENTEDGE;
+    else params.Style |= WS_BORDER;
 }
-
-void TCustomListBox::DestroyHandle() {
-    TWinControl::DestroyHandle();
-    FFrame.Forget();
-}
-
-int TCustomListBox::ClientWidth() const { return FFrame.ClientWidth(); }
-
-int TCustomListBox::ClientHeight() const { return FFrame.ClientHeight(); }
-
-TPoint TCustomListBox::ClientOrigin() const { return FFrame.ClientOrigin(); }
 
 // ---------------------------------------------------------------------------------------------
 // Items and selection
@@ -447,13 +432,7 @@ void TCustomListBox::TypeAhead(char32_t key) {
 }
 
 void TCustomListBox::Dispatch(TMessage& message) {
-    if (FFrame.Handle(message)) return;
     switch (message.Msg) {
-    case WM_NCCALCSIZE:
-        FFrame.Update();
-        Invalidate();
-        Perform(WM_SIZE, 0, MAKELPARAM(ClientWidth(), ClientHeight()));
-        return;
     case WM_VSCROLL: ScrollMessage(LOWORD(message.WParam), HIWORD(message.WParam)); return;
     case CN_DRAWITEM:
         if (const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(message.LParam)) {

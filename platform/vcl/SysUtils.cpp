@@ -33,6 +33,7 @@ struct Utf8Char {
     std::size_t length;  // bytes in the source
 };
 
+// The character that starts at byte i and its length in bytes.
 std::size_t DecodeOne(const String& s, std::size_t i, char32_t& code) {
     std::size_t length;
     code = Utf8CharAt(s, i, length);
@@ -55,6 +56,16 @@ std::vector<Utf8Char> Decode(const String& s) {
 void Encode(char32_t code, String& out) {
     if (code >= kRawByte) out += static_cast<char>(code - kRawByte);
     else AppendUtf8(out, code);
+}
+
+// The byte offset `count` characters on from byte `from`, the end of the text at the most.
+std::size_t SkipChars(const String& s, std::size_t from, std::size_t count) {
+    std::size_t i = from;
+    for (std::size_t n = 0; n < count && i < s.size(); ++n) {
+        char32_t code;
+        i += DecodeOne(s, i, code);
+    }
+    return i;
 }
 
 // The case tables of a UTF-8 locale, independent of the process's global locale. Without any
@@ -88,13 +99,13 @@ template <class Map>
 String MapCase(const String& s, Map map) {
     String out;
     out.reserve(s.size());
-    for (const Utf8Char& c : Decode(s)) Encode(map(c.code), out);
+    for (char32_t c : UnicodeStringToUCS4String(s)) Encode(map(c), out);
     return out;
 }
 
-std::vector<char32_t> Folded(const String& s) {
-    std::vector<char32_t> out;
-    for (const Utf8Char& c : Decode(s)) out.push_back(ToUpper(c.code));
+UCS4String Folded(const String& s) {
+    UCS4String out = UnicodeStringToUCS4String(s);
+    for (char32_t& c : out) c = ToUpper(c);
     return out;
 }
 
@@ -116,26 +127,6 @@ std::uint32_t SortKey(char32_t c) {
 }
 
 int Sign(long long v) { return v < 0 ? -1 : (v > 0 ? 1 : 0); }
-
-std::size_t CharCount(const String& s) {
-    std::size_t n = 0;
-    for (std::size_t i = 0; i < s.size();) {
-        char32_t code;
-        i += DecodeOne(s, i, code);
-        ++n;
-    }
-    return n;
-}
-
-// The first `count` characters of s.
-String LeftChars(const String& s, std::size_t count) {
-    std::size_t i = 0;
-    for (std::size_t n = 0; n < count && i < s.size(); ++n) {
-        char32_t code;
-        i += DecodeOne(s, i, code);
-    }
-    return s.substr(0, i);
-}
 
 // ---- Integers ------------------------------------------------------------------------------------
 
@@ -313,7 +304,12 @@ String LowerCase(const String& s) {
 
 UCS4String UnicodeStringToUCS4String(const String& s) {
     UCS4String out;
-    for (const Utf8Char& c : Decode(s)) out += c.code;
+    out.reserve(s.size());
+    for (std::size_t i = 0; i < s.size();) {
+        char32_t code;
+        i += DecodeOne(s, i, code);
+        out += code;
+    }
     return out;
 }
 
@@ -384,7 +380,14 @@ std::u32string AnsiSortKey(const String& s) {
     return key;
 }
 
-int UTF8Length(const String& s) { return static_cast<int>(CharCount(s)); }
+int UTF8Length(const String& s) {
+    int n = 0;
+    for (std::size_t i = 0; i < s.size(); ++n) {
+        char32_t code;
+        i += DecodeOne(s, i, code);
+    }
+    return n;
+}
 
 int UTF8CharLength(const String& s, std::size_t byteIndex) {
     if (byteIndex >= s.size()) return 0;
@@ -394,9 +397,8 @@ int UTF8CharLength(const String& s, std::size_t byteIndex) {
 
 String UTF8Copy(const String& s, int index, int count) {
     if (count <= 0) return String();
-    std::size_t start = 0;
-    for (int n = 1; n < index && start < s.size(); ++n) start += static_cast<std::size_t>(UTF8CharLength(s, start));
-    return LeftChars(s.substr(start), static_cast<std::size_t>(count));
+    const std::size_t start = SkipChars(s, 0, static_cast<std::size_t>(std::max(index, 1) - 1));
+    return s.substr(start, SkipChars(s, start, static_cast<std::size_t>(count)) - start);
 }
 
 String UnicodeToUTF8(char32_t codePoint) {
@@ -698,7 +700,7 @@ String Format(const String& format, std::initializer_list<TVarRec> args) {
         case 's':
             if (arg.IsInteger()) throw invalid();
             text = arg.Text();
-            if (precision >= 0) text = LeftChars(text, static_cast<std::size_t>(precision));
+            if (precision >= 0) text = UTF8Copy(text, 1, precision);
             break;
         case 'd':
         case 'u':
@@ -723,9 +725,9 @@ String Format(const String& format, std::initializer_list<TVarRec> args) {
         default:
             throw invalid();
         }
-        std::size_t chars = CharCount(text);
-        if (static_cast<std::size_t>(width) > chars) {
-            String pad(static_cast<std::size_t>(width) - chars, ' ');
+        const int chars = UTF8Length(text);
+        if (width > chars) {
+            String pad(static_cast<std::size_t>(width - chars), ' ');
             text = left ? text + pad : pad + text;
         }
         out += text;
@@ -752,7 +754,7 @@ String StringReplace(const String& s, const String& oldPattern, const String& ne
     }
     // Compare character by character in upper case; cut at the source's byte offsets.
     std::vector<Utf8Char> text = Decode(s);
-    std::vector<char32_t> pattern = Folded(oldPattern);
+    const UCS4String pattern = Folded(oldPattern);
     std::size_t copied = 0;  // byte offset copied so far
     for (std::size_t k = 0; k + pattern.size() <= text.size();) {
         bool match = true;

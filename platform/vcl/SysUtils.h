@@ -56,16 +56,26 @@ String LowerCase(const String& s);
 String AnsiUpperCase(const String& s);  // every letter of the UTF-8 text
 String AnsiLowerCase(const String& s);
 
+// UTF-8 text: Utf8CharAt reads and AppendUtf8 writes one character; the others are built on them.
+// The character that starts at byte i of valid UTF-8 text, and its length in bytes (1 to 4); a
+// byte that starts no valid sequence answers -1 and length 1.
+char32_t Utf8CharAt(std::string_view text, std::size_t i, std::size_t& length);
+// UTF-8 of one code point; a lone surrogate becomes U+FFFD.
+void AppendUtf8(String& out, char32_t code);
 // A text as its characters (code points) and back. A byte that starts no valid UTF-8 sequence
 // becomes a value above the Unicode range that converts back to the same byte.
 using UCS4String = std::u32string;
 UCS4String UnicodeStringToUCS4String(const String& s);
 String UCS4StringToUnicodeString(const UCS4String& s);
-// UTF-8 of one code point; a lone surrogate becomes U+FFFD.
-void AppendUtf8(String& out, char32_t code);
-// The character that starts at byte i of valid UTF-8 text, and its length in bytes (1 to 4); a
-// byte that starts no valid sequence answers -1 and length 1.
-char32_t Utf8CharAt(std::string_view text, std::size_t i, std::size_t& length);
+// Characters of a UTF-8 text, for what counts characters rather than bytes. A byte that starts no
+// valid sequence counts as one character.
+int UTF8Length(const String& s);
+// Bytes of the character that starts at the byte index (0 at the end of the text).
+int UTF8CharLength(const String& s, std::size_t byteIndex);
+// Up to count characters from the 1-based character index on, as Copy counts characters.
+String UTF8Copy(const String& s, int index, int count);
+// The character as UTF-8 (a typed key, for instance).
+String UnicodeToUTF8(char32_t codePoint);
 
 // Comparisons answer < 0, 0 or > 0.
 int CompareStr(const String& a, const String& b);   // byte by byte, case-sensitive
@@ -81,16 +91,6 @@ int AnsiCompareStr(const String& a, const String& b);
 // A key per text that compares (element by element, then by length) as AnsiCompareText compares the
 // texts: for sorting many texts, each folded once.
 std::u32string AnsiSortKey(const String& s);
-
-// Characters of a UTF-8 text, for what counts characters rather than bytes. A byte that starts no
-// valid sequence counts as one character.
-int UTF8Length(const String& s);
-// Bytes of the character that starts at the byte index (0 at the end of the text).
-int UTF8CharLength(const String& s, std::size_t byteIndex);
-// Up to count characters from the 1-based character index on, as Copy counts characters.
-String UTF8Copy(const String& s, int index, int count);
-// The character as UTF-8 (a typed key, for instance).
-String UnicodeToUTF8(char32_t codePoint);
 
 String IntToStr(std::int64_t value);
 

@@ -637,6 +637,12 @@ TEST_F(ControlsTest, AClientEdgeIsANonClientBorderAroundTheClientArea) {
     EXPECT_EQ(downs, std::vector<TPoint>{Point(0, 0)});
     const TPoint formOrigin = form->ClientOrigin();
     EXPECT_EQ(edged->ClientToScreen(Point(0, 0)), Point(formOrigin.x + 102, formOrigin.y + 12));
+    // A press on the border is the non-client area's: no client mouse event hears of it.
+    vclWindowMouseDown(edged, mbLeft, 1, 1);
+    vclWindowMouseUp(edged, mbLeft, 1, 1);
+    EXPECT_EQ(downs.size(), 1u);
+    EXPECT_EQ(edged->Perform(WM_NCHITTEST, 0, MAKELPARAM(formOrigin.x + 101, formOrigin.y + 11)), HTBORDER);
+    EXPECT_EQ(edged->Perform(WM_NCHITTEST, 0, MAKELPARAM(formOrigin.x + 102, formOrigin.y + 12)), HTCLIENT);
     delete edged;
 }
 
@@ -718,6 +724,7 @@ class TScrolledControl : public TCustomControl {
 public:
     using TCustomControl::TCustomControl;
     std::vector<int> Codes;
+    std::vector<LRESULT> NonClientMoves;
     int Downs = 0;
 
 protected:
@@ -732,6 +739,7 @@ protected:
     void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override { ++Downs; }
     void Dispatch(TMessage& message) override {
         if (message.Msg == WM_VSCROLL) Codes.push_back(LOWORD(message.WParam));
+        if (message.Msg == WM_NCMOUSEMOVE) NonClientMoves.push_back(static_cast<LRESULT>(message.WParam));
         TCustomControl::Dispatch(message);
     }
 };
@@ -739,11 +747,19 @@ protected:
 }  // namespace
 
 // ShowScrollBar gives a plain window the standard vertical bar inside its border: the client area
-// narrows, the bar is painted in the non-client area and its presses become WM_VSCROLL messages.
+// narrows (the control hears of its size once, its aligned children fit again), the bar is painted
+// in the non-client area, the mouse over it is the non-client area's and its presses become
+// WM_VSCROLL messages.
 TEST_F(ControlsTest, AShownVerticalScrollBarStandsBesideTheClientAreaAndScrolls) {
     auto* scrolled = new TScrolledControl(form);
     scrolled->SetParent(form);
     scrolled->SetBounds(100, 10, 60, 80);
+    auto* child = new TLogControl(scrolled);
+    child->SetParent(scrolled);
+    child->SetHeight(10);
+    child->SetAlign(alBottom);
+    int resizes = 0;
+    scrolled->OnResize = [&](TObject*) { ++resizes; };
     HWND handle = scrolled->Handle();
     const int bar = GetSystemMetrics(SM_CXVSCROLL);
     EXPECT_EQ(scrolled->ClientWidth(), 58);
@@ -755,6 +771,8 @@ TEST_F(ControlsTest, AShownVerticalScrollBarStandsBesideTheClientAreaAndScrolls)
     ShowScrollBar(handle, SB_VERT, TRUE);
     EXPECT_EQ(scrolled->ClientWidth(), 58 - bar);
     EXPECT_EQ(scrolled->ClientHeight(), 78);
+    EXPECT_EQ(child->Width(), 58 - bar);
+    EXPECT_EQ(resizes, 1);
 
     TBitmap bitmap;
     vclPaintControl(scrolled, &bitmap);
@@ -763,6 +781,8 @@ TEST_F(ControlsTest, AShownVerticalScrollBarStandsBesideTheClientAreaAndScrolls)
     EXPECT_EQ(PixelAt(&bitmap, 59 - bar + bar / 2, 40), ColorToRGB(clBtnFace)) << "the thumb in the middle";
 
     const int x = 58 - bar + bar / 2;  // client coordinates of the bar
+    vclMouseMove(scrolled, x, 40);
+    EXPECT_EQ(scrolled->NonClientMoves, std::vector<LRESULT>{HTVSCROLL});
     vclMouseDown(scrolled, mbLeft, x, 75);
     vclMouseUp(scrolled, mbLeft, x, 75);
     vclMouseDown(scrolled, mbLeft, x, 2);
@@ -774,6 +794,7 @@ TEST_F(ControlsTest, AShownVerticalScrollBarStandsBesideTheClientAreaAndScrolls)
 
     ShowScrollBar(handle, SB_VERT, FALSE);
     EXPECT_EQ(scrolled->ClientWidth(), 58);
+    EXPECT_EQ(child->Width(), 58);
     delete scrolled;
 }
 

@@ -474,6 +474,61 @@ TEST_F(FormsTest, EraseBackgroundFillsTheClientAreaWithTheControlsColour) {
     form->SetBounds(0, 0, 100, 80);
     vclPaintControl(form.get(), &bitmap);
     EXPECT_EQ(PixelAt(&bitmap, 50, 30), clTeal) << "a form's own painting shows its colour";
+    form->SetColor(clMaroon);
+    vclPaintControl(form.get(), &bitmap);
+    EXPECT_EQ(PixelAt(&bitmap, 50, 30), clMaroon) << "a new colour shows at the next painting";
+}
+
+namespace {
+
+// What the window manager is told by the time the window is mapped: its size hints and buttons.
+class TWindowHintsAtShow : public QObject {
+public:
+    bool Fixed = false;
+    bool Maximize = false;
+    bool Shown = false;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show) {
+            auto* window = static_cast<QWidget*>(watched);
+            Fixed = window->minimumSize() == window->maximumSize();
+            Maximize = window->windowFlags().testFlag(Qt::WindowMaximizeButtonHint);
+            Shown = true;
+        }
+        return false;
+    }
+};
+
+}  // namespace
+
+// A window of fixed size is fixed, and dialogs and tool windows have no maximise button, before the
+// window is first mapped: window managers decide its frame then.
+TEST_F(FormsTest, AFixedWindowsSizeAndButtonsReachTheWindowBeforeItIsShown) {
+    const struct {
+        const char* name;
+        TBorderStyle style;
+        bool fixed, maximize;
+    } cases[] = {
+        {"Dialog", bsDialog, true, false},
+        {"Single", bsSingle, true, true},
+        {"Sizeable", bsSizeable, false, true},
+        {"ToolWindow", bsToolWindow, true, false},
+        {"SizeToolWin", bsSizeToolWin, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<TForm> form(Construct<TForm>(nullptr));
+        form->SetBorderStyle(c.style);
+        form->SetBounds(100, 100, 300, 200);
+        TWindowHintsAtShow hints;
+        vclWidgetOf(form.get())->installEventFilter(&hints);
+        form->Show();
+        EXPECT_TRUE(hints.Shown);
+        EXPECT_EQ(hints.Fixed, c.fixed);
+        EXPECT_EQ(hints.Maximize, c.maximize);
+        vclWidgetOf(form.get())->removeEventFilter(&hints);
+    }
 }
 
 TEST_F(FormsTest, SystemColourChangesReachEveryControlAndRecreatedWindowsGetANewHandle) {

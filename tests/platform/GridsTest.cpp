@@ -228,13 +228,18 @@ TEST_F(GridsTest, APressSelectsTheCellAndTheReleaseClicks) {
     EXPECT_TRUE(grid->Log.empty());
 }
 
-TEST_F(GridsTest, APressCapturesTheMouseInTheClientWindowNotInTheFrame) {
+// While the press holds the mouse, moves over the frame are the cells' moves, not the scroll bar's.
+TEST_F(GridsTest, APressCapturesTheMouseForTheCellsAlsoOverTheFrame) {
     form->Show();
     Application->ProcessMessages();
-    vclMouseDown(grid, mbLeft, 60, 30);
+    std::vector<int> moves;
+    grid->OnMouseMove = [&](TObject*, TShiftState, int x, int) { moves.push_back(x); };
+    vclMouseDown(grid, mbLeft, 60, 25 + 5);
     EXPECT_EQ(QWidget::mouseGrabber(), vclWidgetOf(grid)->ClientWidget());
-    vclMouseUp(grid, mbLeft, 60, 30);
+    vclWindowMouseMove(grid, 2 + kClientWidth + 8, 2 + 25 + 5);
+    vclMouseUp(grid, mbLeft, kClientWidth + 8, 25 + 5);
     EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+    EXPECT_EQ(moves, std::vector<int>{kClientWidth + 8});
 }
 
 TEST_F(GridsTest, TheWheelMovesTheCurrentRowByANotchUnlessAHandlerTakesIt) {

@@ -305,3 +305,89 @@ TEST_F(ZJDBGridTest, MendedFaults) {
         EXPECT_TRUE(Messages.empty()) << (Messages.empty() ? "" : Messages[0].Text);
     }
 }
+
+// ---- What both libraries' grids share --------------------------------------------------------------
+
+namespace {
+
+// A grid of either library over forty numbered records, too many for its height: the vertical scroll
+// bar shows. Its shared events are logged.
+template <class Grid>
+class SharedDBGridTest : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        form.reset(Construct<TForm>(nullptr));
+        form->SetBounds(100, 100, 400, 300);
+        data = new TADOQuery(form.get());
+        data->FieldDefs()->Add("Name", ftString, 30);
+        data->Open();
+        for (int i = 0; i < 40; ++i) data->AppendRecord({"record " + std::to_string(i)});
+        data->First();
+        auto* source = new TDataSource(form.get());
+        source->SetDataSet(data);
+        grid = new Grid(form.get());
+        grid->SetParent(form.get());
+        grid->SetBounds(10, 10, 300, 200);
+        grid->SetDataSource(source);
+        grid->OnMouseEnter = [this](TObject*) { Log.push_back("enter"); };
+        grid->OnMouseLeave = [this](TObject*) { Log.push_back("leave"); };
+        grid->OnNCMouseMove = [this](TObject*) { Log.push_back("ncmove"); };
+        grid->OnVSMouseDown = [this](TObject*) { Log.push_back("vsdown"); };
+        grid->OnVScroll = [this](TObject*, int code, int) { Log.push_back("vscroll " + std::to_string(code)); };
+        grid->OnDblClick = [this](TObject*) { Log.push_back("dblclick"); };
+        grid->OnExit = [this](TObject*) { Log.push_back("exit"); };
+        form->Show();
+        Application->ProcessMessages();
+    }
+
+    // A point of the vertical scroll bar's down arrow, in the grid's window coordinates.
+    TPoint DownArrow() const { return Point(grid->Width() - 2 - 8, grid->Height() - 2 - 4); }
+
+    std::unique_ptr<TForm> form;
+    TADOQuery* data = nullptr;
+    Grid* grid = nullptr;
+    std::vector<String> Log;
+};
+
+using SharedGrids = ::testing::Types<TQXDBGrid, TZJDBGrid>;
+TYPED_TEST_SUITE(SharedDBGridTest, SharedGrids);
+
+}  // namespace
+
+TYPED_TEST(SharedDBGridTest, TheMouseAndTheNonClientAreaRaiseTheGridsEventsWhileItIsEnabled) {
+    auto* grid = this->grid;
+    ASSERT_TRUE(winScrollBarShown(grid->Handle(), SB_VERT));
+    vclMouseEnter(grid);
+    vclWindowMouseMove(grid, this->DownArrow().x, this->DownArrow().y);
+    vclWindowMouseDown(grid, mbLeft, this->DownArrow().x, this->DownArrow().y);
+    vclWindowMouseUp(grid, mbLeft, this->DownArrow().x, this->DownArrow().y);
+    vclDoubleClick(grid, 40, 40);
+    vclMouseLeave(grid);
+    const std::vector<String> expected{"enter",
+                                       "ncmove",
+                                       "vsdown",
+                                       "vscroll " + std::to_string(SB_LINEDOWN),
+                                       "vscroll " + std::to_string(SB_ENDSCROLL),
+                                       "dblclick",
+                                       "leave"};
+    EXPECT_EQ(this->Log, expected);
+
+    this->Log.clear();
+    grid->SetEnabled(false);
+    vclMouseEnter(grid);
+    grid->Perform(WM_NCMOUSEMOVE, HTVSCROLL, 0);
+    vclMouseLeave(grid);
+    EXPECT_TRUE(this->Log.empty());
+}
+
+TYPED_TEST(SharedDBGridTest, LeavingTheGridEndsTheSearchAndTellsOnExit) {
+    auto* grid = this->grid;
+    grid->SetOrderCols(1);
+    grid->SetFocus();
+    vclTypeText(grid, "record 3");
+    EXPECT_EQ(grid->SearchText(), "record 3");
+    grid->Perform(CM_EXIT);
+    EXPECT_EQ(grid->SearchText(), "");
+    EXPECT_EQ(this->Log, std::vector<String>{"exit"});
+}
