@@ -11,7 +11,6 @@
 #include "win/Windows.h"
 #include "workbench/Frc4Fm.h"
 #include "workbench/Fred4Fm.h"
-#include "workbench/FrfindFm.h"
 #include "workbench/MFm.h"
 #include "workbench/SayMsgFm.h"
 #include "workbench/ViewerImages.h"
@@ -27,64 +26,16 @@ TfmFrvm4* fmFrvm4 = nullptr;
 
 namespace {
 
-constexpr TColor kButtonShadow = static_cast<TColor>(0xA08D83);
-constexpr TColor kMenuButtonShadow = static_cast<TColor>(0xC8AFA6);
-constexpr TColor kWaitingZoomColor = static_cast<TColor>(0x808080);
-constexpr int kChosenZooms[] = {500, 400, 250, 200, 150, 125, 75, 50, 25};
+// The 4.x viewer's own: its pictures' qualities and its designed size.
 constexpr int kJpegQualities[] = {50, 60, 70, 80, 90, 100};
 constexpr int kDefaultJpegQuality = 80;
 constexpr int kDesignedWidth = 640;
 constexpr int kDesignedHeight = 333;
-const String kDefaultZoomTitle = "150%";
-
-// The text without the first occurrence of the character.
-String WithoutFirst(const String& text, char c) {
-    String result = text;
-    const std::size_t at = result.find(c);
-    if (at != String::npos) result.erase(at, 1);
-    return result;
-}
-
-void StyleButton(TQXCustomSpeedBtn* button, TColor shadow) {
-    button->SetTransparent(true);
-    button->SetGradient(true);
-    button->SetBorderMouseColor(static_cast<TColor>(0xC08080));
-    button->SetFillMouseColor(static_cast<TColor>(0xD2BDB5));
-    button->SetFillDownColor(static_cast<TColor>(0xDBCABA));
-    button->SetShadowColor(shadow);
-}
-
-void SetGlyph(TQXCustomSpeedBtn* button, TViewerPicture picture, int cells = 2) {
-    TBitmap glyph;
-    PaintViewerGlyph(&glyph, picture, cells);
-    button->SetGlyph(&glyph);
-}
 
 void StyleFlatBar(TZJFPanel* panel, TColor centre) {
     panel->SetGradient(true);
     panel->SetGradPeripheralColor(static_cast<TColor>(0xDADADA));
     panel->SetGradCenterColor(centre);
-}
-
-TMenuItem* NewItem(TComponent* owner, TMenuItem* parent, const String& name, const String& caption,
-                   int imageIndex = -1, TNotifyEvent onClick = nullptr) {
-    auto* item = new TMenuItem(owner);
-    item->SetName(name);
-    item->SetCaption(caption);
-    item->SetImageIndex(imageIndex);
-    item->OnClick = std::move(onClick);
-    parent->Add(item);
-    return item;
-}
-
-// A radio item of the group; tag, when given, is the item's Tag.
-TMenuItem* NewRadioItem(TComponent* owner, TMenuItem* parent, const String& name, const String& caption,
-                        int groupIndex, int imageIndex, TNotifyEvent onClick, int tag = 0) {
-    TMenuItem* item = NewItem(owner, parent, name, caption, imageIndex, std::move(onClick));
-    item->SetRadioItem(true);
-    item->SetGroupIndex(groupIndex);
-    item->SetTag(tag);
-    return item;
 }
 
 }  // namespace
@@ -152,27 +103,13 @@ TfmFrvm4::~TfmFrvm4() {
     if (fmFrvm4 == this) fmFrvm4 = nullptr;
 }
 
-TQXSpeedBmpBtn* TfmFrvm4::NewToolButton(TWinControl* parent, const String& name, int left, const String& hint,
-                                        int picture, TNotifyEvent onClick) {
-    auto* button = new TQXSpeedBmpBtn(this);
-    button->SetName(name);
-    button->SetParent(parent);
-    button->SetBounds(left, parent == paNav ? 0 : 2, 23, 22);
-    StyleButton(button, kButtonShadow);
-    SetGlyph(button, static_cast<TViewerPicture>(picture));
-    button->SetHint(hint);
-    button->SetShowHint(true);
-    button->OnClick = std::move(onClick);
-    return button;
-}
-
 TQXMenuBtn* TfmFrvm4::NewSplitButton(const String& name, int left, const String& hint, TPopupMenu* menu,
                                      TNotifyEvent onClick) {
     auto* button = new TQXMenuBtn(this);
     button->SetName(name);
     button->SetParent(tbra);
     button->SetBounds(left, 2, 36, 22);
-    StyleButton(button, kButtonShadow);
+    StyleViewerButton(button, kViewerButtonShadow);
     button->SetHint(hint);
     button->SetShowHint(true);
     button->SetDropdownMenu(menu);
@@ -180,14 +117,15 @@ TQXMenuBtn* TfmFrvm4::NewSplitButton(const String& name, int left, const String&
     return button;
 }
 
-TQXSpeedMenuBtn* TfmFrvm4::NewMenuButton(TWinControl* parent, const String& name, const TRect& bounds, int picture,
+TQXSpeedMenuBtn* TfmFrvm4::NewMenuButton(TWinControl* parent, const String& name, const TRect& bounds,
+                                         TViewerPicture picture,
                                          int cells, TPopupMenu* menu) {
     auto* button = new TQXSpeedMenuBtn(this);
     button->SetName(name);
     button->SetParent(parent);
     button->SetBounds(bounds.left, bounds.top, bounds.Width(), bounds.Height());
-    StyleButton(button, kMenuButtonShadow);
-    SetGlyph(button, static_cast<TViewerPicture>(picture), cells);
+    StyleViewerButton(button, kViewerMenuButtonShadow);
+    SetViewerGlyph(button, picture, cells);
     button->SetDropdownMenu(menu);
     return button;
 }
@@ -198,12 +136,7 @@ TQXRect* TfmFrvm4::NewBox(TWinControl* parent, const String& name, const TRect& 
     box->SetName(name);
     box->SetParent(parent);
     box->SetBounds(bounds.left, bounds.top, bounds.Width(), bounds.Height());
-    box->SetAlignment(taCenter);
-    box->SetTitleMargin(4);
-    box->SetBorderColor(clSilver);
-    box->SetGradColor(clSilver);
-    box->SetBrushColor(clWindow);
-    box->SetShadowColor(static_cast<TColor>(0xDADADA));
+    StyleViewerBox(box);
     return box;
 }
 
@@ -252,36 +185,36 @@ void TfmFrvm4::CreateToolBar() {
         z.button->SetParent(tbra);
         z.button->SetBounds(z.left, 2, 23, 22);
         z.button->SetGroupIndex(1);
-        StyleButton(z.button, kButtonShadow);
-        SetGlyph(z.button, z.picture);
+        StyleViewerButton(z.button, kViewerButtonShadow);
+        SetViewerGlyph(z.button, z.picture);
         z.button->SetHint(z.hint);
         z.button->SetShowHint(true);
         z.button->OnClick = [this, click = z.click](TObject* sender) { (this->*click)(sender); };
     }
 
     snrAny = NewBox(tbra, "snrAny", Bounds(128, 2, 47, 22));
-    snrAny->SetTitle(kDefaultZoomTitle);
+    snrAny->SetTitle(kViewerDefaultZoom);
     sbAnyList = NewMenuButton(tbra, "sbAnyList", Bounds(176, 2, 14, 22), vpDropDown, 1, popAny);
 
-    sbLoad = NewToolButton(tbra, "sbLoad", 203, "Открыть отчет", vpOpen, [this](TObject* s) { sbLoadClick(s); });
-    sbSave = NewToolButton(tbra, "sbSave", 227, "Сохранить отчет", vpSave, [this](TObject* s) { sbSaveClick(s); });
-    sbPrint = NewToolButton(tbra, "sbPrint", 263, "Печать отчета (Ctrl+P)", vpPrint,
+    sbLoad = NewViewerButton(this, tbra, "sbLoad", 203, 2, "Открыть отчет", vpOpen, [this](TObject* s) { sbLoadClick(s); });
+    sbSave = NewViewerButton(this, tbra, "sbSave", 227, 2, "Сохранить отчет", vpSave, [this](TObject* s) { sbSaveClick(s); });
+    sbPrint = NewViewerButton(this, tbra, "sbPrint", 263, 2, "Печать отчета (Ctrl+P)", vpPrint,
                             [this](TObject* s) { sbPrintClick(s); });
-    sbDesign = NewToolButton(tbra, "sbDesign", 299, "Редактировать отчет", vpDesign,
+    sbDesign = NewViewerButton(this, tbra, "sbDesign", 299, 2, "Редактировать отчет", vpDesign,
                              [this](TObject* s) { sbDesignClick(s); });
-    sbFind = NewToolButton(tbra, "sbFind", 323, "Найти ...", vpFind, [this](TObject* s) { sbFindClick(s); });
+    sbFind = NewViewerButton(this, tbra, "sbFind", 323, 2, "Найти ...", vpFind, [this](TObject* s) { sbFindClick(s); });
 
     sbXls = NewSplitButton("sbXls", 359, "Экспорт в Excel", popXls, [this](TObject* s) { sbXlsClick(s); });
     sbRtf = NewSplitButton("sbRtf", 396, "Экспорт в RTF", popRtf, [this](TObject* s) { sbRtfClick(s); });
-    sbPdf = NewToolButton(tbra, "sbPdf", 433, "Экспорт в PDF", vpPdf, [this](TObject* s) { sbPdfClick(s); });
-    sbGif = NewToolButton(tbra, "sbGif", 457, "Экспорт в GIF", vpGif, [this](TObject* s) { sbGifClick(s); });
+    sbPdf = NewViewerButton(this, tbra, "sbPdf", 433, 2, "Экспорт в PDF", vpPdf, [this](TObject* s) { sbPdfClick(s); });
+    sbGif = NewViewerButton(this, tbra, "sbGif", 457, 2, "Экспорт в GIF", vpGif, [this](TObject* s) { sbGifClick(s); });
 
     sbExit = new TQXSpeedBtn(this);
     sbExit->SetName("sbExit");
     sbExit->SetParent(tbra);
     sbExit->SetBounds(493, 2, 75, 22);
-    StyleButton(sbExit, kMenuButtonShadow);
-    SetGlyph(sbExit, vpExit);
+    StyleViewerButton(sbExit, kViewerMenuButtonShadow);
+    SetViewerGlyph(sbExit, vpExit);
     TStringList caption;
     caption.Add("Закрыть");
     sbExit->SetCaption(&caption);
@@ -309,11 +242,11 @@ void TfmFrvm4::CreatePageBar() {
     paNav->SetName("paNav");
     paNav->SetParent(paSb);
     paNav->SetBounds((paSb->Width() - 204) / 2, 2, 204, 22);
-    sbFirst = NewToolButton(paNav, "sbFirst", 0, "Начало отчета", vpFirst, [this](TObject* s) { sbFirstClick(s); });
-    sbPrev = NewToolButton(paNav, "sbPrev", 24, "Предыдущая страница", vpPrior, [this](TObject* s) { sbPrevClick(s); });
+    sbFirst = NewViewerButton(this, paNav, "sbFirst", 0, 0, "Начало отчета", vpFirst, [this](TObject* s) { sbFirstClick(s); });
+    sbPrev = NewViewerButton(this, paNav, "sbPrev", 24, 0, "Предыдущая страница", vpPrior, [this](TObject* s) { sbPrevClick(s); });
     snrPage = NewBox(paNav, "snrPage", Bounds(51, 0, 102, 22));
-    sbNext = NewToolButton(paNav, "sbNext", 157, "Следующая страница", vpNext, [this](TObject* s) { sbNextClick(s); });
-    sbLast = NewToolButton(paNav, "sbLast", 181, "Конец отчета", vpLast, [this](TObject* s) { sbLastClick(s); });
+    sbNext = NewViewerButton(this, paNav, "sbNext", 157, 0, "Следующая страница", vpNext, [this](TObject* s) { sbNextClick(s); });
+    sbLast = NewViewerButton(this, paNav, "sbLast", 181, 0, "Конец отчета", vpLast, [this](TObject* s) { sbLastClick(s); });
 }
 
 void TfmFrvm4::CreateMenus() {
@@ -321,22 +254,22 @@ void TfmFrvm4::CreateMenus() {
     popMenu->SetName("popMenu");
     popMenu->OnPopup = [this](TObject* s) { popMenuPopup(s); };
     TMenuItem* items = popMenu->Items();
-    popMenu100 = NewRadioItem(this, items, "popMenu100", "Реальный размер", 1, vpRealSize,
+    popMenu100 = NewViewerRadioItem(this, items, "popMenu100", "Реальный размер", 1, vpRealSize,
                               [this](TObject* s) { sb100Click(s); });
-    popMenuFit = NewRadioItem(this, items, "popMenuFit", "Вся страница", 1, vpWholePage,
+    popMenuFit = NewViewerRadioItem(this, items, "popMenuFit", "Вся страница", 1, vpWholePage,
                               [this](TObject* s) { sbFitClick(s); });
-    popMenuWidth = NewRadioItem(this, items, "popMenuWidth", "По ширине окна просмотра", 1, vpPageWidth,
+    popMenuWidth = NewViewerRadioItem(this, items, "popMenuWidth", "По ширине окна просмотра", 1, vpPageWidth,
                                 [this](TObject* s) { sbWidthClick(s); });
-    popMenuMany = NewRadioItem(this, items, "popMenuMany", "Несколько страниц", 1, vpManyPages,
+    popMenuMany = NewViewerRadioItem(this, items, "popMenuMany", "Несколько страниц", 1, vpManyPages,
                                [this](TObject* s) { sbManyClick(s); });
     // In the same radio group: checked while the chosen zoom is the mode, so that the menu never
     // shows another mode checked.
-    popMenuAny = NewRadioItem(this, items, "popMenuAny", "Выбор масштаба", 1, vpChosenZoom, nullptr);
-    N4 = NewItem(this, items, "N4", "-");
-    popMenuPrint = NewItem(this, items, "popMenuPrint", "Печать", vpPrint, [this](TObject* s) { sbPrintClick(s); });
+    popMenuAny = NewViewerRadioItem(this, items, "popMenuAny", "Выбор масштаба", 1, vpChosenZoom, nullptr);
+    N4 = NewViewerItem(this, items, "N4", "-");
+    popMenuPrint = NewViewerItem(this, items, "popMenuPrint", "Печать", vpPrint, [this](TObject* s) { sbPrintClick(s); });
     popMenuPrint->SetGroupIndex(2);
-    N1 = NewItem(this, items, "N1", "-");
-    popMenuDesign = NewItem(this, items, "popMenuDesign", "Редактировать отчет", vpDesign,
+    N1 = NewViewerItem(this, items, "N1", "-");
+    popMenuDesign = NewViewerItem(this, items, "popMenuDesign", "Редактировать отчет", vpDesign,
                             [this](TObject* s) { sbDesignClick(s); });
     popMenuDesign->SetGroupIndex(3);
 
@@ -345,26 +278,21 @@ void TfmFrvm4::CreateMenus() {
     popAny->SetAlignment(paRight);
     popAny->SetAutoPopup(false);
     popAny->OnPopup = [this](TObject* s) { popAnyPopup(s); };
-    for (int percent : kChosenZooms) {
-        const String caption = IntToStr(percent) + "%";
-        auto click = [this](TObject* s) { popAnyItemClick(s); };
-        NewRadioItem(this, popAny->Items(), "popAny" + IntToStr(percent), caption, 0, -1, click, percent);
-        NewRadioItem(this, popMenuAny, "popMenuAny" + IntToStr(percent), caption, 0, -1, click, percent);
-    }
+    AddViewerZoomItems(this, popAny->Items(), popMenuAny, [this](TObject* s) { popAnyItemClick(s); }, true);
 
     popXls = new TQXPopupMenu(this);
     popXls->SetName("popXls");
     popXls->SetAutoPopup(false);
-    popXlsOLE = NewItem(this, popXls->Items(), "popXlsOLE", "OLE - экспорт", vpExcelOle,
+    popXlsOLE = NewViewerItem(this, popXls->Items(), "popXlsOLE", "OLE - экспорт", vpExcelOle,
                         [this](TObject* s) { popXlsOLEClick(s); });
-    popXlsXml = NewItem(this, popXls->Items(), "popXlsXml", "XML - экспорт", vpExcelXml,
+    popXlsXml = NewViewerItem(this, popXls->Items(), "popXlsXml", "XML - экспорт", vpExcelXml,
                         [this](TObject* s) { popXlsXmlClick(s); });
     popRtf = new TQXPopupMenu(this);
     popRtf->SetName("popRtf");
     popRtf->SetAutoPopup(false);
-    popRtfRTF = NewItem(this, popRtf->Items(), "popRtfRTF", "Word RTF", vpTableRtf,
+    popRtfRTF = NewViewerItem(this, popRtf->Items(), "popRtfRTF", "Word RTF", vpTableRtf,
                         [this](TObject* s) { popRtfRTFClick(s); });
-    popRtfJPG = NewItem(this, popRtf->Items(), "popRtfJPG", "Jpeg RTF", vpPictureRtf,
+    popRtfJPG = NewViewerItem(this, popRtf->Items(), "popRtfJPG", "Jpeg RTF", vpPictureRtf,
                         [this](TObject* s) { popRtfJPGClick(s); });
 
     popPar = new TQXPopupMenu(this);
@@ -372,22 +300,18 @@ void TfmFrvm4::CreateMenus() {
     popPar->SetAlignment(paRight);
     popPar->SetAutoPopup(false);
     popPar->OnPopup = [this](TObject* s) { popParPopup(s); };
-    popParQuickEdit = NewItem(this, popPar->Items(), "popParQuickEdit", "Быстрое редактирование", -1,
+    popParQuickEdit = NewViewerItem(this, popPar->Items(), "popParQuickEdit", "Быстрое редактирование", -1,
                               [this](TObject* s) { popParQuickEditClick(s); });
-    N3 = NewItem(this, popPar->Items(), "N3", "-");
-    popParJpegQual = NewItem(this, popPar->Items(), "popParJpegQual", "Сжатие JPEG");
+    N3 = NewViewerItem(this, popPar->Items(), "N3", "-");
+    popParJpegQual = NewViewerItem(this, popPar->Items(), "popParJpegQual", "Сжатие JPEG");
     for (int quality : kJpegQualities) {
-        TMenuItem* item = NewRadioItem(this, popParJpegQual, "popParJpegQual" + IntToStr(quality),
+        TMenuItem* item = NewViewerRadioItem(this, popParJpegQual, "popParJpegQual" + IntToStr(quality),
                                        IntToStr(quality) + "%", 0, -1,
                                        [this](TObject* s) { popParJpegQualItemClick(s); }, quality);
         item->SetDefault(quality == kDefaultJpegQuality);
     }
 
-    for (TQXPopupMenu* menu : {popMenu, popAny, popXls, popRtf, popPar}) {
-        menu->SetImages(imlM256);
-        menu->SetAutoHotkeys(maManual);
-        StyleProgramMenu(menu);
-    }
+    for (TQXPopupMenu* menu : {popMenu, popAny, popXls, popRtf, popPar}) StyleViewerMenu(menu, imlM256);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -398,34 +322,22 @@ String TfmFrvm4::IniFileName() const {
     return main ? main->IniFileName : String();
 }
 
-TMenuItem* TfmFrvm4::ZoomItemFor(const String& prefix, const String& title) const {
-    auto* item = dynamic_cast<TMenuItem*>(FindComponent(prefix + WithoutFirst(title, '%')));
-    // Only the list's own items: "popAny" alone names the menu, "popMenuAny" its submenu.
-    TMenuItem* list = prefix == "popAny" ? popAny->Items() : popMenuAny;
-    return item && item->Parent() == list ? item : nullptr;
+TMenuItem* TfmFrvm4::ZoomList(const String& prefix) const {
+    return prefix == "popAny" ? popAny->Items() : popMenuAny;
 }
 
 void TfmFrvm4::LoadSettings() {
     const String section = Name();
     TIniFile ini(IniFileName());
-    const bool placed = ini.ValueExists(section, "FFWidth") || ini.ValueExists(section, "FFHeight");
-    gmqRestoreFormPlacement(this, &ini, true, true);
-    // Without a stored size the placement takes the smallest one, a strip of tool bars; the first
-    // view keeps the window's own size, centred in the work area.
-    if (!placed) {
-        const TRect area = gmqGetWorkArea();
-        const int width = std::min(kDesignedWidth, area.Width());
-        const int height = std::min(kDesignedHeight, area.Height());
-        SetBounds(area.left + (area.Width() - width) / 2, area.top + (area.Height() - height) / 2, width, height);
-    }
+    RestoreViewerPlacement(this, &ini, kDesignedWidth, kDesignedHeight);
     ZoomMode = ini.ReadInteger(section, "FFrvm4Btn", 1);
     LastIsXml = ini.ReadBool(section, "FLastIsXML", false);
     LastIsJpg = ini.ReadBool(section, "FLastIsJPG", false);
     QuickEdit = ini.ReadBool(section, "FQuickEdit", true);
     // A hand-edited value outside what an encoder takes is brought back within 1 .. 100.
     JpegQuality = std::clamp(ini.ReadInteger(section, "FJpegQual", kDefaultJpegQuality), 1, 100);
-    TMenuItem* item = ZoomItemFor("popAny", ini.ReadString(section, "FAnyZoom", kDefaultZoomTitle));
-    snrAny->SetTitle(item ? WithoutFirst(item->Caption(), '&') : kDefaultZoomTitle);
+    TMenuItem* item = ViewerZoomItem(popAny->Items(), "popAny", ini.ReadString(section, "FAnyZoom", kViewerDefaultZoom));
+    snrAny->SetTitle(item ? ViewerWithoutFirst(item->Caption(), '&') : kViewerDefaultZoom);
 }
 
 void TfmFrvm4::SaveSettings() {
@@ -517,10 +429,7 @@ void TfmFrvm4::SavePendingEdit() {
 }
 
 void TfmFrvm4::UpdateCaption() {
-    String caption = "Просмотр";
-    if (!ReportFileName.empty())
-        caption += gmqsSpacedDash + (ShowFullPath ? ReportFileName : ExtractFileName(ReportFileName));
-    SetCaption(caption);
+    SetCaption(ViewerCaption(ReportFileName, ShowFullPath));
 }
 
 void TfmFrvm4::UpdateButtons() {
@@ -606,7 +515,7 @@ void TfmFrvm4::ApplyFixedZoom(TObject* sender, int mode, const std::function<voi
     ZoomMode = mode;
     items[mode - 1]->SetChecked(true);
     if (dynamic_cast<TMenuItem*>(sender)) buttons[mode - 1]->SetDown(true);
-    SetZoomBoxColor(kWaitingZoomColor);
+    SetZoomBoxColor(kViewerWaitingZoomColor);
 }
 
 void TfmFrvm4::SetZoomBoxColor(TColor color) {
@@ -631,7 +540,7 @@ void TfmFrvm4::sbManyClick(TObject* sender) {
 }
 
 void TfmFrvm4::sbAnyClick(TObject*) {
-    const int percent = StrToIntDef(WithoutFirst(snrAny->Title(), '%'), 150);
+    const int percent = StrToIntDef(ViewerWithoutFirst(snrAny->Title(), '%'), 150);
     frPview->SetZoom(percent / 100.0);
     ZoomMode = 5;
     popMenuAny->SetChecked(true);
@@ -642,12 +551,12 @@ void TfmFrvm4::sbAnyClick(TObject*) {
 void TfmFrvm4::popAnyItemClick(TObject* sender) {
     auto* item = dynamic_cast<TMenuItem*>(sender);
     if (!item) return;
-    snrAny->SetTitle(WithoutFirst(item->Caption(), '&'));
+    snrAny->SetTitle(ViewerWithoutFirst(item->Caption(), '&'));
     if (sbAny->Down()) sbAnyClick(sender);
 }
 
 void TfmFrvm4::CheckZoomItem(const String& prefix) {
-    if (TMenuItem* item = ZoomItemFor(prefix, snrAny->Title())) item->SetChecked(true);
+    if (TMenuItem* item = ViewerZoomItem(ZoomList(prefix), prefix, snrAny->Title())) item->SetChecked(true);
 }
 
 void TfmFrvm4::popAnyPopup(TObject*) { CheckZoomItem("popAny"); }
@@ -683,27 +592,10 @@ void TfmFrvm4::sbDesignClick(TObject*) {
 void TfmFrvm4::NotFound() { gmqSayInfo(gmqsSearch, gmqsNotFound + gmqsDoubleExclamation); }
 
 void TfmFrvm4::sbFindClick(TObject*) {
-    {
-        std::unique_ptr<TfmFrfind> dialog(new TfmFrfind(this));
-        fmFrfind = dialog.get();
-        struct Ending {
-            TfmFrvm4* viewer;
-            ~Ending() {
-                fmFrfind = nullptr;
-                viewer->Update();
-            }
-        } ending{this};
-        dialog->SearchText = SearchText;
-        dialog->SearchCaseSensitive = SearchCaseSensitive;
-        dialog->SearchFromStart = !frPview->FindTextFound();
-        LastModalResult = dialog->ShowModal();
-        if (LastModalResult == mrOk) {
-            SearchText = dialog->SearchText;
-            SearchCaseSensitive = dialog->SearchCaseSensitive;
-            SearchFromStart = dialog->SearchFromStart;
-        }
-    }
+    bool fromStart = !frPview->FindTextFound();
+    LastModalResult = RunViewerFind(this, SearchText, SearchCaseSensitive, fromStart);
     if (LastModalResult != mrOk) return;
+    SearchFromStart = fromStart;
     frPview->FindText(SearchText, SearchFromStart, SearchCaseSensitive);
     if (!frPview->FindTextFound()) NotFound();
 }

@@ -12,6 +12,7 @@
 #include "vcl/ExtCtrls.h"
 #include "vcl/Forms.h"
 #include "vcl/ImgList.h"
+#include "workbench/ViewerImages.h"
 #include "zjlib/ZJFPanel.h"
 #include "zjlib/unit_DialogsEx.h"
 
@@ -178,19 +179,17 @@ private:
     void CreateToolBar();
     void CreatePageBar();
     void CreateMenus();
-    TQXSpeedBmpBtn* NewToolButton(TWinControl* parent, const String& name, int left, const String& hint,
-                                  int picture, TNotifyEvent onClick);
     TQXMenuBtn* NewSplitButton(const String& name, int left, const String& hint, TPopupMenu* menu,
                                TNotifyEvent onClick);
-    TQXSpeedMenuBtn* NewMenuButton(TWinControl* parent, const String& name, const TRect& bounds, int picture,
-                                   int cells, TPopupMenu* menu);
+    TQXSpeedMenuBtn* NewMenuButton(TWinControl* parent, const String& name, const TRect& bounds,
+                                   TViewerPicture picture, int cells, TPopupMenu* menu);
     TQXRect* NewBox(TWinControl* parent, const String& name, const TRect& bounds);
     void UpdateSplitButton(TQXMenuBtn* button, int image, const String& hint);
     // The zoom of modes 1 to 4: the preview's call, the mode, its menu item and button.
     void ApplyFixedZoom(TObject* sender, int mode, const std::function<void()>& zoom);
     void SetZoomBoxColor(TColor color);
-    // The chosen-zoom list's item of that box title, in popAny (or the context submenu).
-    TMenuItem* ZoomItemFor(const String& prefix, const String& title) const;
+    // The chosen-zoom list of the prefix: popAny's items for "popAny", else the context submenu.
+    TMenuItem* ZoomList(const String& prefix) const;
     void CheckZoomItem(const String& prefix);
     String IniFileName() const;
     // Whether the preview shows a set of prepared pages (keys do nothing until it does).
