@@ -64,7 +64,7 @@ TfmAbout::TfmAbout(TComponent* owner) : TForm(owner) {
     lblVer = NewLabel(this, "lblVer", Bounds(62, 29, 300, 13), "");
     lblVer->Font()->SetColor(clGray);
     lblVer->SetTransparent(true);
-    Label4 = NewLabel(this, "Label4", Bounds(58, 64, 289, 33), "Создание, просмотр и редактирование отчетов FastReport.");
+    Label4 = NewLabel(this, "Label4", Bounds(58, 64, 289, 33), "Создание, просмотр и редактирование отчетов.");
     Label4->SetAlignment(taCenter);
     Label4->SetWordWrap(true);
     ZJLabel1 = new TZJLabel(this);
@@ -113,7 +113,7 @@ TfmAbout::~TfmAbout() {
     if (fmAbout == this) fmAbout = nullptr;
 }
 
-void TfmAbout::FormShow(TObject*) { lblVer->SetCaption("Версии FastReport - 2.4 ... 4.15.6"); }
+void TfmAbout::FormShow(TObject*) { lblVer->SetCaption("Версии генератора отчетов - 2.4 ... 4.15.6"); }
 
 void TfmAbout::FormKeyPress(TObject*, char32_t& key) {
     if (key != 27 || gmqCtrlDown()) return;

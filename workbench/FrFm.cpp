@@ -40,7 +40,7 @@ TfmFr::TfmFr(TComponent* owner) : TForm(owner) {
     RTFExport->SetShowDialog(false);
     RTFExport->SetOpenAfterExport(false);
     RTFExport->SetWysiwyg(true);
-    RTFExport->SetCreator("Orbelin report generator");
+    RTFExport->SetCreator("Orbelin");
 
     frTextExport1 = Placed<TfrTextExport>(this, "frTextExport1");
     frRTFExport1 = Placed<TfrRTFExport>(this, "frRTFExport1");

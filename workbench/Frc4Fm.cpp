@@ -72,7 +72,7 @@ TfmFrc4::TfmFrc4(TComponent* owner) : TForm(owner) {
     Quiet(XMLExport, true);
     XMLExport->SetUseFileCache(true);
     XMLExport->SetBackground(true);
-    XMLExport->SetCreator("FastReport");
+    XMLExport->SetCreator("Orbelin");
     XMLExport->SetEmptyLines(true);
     XMLExport->SetSuppressPageHeadersFooters(false);
     XMLExport->SetRowsCount(0);
@@ -84,7 +84,7 @@ TfmFrc4::TfmFrc4(TComponent* owner) : TForm(owner) {
     RTFExport->SetUseFileCache(true);
     RTFExport->SetPictureType(gpPNG);
     RTFExport->SetWysiwyg(true);
-    RTFExport->SetCreator("FastReport");
+    RTFExport->SetCreator("Orbelin");
     RTFExport->SetHeaderFooterMode(hfText);
     RTFExport->SetAutoSize(false);
     RTFExport->SetSuppressPageHeadersFooters(false);
@@ -98,9 +98,9 @@ TfmFrc4::TfmFrc4(TComponent* owner) : TForm(owner) {
     PDFExport->SetOutline(false);
     PDFExport->SetHTMLTags(true);
     PDFExport->SetPrintOptimized(false);
-    PDFExport->SetAuthor("FastReport");
-    PDFExport->SetSubject("FastReport PDF export");
-    PDFExport->SetCreator("FastReport");
+    PDFExport->SetAuthor("Orbelin");
+    PDFExport->SetSubject("Orbelin PDF export");
+    PDFExport->SetCreator("Orbelin");
     PDFExport->SetProtectionFlags(TfrxPDFEncBits{ePrint, eModify, eCopy, eAnnot});
     PDFExport->SetHideToolbar(false);
     PDFExport->SetHideMenubar(false);

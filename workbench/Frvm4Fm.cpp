@@ -622,10 +622,10 @@ void TfmFrvm4::popParJpegQualItemClick(TObject* sender) {
 
 namespace {
 
-const String kReportFilesTitle = "Файлы отчетов FastReport";
-const String kPreparedFilter = "Файл отчета FastReport (*.fp3)|*.fp3|";
+const String kReportFilesTitle = "Файлы отчетов 4.x";
+const String kPreparedFilter = "Файл отчета 4.x (*.fp3)|*.fp3|";
 const String kCompressedFilter = "Сжатый файл отчета (*.f3z)|*.f3z";
-const String kOpenFilter = "Файлы отчетов FastReport (*.fp3,*.f3z)|*.fp3;*.f3z";
+const String kOpenFilter = "Файлы отчетов 4.x (*.fp3,*.f3z)|*.fp3;*.f3z";
 const String kCannotWrite = "файл нельзя записать";
 
 // File names keep their letters; only the comparison of extensions ignores case.

@@ -117,7 +117,7 @@ void TfmM::CreateReportComponents() {
     frR4->SetDataSet(frUD4);
     frR4->SetDataSetName("frUD4");
     frR4->SetDotMatrixReport(false);
-    frR4->SetIniFile("\\Software\\Fast Razaved");
+    frR4->SetIniFile("\\Software\\Orbelin");
     frR4->PreviewOptions()->SetButtons(TfrxPreviewButtons{pbPrint, pbLoad, pbSave, pbExport, pbZoom, pbFind, pbOutline,
                                                           pbPageSetup, pbTools, pbEdit, pbNavigator, pbExportQuick});
     frR4->PreviewOptions()->SetZoom(1);
@@ -147,9 +147,9 @@ void TfmM::CreateMenu() {
     N2 = NewItem(this, mCom, "N2", "-");
     mComEdit = NewItem(this, mCom, "mComEdit", "&Редактировать бланк", 1);
     mComNew = NewItem(this, mCom, "mComNew", "&Новый бланк");
-    mComNew2 = NewItem(this, mComNew, "mComNew2", "FasrReport 2.x", 8);
+    mComNew2 = NewItem(this, mComNew, "mComNew2", "Генератор 2.x", 8);
     mComNew2->OnClick = [this](TObject* sender) { mComNew2Click(sender); };
-    mComNew4 = NewItem(this, mComNew, "mComNew4", "FastReport 4.x", 9);
+    mComNew4 = NewItem(this, mComNew, "mComNew4", "Генератор 4.x", 9);
     mComNew4->OnClick = [this](TObject* sender) { mComNew4Click(sender); };
     mComNew4->SetDefault(true);
     N1 = NewItem(this, mCom, "N1", "-");

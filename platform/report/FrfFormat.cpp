@@ -251,9 +251,9 @@ private:
         if (FData.compare(0, 3, "\xEF\xBB\xBF") == 0) i = 3;
         while (i < FData.size() && std::isspace(static_cast<unsigned char>(FData[i]))) ++i;
         if (i < FData.size() && FData[i] == '<')
-            ReportFail(FSource, "это XML (отчёт FastReport 4.x?), а не файл FastReport 2.x");
-        ReportFail(FSource, "не файл FastReport 2.x: первый байт " + IntToStr(first) +
-                                ", а файлы FastReport 2.x начинаются с версии формата " + IntToStr(kFrfVersion));
+            ReportFail(FSource, "это XML (отчёт 4.x?), а не файл отчёта 2.x");
+        ReportFail(FSource, "не файл отчёта 2.x: первый байт " + IntToStr(first) +
+                                ", а файлы отчётов 2.x начинаются с версии формата " + IntToStr(kFrfVersion));
     }
 
     [[noreturn]] void TooManyOnPage(std::uint32_t page) const {
@@ -1176,7 +1176,7 @@ TFrfObject NewRecord(const TReportObject& object, std::uint32_t pageIndex, const
         record.Extra = ShapePart(static_cast<const TReportShape&>(object));
         break;
     default:
-        w.Fail("в файле FastReport 2.x нет записи для объекта этого вида (" +
+        w.Fail("в файле отчёта 2.x нет записи для объекта этого вида (" +
                (object.ClassName.empty() ? IntToStr(object.Kind()) : object.ClassName) + ")");
     }
     UpdateReadable(record, {}, object.Props);

@@ -751,8 +751,8 @@ void TReportDesigner::ShowProperties() {
 }
 
 String TReportDesigner::Filter() const {
-    return FFormat == dfFr3 ? "Шаблон FastReport 4.x (*.fr3)|*.fr3|Все файлы (*.*)|*.*"
-                            : "Шаблон FastReport 2.x (*.frf)|*.frf|Все файлы (*.*)|*.*";
+    return FFormat == dfFr3 ? "Шаблон 4.x (*.fr3)|*.fr3|Все файлы (*.*)|*.*"
+                            : "Шаблон 2.x (*.frf)|*.frf|Все файлы (*.*)|*.*";
 }
 
 bool TReportDesigner::Load() {

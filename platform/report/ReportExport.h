@@ -39,6 +39,8 @@ void ExportRtf(const TReportDocument& pages, const String& fileName, const TRtfE
 
 struct TPdfExportOptions {
     String Title;
+    String Author;
+    String Subject;
     String Creator;
 };
 // The pages as the renderer draws them, each on its paper size, with their fonts embedded and

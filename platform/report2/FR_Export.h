@@ -65,7 +65,7 @@ public:
 
     REPORT_PROPERTY(bool, OpenAfterExport, false)
     REPORT_PROPERTY(bool, Wysiwyg, true)
-    REPORT_PROPERTY(String, Creator, "FastReport")
+    REPORT_PROPERTY(String, Creator, "")
 
 protected:
     void DoExport(const TReportDocument& pages, const String& fileName) override;

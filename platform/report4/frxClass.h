@@ -151,7 +151,7 @@ private:
 
     REPORT_PROPERTY(String, DataSetName, "")
     REPORT_PROPERTY(bool, DotMatrixReport, false)
-    REPORT_PROPERTY(String, IniFile, "\\Software\\Fast Reports")
+    REPORT_PROPERTY(String, IniFile, "")
     REPORT_PROPERTY(String, ScriptLanguage, "PascalScript")
     REPORT_PROPERTY(bool, ShowProgress, true)
     REPORT_PROPERTY(bool, StoreInDFM, true)

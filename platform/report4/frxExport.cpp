@@ -35,6 +35,8 @@ void TfrxRTFExport::DoExport(const TReportDocument& pages) {
 
 void TfrxPDFExport::DoExport(const TReportDocument& pages) {
     TPdfExportOptions options;
+    options.Author = Author();
+    options.Subject = Subject();
     options.Creator = Creator();
     ExportPdf(pages, FileName(), options);
 }

@@ -60,7 +60,7 @@ protected:
     void DoExport(const TReportDocument& pages) override;
 
     REPORT_PROPERTY(bool, Background, false)
-    REPORT_PROPERTY(String, Creator, "FastReport")
+    REPORT_PROPERTY(String, Creator, "")
     REPORT_PROPERTY(bool, EmptyLines, true)
     REPORT_PROPERTY(bool, SuppressPageHeadersFooters, false)
     REPORT_PROPERTY(int, RowsCount, 0)
@@ -80,7 +80,7 @@ protected:
 
     REPORT_PROPERTY(TfrxPictureType, PictureType, gpPNG)
     REPORT_PROPERTY(bool, Wysiwyg, true)
-    REPORT_PROPERTY(String, Creator, "FastReport")
+    REPORT_PROPERTY(String, Creator, "")
     REPORT_PROPERTY(TfrxHeaderFooterMode, HeaderFooterMode, hfText)
     REPORT_PROPERTY(bool, AutoSize, false)
     REPORT_PROPERTY(bool, SuppressPageHeadersFooters, false)
@@ -102,9 +102,9 @@ protected:
     REPORT_PROPERTY(bool, Outline, false)
     REPORT_PROPERTY(bool, HTMLTags, true)
     REPORT_PROPERTY(bool, PrintOptimized, false)
-    REPORT_PROPERTY(String, Author, "FastReport")
-    REPORT_PROPERTY(String, Subject, "FastReport PDF export")
-    REPORT_PROPERTY(String, Creator, "FastReport")
+    REPORT_PROPERTY(String, Author, "")
+    REPORT_PROPERTY(String, Subject, "")
+    REPORT_PROPERTY(String, Creator, "")
     REPORT_PROPERTY(TfrxPDFEncBits, ProtectionFlags, (TfrxPDFEncBits{ePrint, eModify, eCopy, eAnnot}))
     REPORT_PROPERTY(bool, HideToolbar, false)
     REPORT_PROPERTY(bool, HideMenubar, false)

@@ -800,7 +800,7 @@ TEST_F(Designer, AMissingParentIsToldOnceAndTheTemplateSavedAsItWas) {
             vclProcessEvents();
         }
         ASSERT_EQ(Messages.size(), 1u);
-        EXPECT_NE(Messages[0].Text.find("не найден родительский отчёт «C:\\Muka\\Delphi\\Git\\FastReport-Curso-080920\\"
+        EXPECT_NE(Messages[0].Text.find("не найден родительский отчёт «C:\\Muka\\Delphi\\Git\\Relatorios-Curso-080920\\"
                                         "RelatorioBase.fr3»"), String::npos) << Messages[0].Text;
         d->Document()->Pages[0].Objects()[0]->Bounds.Height = 30;
         EXPECT_TRUE(d->Save());
@@ -808,7 +808,7 @@ TEST_F(Designer, AMissingParentIsToldOnceAndTheTemplateSavedAsItWas) {
     report.DesignReport();
     const String saved = ReadReportFile(file);
     EXPECT_EQ(saved.rfind("<?xml version=\"1.0\" encoding=\"utf-8\"", 0), 0u);
-    EXPECT_NE(saved.find("<inherited ParentReport=\"C:\\Muka\\Delphi\\Git\\FastReport-Curso-080920\\RelatorioBase.fr3\""),
+    EXPECT_NE(saved.find("<inherited ParentReport=\"C:\\Muka\\Delphi\\Git\\Relatorios-Curso-080920\\RelatorioBase.fr3\""),
               String::npos);
     EXPECT_NE(saved.find("<inherited Name=\"memData\">"), String::npos);
     EXPECT_NE(saved.find("Height=\"30\""), String::npos);

@@ -13,7 +13,7 @@ TEST_F(DialogsTest, AFileTypeLineShowsItsPatternsOnce) {
         const char* filter;
         const char* shown;
     } cases[] = {
-        {"Шаблон FastReport 4.x (*.fr3)|*.fr3", "Шаблон FastReport 4.x (*.fr3)"},
+        {"Шаблон 4.x (*.fr3)|*.fr3", "Шаблон 4.x (*.fr3)"},
         {"Все файлы (*.*)|*.*", "Все файлы (*.*)"},
         {"Отчёты|*.fp3;*.f3z", "Отчёты (*.fp3 *.f3z)"},
         {"Отчёты (*.fp3; *.f3z)|*.fp3;*.f3z", "Отчёты (*.fp3 *.f3z)"},

@@ -206,16 +206,16 @@ TEST_F(MenusTest, OwnerDrawnItemsAreMeasuredAndDrawnByTheirHandlers) {
 
 TEST_F(MenusTest, OwnerDrawnEntriesAreMeasuredInTheirFontAndWidenedByACheckMark) {
     menu->SetOwnerDraw(true);
-    TMenuItem* other = Item("FastReport 2.x");
-    TMenuItem* item = Item("FastReport 4.x");
+    TMenuItem* other = Item("Генератор 2.x");
+    TMenuItem* item = Item("Генератор 4.x");
     top->Add(other);
     top->Add(item);
     TBitmap scratch;
     scratch.SetSize(1, 1);
     TCanvas* canvas = scratch.Canvas();
-    const int plainText = canvas->TextWidth("FastReport 4.x");
+    const int plainText = canvas->TextWidth("Генератор 4.x");
     canvas->Font()->SetStyle(fsBold);
-    const int boldText = canvas->TextWidth("FastReport 4.x");
+    const int boldText = canvas->TextWidth("Генератор 4.x");
     canvas->Font()->SetStyle(TFontStyles());
     ASSERT_GT(boldText, plainText);
 

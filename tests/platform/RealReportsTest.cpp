@@ -195,7 +195,7 @@ TEST(RealReports, AnInheritedTemplateWithoutItsParentOpensWithItsOwnObjectsAndSa
     const TReportDocument document = Load(name);
     ASSERT_EQ(document.Warnings.size(), 1u);
     EXPECT_EQ(document.Warnings[0].rfind(kReal + name + ": не найден родительский отчёт «C:\\Muka\\Delphi\\Git\\"
-                                         "FastReport-Curso-080920\\RelatorioBase.fr3»", 0), 0u) << document.Warnings[0];
+                                         "Relatorios-Curso-080920\\RelatorioBase.fr3»", 0), 0u) << document.Warnings[0];
     ASSERT_EQ(document.PageCount(), 1);
     const TReportPage& page = document.Pages[0];
     EXPECT_EQ(page.Name, "Page1");

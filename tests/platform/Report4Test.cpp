@@ -28,7 +28,7 @@ std::vector<std::pair<String, String>> DamagedPrepared() {
 
 TEST(Report4, ReportStartsWithTheGeneratorsDefaultsAndFollowsItsDataSet) {
     TfrxReport report(nullptr);
-    EXPECT_EQ(report.IniFile(), "\\Software\\Fast Reports");
+    EXPECT_EQ(report.IniFile(), "");
     EXPECT_EQ(report.ScriptLanguage(), "PascalScript");
     EXPECT_TRUE(report.PreviewOptions()->Buttons().contains(pbExportQuick));
     EXPECT_FALSE(report.PreviewOptions()->Buttons().contains(pbNoClose));

@@ -178,7 +178,7 @@ TEST(ReportFormats, Fr3LoaderReadsTheGeneratorsOwnLayout) {
     const String propData = "04446174610A1C000000" "07544269746D6170" "10000000" + bitmap + "00";
     const String data = R"(<?xml version="1.0" encoding="utf-8"?>
 <!-- written by hand -->
-<TfrxReport Version="4.9.72" DotMatrixReport="False" IniFile="\Software\Fast Reports" ScriptText.Text="begin&#13;&#10;end.">
+<TfrxReport Version="4.9.72" DotMatrixReport="False" IniFile="\Software\Orbelin" ScriptText.Text="begin&#13;&#10;end.">
   <Datasets/>
   <TfrxDataPage Name="Data" Height="1000" Left="0" Top="0" Width="1000"/>
   <TfrxReportPage Name="Page1" PaperWidth="297" PaperHeight="210" PaperSize="9" Orientation="poLandscape" ColumnWidth="0" Font.Name="Times New Roman">

@@ -447,8 +447,8 @@ TEST_F(QXMenusTest, WholeCaptionsFitTheirEntriesAndTheSelectionKeepsItsRightEdge
             SCOPED_TRACE(String(withImages ? "with images, " : "without images, ") + (boldWidest ? "bold" : "long"));
             popup->Items()->Clear();
             popup->SetImages(withImages ? Images() : nullptr);
-            Item("FasrReport 2.x", popup->Items());
-            TMenuItem* widest = boldWidest ? Item("FastReport 4.x", popup->Items())
+            Item("Генератор 2.x", popup->Items());
+            TMenuItem* widest = boldWidest ? Item("Генератор 4.x", popup->Items())
                                            : Item("/home/user/Отчёты/2024/Счёт-фактура за декабрь.fp3", popup->Items());
             widest->SetDefault(boldWidest);
             TextRecorder texts;

@@ -37,7 +37,7 @@ TEST_F(AboutBox, OpensFromTheMenuCentredOnTheScreenAndClosesOnEscButNotWithCtrl)
         EXPECT_EQ(box->Left(), (1920 - box->Width()) / 2);
         EXPECT_EQ(box->Top(), (1080 - box->Height()) / 2);
         EXPECT_EQ(box->Label1->Caption(), "Orbelin 2.113");
-        EXPECT_EQ(box->lblVer->Caption(), "Версии FastReport - 2.4 ... 4.15.6");
+        EXPECT_EQ(box->lblVer->Caption(), "Версии генератора отчетов - 2.4 ... 4.15.6");
         vclKey(box->bbOk, VK_ESCAPE, ssCtrl, 27);
         EXPECT_EQ(box->ModalResult(), mrNone);
         vclKey(box->bbOk, VK_ESCAPE, 0, 27);

@@ -161,7 +161,7 @@ TEST_F(CompressedReports, TheHolderCarriesThePlacedComponentsAndTheHiddenRichTex
     EXPECT_EQ(holder->rvs->ParaStyles().size(), 2u);
     EXPECT_TRUE(holder->GIFExport->CropImages());
     EXPECT_FALSE(holder->JPEGExport->UseFileCache());
-    EXPECT_EQ(holder->PDFExport->Subject(), "FastReport PDF export");
+    EXPECT_EQ(holder->PDFExport->Subject(), "Orbelin PDF export");
 }
 
 TEST_F(CompressedReports, TheThousandPageReportReadsBackEqual) {

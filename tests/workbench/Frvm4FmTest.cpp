@@ -413,8 +413,8 @@ TEST_F(Viewer4Files, SaveWritesTheChosenTypeAndOpenShowsTheOtherReport) {
         // Type 1 of the full filter is .fp3; a typed extension gives way to the chosen type's.
         AnswerFileDialogs({Scratch.File("copy.txt")});
         viewer->sbSaveClick(viewer->sbSave);
-        EXPECT_EQ(viewer->sd->Filter(), "Файл отчета FastReport (*.fp3)|*.fp3|Сжатый файл отчета (*.f3z)|*.f3z");
-        EXPECT_EQ(viewer->sd->Title(), "Файлы отчетов FastReport");
+        EXPECT_EQ(viewer->sd->Filter(), "Файл отчета 4.x (*.fp3)|*.fp3|Сжатый файл отчета (*.f3z)|*.f3z");
+        EXPECT_EQ(viewer->sd->Title(), "Файлы отчетов 4.x");
         EXPECT_EQ(viewer->ReportFileName, Scratch.File("copy.fp3"));
         EXPECT_EQ(vclWindowTitle(viewer), "Просмотр - copy.fp3");
         EXPECT_EQ(main->GFROpenDir, Scratch.Path());
@@ -434,7 +434,7 @@ TEST_F(Viewer4Files, SaveWritesTheChosenTypeAndOpenShowsTheOtherReport) {
         main->GFROpenDir = "";
         AnswerFileDialogs({other});
         vclKey(viewer->frPview, 'L', ssCtrl);
-        EXPECT_EQ(viewer->od->Filter(), "Файлы отчетов FastReport (*.fp3,*.f3z)|*.fp3;*.f3z");
+        EXPECT_EQ(viewer->od->Filter(), "Файлы отчетов 4.x (*.fp3,*.f3z)|*.fp3;*.f3z");
         EXPECT_EQ(viewer->ReportFileName, other);
         EXPECT_EQ(viewer->snrPage->Title(), "1 из 5");
         EXPECT_EQ(main->GFROpenDir, Scratch.Path());

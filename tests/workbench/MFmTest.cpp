@@ -351,7 +351,7 @@ TEST_F(MainWindow, CarriesTheReportComponentsAndTheHiddenHolderForm) {
     EXPECT_FALSE(main->frR2->ShowProgress());
     EXPECT_EQ(main->frR4->DataSet(), main->frUD4);
     EXPECT_EQ(main->frR4->DataSetName(), "frUD4");
-    EXPECT_EQ(main->frR4->IniFile(), "\\Software\\Fast Razaved");
+    EXPECT_EQ(main->frR4->IniFile(), "\\Software\\Orbelin");
     EXPECT_EQ(main->frR4->PrintOptions()->Printer(), "По умолчанию");
     EXPECT_FALSE(main->frR4->StoreInDFM());
     main->Show();
