@@ -131,7 +131,7 @@ void vclSetCaret(VclWidget* widget, int width, bool shown);
 VclWidget* vclCreateComboWidget(TWinControl* control, VclWidget* parent);
 void vclPlaceEditPart(VclWidget* widget, const TRect& rect, bool visible);
 // The edit's own handling of a typed character: inserted, or Backspace, or a Ctrl letter's
-// shortcut (copy, paste, undo ...) on the system's clipboard.
+// shortcut (copy, paste, undo ...) on the system's clipboard. A read-only edit changes for none.
 void vclEditChar(VclWidget* widget, char32_t ch);
 
 // ---- Forms -----------------------------------------------------------------------------------

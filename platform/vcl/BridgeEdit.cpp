@@ -489,7 +489,7 @@ void vclEditChar(VclWidget* widget, char32_t ch) {
     } else if (ch >= 1 && ch <= 26) {
         QKeyEvent event(QEvent::KeyPress, Qt::Key_A + static_cast<int>(ch) - 1, Qt::ControlModifier);
         EditOf(widget)->NativeKey(&event);
-    } else if (ch >= 32) {
+    } else if (ch >= 32 && !EditOf(widget)->ReadOnly()) {
         EditOf(widget)->Insert(QString::fromUcs4(&ch, 1));
     }
 }

@@ -1,6 +1,7 @@
 #include "zjlib/ZJFComboBox.h"
 
 #include "support/Harness.h"
+#include "vcl/Clipbrd.h"
 #include "zjlib/Fclr.h"
 
 #include <memory>
@@ -224,6 +225,30 @@ TEST_F(ZJFComboBoxTest, SpaceOpensAListStyleAndTypesIntoAnEditableOne) {
     vclTypeText(editable, "a b");
     EXPECT_EQ(editable->Text(), "a b");
     EXPECT_FALSE(editable->DroppedDown());
+}
+
+// The edit part of a read-only editable combo box takes no typing, deleting or pasting; its text
+// can still be selected and copied.
+TEST_F(ZJFComboBoxTest, AReadOnlyEditPartRefusesEveryEditingKey) {
+    combo->SetText("fixed");
+    combo->SetReadOnly(true);
+    Focus(combo);
+    Clipboard()->SetAsText("pasted");
+    log.clear();
+    vclTypeText(combo, "ab");
+    vclKey(combo, VK_BACK, 0, U'\b');
+    vclKey(combo, VK_DELETE);
+    vclKey(combo, 'V', ssCtrl, 22);
+    vclKey(combo, VK_INSERT, ssShift);
+    EXPECT_EQ(combo->Text(), "fixed");
+    for (const String& entry : log) EXPECT_NE(entry.rfind("change", 0), 0u) << entry;
+    vclKey(combo, 'A', ssCtrl, 1);
+    vclKey(combo, 'C', ssCtrl, 3);
+    EXPECT_EQ(Clipboard()->AsText(), "fixed");
+
+    combo->SetReadOnly(false);
+    vclTypeText(combo, "x");
+    EXPECT_EQ(combo->Text(), "x") << "typing returns with ReadOnly off";
 }
 
 // Closing the list puts the chosen item's text back into an edited field; the mouse over an open
