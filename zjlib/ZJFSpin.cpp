@@ -269,12 +269,20 @@ TZJFSpinEdit::TZJFSpinEdit(TComponent* owner) : TCustomEdit(owner) {
     PlaceButton();
 }
 
+// A run of digits too large for an integer reads as the integer's end on its side, so that a
+// number typed too long lands on the nearer limit rather than on MinValue.
 int TZJFSpinEdit::Value() {
-    try {
-        return StrToInt(Text());
-    } catch (const EConvertError&) {
-        return FMinValue;
-    }
+    const String text = Text();
+    int value = 0;
+    if (TryStrToInt(text, value)) return value;
+    if (IsDigitRun(text)) return CheckValue(text[0] == '-' ? std::numeric_limits<int>::min() : std::numeric_limits<int>::max());
+    return FMinValue;
+}
+
+bool TZJFSpinEdit::IsDigitRun(const String& text) {
+    const std::size_t first = !text.empty() && text[0] == '-' ? 1 : 0;
+    return text.size() > first &&
+           std::all_of(text.begin() + static_cast<std::ptrdiff_t>(first), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 void TZJFSpinEdit::SetValue(int value) { SetText(IntToStr(CheckValue(value))); }
@@ -379,8 +387,11 @@ void TZJFSpinEdit::Exited() {
     FSavedSelStart = 0;
     FSavedSelLength = -1;
     if (OnExit) OnExit(this);
+    int parsed = 0;
+    const bool tooLarge = IsDigitRun(Text()) && !TryStrToInt(Text(), parsed);
     const int value = Value();
-    if (CheckValue(value) != value) SetValue(value);
+    // A number too large is shown as the value it reads as.
+    if (CheckValue(value) != value || tooLarge) SetValue(value);
     if (Text().empty()) SetText(IntToStr(FMinValue));
 }
 

@@ -135,8 +135,8 @@ public:
     void SetMaxValue(int value) { FMaxValue = value; }
     int Increment() const { return FIncrement; }
     void SetIncrement(int value) { FIncrement = value; }
-    // The text as a number, MinValue when it is none; setting shows the value kept within the
-    // limits.
+    // The text as a number, MinValue when it is none; digits too many for an integer read as the
+    // value kept within the limits nearest to them. Setting shows the value kept within the limits.
     int Value();
     void SetValue(int value);
     // The value kept within the limits (any value without limits).
@@ -220,6 +220,8 @@ protected:
     void WidgetCreated() override;
 
 private:
+    // Digits alone, after an optional minus.
+    static bool IsDigitRun(const String& text);
     void Step(int direction);
     bool NumKeyDown();
     void FocusTaken();

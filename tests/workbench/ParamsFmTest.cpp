@@ -97,6 +97,19 @@ TEST_F(ParamsDialog, ALengthTypedOutsideItsLimitsIsKeptWithinThem) {
     EXPECT_EQ(main->GMaxItems, 15);
 }
 
+TEST_F(ParamsDialog, ALengthTooLargeForAnIntegerIsTheLargestAndCutsNoList) {
+    FillLists();
+    Open([](TfmParams* dialog) {
+        dialog->seMaxItems->SetFocus();
+        dialog->seMaxItems->SetText("");
+        vclTypeText(dialog->seMaxItems, "99999999999");
+        vclClick(dialog->bbOk, 10, 10);
+    });
+    EXPECT_EQ(main->GMaxItems, 15);
+    EXPECT_EQ(main->RecentRazaved->Count(), 7);
+    EXPECT_EQ(main->RecentTemplates->Count(), 7);
+}
+
 TEST_F(ParamsDialog, EnterMovesOnLikeTabUnlessAButtonHasTheFocus) {
     Open([](TfmParams* dialog) {
         dialog->seMaxItems->SetFocus();

@@ -57,6 +57,26 @@ TEST_F(ZJFSpinTest, ValuesAreKeptWithinTheLimitsAndEqualLimitsMeanNone) {
     EXPECT_EQ(spin->Text(), "-250");
 }
 
+// Digits too many for an integer read as its end on their side, kept within the limits; any other
+// text that is no number still reads as MinValue.
+TEST_F(ZJFSpinTest, ANumberTooLargeForAnIntegerReadsAsTheNearerLimit) {
+    struct Case {
+        int min, max;
+        const char* text;
+        int value;
+    };
+    for (const Case& c : {Case{3, 15, "99999999999", 15}, Case{3, 15, "2147483648", 15},
+                          Case{3, 15, "-99999999999", 3}, Case{-10, 10, "-2147483649", -10},
+                          Case{0, 0, "99999999999", INT_MAX}, Case{0, 0, "-99999999999", INT_MIN},
+                          Case{5, 5, "00000000000000000000012", 12}, Case{3, 15, "99999999999a", 3},
+                          Case{3, 15, "--99999999999", 3}, Case{3, 15, " 99999999999", 3}}) {
+        SCOPED_TRACE(c.text);
+        Limits(c.min, c.max);
+        spin->SetText(c.text);
+        EXPECT_EQ(spin->Value(), c.value);
+    }
+}
+
 TEST_F(ZJFSpinTest, StepsSaturateAtTheIntegerLimitsInsteadOfWrappingRound) {
     spin->SetValue(INT_MAX - 1);
     spin->SetIncrement(5);
@@ -99,6 +119,11 @@ TEST_F(ZJFSpinTest, TypedValueIsClampedOnExitAfterOnExitSawIt) {
     spin->SetText("");
     Focus(other);
     EXPECT_EQ(spin->Text(), "3") << "an empty edit gets MinValue";
+
+    Focus(spin);
+    vclTypeText(spin, "99999999999");
+    Focus(other);
+    EXPECT_EQ(spin->Text(), "15") << "a number too large shows the limit it reads as";
 }
 
 TEST_F(ZJFSpinTest, OnlyDigitsAndAFirstMinusWhileNegativeValuesAreAllowedAreTyped) {
