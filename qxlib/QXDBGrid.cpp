@@ -560,7 +560,6 @@ void TQXDBGrid::KeyDown(WORD& key, TShiftState shift) {
     if (FsdVisible()) FPopup->Frame()->edStr->ProcessKeyDown(key, shift);
     TDataSet* dataSet = LinkedDataSet();
     const bool usable = DataSetUsable();
-    const bool backspace = key == VK_BACK;
     switch (key) {
     case VK_BACK: key = 0; break;
     case VK_PRIOR:
@@ -586,9 +585,6 @@ void TQXDBGrid::KeyDown(WORD& key, TShiftState shift) {
     RefreshLinkedPanel();
     if (OnKeyDown) OnKeyDown(this, key, shift);
     TQXCustomDBGrid::KeyDown(key, shift);
-    // The typing still needs Backspace's character, which the system sends whatever the key's
-    // handlers did with the key; here the character follows only a key that is not left at 0.
-    if (backspace) key = VK_BACK;
     if (key == VK_APPS) {
         key = 0;
         const TRect cell = CellRect(Col(), Row());

@@ -83,7 +83,6 @@ void TZJDBGrid::FindNext() {
 
 void TZJDBGrid::KeyDown(WORD& key, TShiftState shift) {
     RemoveHint();
-    const bool backspace = key == VK_BACK;
     switch (key) {
     case VK_BACK: key = 0; break;
     case VK_PRIOR:
@@ -103,8 +102,6 @@ void TZJDBGrid::KeyDown(WORD& key, TShiftState shift) {
     RefreshLinkedPanel();
     if (OnKeyDown) OnKeyDown(this, key, shift);
     TQXCustomDBGrid::KeyDown(key, shift);
-    // The typing still needs Backspace's character (see TQXDBGrid::KeyDown).
-    if (backspace) key = VK_BACK;
 }
 
 // ---------------------------------------------------------------------------------------------

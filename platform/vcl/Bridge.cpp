@@ -248,13 +248,14 @@ void VclWidget::keyPressEvent(QKeyEvent* event) {
     NoteInput(event->modifiers(), vk, true);
     const bool system = IsSystemKey(event, vk);
     LPARAM keyData = system ? 0x20000000 : 0;
-    // As the framework's message loop: the dialog may take the key or character first.
+    // As the framework's message loop: the dialog may take the key or character first. A key it
+    // leaves is translated into its character before the key message goes out, so a key handler
+    // that clears the key does not hold the character back.
     if (vk != 0) {
         if (control->Perform(system ? CN_SYSKEYDOWN : CN_KEYDOWN, static_cast<WPARAM>(vk), keyData) != 0) return;
         if (!FControl) return;
         TMessage message{system ? WM_SYSKEYDOWN : WM_KEYDOWN, static_cast<WPARAM>(vk), keyData, 0};
         control->WndProc(message);
-        if (message.WParam == 0) return;
     }
     char32_t ch = FirstCodePoint(event->text());
     // Ctrl with a letter types its control character, as the system's key translation does.

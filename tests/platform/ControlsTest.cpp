@@ -219,6 +219,18 @@ TEST_F(ControlsTest, KeyPreviewLetsTheFormSeeAndSwallowKeysFirst) {
     EXPECT_EQ(control->Log, (std::vector<String>{"keydown 65", "char 97"})) << "Esc was swallowed by the form";
 }
 
+// The character of a key is on its way before the key's handlers run: clearing the key does not
+// hold it back. A key the dialog takes (Tab moving the focus) types nothing.
+TEST_F(ControlsTest, AKeyClearedByItsHandlerStillTypesItsCharacter) {
+    control->OnKeyDown = [](TObject*, WORD& key, TShiftState) { key = 0; };
+    vclKey(control, VK_BACK, 0, 8);
+    vclKey(control, 'A', 0, U'a');
+    EXPECT_EQ(control->Log, (std::vector<String>{"keydown 8", "char 8", "keydown 65", "char 97"}));
+    control->Log.clear();
+    vclKey(control, VK_TAB, 0, U'\t');
+    EXPECT_EQ(control->Log, std::vector<String>{});
+}
+
 TEST_F(ControlsTest, PaintingGoesThroughTheCanvasOfTheControl) {
     TBitmap bitmap;
     vclPaintControl(control, &bitmap);

@@ -111,6 +111,15 @@ TEST_F(QXDBGridTest, TypingMovesToTheRecordAndShowsTheTextInItsPanel) {
     EXPECT_EQ(Panel(1), "");
 }
 
+// The grid's key handling clears Backspace as a key; its character still reaches the search.
+TEST_F(QXDBGridTest, BackspaceTakesTheLastTypedCharacterOffTheSearch) {
+    Type("ab");
+    vclKey(grid, VK_BACK, 0, 8);
+    EXPECT_EQ(grid->SearchText(), "a");
+    EXPECT_EQ(Panel(1), "a");
+    EXPECT_EQ(Name(), "Anna");
+}
+
 TEST_F(QXDBGridTest, ACharacterThatFindsNothingGoesOnToTheGrid) {
     data->SetRecNo(4);
     char32_t seen = 0;

@@ -105,6 +105,15 @@ TEST_F(ZJDBGridTest, TypingSearchesAndEverySearchTellsAfterScroll) {
     EXPECT_EQ(grid->ColorActiveCursor(), clHighlight);
 }
 
+// The grid's key handling clears Backspace as a key; its character still reaches the search.
+TEST_F(ZJDBGridTest, BackspaceTakesTheLastTypedCharacterOffTheSearch) {
+    Type("ab");
+    vclKey(grid, VK_BACK, 0, 8);
+    EXPECT_EQ(grid->SearchText(), "a");
+    EXPECT_EQ(Panel(), "a");
+    EXPECT_EQ(Name(), "Anna");
+}
+
 TEST_F(ZJDBGridTest, F3GoesToTheNextPrefixAndAMissStaysAndEndsTheSearch) {
     Type("ab");
     vclKey(grid, VK_F3);
