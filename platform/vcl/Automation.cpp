@@ -38,6 +38,25 @@ Qt::MouseButton ButtonOf(TMouseButton button) {
 
 Qt::MouseButtons HeldButtons;
 
+// A release that reaches any window ends the press it belongs to, also one a test sends itself.
+class ReleaseWatch : public QObject {
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::MouseButtonRelease) HeldButtons &= ~static_cast<QMouseEvent*>(event)->button();
+        return false;
+    }
+};
+
+void Hold(Qt::MouseButton button) {
+    static ReleaseWatch* watch = nullptr;
+    if (!watch) {
+        watch = new ReleaseWatch;
+        watch->setParent(QCoreApplication::instance());
+        QCoreApplication::instance()->installEventFilter(watch);
+    }
+    HeldButtons |= button;
+}
+
 // The widget that receives input at the control's client coordinates.
 QWidget* InputWidget(TControl* control) {
     return vclWidgetOf(control)->ClientWidget();
@@ -84,7 +103,7 @@ void vclMouseMove(TControl* control, int x, int y, TShiftState shift) {
 }
 
 void vclMouseDown(TControl* control, TMouseButton button, int x, int y, TShiftState shift) {
-    HeldButtons |= ButtonOf(button);
+    Hold(ButtonOf(button));
     const QEvent::Type type = (shift & ssDouble) ? QEvent::MouseButtonDblClick : QEvent::MouseButtonPress;
     SendMouse(control, type, ButtonOf(button), x, y, shift & ~ssDouble);
 }
@@ -103,6 +122,14 @@ void vclDoubleClick(TControl* control, int x, int y, TShiftState shift) {
     vclClick(control, x, y, shift);
     vclMouseDown(control, mbLeft, x, y, shift | ssDouble);
     vclMouseUp(control, mbLeft, x, y, shift);
+}
+
+bool vclResetMouse() {
+    const bool held = HeldButtons != Qt::NoButton;
+    HeldButtons = Qt::NoButton;
+    SetCaptureControl(nullptr);
+    if (QWidget* grabber = QWidget::mouseGrabber()) grabber->releaseMouse();
+    return held;
 }
 
 void vclMouseEnter(TControl* control) {
@@ -129,7 +156,7 @@ void vclWindowMouseMove(TControl* control, int x, int y) {
 }
 
 void vclWindowMouseDown(TControl* control, TMouseButton button, int x, int y) {
-    HeldButtons |= ButtonOf(button);
+    Hold(ButtonOf(button));
     SendMouseAt(vclWidgetOf(control), QEvent::MouseButtonPress, ButtonOf(button), x, y, 0);
 }
 
@@ -238,7 +265,7 @@ std::vector<VclMenuEntry> vclMenuBar(TCustomForm* form) {
 void vclPressOutsideMenu(TControl* control, TMouseButton button, int x, int y) {
     QWidget* widget = InputWidget(control);
     const QPoint global = widget->mapToGlobal(QPoint(x, y));
-    HeldButtons |= ButtonOf(button);
+    Hold(ButtonOf(button));
     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     if (!menu) {
         vclNoteMenuClosingPress(global, ButtonOf(button), Qt::NoModifier, false);

@@ -13,6 +13,9 @@ void vclMouseDown(TControl* control, TMouseButton button, int x, int y, TShiftSt
 void vclMouseUp(TControl* control, TMouseButton button, int x, int y, TShiftState shift = 0);
 void vclClick(TControl* control, int x, int y, TShiftState shift = 0);
 void vclDoubleClick(TControl* control, int x, int y, TShiftState shift = 0);
+// Forgets the buttons that synthetic presses left held and frees the mouse from the window holding
+// it, so that no press outlives its test; answers whether a button was still held.
+bool vclResetMouse();
 void vclMouseEnter(TControl* control);
 void vclMouseLeave(TControl* control);
 void vclWheel(TControl* control, int delta, TShiftState shift = 0);

@@ -219,6 +219,7 @@ TEST_F(ComboBoxTest, TheEditOfAnEditableComboTakesWhatIsTypedUnlessReadOnly) {
     EXPECT_EQ(combo->Text(), "one");
     vclKey(combo, VK_ESCAPE, 0, 27);
     EXPECT_FALSE(combo->DroppedDown());
+    vclMouseUp(combo, mbLeft, button, 10);
 }
 
 // The owner-drawn field is the chosen item with odComboBoxEdit, selected and focused while the

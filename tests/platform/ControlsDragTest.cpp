@@ -119,4 +119,5 @@ TEST_F(ControlsDragTest, ASourceFreedWhileDraggingEndsTheDrag) {
     source = nullptr;
     vclMouseMove(target, 20, 20);
     EXPECT_EQ(Joined(), "enter 10,20");
+    vclMouseUp(target, mbLeft, 20, 20);
 }

@@ -184,6 +184,8 @@ TEST_F(ControlsTest, AControlThatLosesTheCaptureEndsItsPressWithoutAClick) {
     form->SetEnabled(false);
     EXPECT_EQ(GetCaptureControl(), nullptr);
     EXPECT_EQ(control->Log, (std::vector<String>{"down 5,5", "up"}));
+    form->SetEnabled(true);
+    vclMouseUp(control, mbLeft, 5, 5);
 }
 
 TEST_F(ControlsTest, APopUpsClientOriginIsItsPlaceOnTheScreenWhateverItsParent) {

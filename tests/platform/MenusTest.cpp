@@ -326,6 +326,7 @@ TEST_F(PopupMenusTest, TheAlignmentPutsTheMenusLeftEdgeRightEdgeOrMiddleAtThePoi
             shown = vclOpenMenuRect();
             vclPressOutsideMenu(target, mbLeft, -500, -500);
         });
+        vclMouseUp(target, mbLeft, -500, -500);
         ASSERT_FALSE(shown.IsEmpty());
         EXPECT_EQ(shown.top, 200);
         EXPECT_EQ(shown.left, c.left(shown.Width()));

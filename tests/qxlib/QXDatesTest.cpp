@@ -360,6 +360,7 @@ TEST_F(QXDateGridRepeatTest, FreeingTheFormWhileAButtonIsHeldLeavesNothingRunnin
     form.reset();
     timers.Advance(2000);
     EXPECT_EQ(Steps, 2);
+    vclResetMouse();  // the button is let go where no window is any more
 }
 
 }  // namespace

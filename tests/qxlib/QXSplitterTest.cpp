@@ -174,6 +174,7 @@ TEST_F(QXSplitterTest, ADragThatLosesTheMouseLeavesNoLineAndNoChange) {
     EXPECT_TRUE(InvertedRows(150).empty());
     EXPECT_FALSE(form->Canvas()->HandleAllocated());
     EXPECT_TRUE(Application->ShowHint());
+    vclMouseUp(top, mbLeft, 10, 31);
 }
 
 TEST_F(QXSplitterTest, TheLineIsTwoPixelsThinnerThanTheBarButAtLeastTwo) {

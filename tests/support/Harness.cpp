@@ -103,6 +103,7 @@ void AppTest::SetUp() {
 
 void AppTest::TearDown() {
     vclProcessEvents();
+    EXPECT_FALSE(vclResetMouse()) << "a mouse button the test pressed was never released";
     Application->OnModalStarted = nullptr;
     vclFileDialogHook = nullptr;
     vclPrintDialogHook = nullptr;

@@ -111,11 +111,13 @@ TEST_F(ZJFListBoxTest, TheRightButtonSelectsUnlessTheListHasOneItem) {
     list->SetRightClickSelect(false);
     vclMouseDown(list, mbRight, Row(0).x, Row(0).y);
     EXPECT_EQ(list->ItemIndex(), 1);
+    vclMouseUp(list, mbRight, Row(0).x, Row(0).y);
     list->SetRightClickSelect(true);
     while (list->Items()->Count() > 1) list->Items()->Delete(1);
     list->SetItemIndex(-1);
     vclMouseDown(list, mbRight, Row(0).x, Row(0).y);
     EXPECT_EQ(list->ItemIndex(), -1);
+    vclMouseUp(list, mbRight, Row(0).x, Row(0).y);
     EXPECT_EQ(Changes, (std::vector<int>{2, 1, -1})) << "the selection that went with its item is told";
 }
 
