@@ -4,10 +4,13 @@
 // control can filter every character and every paste before it lands.
 #include "vcl/Bridge_p.h"
 
+#include "vcl/Clipbrd_p.h"
 #include "win/Gdi_p.h"
 #include "win/Windows.h"
 
+#include <QClipboard>
 #include <QContextMenuEvent>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -142,6 +145,27 @@ protected:
         if (FControl && dynamic_cast<QMouseEvent*>(event)) FHost->ForwardInput(from, event);
     }
 
+    // The middle button's release pastes the primary selection of the desktop at the caret. It goes
+    // through the control's WM_PASTE with the selection's text on a scratch clipboard, so that the
+    // control's rules for a paste (filters, lengths, read-only) apply and Text and OnChange follow,
+    // and the clipboard keeps its own text; the toolkit's own paste would skip all that. Answers
+    // whether the event was such a release, which the control has then heard of too.
+    bool PastedSelection(QWidget* from, QEvent* event) {
+        if (!IsMiddleRelease(event)) return false;
+        const QString text = QGuiApplication::clipboard()->text(QClipboard::Selection);
+        if (FControl && !text.isEmpty()) {
+            VclScratchClipboard selection(text.toStdString());
+            FControl->Perform(WM_PASTE);
+        }
+        ForwardMouse(from, event);
+        return true;
+    }
+    static bool IsMiddleRelease(QEvent* event) {
+        return event->type() == QEvent::MouseButtonRelease &&
+               static_cast<QMouseEvent*>(event)->button() == Qt::MiddleButton &&
+               QGuiApplication::clipboard()->supportsSelection();
+    }
+
 private:
     void Forward(QEvent* event) {
         if (FControl) FHost->ForwardInput(this, event);
@@ -255,6 +279,8 @@ protected:
         // the system's edit keeps it.
         if (event->type() == QEvent::WindowActivate) return QWidget::event(event);
         vclRunHandler([&] {
+            // The middle button's press has placed the caret where the selection goes.
+            if (PastedSelection(this, event)) return;
             handled = QLineEdit::event(event);
             // The edit places the caret and selects first; the control hears of the mouse afterwards.
             ForwardMouse(this, event);
@@ -333,6 +359,8 @@ protected:
     bool viewportEvent(QEvent* event) override {
         bool handled = true;
         vclRunHandler([&] {
+            if (IsMiddleRelease(event)) setTextCursor(cursorForPosition(static_cast<QMouseEvent*>(event)->position().toPoint()));
+            if (PastedSelection(viewport(), event)) return;
             handled = QPlainTextEdit::viewportEvent(event);
             ForwardMouse(viewport(), event);
         });

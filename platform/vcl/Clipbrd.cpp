@@ -1,6 +1,7 @@
 // The clipboard over the toolkit's clipboard.
 #include "vcl/Clipbrd.h"
 
+#include "vcl/Clipbrd_p.h"
 #include "vcl/Graphics_p.h"
 
 #include <QClipboard>
@@ -11,13 +12,26 @@ namespace {
 
 QClipboard* SystemClipboard() { return QGuiApplication::instance() ? QGuiApplication::clipboard() : nullptr; }
 
+VclScratchClipboard* ScratchInUse = nullptr;
+
+void Hold(VclScratchClipboard* scratch, bool hasText, const String& text) {
+    scratch->HasText = hasText;
+    scratch->Text = text;
+}
+
 }  // namespace
 
+VclScratchClipboard::VclScratchClipboard(const String& text) : Text(text), FOuter(ScratchInUse) { ScratchInUse = this; }
+
+VclScratchClipboard::~VclScratchClipboard() { ScratchInUse = FOuter; }
+
 void TClipboard::Clear() {
-    if (QClipboard* clipboard = SystemClipboard()) clipboard->clear();
+    if (ScratchInUse) Hold(ScratchInUse, false, String());
+    else if (QClipboard* clipboard = SystemClipboard()) clipboard->clear();
 }
 
 bool TClipboard::HasFormat(WORD format) const {
+    if (ScratchInUse) return format == CF_TEXT && ScratchInUse->HasText;
     QClipboard* clipboard = SystemClipboard();
     const QMimeData* data = clipboard ? clipboard->mimeData() : nullptr;
     if (!data) return false;
@@ -29,12 +43,14 @@ bool TClipboard::HasFormat(WORD format) const {
 }
 
 String TClipboard::AsText() const {
+    if (ScratchInUse) return ScratchInUse->Text;
     QClipboard* clipboard = SystemClipboard();
     return clipboard ? clipboard->text().toStdString() : String();
 }
 
 void TClipboard::SetAsText(const String& value) {
-    if (QClipboard* clipboard = SystemClipboard()) clipboard->setText(QString::fromStdString(value));
+    if (ScratchInUse) Hold(ScratchInUse, true, value);
+    else if (QClipboard* clipboard = SystemClipboard()) clipboard->setText(QString::fromStdString(value));
 }
 
 void TClipboard::Assign(TPersistent* source) {
@@ -43,7 +59,8 @@ void TClipboard::Assign(TPersistent* source) {
         TPersistent::Assign(source);
         return;
     }
-    if (QClipboard* clipboard = SystemClipboard()) clipboard->setImage(bitmap->Image());
+    if (ScratchInUse) Hold(ScratchInUse, false, String());
+    else if (QClipboard* clipboard = SystemClipboard()) clipboard->setImage(bitmap->Image());
 }
 
 TClipboard* Clipboard() {

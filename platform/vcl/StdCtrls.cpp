@@ -953,6 +953,25 @@ void TCustomComboBox::EditChanged() {
     Perform(CN_COMMAND, MAKEWPARAM(0, CBN_EDITCHANGE), 0);
 }
 
+// The edit's clipboard messages: a read-only edit only copies; a paste keeps to MaxLength, the
+// selection giving its room.
+void TCustomComboBox::EditClipboard(UINT msg) {
+    int start = 0, length = 0;
+    vclEditSelection(Widget(), start, length);
+    const String text = vclEditText(Widget());
+    const String selected = UTF8Copy(text, start + 1, length);
+    if (msg == WM_COPY || msg == WM_CUT) {
+        if (length == 0) return;
+        if (msg == WM_COPY || !FEditReadOnly) Clipboard()->SetAsText(selected);
+    }
+    if (msg == WM_COPY || FEditReadOnly) return;
+    String insert = msg == WM_PASTE ? FirstLine(Clipboard()->AsText()) : String();
+    if (FMaxLength > 0) insert = UTF8Copy(insert, 1, std::max(0, FMaxLength - (UTF8Length(text) - length)));
+    if (insert.empty() && length == 0) return;
+    vclEditInsert(Widget(), insert);
+    EditChanged();
+}
+
 void TCustomComboBox::ListWndProc(TMessage& message) { FList->DefaultWndProc(message); }
 
 void TCustomComboBox::DrawItem(int index, const TRect& rect, TOwnerDrawState state) {
@@ -1116,6 +1135,12 @@ void TCustomComboBox::DefaultHandler(TMessage& message) {
     case WM_GETDLGCODE:
         message.Result = DLGC_WANTARROWS | DLGC_WANTCHARS | (FDroppedDown ? DLGC_WANTALLKEYS : 0);
         return;
+    case WM_COPY:
+    case WM_CUT:
+    case WM_CLEAR:
+    case WM_PASTE:
+        if (Editable()) EditClipboard(message.Msg);
+        return;
     case EM_SETREADONLY:
         FEditReadOnly = message.WParam != 0;
         if (HasWidget()) vclSetEditReadOnly(Widget(), FEditReadOnly);
@@ -1146,6 +1171,15 @@ void TCustomComboBox::DefaultHandler(TMessage& message) {
             default: return;
             }
         }
+        // The clipboard's keys go through the clipboard messages, as Ctrl+C, V and X do.
+        if (key == VK_INSERT && (shift == ssShift || shift == ssCtrl)) {
+            Perform(shift == ssShift ? WM_PASTE : WM_COPY);
+            return;
+        }
+        if (key == VK_DELETE && shift == ssShift) {
+            Perform(WM_CUT);
+            return;
+        }
         switch (key) {
         case VK_LEFT:
         case VK_RIGHT:
@@ -1163,6 +1197,12 @@ void TCustomComboBox::DefaultHandler(TMessage& message) {
         const char32_t ch = static_cast<char32_t>(message.WParam);
         if (ch == '\r' || ch == 27 || ch == '\t') return;
         if (Editable()) {
+            switch (ch) {
+            case 3: Perform(WM_COPY); return;
+            case 22: Perform(WM_PASTE); return;
+            case 24: Perform(WM_CUT); return;
+            default: break;
+            }
             if (ch >= 32 && FMaxLength > 0) {
                 int start = 0, length = 0;
                 vclEditSelection(Widget(), start, length);

@@ -186,7 +186,9 @@ class TComboListWindow;
 // and closes on a press outside it. Its notices reach the control as CN_COMMAND: CBN_DROPDOWN before
 // it opens, CBN_CLOSEUP after it closed, CBN_SELCHANGE when the user chose another item (by a click
 // in the list, after the close-up, or by a key), CBN_EDITCHANGE when the user changed the edit's
-// text. Setting ItemIndex or Text from code tells nothing.
+// text. Setting ItemIndex or Text from code tells nothing. The clipboard messages (WM_COPY, WM_CUT,
+// WM_CLEAR, WM_PASTE) work on an editable style's edit, as its clipboard keys do; a read-only edit
+// only copies.
 class TCustomComboBox : public TWinControl {
 public:
     explicit TCustomComboBox(TComponent* owner);
@@ -261,6 +263,7 @@ private:
     void SelectByKey(int index);
     bool ListKeyDown(WORD key, TShiftState shift);
     void EditChanged();
+    void EditClipboard(UINT msg);
     void ItemsChanged();
     void ShowItemText();
     int ListItemHeight(int index);

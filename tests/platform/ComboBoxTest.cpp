@@ -2,6 +2,7 @@
 #include "vcl/StdCtrls.h"
 
 #include "support/Harness.h"
+#include "vcl/Clipbrd.h"
 #include "vcl/Bridge_p.h"
 
 #include <QGuiApplication>
@@ -220,6 +221,33 @@ TEST_F(ComboBoxTest, TheEditOfAnEditableComboTakesWhatIsTypedUnlessReadOnly) {
     vclKey(combo, VK_ESCAPE, 0, 27);
     EXPECT_FALSE(combo->DroppedDown());
     vclMouseUp(combo, mbLeft, button, 10);
+}
+
+// The edit's clipboard keys and messages (the edit's own menu sends the messages) paste within
+// MaxLength, cut and copy the selection, and leave a read-only edit as it is.
+TEST_F(ComboBoxTest, TheClipboardMessagesWorkOnTheEditWithinMaxLengthUnlessReadOnly) {
+    combo->SetFocus();
+    combo->SetMaxLength(4);
+    Clipboard()->SetAsText("hello\nworld");
+    vclKey(combo, 'V', ssCtrl, 22);
+    EXPECT_EQ(combo->Text(), "hell");
+    EXPECT_EQ(combo->Log, std::vector<String>{"change hell"});
+    vclKey(combo, 'A', ssCtrl, 1);
+    combo->Perform(WM_CUT);
+    EXPECT_EQ(combo->Text(), "");
+    EXPECT_EQ(Clipboard()->AsText(), "hell");
+    vclKey(combo, VK_INSERT, ssShift);
+    EXPECT_EQ(combo->Text(), "hell");
+
+    combo->Perform(EM_SETREADONLY, 1);
+    combo->Log.clear();
+    Clipboard()->SetAsText("x");
+    vclKey(combo, 'A', ssCtrl, 1);
+    for (UINT msg : {WM_PASTE, WM_CUT, WM_CLEAR}) combo->Perform(msg);
+    EXPECT_EQ(combo->Text(), "hell");
+    EXPECT_TRUE(combo->Log.empty());
+    combo->Perform(WM_COPY);
+    EXPECT_EQ(Clipboard()->AsText(), "hell") << "a read-only edit still copies";
 }
 
 // The owner-drawn field is the chosen item with odComboBoxEdit, selected and focused while the

@@ -2,6 +2,7 @@
 
 #include "qxlib/QXButtons.h"
 #include "support/Harness.h"
+#include "support/XDesktop.h"
 #include "vcl/IniFiles.h"
 #include "zjlib/ZJFComboBox.h"
 #include "zjlib/ZJFFontCombo.h"
@@ -135,4 +136,32 @@ TEST_F(TextEditor, ChoosingInTheSizeBoxSizesTheMemoAndFocusesIt) {
         EXPECT_TRUE(editor->me->Focused());
         editor->sbExitClick(editor);
     });
+}
+
+namespace {
+
+class TextEditorUnderX : public TextEditor {
+protected:
+    void SetUp() override {
+        TextEditor::SetUp();
+        if (!UnderXServer()) GTEST_SKIP() << "needs a real X server";
+    }
+};
+
+}  // namespace
+
+// A middle click pastes the primary selection, which another program owns, into the memo's text,
+// which Ok hands back.
+TEST_F(TextEditorUnderX, AMiddleClickPasteReachesTheTextOkHandsBack) {
+    ForeignSelection owner("pasted\ntwo");
+    ASSERT_TRUE(owner.Ready());
+    String result;
+    const TModalResult modal = Edit("", [](TfmFred4* editor) {
+        ASSERT_TRUE(vclWaitFor([editor] { return vclIsShown(editor->me); }, 5000));
+        ASSERT_TRUE(XClick(editor->me, 10, 10, 2));
+        EXPECT_TRUE(vclWaitFor([editor] { return !editor->me->Text().empty(); }, 5000));
+        vclClick(editor->sbOk, 10, 10);
+    }, &result);
+    EXPECT_EQ(modal, mrOk);
+    EXPECT_EQ(result, "pasted\r\ntwo");
 }

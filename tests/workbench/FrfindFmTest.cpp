@@ -1,6 +1,7 @@
 #include "workbench/FrfindFm.h"
 
 #include "support/Harness.h"
+#include "support/XDesktop.h"
 
 #include <memory>
 
@@ -111,4 +112,33 @@ TEST_F(FindDialog, UpAndDownMoveTheFocusThroughTheTabStops) {
         vclKey(dialog->edStr, VK_UP);
         EXPECT_EQ(dialog->ActiveControl(), dialog->bbExit) << "round from the first to the last";
     });
+}
+
+namespace {
+
+class FindDialogUnderX : public FindDialog {
+protected:
+    void SetUp() override {
+        FindDialog::SetUp();
+        if (!UnderXServer()) GTEST_SKIP() << "needs a real X server";
+    }
+};
+
+}  // namespace
+
+// A middle click pastes the primary selection, which another program owns, through the edit's own
+// paste: 80 characters fill the 50 places, and Ok follows the text.
+TEST_F(FindDialogUnderX, AMiddleClickPastesAtMostFiftyCharactersAndEnablesOk) {
+    ForeignSelection owner(String(80, 'x'));
+    ASSERT_TRUE(owner.Ready());
+    Run([this] {
+        ASSERT_TRUE(vclWaitFor([this] { return vclIsShown(dialog->edStr); }, 5000));
+        EXPECT_FALSE(dialog->bbOk->Enabled());
+        ASSERT_TRUE(XClick(dialog->edStr, 10, 8, 2));
+        EXPECT_TRUE(vclWaitFor([this] { return !dialog->edStr->Text().empty(); }, 5000));
+        EXPECT_EQ(dialog->edStr->Text(), String(50, 'x'));
+        EXPECT_TRUE(dialog->bbOk->Enabled());
+        vclClick(dialog->bbOk, 10, 10);
+    });
+    EXPECT_EQ(dialog->SearchText, String(50, 'x'));
 }

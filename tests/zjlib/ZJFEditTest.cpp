@@ -1,7 +1,11 @@
 #include "zjlib/ZJFEdit.h"
 
 #include "support/Harness.h"
+#include "support/XDesktop.h"
 #include "vcl/Clipbrd.h"
+#include "zjlib/ZJFComboBox.h"
+#include "zjlib/ZJFMemo.h"
+#include "zjlib/ZJFSpin.h"
 
 #include <memory>
 
@@ -248,4 +252,103 @@ TEST_F(ZJFEditTest, KeysReachTheOwnEventsAfterTheFiltersAndHoverOnlyWhileEnabled
     vclMouseLeave(edit);
     EXPECT_FALSE(edit->MouseOver());
     EXPECT_EQ(events, (std::vector<String>{"down 81", "press 81", "enter"}));
+}
+
+// ---- Under a real X server ---------------------------------------------------------------------
+
+namespace {
+
+// A middle click pastes the primary selection, which another program owns, through each flat
+// control's own paste: its filters, lengths and read-only rules apply, Text and OnChange follow, and
+// the clipboard keeps its text.
+class ZJFlatPasteUnderX : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        if (!UnderXServer()) GTEST_SKIP() << "needs a real X server";
+        form.reset(Construct<TForm>(nullptr));
+        form->SetBounds(100, 100, 300, 200);
+        form->Show();
+        ASSERT_TRUE(vclWaitFor([this] { return vclIsShown(form.get()); }, 5000));
+        Clipboard()->SetAsText("clip");
+    }
+    // Places the control and pastes the selection into it with a middle click at the client point
+    // (the end of a short text); answers the texts its OnChange saw.
+    template <class Control>
+    std::vector<String> MiddleClick(Control* control, const String& selection, int x = 150) {
+        control->SetParent(form.get());
+        control->SetBounds(10, 10, 200, control->Height());
+        std::vector<String> changes;
+        control->OnChange = [&](TObject*) { changes.push_back(control->Text()); };
+        bool released = false;
+        control->OnMouseUp = [&](TObject*, TMouseButton button, TShiftState, int, int) { released |= button == mbMiddle; };
+        ForeignSelection owner(selection);
+        EXPECT_TRUE(owner.Ready()) << "another program owns the primary selection";
+        vclProcessEvents(50);
+        EXPECT_TRUE(XClick(control, x, control->ClientHeight() / 2, 2));
+        EXPECT_TRUE(vclWaitFor([&] { return released; }, 5000)) << "the control hears of the release";
+        EXPECT_EQ(Clipboard()->AsText(), "clip") << "the clipboard keeps its text";
+        control->OnMouseUp = nullptr;
+        control->OnChange = nullptr;
+        return changes;
+    }
+    std::unique_ptr<TForm> form;
+};
+
+}  // namespace
+
+TEST_F(ZJFlatPasteUnderX, TheFlatEditsFiltersAndLengthApply) {
+    struct Case {
+        const char* name;
+        std::function<void(TZJFEdit*)> setUp;
+        const char* selection;
+        const char* after;
+    };
+    const Case cases[] = {
+        {"DigitsOnly", [](TZJFEdit* e) { e->SetDigitsOnly(true); }, "12 ab 34", "1234"},
+        {"EnglishOnlyNoSpaces", [](TZJFEdit* e) { e->SetEnglishOnly(true), e->SetNoSpaces(true); }, "a b\tЖc~", "abc~"},
+        {"UpperCaseMaxLength",
+         [](TZJFEdit* e) {
+             e->SetUpperCase(true);
+             e->SetMaxLength(5);
+             e->SetText("AB");
+         },
+         "cdefgh", "ABCDE"},
+        {"CutPasteDisabled", [](TZJFEdit* e) { e->SetCutPasteEnable(false); }, "cd", ""},
+        {"ReadOnly", [](TZJFEdit* e) { e->SetReadOnly(true); }, "cd", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* edit = new TZJFEdit(form.get());
+        c.setUp(edit);
+        const String before = edit->Text();
+        const auto changes = MiddleClick(edit, c.selection);
+        EXPECT_EQ(edit->Text(), c.after);
+        EXPECT_EQ(changes.empty(), before == c.after) << "OnChange follows the paste";
+        delete edit;
+    }
+}
+
+TEST_F(ZJFlatPasteUnderX, TheMemoTheSpinEditAndTheComboBoxKeepTheirRules) {
+    auto* memo = new TZJFMemo(form.get());
+    memo->SetHeight(60);
+    EXPECT_EQ(MiddleClick(memo, "one\ntwo", 20), (std::vector<String>{"one\r\ntwo"}));
+    EXPECT_EQ(memo->Text(), "one\r\ntwo");
+
+    auto* spin = new TZJFSpinEdit(form.get());
+    spin->SetText("");
+    spin->SetEditorEnabled(false);
+    EXPECT_TRUE(MiddleClick(spin, "42", 20).empty());
+    EXPECT_EQ(spin->Text(), "") << "EditorEnabled false allows no paste";
+    spin->SetEditorEnabled(true);
+    MiddleClick(spin, "42", 20);
+    EXPECT_EQ(spin->Value(), 42);
+
+    auto* combo = new TZJFComboBox(form.get());
+    combo->SetMaxLength(4);
+    EXPECT_EQ(MiddleClick(combo, "abcdef", 20), std::vector<String>{"abcd"});
+    combo->SetText("");
+    combo->SetReadOnly(true);
+    EXPECT_TRUE(MiddleClick(combo, "xyz", 20).empty());
+    EXPECT_EQ(combo->Text(), "");
 }
