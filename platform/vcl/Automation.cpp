@@ -124,6 +124,16 @@ void vclDoubleClick(TControl* control, int x, int y, TShiftState shift) {
     vclMouseUp(control, mbLeft, x, y, shift);
 }
 
+void vclWindowManagerSetsState(TCustomForm* form, TWindowState state) {
+    const Qt::WindowStates states[] = {Qt::WindowNoState, Qt::WindowMinimized, Qt::WindowMaximized};
+    vclWidgetOf(form)->setWindowState(states[state]);
+}
+
+TWindowState vclShownWindowState(TCustomForm* form) {
+    const Qt::WindowStates now = vclWidgetOf(form)->windowState();
+    return (now & Qt::WindowMinimized) ? wsMinimized : (now & Qt::WindowMaximized) ? wsMaximized : wsNormal;
+}
+
 bool vclResetMouse() {
     const bool held = HeldButtons != Qt::NoButton;
     HeldButtons = Qt::NoButton;

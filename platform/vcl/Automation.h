@@ -3,6 +3,7 @@
 #pragma once
 
 #include "vcl/Controls.h"
+#include "vcl/Forms.h"
 
 // Mouse input at client coordinates of the control; the events go through the toolkit as real
 // input would, so capture, enter and leave behave as with a real mouse: a control holding the
@@ -74,6 +75,11 @@ TRect vclScreenRect(TControl* control);
 String vclWindowTitle(TControl* control);
 // The control whose window the control's window stays with (a secondary window's owner), or null.
 TControl* vclWindowOwner(TControl* control);
+// The window manager sets the form's window state, as a box of the frame or a key of the desktop
+// does; a state the form does not take is undone at the next turn of the event loop.
+void vclWindowManagerSetsState(TCustomForm* form, TWindowState state);
+// The state the form's window shows now.
+TWindowState vclShownWindowState(TCustomForm* form);
 
 // Paints the control (and its children) into the bitmap, which takes the control's size.
 void vclPaintControl(TControl* control, TBitmap* bitmap);

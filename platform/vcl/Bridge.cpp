@@ -9,6 +9,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <QWindow>
@@ -419,10 +420,33 @@ bool VclFormWidget::event(QEvent* event) {
         case QEvent::WindowActivate: vclRunHandler([form] { form->ActiveChanged(true); }); break;
         case QEvent::WindowDeactivate: vclRunHandler([form] { form->ActiveChanged(false); }); break;
         case QEvent::ApplicationPaletteChange: vclRunHandler([form] { form->Perform(CM_SYSCOLORCHANGE); }); break;
+        case QEvent::WindowStateChange:
+            if (!FChangingState) StateChangedByWindowManager(static_cast<QWindowStateChangeEvent*>(event)->oldState());
+            break;
         default: break;
         }
     }
     return VclWidget::event(event);
+}
+
+void VclFormWidget::ChangeState(const std::function<void()>& change) {
+    const bool outer = FChangingState;
+    FChangingState = true;
+    change();
+    FChangingState = outer;
+}
+
+// A window manager offers its boxes whatever the window asks for (openbox minimises and maximises
+// dialogs, and a modal dialog's minimising takes its owner along): a state the form does not take is
+// undone once the window manager is done with the change.
+void VclFormWidget::StateChangedByWindowManager(Qt::WindowStates old) {
+    TCustomForm* form = Form();
+    const Qt::WindowStates now = windowState();
+    const TWindowState state = (now & Qt::WindowMinimized) ? wsMinimized : (now & Qt::WindowMaximized) ? wsMaximized : wsNormal;
+    bool taken = true;
+    vclRunHandler([&] { taken = form->WindowStateChanged(state); });
+    if (taken) return;
+    QTimer::singleShot(0, this, [this, old] { ChangeState([&] { setWindowState(old); }); });
 }
 
 void VclFormWidget::closeEvent(QCloseEvent* event) {
@@ -655,6 +679,15 @@ void vclSetWidgetTabStop(VclWidget* widget, bool tabStop) {
 // ---------------------------------------------------------------------------------------------
 // Forms
 
+namespace {
+
+void ChangeStateOf(VclWidget* form, const std::function<void()>& change) {
+    if (auto* window = dynamic_cast<VclFormWidget*>(form)) window->ChangeState(change);
+    else change();
+}
+
+}  // namespace
+
 void vclApplyFormFrame(VclWidget* form, TBorderStyle style, TBorderIcons icons, bool fixed, bool secondary) {
     // A secondary window is a dialog to the window manager, which then keeps it with its owner.
     Qt::WindowFlags flags = (secondary ? Qt::Dialog : Qt::Window) | Qt::CustomizeWindowHint;
@@ -691,25 +724,29 @@ void vclShowForm(VclWidget* form, TWindowState state, VclWidget* owner) {
     // The window is made once it stands where it belongs, and names its owner before it shows.
     if (owner) form->winId();
     if (QWindow* window = form->windowHandle()) window->setTransientParent(owner ? owner->window()->windowHandle() : nullptr);
-    switch (state) {
-    case wsNormal: form->show(); break;
-    case wsMinimized: form->showMinimized(); break;
-    case wsMaximized: form->showMaximized(); break;
-    }
+    ChangeStateOf(form, [&] {
+        switch (state) {
+        case wsNormal: form->show(); break;
+        case wsMinimized: form->showMinimized(); break;
+        case wsMaximized: form->showMaximized(); break;
+        }
+    });
     form->raise();
     form->activateWindow();
 }
 
 void vclSetFormWindowState(VclWidget* form, TWindowState state) {
-    switch (state) {
-    case wsNormal: form->showNormal(); break;
-    case wsMinimized: form->showMinimized(); break;
-    case wsMaximized: form->showMaximized(); break;
-    }
+    ChangeStateOf(form, [&] {
+        switch (state) {
+        case wsNormal: form->showNormal(); break;
+        case wsMinimized: form->showMinimized(); break;
+        case wsMaximized: form->showMaximized(); break;
+        }
+    });
 }
 
 void vclBringFormToFront(VclWidget* form) {
-    if (form->isMinimized()) form->showNormal();
+    if (form->isMinimized()) ChangeStateOf(form, [form] { form->showNormal(); });
     form->raise();
     form->activateWindow();
 }

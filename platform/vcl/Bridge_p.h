@@ -10,6 +10,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
+
 class QAction;
 class QMenu;
 class QVBoxLayout;
@@ -115,6 +117,9 @@ public:
     VclMenuBar* MenuBar();
     bool HasMenuBar() const { return FMenuBar != nullptr; }
     void RemoveMenuBar();
+    // Runs a change of the window's state that the program makes; the form hears only of the
+    // changes the window manager makes.
+    void ChangeState(const std::function<void()>& change);
 
 protected:
     bool event(QEvent* event) override;
@@ -125,10 +130,14 @@ protected:
 private:
     // The form, or null once it is being freed.
     TCustomForm* Form() const;
+    // The window manager changed the window's state (from the old one): the form follows, or the
+    // window goes back at the next turn of the event loop.
+    void StateChangedByWindowManager(Qt::WindowStates old);
 
     QVBoxLayout* FLayout;
     VclMenuBar* FMenuBar = nullptr;
     VclWidget* FClient;
+    bool FChangingState = false;
 };
 
 // The widget behind a control, made on first use.

@@ -120,6 +120,14 @@ bool TCustomForm::HasFixedSize() const {
     return FBorderStyle == bsSingle || FBorderStyle == bsDialog || FBorderStyle == bsToolWindow;
 }
 
+bool TCustomForm::WindowStateChanged(TWindowState state) {
+    const bool boxes = FBorderStyle == bsSingle || FBorderStyle == bsSizeable;
+    const bool offered = state == wsNormal || (boxes && (FBorderIcons & (state == wsMinimized ? biMinimize : biMaximize)));
+    if (!offered || (state == wsMinimized && (FFormState & fsModal))) return false;
+    FWindowState = state;
+    return true;
+}
+
 void TCustomForm::SetBorderStyle(TBorderStyle value) {
     if (value == FBorderStyle) return;
     FBorderStyle = value;

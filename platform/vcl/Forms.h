@@ -147,6 +147,10 @@ private:
     void ActiveChanged(bool active);
     bool DialogKey(WORD key);
     void CloseFromWindow();
+    // The window manager changed the window's state: the form follows and answers true, or answers
+    // false for a state its frame has no box for (a dialog's or tool window's frame has none), and
+    // for minimising while modal.
+    bool WindowStateChanged(TWindowState state);
     // The user or the window manager moved or resized the window: the form takes its bounds from it
     // without placing the window again (a maximised window would otherwise be pulled back).
     void WindowBoundsChanged(int left, int top, int width, int height);

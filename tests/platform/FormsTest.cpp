@@ -531,6 +531,62 @@ TEST_F(FormsTest, AFixedWindowsSizeAndButtonsReachTheWindowBeforeItIsShown) {
     }
 }
 
+// The window manager offers minimise and maximise whatever the frame asks for: a form takes only
+// the states its frame has a box for, a modal one never minimises, and the window leaves any other
+// at once. The program's own state changes are never undone.
+TEST_F(FormsTest, AWindowManagersStateTheFrameHasNoBoxForIsUndoneAtOnce) {
+    const struct {
+        const char* name;
+        TBorderStyle style;
+        TBorderIcons icons;
+        bool modal;
+        bool minimizes, maximizes;
+    } cases[] = {
+        {"SizeableWithBoth", bsSizeable, biSystemMenu | biMinimize | biMaximize, false, true, true},
+        {"SingleMinimizeOnly", bsSingle, biSystemMenu | biMinimize, false, true, false},
+        {"SingleSystemMenuOnly", bsSingle, biSystemMenu, false, false, false},
+        {"DialogWithBoth", bsDialog, biSystemMenu | biMinimize | biMaximize, false, false, false},
+        {"ToolWindow", bsSizeToolWin, biSystemMenu | biMinimize | biMaximize, false, false, false},
+        {"ModalSizeable", bsSizeable, biSystemMenu | biMinimize | biMaximize, true, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<TForm> form(Construct<TForm>(nullptr));
+        form->SetBorderStyle(c.style);
+        form->SetBorderIcons(c.icons);
+        form->SetBounds(100, 100, 300, 200);
+        auto requests = [&] {
+            for (TWindowState state : {wsMinimized, wsMaximized}) {
+                SCOPED_TRACE(state == wsMinimized ? "minimise" : "maximise");
+                const bool taken = state == wsMinimized ? c.minimizes : c.maximizes;
+                vclWindowManagerSetsState(form.get(), state);
+                vclProcessEvents();
+                EXPECT_EQ(vclShownWindowState(form.get()), taken ? state : wsNormal);
+                EXPECT_EQ(form->WindowState(), taken ? state : wsNormal) << "the form follows what it takes";
+                vclWindowManagerSetsState(form.get(), wsNormal);
+                vclProcessEvents();
+                EXPECT_EQ(form->WindowState(), wsNormal);
+            }
+        };
+        if (c.modal) {
+            AnswerModal([&](TCustomForm* shown) {
+                requests();
+                shown->SetModalResult(mrOk);
+            });
+            form->ShowModal();
+        } else {
+            form->Show();
+            requests();
+        }
+    }
+    std::unique_ptr<TForm> dialog(Construct<TForm>(nullptr));
+    dialog->SetBorderStyle(bsDialog);
+    dialog->Show();
+    dialog->SetWindowState(wsMaximized);
+    vclProcessEvents();
+    EXPECT_EQ(vclShownWindowState(dialog.get()), wsMaximized) << "the program's own request stands";
+}
+
 TEST_F(FormsTest, SystemColourChangesReachEveryControlAndRecreatedWindowsGetANewHandle) {
     class TColourWatcher : public TCustomControl {
     public:
