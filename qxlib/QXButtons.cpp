@@ -2,6 +2,7 @@
 
 #include "qxlib/Nclr.h"
 #include "qxlib/QXDBGrid.h"
+#include "qxlib/QXTypes.h"
 #include "vcl/ADODB.h"
 #include "vcl/ComCtrls.h"
 #include "vcl/ExtCtrls.h"
@@ -420,22 +421,7 @@ void TQXSpeedBtn::SetShortKeyItalic(bool value) {
     if (ChangeField(FShortKeyItalic, value)) ShortKeyChanged();
 }
 
-String TQXSpeedBtn::PreparedCaption(const TStrings* lines) {
-    if (!lines || lines->Count() == 0) return {};
-    const String trimmed = Trim(lines->Text());
-    String text;
-    for (std::size_t i = 0; i < trimmed.size(); ++i) {
-        const char c = trimmed[i];
-        if (c != '\r' && c != '\n') {
-            text += c;
-            continue;
-        }
-        text += "\r\n";
-        if (c == '\r' && i + 1 < trimmed.size() && trimmed[i + 1] == '\n') ++i;
-    }
-    while (!text.empty() && static_cast<unsigned char>(text.back()) < 32) text.pop_back();
-    return text;
-}
+String TQXSpeedBtn::PreparedCaption(const TStrings* lines) { return qxCaptionText(lines); }
 
 void TQXSpeedBtn::CalcCoords() {
     FCaptionText = PreparedCaption(FCaption);
