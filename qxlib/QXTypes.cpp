@@ -55,6 +55,11 @@ bool qxDropShadowAvailable() {
     return GetVersionExA(&info) && qxDropShadowAvailable(info);
 }
 
+bool qxDropShadowDrawn() {
+    BOOL drawn = FALSE;
+    return qxDropShadowAvailable() && SystemParametersInfoA(SPI_GETDROPSHADOW, 0, &drawn, 0) && drawn;
+}
+
 // ---------------------------------------------------------------------------------------------
 // TQXPopupWindow
 

@@ -29,6 +29,9 @@ String qxCaptionText(const TStrings* lines);
 // Whether the system draws drop shadows under windows: Windows XP (NT 5.1) and later.
 bool qxDropShadowAvailable(const OSVERSIONINFOA& info);
 bool qxDropShadowAvailable();
+// Whether a window whose class asks for a drop shadow gets one on screen: the system offers them and
+// the desktop draws them. Where it does not, a control that counts on one draws its own.
+bool qxDropShadowDrawn();
 
 // A borderless tool window that is never activated, not even by a click into it; shown at a screen
 // point and hidden again as often as needed. Its content controls are its children.
