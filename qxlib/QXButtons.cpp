@@ -574,9 +574,7 @@ void TQXCustomMenuBtn::CheckMenuDropdown() {
     FDropping = true;
     Repaint();
     EndDroppingAfter([this] {
-        // The menu opened by a click or a key: a press anywhere on the button that closes it must
-        // not open it again.
-        if (CheckMenu(GetDropdownMenuPos())) RemoveClosingPress([this](TPoint p) { return OnButton(p); });
+        if (CheckMenu(GetDropdownMenuPos())) RemoveClosingPress([this](TPoint p) { return OpensMenuAt(p); });
     });
 }
 
@@ -672,7 +670,9 @@ bool TQXMenuBtn::MouseOnMark() {
     return strip.Contains(cursor);
 }
 
+// The mark strip; without OnClick the face opens the menu as well (on the release, through Click).
 bool TQXMenuBtn::OpensMenuAt(TPoint client) const {
+    if (!OnClick) return OnButton(client);
     return client.x >= ClientWidth() - kMarkStrip && client.x <= ClientWidth() - 1 && client.y >= 0 &&
            client.y <= ClientHeight();
 }
