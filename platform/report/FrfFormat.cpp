@@ -13,6 +13,10 @@ namespace {
 
 // ---- Reading -------------------------------------------------------------------------------------------
 
+// What a user reads first when a file cannot be read; the fault and its place follow as the detail.
+constexpr const char* kUnreadable =
+    "отчёт 2.x не читается: файл повреждён или записан в варианте формата, который программа не знает";
+
 // Reads within [begin, end) of the data; running past the end or meeting a bad value raises
 // EReportError with the source, where the reader is (Context) and the byte.
 class Reader {
@@ -25,9 +29,12 @@ public:
     std::size_t Left() const { return FEnd - FPos; }
     String Context;
 
+    // The file is damaged or in a layout this reader does not know.
     [[noreturn]] void Fail(const String& what) const {
-        ReportFail(FSource, (Context.empty() ? String() : Context + ": ") + what + " (байт " + IntToStr(FPos) + ")");
+        ReportFail(FSource, String(kUnreadable) + " (" + Detail(what) + ")");
     }
+    // The file is sound but not what was asked for, or beyond the model's limits.
+    [[noreturn]] void Refuse(const String& what) const { ReportFail(FSource, Detail(what)); }
 
     const char* Take(std::size_t n) {
         if (n > Left()) Fail(FEndWhat);
@@ -70,6 +77,11 @@ public:
         U8();
         return text;
     }
+    // A bare string: the byte count and the bytes.
+    String BareStr() {
+        const std::uint16_t n = U16();
+        return CodePageToUtf8(std::string_view(Take(n), n), cp1251);
+    }
     // The fields of a record, read by PageFields and the like.
     void operator()(std::uint8_t& v) { v = U8(); }
     void operator()(std::uint16_t& v) { v = U16(); }
@@ -95,6 +107,10 @@ public:
     }
 
 private:
+    String Detail(const String& what) const {
+        return (Context.empty() ? String() : Context + ": ") + what + ", байт " + IntToStr(FPos);
+    }
+
     const String& FData;
     std::size_t FPos;
     std::size_t FEnd;
@@ -121,9 +137,11 @@ String ObjectContext(const TFrfObject& object, std::size_t index) {
 }
 
 // The fields of the records in file order, for reading (a Reader) and writing (a Writer) alike.
+bool IsOld(std::uint8_t version) { return version == kFrfOldVersion; }
+
 template <class Io, class Page>
-void PageFields(Io& io, Page& p) {
-    io(p.Lead);
+void PageFields(Io& io, Page& p, std::uint8_t version) {
+    if (!IsOld(version)) io(p.Lead);
     io(p.PaperSize);
     io(p.PaperWidth);
     io(p.PaperHeight);
@@ -132,6 +150,10 @@ void PageFields(Io& io, Page& p) {
     io(p.RightMargin);
     io(p.BottomMargin);
     io(p.Orientation);
+    if (IsOld(version)) {
+        io(p.OldSettings);
+        return;
+    }
     io(p.Settings);
     io(p.Name);
     io(p.FormBorderStyle);
@@ -142,11 +164,12 @@ void PageFields(Io& io, Page& p) {
     io(p.FormWidth);
     io(p.FormHeight);
     io(p.FormPosition);
+    io(p.Script);
 }
 
 template <class Io, class View>
-void ViewFields(Io& io, View& v) {
-    io(v.Lead);
+void ViewFields(Io& io, View& v, std::uint8_t version) {
+    if (!IsOld(version)) io(v.Lead);
     io(v.Left);
     io(v.Top);
     io(v.Width);
@@ -162,11 +185,11 @@ void ViewFields(Io& io, View& v) {
     io(v.Memo);
     io(v.Script);
     io(v.Visible);
-    io(v.Reserved);
+    if (!IsOld(version)) io(v.Reserved);
 }
 
 template <class Io, class Text>
-void TextFields(Io& io, Text& t) {
+void TextFields(Io& io, Text& t, std::uint8_t version) {
     io(t.FontName);
     io(t.FontSize);
     io(t.FontStyle);
@@ -174,6 +197,7 @@ void TextFields(Io& io, Text& t) {
     io(t.Alignment);
     io(t.FontCharset);
     io(t.Rest);
+    if (!IsOld(version)) io(t.More);
 }
 
 // A string the model keeps as a name must stay within its limit.
@@ -210,30 +234,33 @@ public:
 
     TFrfReport Read(TReportFileKind kind) {
         if (FData.empty()) ReportFail(FSource, "файл пуст");
-        const auto version = static_cast<std::uint8_t>(FData[0]);
-        if (version != kFrfVersion) ForeignFile(version);
+        FVersion = static_cast<std::uint8_t>(FData[0]);
+        if (FVersion != kFrfVersion && !IsOld(FVersion)) ForeignFile(FVersion);
         TFrfReport report;
         Reader r(FData, 1, FData.size(), FSource, kFileEnds);
-        report.Version = version;
+        report.Version = FVersion;
         report.Options = r.U16();
         report.DoublePass = r.U16();
         report.PrinterName = ReadName(r, "имя принтера");
         const std::uint8_t mark = r.U8();
         if (kind == fkTemplate) {
-            if (mark == kPreparedMark) r.Fail("это подготовленный отчёт, а не шаблон");
+            if (mark == kPreparedMark) r.Refuse("это подготовленный отчёт, а не шаблон");
             ReadTemplateBody(r, report, mark);
         } else {
-            if (mark == kPageMark || mark == kEndMark) r.Fail("это шаблон, а не подготовленный отчёт");
-            if (mark != kPreparedMark) r.Fail("неизвестная запись $" + IntToHex(mark, 2) + " после имени принтера");
+            if (mark == kPageMark || mark == kEndMark) r.Refuse("это шаблон, а не подготовленный отчёт");
+            if (mark != kPreparedMark || IsOld(FVersion))
+                r.Fail("неизвестная запись $" + IntToHex(mark, 2) + " после имени принтера");
             ReadPreparedBody(r, report);
         }
         if (r.Left() != 0) r.Fail("после конца отчёта ещё " + IntToStr(r.Left()) + " байт");
         return report;
     }
 
-    // A page record or an object record on its own, as KeptPage and KeptRecord make them.
+    // A page record or an object record on its own, as KeptPage and KeptRecord make them: a page
+    // after the version of its layout, an object always in the layout of version 25.
     TFrfPage KeptPage() {
         Reader r(FData, 0, FData.size(), FSource, kRecordEnds);
+        FVersion = r.U8();
         TFrfPage page = ReadPage(r);
         if (r.Left() != 0) r.Fail("лишние байты в записи страницы");
         return page;
@@ -252,9 +279,12 @@ private:
         while (i < FData.size() && std::isspace(static_cast<unsigned char>(FData[i]))) ++i;
         if (i < FData.size() && FData[i] == '<')
             ReportFail(FSource, "это XML (отчёт 4.x?), а не файл отчёта 2.x");
-        ReportFail(FSource, "не файл отчёта 2.x: первый байт " + IntToStr(first) +
-                                ", а файлы отчётов 2.x начинаются с версии формата " + IntToStr(kFrfVersion));
+        ReportFail(FSource, "это не отчёт 2.x или отчёт версии формата, которую программа не знает: первый байт " +
+                                IntToStr(first) + ", а программа читает версии " + IntToStr(kFrfOldVersion) + " и " +
+                                IntToStr(kFrfVersion));
     }
+
+    [[noreturn]] void Damaged(const String& what) const { ReportFail(FSource, String(kUnreadable) + " (" + what + ")"); }
 
     [[noreturn]] void TooManyOnPage(std::uint32_t page) const {
         ReportFail(FSource, "страница " + IntToStr(page + 1) + ": больше " + IntToStr(kReportMaxObjectsPerPage) +
@@ -269,6 +299,8 @@ private:
                     r.Fail("больше " + IntToStr(static_cast<int>(kMaxTemplatePages)) + " страниц");
                 r.Context = "страница " + IntToStr(static_cast<int>(report.Pages.size()) + 1);
                 report.Pages.push_back(ReadPage(r));
+            } else if (IsOld(FVersion)) {
+                AddObject(report, ReadOldObject(r, mark, report.Objects.size()), r);
             } else {
                 AddObject(report, ReadObject(r, mark, report.Objects.size()), r);
             }
@@ -278,9 +310,8 @@ private:
         for (std::size_t i = 0; i < report.Objects.size(); ++i) {
             const std::uint32_t page = report.Objects[i].Page;
             if (page >= report.Pages.size())
-                ReportFail(FSource, ObjectContext(report.Objects[i], i) + ": объект на странице " +
-                                        IntToStr(page + 1) + ", а в шаблоне страниц " +
-                                        IntToStr(static_cast<int>(report.Pages.size())));
+                Damaged(ObjectContext(report.Objects[i], i) + ": объект на странице " + IntToStr(page + 1) +
+                        ", а в шаблоне страниц " + IntToStr(static_cast<int>(report.Pages.size())));
             if (++perPage[page] > kReportMaxObjectsPerPage) TooManyOnPage(page);
         }
         ReadTrailer(r, report);
@@ -289,7 +320,7 @@ private:
     void ReadPreparedBody(Reader& r, TFrfReport& report) {
         const std::uint32_t count = r.U32();
         if (count > static_cast<std::uint32_t>(kReportMaxPages))
-            r.Fail("страниц " + IntToStr(count) + ", больше " + IntToStr(kReportMaxPages));
+            r.Refuse("страниц " + IntToStr(count) + ", больше " + IntToStr(kReportMaxPages));
         if (count > r.Left() / (kMinPageRecord + 2)) r.Fail("страниц " + IntToStr(count) + ", а файл короче");
         report.Pages.reserve(count);
         for (std::uint32_t p = 0; p < count; ++p) {
@@ -309,13 +340,13 @@ private:
 
     void AddObject(TFrfReport& report, TFrfObject object, const Reader& r) {
         if (static_cast<std::int64_t>(report.Objects.size()) >= kReportMaxObjects)
-            r.Fail("больше " + IntToStr(kReportMaxObjects) + " объектов");
+            r.Refuse("больше " + IntToStr(kReportMaxObjects) + " объектов");
         report.Objects.push_back(std::move(object));
     }
 
     TFrfPage ReadPage(Reader& r) {
         TFrfPage page;
-        PageFields(r, page);
+        PageFields(r, page, FVersion);
         CheckName(r, page.Name, "имя страницы");
         CheckName(r, page.FormCaption, "заголовок формы страницы");
         CheckPage(page, r);
@@ -354,24 +385,39 @@ private:
         body.Context = ObjectContext(object, index);
         if (type == frAddIn) object.ClassName = ReadName(body, "имя класса");
         if (IsKnownLayout(type)) {
-            ReadKnownKind(body, object);
+            ReadKnownKind(body, object, kFrfVersion);
+            object.Extra = body.Rest();
         } else {
             ReadOtherKind(body, object);
         }
         return object;
     }
 
-    static void ReadKnownKind(Reader& body, TFrfObject& object) {
-        ViewFields(body, object.View);
+    // An object record of version 23: without its end, so only the kinds whose fields are known.
+    TFrfObject ReadOldObject(Reader& r, std::uint8_t type, std::size_t index) {
+        TFrfObject object;
+        object.Type = type;
+        r.Context = ObjectContext(object, index);
+        if (!IsKnownLayout(type))
+            r.Fail("объект вида " + IntToStr(type) + ", а в версии формата " + IntToStr(kFrfOldVersion) +
+                   " программа читает только тексты, бэнды и линии");
+        object.Page = r.U8();
+        object.Name = ReadName(r, "имя объекта");
+        r.Context = ObjectContext(object, index);
+        ReadKnownKind(r, object, kFrfOldVersion);
+        return object;
+    }
+
+    static void ReadKnownKind(Reader& body, TFrfObject& object, std::uint8_t version) {
+        ViewFields(body, object.View, version);
         if (object.Type == frMemo) {
-            TextFields(body, object.Text);
+            TextFields(body, object.Text, version);
             CheckName(body, object.Text.FontName, "имя шрифта");
         }
         const String fault = ViewFault(object.View);
         if (!fault.empty()) body.Fail(fault);
         if (object.Type == frMemo && (object.Text.FontSize < 0 || object.Text.FontSize > kMaxFontSize))
             body.Fail("размер шрифта " + IntToStr(object.Text.FontSize) + " вне допустимого");
-        object.Extra = body.Rest();
     }
 
     // A kind real files did not show: its common part is read when it is there as in the other
@@ -379,7 +425,7 @@ private:
     static void ReadOtherKind(Reader& body, TFrfObject& object) {
         const std::size_t start = body.Position();
         try {
-            ViewFields(body, object.View);
+            ViewFields(body, object.View, kFrfVersion);
             if (!ViewFault(object.View).empty()) throw EReportError("");
         } catch (const EReportError&) {
             body.Restore(start);
@@ -391,6 +437,10 @@ private:
 
     void ReadTrailer(Reader& r, TFrfReport& report) {
         r.Context = "после страниц";
+        if (IsOld(FVersion)) {
+            report.OldTrailer = r.Bytes<7>();
+            return;
+        }
         report.TrailerLead = r.Bytes<2>();
         const std::uint32_t count = r.U32();
         if (count > r.Left() / 6) r.Fail("переменных " + IntToStr(count) + ", а файл короче");
@@ -401,13 +451,17 @@ private:
             variable.Value = r.Str();
             report.Variables.push_back(std::move(variable));
         }
-        report.Info = r.Bytes<27>();
+        report.InfoLead = r.Bytes<11>();
+        report.ReportName = r.BareStr();
+        report.Author = r.BareStr();
+        report.InfoRest = r.Bytes<12>();
         report.Created = r.F64();
         report.Modified = r.F64();
     }
 
     const String& FData;
     const String& FSource;
+    std::uint8_t FVersion = kFrfVersion;
 };
 
 // ---- Writing -------------------------------------------------------------------------------------------
@@ -453,11 +507,14 @@ public:
     template <std::size_t N>
     void operator()(const std::array<std::uint8_t, N>& v) { Bytes(v); }
     void Str(const String& text, std::uint8_t after = 0) {
+        BareStr(text);
+        U8(after);
+    }
+    void BareStr(const String& text) {
         const std::string bytes = Encode(text);
         if (bytes.size() > 0xFFFF) Fail("строка длиннее 65535 байт");
         U16(static_cast<std::uint16_t>(bytes.size()));
         FOut += bytes;
-        U8(after);
     }
     void Lines(const std::vector<String>& lines) {
         if (lines.size() > 0xFFFF) Fail("больше 65535 строк");
@@ -487,9 +544,9 @@ private:
     String FOut;
 };
 
-void WritePage(Writer& w, const TFrfPage& page) {
+void WritePage(Writer& w, const TFrfPage& page, std::uint8_t version) {
     w.U8(kPageMark);
-    PageFields(w, page);
+    PageFields(w, page, version);
 }
 
 void WriteObject(Writer& w, const TFrfObject& object, std::uint8_t page) {
@@ -501,17 +558,53 @@ void WriteObject(Writer& w, const TFrfObject& object, std::uint8_t page) {
     w.Str(object.Name);
     if (object.Type == frAddIn) w.Str(object.ClassName);
     if (object.HasView) {
-        ViewFields(w, object.View);
-        if (object.Type == frMemo) TextFields(w, object.Text);
+        ViewFields(w, object.View, kFrfVersion);
+        if (object.Type == frMemo) TextFields(w, object.Text, kFrfVersion);
     }
     w.Raw(object.Extra);
     if (w.Size() > 0x7FFFFFFF) w.Fail("файл больше 2 ГБ");
     w.PatchU32(start + 2, static_cast<std::uint32_t>(w.Size()));
 }
 
+// A record of version 23 holds its fields alone: the kinds read field by field, with nothing kept
+// beyond them (a band's own part of version 25 has no place there and is left out).
+void WriteOldObject(Writer& w, const TFrfObject& object, std::uint8_t page) {
+    if (!IsKnownLayout(object.Type) || !object.HasView || (object.Type != frBand && !object.Extra.empty()))
+        w.Fail("в шаблоне версии формата " + IntToStr(kFrfOldVersion) + " нет записи для объекта этого вида");
+    w.U8(object.Type);
+    w.U8(page);
+    w.Str(object.Name);
+    ViewFields(w, object.View, kFrfOldVersion);
+    if (object.Type == frMemo) TextFields(w, object.Text, kFrfOldVersion);
+}
+
+void WriteTrailer(Writer& w, const TFrfReport& report) {
+    w.Context = "после страниц";
+    w.U8(kEndMark);
+    if (IsOld(report.Version)) {
+        w.Bytes(report.OldTrailer);
+        return;
+    }
+    w.Bytes(report.TrailerLead);
+    w.U32(static_cast<std::uint32_t>(report.Variables.size()));
+    for (const TFrfVariable& variable : report.Variables) {
+        w.Str(variable.Name);
+        w.Str(variable.Value);
+    }
+    w.Bytes(report.InfoLead);
+    w.BareStr(report.ReportName);
+    w.BareStr(report.Author);
+    w.Bytes(report.InfoRest);
+    w.F64(report.Created);
+    w.F64(report.Modified);
+}
+
 String WriteRecords(const TFrfReport& report, TReportFileKind kind, const String& target) {
     Writer w(target);
-    w.U8(report.Version);
+    // Prepared reports are our own layout, always that of version 25.
+    const std::uint8_t version = kind == fkPrepared ? kFrfVersion : report.Version;
+    if (version != kFrfVersion && !IsOld(version)) w.Fail("неизвестная версия формата " + IntToStr(version));
+    w.U8(version);
     w.U16(report.Options);
     w.U16(report.DoublePass);
     w.Str(report.PrinterName);
@@ -527,29 +620,24 @@ String WriteRecords(const TFrfReport& report, TReportFileKind kind, const String
             w.Fail("в шаблоне больше " + IntToStr(static_cast<int>(kMaxTemplatePages)) + " страниц");
         for (std::size_t i = 0; i < report.Pages.size(); ++i) {
             w.Context = "страница " + IntToStr(static_cast<int>(i) + 1);
-            WritePage(w, report.Pages[i]);
+            WritePage(w, report.Pages[i], version);
         }
         for (std::size_t i = 0; i < report.Objects.size(); ++i) {
             w.Context = ObjectContext(report.Objects[i], i);
-            WriteObject(w, report.Objects[i], report.Objects[i].Page);
+            const auto page = static_cast<std::uint8_t>(report.Objects[i].Page);
+            if (IsOld(version)) {
+                WriteOldObject(w, report.Objects[i], page);
+            } else {
+                WriteObject(w, report.Objects[i], page);
+            }
         }
-        w.Context = "после страниц";
-        w.U8(kEndMark);
-        w.Bytes(report.TrailerLead);
-        w.U32(static_cast<std::uint32_t>(report.Variables.size()));
-        for (const TFrfVariable& variable : report.Variables) {
-            w.Str(variable.Name);
-            w.Str(variable.Value);
-        }
-        w.Bytes(report.Info);
-        w.F64(report.Created);
-        w.F64(report.Modified);
+        WriteTrailer(w, report);
     } else {
         w.U8(kPreparedMark);
         w.U32(static_cast<std::uint32_t>(report.Pages.size()));
         for (std::size_t p = 0; p < report.Pages.size(); ++p) {
             w.Context = "страница " + IntToStr(static_cast<int>(p) + 1);
-            WritePage(w, report.Pages[p]);
+            WritePage(w, report.Pages[p], version);
             for (std::size_t i = 0; i < report.Objects.size(); ++i) {
                 if (report.Objects[i].Page != p) continue;
                 w.Context = ObjectContext(report.Objects[i], i);
@@ -723,9 +811,11 @@ bool ReadShapePart(const std::string& part, TReportShape& shape) {
 
 constexpr const char* kKeptIndex = "FrfIndex";  // the record's place among the file's records
 
-String KeptPage(const TFrfPage& page) {
+// The page record after the version of its layout.
+String KeptPage(const TFrfPage& page, std::uint8_t version) {
     Writer w("");
-    PageFields(w, page);
+    w.U8(version);
+    PageFields(w, page, version);
     return std::move(w.Out());
 }
 
@@ -856,12 +946,16 @@ void UpdateReadable(TFrfObject& record, const TReportProps& was, const TReportPr
 
 constexpr const char* kPrinterProp = "PrintOptions.Printer";
 constexpr const char* kDoublePassProp = "EngineOptions.DoublePass";
+constexpr const char* kReportNameProp = "ReportOptions.Name";
+constexpr const char* kAuthorProp = "ReportOptions.Author";
 constexpr const char* kVariablesNode = "Variables";
 constexpr const char* kNoPrinter = "\x01";
 
 void ShowReport(const TFrfReport& report, TReportDocument& document) {
     if (report.PrinterName != kNoPrinter) document.RootProps.emplace_back(kPrinterProp, report.PrinterName);
     if (report.DoublePass != 0) document.RootProps.emplace_back(kDoublePassProp, "True");
+    if (!report.ReportName.empty()) document.RootProps.emplace_back(kReportNameProp, report.ReportName);
+    if (!report.Author.empty()) document.RootProps.emplace_back(kAuthorProp, report.Author);
     if (report.Variables.empty()) return;
     TReportNode variables{kVariablesNode, {}, {}, {}, 0};
     for (const TFrfVariable& variable : report.Variables)
@@ -880,6 +974,8 @@ void UpdateReport(TFrfReport& report, const TReportDocument& was, const TReportD
     if (!SameProp(was.RootProps, now.RootProps, kPrinterProp)) report.PrinterName = PropOr(now.RootProps, kPrinterProp, kNoPrinter);
     if (!SameProp(was.RootProps, now.RootProps, kDoublePassProp))
         report.DoublePass = PropOr(now.RootProps, kDoublePassProp, "") == "True" ? 0xFFFF : 0;
+    if (!SameProp(was.RootProps, now.RootProps, kReportNameProp)) report.ReportName = PropOr(now.RootProps, kReportNameProp, "");
+    if (!SameProp(was.RootProps, now.RootProps, kAuthorProp)) report.Author = PropOr(now.RootProps, kAuthorProp, "");
     const TReportNode* before = FindNode(was.Nodes, kVariablesNode);
     const TReportNode* after = FindNode(now.Nodes, kVariablesNode);
     if (before == after || (before && after && *before == *after)) return;
@@ -1017,7 +1113,7 @@ TReportDocument ToDocument(const TFrfReport& report, TReportFileKind kind) {
     document.Pages.reserve(report.Pages.size());
     for (const TFrfPage& record : report.Pages) {
         TReportPage& page = document.Pages.emplace_back(ShownPage(record));
-        page.Props.emplace_back(kKeptPage, KeptPage(record));
+        page.Props.emplace_back(kKeptPage, KeptPage(record, report.Version));
     }
     for (std::size_t i = 0; i < report.Objects.size(); ++i) {
         const TFrfObject& record = report.Objects[i];
