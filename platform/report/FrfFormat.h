@@ -108,6 +108,7 @@
 //   u32     page count
 //   pages:  each a u8 $FF, the page record, the page's object records (their page byte 0, read
 //           without a check) and a u8 $FE
+// A prepared report opens checked record by record, its pages' objects made when first asked for.
 //
 // The reader checks every count and position against the bytes there are, every record's end
 // against what its fields take, and every value the page model shows against the model's limits.
@@ -267,7 +268,10 @@ String WriteFrfRecords(const TFrfReport& report, TReportFileKind kind, const Str
 // The records themselves are kept in Props too ("FrfReport" of the document, "FrfPage" of each
 // page, "FrfRecord" and its place in the file "FrfIndex" of each object; a record whose common part
 // could not be read is kept by its page), so each object is linked to its own record.
-TReportDocument LoadFrf(const String& data, TReportFileKind kind, const String& source);
+// A prepared report's pages are checked as they are read and their objects made when first asked
+// for (TReportPage::Objects), from the file's bytes, which the document keeps; a page nobody looked
+// at is saved as a prepared report with the records its file had.
+TReportDocument LoadFrf(String data, TReportFileKind kind, const String& source);
 // The document as a file: each page and object its kept record with what the model changed, the
 // records in the file's order; new records for objects without one, after the others. Raises
 // EReportError for an object of a kind the layout has no record for.

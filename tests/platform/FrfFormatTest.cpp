@@ -697,11 +697,92 @@ TEST(FrfFormat, PreparedReportsHoldTheirPagesInTurn) {
     ExpectReportError([&] { SaveFrf(pages, fkTemplate, "src.frf"); }, "в шаблоне больше 256 страниц", "300 pages");
 }
 
+// A prepared report opens with its pages checked and their objects made when a page is first looked
+// at; a page nobody looked at is saved with the records its file had, wherever they now stand.
+TEST(FrfFormat, APreparedReportsPagesAreMadeWhenFirstLookedAt) {
+    const String bytes = SaveFrf(ReportSamples::LongReport(3), fkPrepared, "x");
+    const TFrfReport original = ReadFrfRecords(bytes, fkPrepared, "x");
+    TReportDocument loaded = LoadFrf(bytes, fkPrepared, "x");
+    EXPECT_EQ(loaded.ObjectCount(), static_cast<std::int64_t>(original.Objects.size()));
+    EXPECT_EQ(loaded.ObjectsInFile, static_cast<std::int64_t>(original.Objects.size()));
+    for (const TReportPage& page : loaded.Pages) EXPECT_FALSE(page.Built());
+    auto* second = static_cast<TReportText*>(loaded.Pages[1].FindObject("mPage"));
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->Text, "Страница 2 из 3");
+    EXPECT_TRUE(loaded.Pages[1].Built());
+    EXPECT_FALSE(loaded.Pages[0].Built());
+
+    // A longer printer name moves every record after it; the page edited is written from its
+    // objects, the others as the file had them.
+    second->Text = "Вторая";
+    for (auto& [name, value] : loaded.RootProps)
+        if (name == "PrintOptions.Printer") value = "Принтер в другой комнате";
+    if (!FindProp(loaded.RootProps, "PrintOptions.Printer"))
+        loaded.RootProps.emplace_back("PrintOptions.Printer", "Принтер в другой комнате");
+    const TFrfReport saved = ReadFrfRecords(SaveFrf(loaded, fkPrepared, "x"), fkPrepared, "x");
+    EXPECT_FALSE(loaded.Pages[0].Built());
+    EXPECT_FALSE(loaded.Pages[2].Built());
+    TFrfReport expected = original;
+    expected.PrinterName = "Принтер в другой комнате";
+    for (TFrfObject& object : expected.Objects)
+        if (object.Page == 1 && object.Name == "mPage") object.View.Memo = {"Вторая"};
+    EXPECT_EQ(saved, expected);
+}
+
+// The check made while opening is the one building a page relies on: whatever opens builds every
+// page and passes the document's check, and whatever the records' reader refuses does not open.
+TEST(FrfFormat, APreparedReportOpensOnlyWhatItsPagesBuild) {
+    const String good = SaveFrf(LoadFrf(RealFile("ua_NomnGroup.frf"), fkTemplate, "x"), fkPrepared, "x");
+    // The error opening raises; what opened must build and pass the check.
+    auto opens = [](const String& data) {
+        TReportDocument document;
+        try {
+            document = LoadFrf(data, fkPrepared, "src.frf");
+        } catch (const EReportError& e) {
+            return String(e.what());
+        }
+        try {
+            for (const TReportPage& page : document.Pages) page.Objects();
+            CheckReportDocument(document, "src.frf");
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << "opened, but a page does not build: " << e.what();
+        }
+        return String();
+    };
+    auto readable = [](const String& data) {
+        try {
+            ReadFrfRecords(data, fkPrepared, "src.frf");
+            return true;
+        } catch (const EReportError&) {
+            return false;
+        }
+    };
+    ASSERT_EQ(opens(good), "");
+    for (std::size_t at = 0; at < good.size(); ++at)
+        for (char value : {'\x00', '\x02', '\x7F', '\xFF'}) {
+            String data = good;
+            data[at] = value;
+            const String error = opens(data);
+            if (!readable(data)) {
+                EXPECT_NE(error, "") << "byte " << at << " set to " << int(value);
+            }
+        }
+
+    // A text far off in a band far off the other way is judged when the report opens.
+    TFrfReport far = ReadFrfRecords(good, fkPrepared, "x");
+    for (TFrfObject& object : far.Objects) {
+        if (object.Name == "ReportTitle1") object.View.Left = -900000;
+        if (object.Name == "Memo1") object.View.Left = 900000;
+    }
+    EXPECT_NE(opens(WriteFrfRecords(far, fkPrepared, "x")).find("Left"), String::npos);
+}
+
 // The pages of a real template make a prepared report that opens with every object and text, and
 // that prepared report's pages make a template again.
 TEST(FrfFormat, ARealTemplatesPagesSaveAsAPreparedReportAndBack) {
     const TReportDocument templ = LoadFrf(RealFile("ua_rep_oper_db1.frf"), fkTemplate, "t.frf");
     const TReportDocument prepared = LoadFrf(SaveFrf(templ, fkPrepared, "p.frp"), fkPrepared, "p.frp");
+    EXPECT_FALSE(prepared.Pages[0].Built());
     EXPECT_EQ(prepared.PageCount(), templ.PageCount());
     EXPECT_EQ(prepared.ObjectCount(), templ.ObjectCount());
     EXPECT_TRUE(prepared == templ);
