@@ -170,9 +170,10 @@ public:
     // The split buttons' glyph and hint follow the kind their face exports.
     void UpdateXlsButton();
     void UpdateRtfButton();
-    // Writes the shown pages back to ReportFileName when that file exists, as .fp3 or .f3z by
-    // its extension (whatever the letters' case). A failed write leaves the file as it was and
-    // raises EReportError.
+    // Writes the shown pages back to ReportFileName when that file exists: as .fp3 for that
+    // extension (whatever the letters' case), compressed for any other. A file that has become a
+    // folder or is gone is told and not written; a failed write leaves the file as it was and
+    // raises.
     void SaveBack();
 
 private:
