@@ -485,3 +485,21 @@ TEST_F(Viewer2, PrintIntoAPdfProposesTheReportsNameInItsFolder) {
     Show([&] { Key('P', ssCtrl); });
     EXPECT_EQ(proposed, Scratch.File("report.pdf"));
 }
+
+// Clicks on the bars' buttons, boxes and free space leave the focus on the page, where Ctrl+Up and
+// Ctrl+Down go on turning it (a panel or the form that took it made the arrows dialog keys).
+TEST_F(Viewer2, ClicksOnTheBarsLeaveThePageTheFocusForCtrlArrows) {
+    Show([&] {
+        vclUserClick(Box(), 5, 5);
+        ASSERT_TRUE(Box()->Focused());
+        for (TControl* clicked : std::initializer_list<TControl*>{viewer->sbFit, viewer->snrAny, viewer->tbra, viewer->pcb,
+                                                                   viewer->snrPage, viewer->paSb}) {
+            vclUserClick(clicked, 2, 2);
+            EXPECT_TRUE(Box()->Focused()) << clicked->Name();
+        }
+        Key(VK_DOWN, ssCtrl);
+        EXPECT_EQ(viewer->snrPage->Title(), "2 из 3");
+        Key(VK_UP, ssCtrl);
+        EXPECT_EQ(viewer->snrPage->Title(), "1 из 3");
+    });
+}

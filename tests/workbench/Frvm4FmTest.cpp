@@ -842,6 +842,23 @@ TEST_F(QuickEdit, ASaveBackToAFileThatBecameAFolderOrVanishedIsToldOnce) {
     std::filesystem::remove_all(file);
 }
 
+// Clicks on the bars' buttons, boxes and free space leave the focus on the preview, where Ctrl+Up
+// and Ctrl+Down go on turning the pages.
+TEST_F(Viewer4, ClicksOnTheBarsLeaveThePreviewTheFocusForCtrlArrows) {
+    Show([&] {
+        ASSERT_TRUE(vclWaitFor([&] { return viewer->frPview->Focused(); }, 2000));
+        for (TControl* clicked : std::initializer_list<TControl*>{viewer->sbFit, viewer->snrAny, viewer->tbra, viewer->pcb,
+                                                                   viewer->snrPage, viewer->paSb}) {
+            vclUserClick(clicked, 2, 2);
+            EXPECT_TRUE(viewer->frPview->Focused()) << clicked->Name();
+        }
+        vclKey(viewer->frPview, VK_DOWN, ssCtrl);
+        EXPECT_EQ(viewer->snrPage->Title(), "2 из 3");
+        vclKey(viewer->frPview, VK_UP, ssCtrl);
+        EXPECT_EQ(viewer->snrPage->Title(), "1 из 3");
+    });
+}
+
 TEST_F(Viewer4, PrintIntoAPdfProposesTheReportsNameInItsFolder) {
     String proposed;
     AnswerPrintDialog([&](TPrintDialog*) {
