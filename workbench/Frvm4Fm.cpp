@@ -413,7 +413,10 @@ void TfmFrvm4::FormDeactivate(TObject*) { gmqKillHintWindow(); }
 // be written the user is told and the window stays open, so that the edit can be saved elsewhere.
 void TfmFrvm4::FormClose(TObject*, TCloseAction& action) {
     try {
-        SavePendingEdit();
+        if (!SavePendingEdit()) {
+            action = caNone;
+            return;
+        }
     } catch (const std::exception& e) {
         Application->ShowException(e);
         action = caNone;
@@ -422,10 +425,10 @@ void TfmFrvm4::FormClose(TObject*, TCloseAction& action) {
     SaveSettings();
 }
 
-void TfmFrvm4::SavePendingEdit() {
-    if (!tm->Enabled()) return;
+bool TfmFrvm4::SavePendingEdit() {
+    if (!tm->Enabled()) return true;
     tm->SetEnabled(false);
-    SaveBack();
+    return WriteBack();
 }
 
 void TfmFrvm4::UpdateCaption() {
@@ -689,8 +692,13 @@ void TfmFrvm4::LoadPages(const String& fileName) {
 }
 
 // In the form the file was read in: ".fp3" as it is, any other extension compressed.
-void TfmFrvm4::SaveBack() {
-    if (ViewerWriteBackAllowed(ReportFileName)) WritePages(ReportFileName, !HasExtension(ReportFileName, ".fp3"));
+void TfmFrvm4::SaveBack() { WriteBack(); }
+
+// A report without a file has nowhere to go: that is no refusal.
+bool TfmFrvm4::WriteBack() {
+    if (!ViewerWriteBackAllowed(ReportFileName)) return ReportFileName.empty();
+    WritePages(ReportFileName, !HasExtension(ReportFileName, ".fp3"));
+    return true;
 }
 
 void TfmFrvm4::sbLoadClick(TObject*) {

@@ -210,8 +210,11 @@ private:
     void WritePages(const String& fileName, bool compressed);
     // The shown pages into frExp, which the exports write from.
     void CopyPagesForExport();
-    // Writes a quick edit whose save-back is still waiting for the timer.
-    void SavePendingEdit();
+    // Writes a quick edit whose save-back is still waiting for the timer; false when its file has
+    // become a folder or is gone, which the user was told.
+    bool SavePendingEdit();
+    // SaveBack, answering false when the file has become a folder or is gone.
+    bool WriteBack();
     // The text object's text in the text editor; true when the editor was confirmed.
     bool EditText(TfrxCustomMemoView* memo);
     void SetXlsKind(bool xml);

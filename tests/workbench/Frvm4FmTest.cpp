@@ -839,7 +839,28 @@ TEST_F(QuickEdit, ASaveBackToAFileThatBecameAFolderOrVanishedIsToldOnce) {
         });
         EXPECT_EQ(told, "Внимание !: Изменения не записаны в файл " + file + c.reason);
     }
+
+    // Closed within the pause, the window stays open after telling, so the edit can be saved
+    // elsewhere; a second close lets it go.
     std::filesystem::remove_all(file);
+    WritePrepared("invoice.fp3", ReportSamples::Invoice());
+    delete viewer;
+    viewer = new TfmFrvm4(main);
+    viewer->frDes->PreviewPages()->LoadFromFile(file, true);
+    viewer->ReportFileName = file;
+    String told;
+    Show([&] {
+        DoubleClick("cbState2");
+        DeleteFile(file);
+        AnswerMessageBox(&told);
+        TCloseAction action = caHide;
+        viewer->FormClose(viewer, action);
+        EXPECT_EQ(action, caNone);
+        action = caHide;
+        viewer->FormClose(viewer, action);
+        EXPECT_EQ(action, caHide);
+    });
+    EXPECT_EQ(told, "Внимание !: Изменения не записаны в файл " + file + ": файла больше нет.");
 }
 
 // Clicks on the bars' buttons, boxes and free space leave the focus on the preview, where Ctrl+Up
