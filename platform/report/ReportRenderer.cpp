@@ -354,9 +354,42 @@ std::vector<Run> RtfRuns(const String& rtf, const TReportFont& base) {
     return runs;
 }
 
-// Lays the runs out in lines within the rectangle, breaking at blanks where wrap is on, and draws
-// them aligned.
-void DrawRuns(TCanvas* canvas, const std::vector<Run>& runs, const TRect& r, THAlign hAlign, TVAlign vAlign,
+// Where a text turned by its rotation lies: its layout box (text space, the lines running along
+// its width) is turned counter-clockwise about the object's centre. A quarter turn lays the lines
+// out across the object's height.
+struct TextFrame {
+    double CenterX = 0, CenterY = 0;
+    double Cos = 1, Sin = 0;
+    int Width = 0, Height = 0;  // the layout box
+    int Rotation = 0;           // degrees, 0 .. 359
+
+    // The page point of a point of the layout box.
+    TPoint Map(int x, int y) const {
+        const double u = x - Width / 2.0, v = y - Height / 2.0;
+        return Point(Px(CenterX + u * Cos + v * Sin), Px(CenterY - u * Sin + v * Cos));
+    }
+};
+
+int NormalRotation(int degrees) { return ((degrees % 360) + 360) % 360; }
+
+// The frame of a text in the object's bounds, the gaps kept inside along and across its lines.
+TextFrame FrameOf(const TRect& bounds, int rotation, double gapX, double gapY, double zoom) {
+    TextFrame f;
+    f.Rotation = NormalRotation(rotation);
+    const bool across = f.Rotation == 90 || f.Rotation == 270;
+    f.CenterX = (bounds.left + bounds.right) / 2.0;
+    f.CenterY = (bounds.top + bounds.bottom) / 2.0;
+    const double radians = f.Rotation * M_PI / 180;
+    f.Cos = std::round(std::cos(radians) * 1e9) / 1e9;
+    f.Sin = std::round(std::sin(radians) * 1e9) / 1e9;
+    f.Width = (across ? bounds.Height() : bounds.Width()) - 2 * Px(gapX * zoom);
+    f.Height = (across ? bounds.Width() : bounds.Height()) - 2 * Px(gapY * zoom);
+    return f;
+}
+
+// Lays the runs out in lines within the frame's box, breaking at blanks where wrap is on, and draws
+// them aligned and turned with the frame.
+void DrawRuns(TCanvas* canvas, const std::vector<Run>& runs, const TextFrame& frame, THAlign hAlign, TVAlign vAlign,
               bool wrap, double zoom) {
     struct Piece {
         String Text;
@@ -369,13 +402,17 @@ void DrawRuns(TCanvas* canvas, const std::vector<Run>& runs, const TRect& r, THA
         int Height = 0;
     };
     std::vector<Line> lines(1);
-    const int room = r.Width();
+    const int room = frame.Width;
+    auto select = [&](const Run& run, double scale) {
+        SelectFont(canvas, run.Font, zoom, scale);
+        canvas->Font()->SetOrientation(frame.Rotation * 10);
+    };
     auto measure = [&](const Run& run, const String& text) {
-        SelectFont(canvas, run.Font, zoom, run.Shift ? 0.7 : 1);
+        select(run, run.Shift ? 0.7 : 1);
         return canvas->TextWidth(text);
     };
     auto height = [&](const Run& run) {
-        SelectFont(canvas, run.Font, zoom);
+        select(run, 1);
         return canvas->TextHeight("Wy");
     };
     for (const Run& run : runs) {
@@ -404,24 +441,27 @@ void DrawRuns(TCanvas* canvas, const std::vector<Run>& runs, const TRect& r, THA
     }
     int total = 0;
     for (const Line& line : lines) total += line.Height;
-    int y = r.top;
-    if (vAlign == vaCenter) y += (r.Height() - total) / 2;
-    else if (vAlign == vaBottom) y += r.Height() - total;
+    int y = 0;
+    if (vAlign == vaCenter) y += (frame.Height - total) / 2;
+    else if (vAlign == vaBottom) y += frame.Height - total;
     canvas->Brush()->SetStyle(bsClear);
-    // Lines that do not start inside the rectangle are left out, as a clipped text would show them.
+    // Lines that do not start inside the box are left out, as a clipped text would show them.
     for (const Line& line : lines) {
-        if (y >= r.bottom) break;
-        int x = r.left;
-        if (hAlign == haRight) x = r.right - line.Width;
-        else if (hAlign == haCenter) x = r.left + (room - line.Width) / 2;
+        if (y >= frame.Height) break;
+        int x = 0;
+        if (hAlign == haRight) x = room - line.Width;
+        else if (hAlign == haCenter) x = (room - line.Width) / 2;
         for (const Piece& piece : line.Pieces) {
-            SelectFont(canvas, piece.From->Font, zoom, piece.From->Shift ? 0.7 : 1);
+            select(*piece.From, piece.From->Shift ? 0.7 : 1);
             int dy = piece.From->Shift > 0 ? 0 : piece.From->Shift < 0 ? line.Height / 3 : 0;
-            canvas->TextOut(x, y + dy, piece.Text);
+            const TPoint at = frame.Map(x, y + dy);
+            canvas->TextOut(at.x, at.y, piece.Text);
             x += piece.Width;
         }
         y += line.Height;
     }
+    // The canvas's font serves other objects next: they expect it upright.
+    canvas->Font()->SetOrientation(0);
     canvas->Brush()->SetStyle(bsSolid);
 }
 
@@ -434,8 +474,14 @@ void DrawTextObject(TCanvas* canvas, const TReportText& text, const TRect& bound
     if (text.Text.empty()) return;
     const TRect r = Inner(bounds, text.GapX, text.GapY, zoom);
     if (r.right <= r.left || r.bottom <= r.top) return;
-    if (text.AllowHTMLTags) {
-        DrawRuns(canvas, HtmlRuns(text.Text, text.Font), r, text.HAlign, text.VAlign, text.WordWrap, zoom);
+    // DrawText lays out upright lines only: a turned text, like one with tags, is laid out here.
+    if (text.AllowHTMLTags || NormalRotation(text.Rotation) != 0) {
+        std::vector<Run> runs;
+        if (text.AllowHTMLTags) runs = HtmlRuns(text.Text, text.Font);
+        else AddText(runs, text.Text, text.Font, 0);
+        const TextFrame frame = FrameOf(bounds, text.Rotation, text.GapX, text.GapY, zoom);
+        if (frame.Width <= 0 || frame.Height <= 0) return;
+        DrawRuns(canvas, runs, frame, text.HAlign, text.VAlign, text.WordWrap, zoom);
         return;
     }
     SelectFont(canvas, text.Font, zoom);
@@ -735,7 +781,8 @@ void DrawRichText(TCanvas* canvas, const TReportRichText& rich, const TRect& bou
     if (rich.Rtf.empty()) return;
     const TRect r = Inner(bounds, rich.GapX, rich.GapY, zoom);
     if (r.IsEmpty()) return;
-    DrawRuns(canvas, RtfRuns(rich.Rtf, TReportFont{}), r, haLeft, vaTop, true, zoom);
+    DrawRuns(canvas, RtfRuns(rich.Rtf, TReportFont{}), FrameOf(bounds, 0, rich.GapX, rich.GapY, zoom), haLeft, vaTop,
+             true, zoom);
 }
 
 // Draws with the rectangle clipping: text shows only inside its object, as the generators clip it
