@@ -2,7 +2,9 @@
 // every one opens with what its authors put in it, and a prepared report saved again is the same
 // file but for the formatting.
 #include "report/Fr3Format.h"
+#include "report/ReportRenderer.h"
 #include "report4/frxClass.h"
+#include "support/Harness.h"
 #include "vcl/SysUtils.h"
 
 #include <gtest/gtest.h>
@@ -227,4 +229,31 @@ TEST(RealReports, OneEditedTextChangesOnlyThatText) {
             EXPECT_EQ(after[i], "4 <m8 u=Сто два");
         }
     EXPECT_EQ(changed, 1);
+}
+
+// A fragment of a prepared report without its design shows what its pages hold: texts where the
+// page shows them, in their own place or across the band they stand in.
+TEST(RealReports, APreparedFragmentWithoutItsDesignShowsItsTexts) {
+    const TReportDocument document = Load("fp3/en_vkb_report_test_b2_merging.fp3");
+    ASSERT_EQ(document.PageCount(), 2);
+    const std::vector<std::vector<String>> wanted = {{"#9 (Fire 2-nd stage)", "Button with momentary action"},
+                                                     {"Joystick button : #2", "Virtual button with SHIFT1 = 63"}};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i + 1);
+        const TReportPage& page = document.Pages[static_cast<std::size_t>(i)];
+        const TSize size = TReportRenderer::PageSize(page, 1);
+        TBitmap bitmap;
+        bitmap.SetSize(size.cx, size.cy);
+        TextRecorder recorder;
+        TReportRenderer::DrawPage(bitmap.Canvas(), page, 0, 0, 1, false);
+        // Formatted texts are drawn word by word: what shows is what the visible calls drew, in order.
+        std::string shown;
+        for (const GdiTextCall& call : recorder.Calls()) {
+            const RECT& clip = call.clipBox;
+            if (clip.right > clip.left && clip.bottom > clip.top && call.rect.left >= 0 && call.rect.top >= 0 &&
+                call.rect.left < clip.right && call.rect.top < clip.bottom && call.rect.bottom <= size.cy)
+                shown += call.text;
+        }
+        for (const String& text : wanted[static_cast<std::size_t>(i)]) EXPECT_NE(shown.find(text), std::string::npos) << text;
+    }
 }
