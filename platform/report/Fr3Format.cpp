@@ -263,6 +263,7 @@ const std::vector<ObjectProperty>& ObjectProperties() {
         OBJ(TReportPicture, Kind(rkPicture), "KeepAspectRatio", nullptr, nullptr, KeepAspectRatio, BoolCodec),
         OBJ(TReportPicture, Kind(rkPicture), "Center", nullptr, nullptr, Center, BoolCodec),
         FONT(TReportBand, rkBand),
+        OBJ(TReportBand, Kind(rkBand), "Vertical", nullptr, nullptr, Vertical, BoolCodec),
         OBJ(TReportGradient, Kind(rkGradient), "BeginColor", nullptr, nullptr, BeginColor, ColorCodec),
         OBJ(TReportGradient, Kind(rkGradient), "EndColor", nullptr, nullptr, EndColor, ColorCodec),
         OBJ(TReportGradient, Kind(rkGradient), "Style", nullptr, nullptr, Style, GradientCodec),

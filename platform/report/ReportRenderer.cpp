@@ -808,30 +808,80 @@ void DrawDesignBand(TCanvas* canvas, const TRect& r) {
     canvas->FrameRect(r);
 }
 
-// Its caption in a tab: the band's kind and name, its data set or condition, whether it is
-// hidden. The tab stands on the band's top edge, in the gap that designers leave above bands;
-// where another band fills that gap, inside the band at its top left corner, over its objects.
-void DrawBandCaption(TCanvas* canvas, const TReportObject& band, const TRect& r, const std::vector<TRect>& bands) {
+bool IsVertical(const TReportObject& band) {
+    return band.Kind() == rkBand && static_cast<const TReportBand&>(band).Vertical;
+}
+
+void SelectCaptionFont(TCanvas* canvas) {
     canvas->Font()->SetName("Arial");
     canvas->Font()->SetHeight(-11);
     canvas->Font()->SetStyle(TFontStyles());
     canvas->Font()->SetColor(kBandText);
-    const String caption = TReportRenderer::BandCaption(band);
+}
+
+bool Meets(const TRect& a, const std::vector<TRect>& others, const TRect* skip = nullptr) {
+    return std::any_of(others.begin(), others.end(), [&](const TRect& other) {
+        TRect common;
+        return (!skip || other != *skip) && IntersectRect(&common, &a, &other);
+    });
+}
+
+// A band's caption in a tab: the band's kind and name, its data set or condition, whether it is
+// hidden. A band across the page has its tab on its top edge, in the gap that designers leave above
+// bands; where another such band fills that gap, inside the band at its top left corner. Vertical
+// bands cross the others and do not count.
+TRect HorizontalCaptionTab(TCanvas* canvas, const String& caption, const TRect& r, const std::vector<TRect>& across,
+                           bool& free) {
     const int width = canvas->TextWidth(caption) + 7, height = canvas->TextHeight(caption) + 2;
     TRect tab = Rect(r.left, r.top - height, std::min(r.right, r.left + width), r.top);
-    const bool free = std::none_of(bands.begin(), bands.end(), [&](const TRect& other) {
-        TRect common;
-        return other != r && IntersectRect(&common, &tab, &other);
-    });
+    free = !Meets(tab, across, &r);
     if (!free) tab = Rect(r.left + 1, r.top + 1, std::min(r.right - 1, r.left + width), std::min(r.bottom - 1, r.top + height));
-    if (tab.IsEmpty()) return;
+    return tab;
+}
+
+// A vertical band's tab stands in the gap designers leave to its left, the caption reading upwards
+// from the band's bottom; it moves up past the tabs placed before it.
+TRect VerticalCaptionTab(TCanvas* canvas, const String& caption, const TRect& r, const std::vector<TRect>& tabs) {
+    const int length = std::min(canvas->TextWidth(caption) + 7, r.Height()), thickness = canvas->TextHeight(caption) + 2;
+    TRect tab = Rect(r.left - thickness, r.bottom - length, r.left, r.bottom);
+    for (bool moved = true; moved && tab.top >= r.top;) {
+        moved = false;
+        for (const TRect& other : tabs) {
+            TRect common;
+            if (!IntersectRect(&common, &tab, &other)) continue;
+            tab = Rect(tab.left, other.top - length, tab.right, other.top);
+            moved = true;
+        }
+    }
+    return tab;
+}
+
+// The tab's tint, and its frame where it stands outside its band.
+void DrawCaptionTab(TCanvas* canvas, const TRect& tab, const TRect* frame) {
     Fill(canvas, tab, kBandTint);
     canvas->Brush()->SetColor(kBandLine);
-    if (free) canvas->FrameRect(Rect(tab.left, tab.top, tab.right, tab.bottom + 1));
+    if (frame) canvas->FrameRect(*frame);
+}
+
+void DrawHorizontalCaption(TCanvas* canvas, const String& caption, const TRect& tab, bool free) {
+    const TRect frame = Rect(tab.left, tab.top, tab.right, tab.bottom + 1);  // down to the band's top edge
+    DrawCaptionTab(canvas, tab, free ? &frame : nullptr);
     DrawClipped(canvas, tab, [&] {
         canvas->Brush()->SetStyle(bsClear);
         TRect text = Rect(tab.left + 3, tab.top + 1, tab.right, tab.bottom);
         ::DrawText(canvas->Handle(), caption.c_str(), -1, &text, DT_NOPREFIX | DT_SINGLELINE | DT_NOCLIP);
+    });
+    canvas->Brush()->SetStyle(bsSolid);
+}
+
+void DrawVerticalCaption(TCanvas* canvas, const String& caption, const TRect& tab) {
+    const TRect frame = Rect(tab.left, tab.top, tab.right + 1, tab.bottom);  // up to the band's left edge
+    DrawCaptionTab(canvas, tab, &frame);
+    DrawClipped(canvas, tab, [&] {
+        canvas->Brush()->SetStyle(bsClear);
+        canvas->Font()->SetOrientation(900);
+        canvas->TextOut(tab.left + 1, tab.bottom - 3, caption);
+        canvas->Font()->SetOrientation(0);
     });
     canvas->Brush()->SetStyle(bsSolid);
 }
@@ -845,23 +895,45 @@ void DrawTree(TCanvas* canvas, const TReportPage& page, const std::vector<std::u
     }
 }
 
-// The strips of all bands first: vertical bands cross the others and must not hide their objects.
+// The strips of all bands first, so that no band hides objects; the vertical bands lie under the
+// bands they cross.
 void DrawDesignBands(TCanvas* canvas, const TReportPage& page, int x, int y, double zoom) {
-    ForEachObject(page.Objects(), [&](TReportObject& object) {
-        if (object.Kind() == rkBand) DrawDesignBand(canvas, TReportRenderer::ObjectRect(page, object, x, y, zoom));
-    });
+    for (bool vertical : {true, false})
+        ForEachObject(page.Objects(), [&](TReportObject& object) {
+            if (object.Kind() == rkBand && IsVertical(object) == vertical)
+                DrawDesignBand(canvas, TReportRenderer::ObjectRect(page, object, x, y, zoom));
+        });
 }
 
-// The bands' captions last, so that no object's text runs through them.
+// The bands' captions last, so that no object's text runs through them: the tabs of the bands
+// across the page first, then those of the vertical bands, placed clear of them.
 void DrawBandCaptions(TCanvas* canvas, const TReportPage& page, int x, int y, double zoom) {
     std::vector<const TReportObject*> bands;
-    std::vector<TRect> rects;
+    std::vector<TRect> across;
     ForEachObject(page.Objects(), [&](TReportObject& object) {
         if (object.Kind() != rkBand) return;
         bands.push_back(&object);
-        rects.push_back(TReportRenderer::ObjectRect(page, object, x, y, zoom));
+        if (!IsVertical(object)) across.push_back(TReportRenderer::ObjectRect(page, object, x, y, zoom));
     });
-    for (std::size_t i = 0; i < bands.size(); ++i) DrawBandCaption(canvas, *bands[i], rects[i], rects);
+    SelectCaptionFont(canvas);
+    std::vector<TRect> tabs;
+    for (const TReportObject* band : bands) {
+        if (IsVertical(*band)) continue;
+        const String caption = TReportRenderer::BandCaption(*band);
+        bool free = false;
+        const TRect tab = HorizontalCaptionTab(canvas, caption, TReportRenderer::ObjectRect(page, *band, x, y, zoom), across, free);
+        if (tab.IsEmpty()) continue;
+        DrawHorizontalCaption(canvas, caption, tab, free);
+        tabs.push_back(tab);
+    }
+    for (const TReportObject* band : bands) {
+        if (!IsVertical(*band)) continue;
+        const String caption = TReportRenderer::BandCaption(*band);
+        const TRect tab = VerticalCaptionTab(canvas, caption, TReportRenderer::ObjectRect(page, *band, x, y, zoom), tabs);
+        if (tab.IsEmpty()) continue;
+        DrawVerticalCaption(canvas, caption, tab);
+        tabs.push_back(tab);
+    }
 }
 
 }  // namespace

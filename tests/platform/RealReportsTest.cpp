@@ -257,3 +257,46 @@ TEST(RealReports, APreparedFragmentWithoutItsDesignShowsItsTexts) {
         for (const String& text : wanted[static_cast<std::size_t>(i)]) EXPECT_NE(shown.find(text), std::string::npos) << text;
     }
 }
+
+// A template with vertical bands shows them as its designer lays them out: under the bands they
+// cross, each caption in the gap to its band's left reading upwards, the others' captions above
+// their bands; no caption on another.
+TEST(RealReports, VerticalBandsLieUnderTheOthersAndNoCaptionMeetsAnother) {
+    const TReportDocument document = Load("fr3/pl_07-PionowaListaPracownikow.fr3");
+    const TReportPage& page = document.Pages[0];
+    const TSize size = TReportRenderer::PageSize(page, 1);
+    TBitmap bitmap;
+    bitmap.SetSize(size.cx, size.cy);
+    TextRecorder recorder;
+    TReportRenderer::DrawPage(bitmap.Canvas(), page, 0, 0, 1, false, true);
+    std::vector<TRect> tabs;
+    const TReportObject* across = nullptr;
+    const TReportObject* vertical = nullptr;
+    for (const TReportObject* band : PageBands(page)) {
+        SCOPED_TRACE(band->Name);
+        const TRect r = TReportRenderer::ObjectRect(page, *band, 0, 0, 1);
+        const bool isVertical = static_cast<const TReportBand*>(band)->Vertical;
+        (isVertical ? vertical : across) = band;
+        const auto calls = recorder.Drawn(TReportRenderer::BandCaption(*band));
+        ASSERT_EQ(calls.size(), 1u);
+        const RECT& c = calls[0].clipBox;
+        const TRect tab = Rect(c.left, c.top, c.right, c.bottom);
+        for (const TRect& other : tabs) {
+            TRect common;
+            EXPECT_FALSE(IntersectRect(&common, &tab, &other));
+        }
+        tabs.push_back(tab);
+        if (isVertical) {
+            EXPECT_EQ(calls[0].escapement, 900);
+            EXPECT_EQ(tab.right, r.left);
+        } else {
+            EXPECT_EQ(tab.bottom, r.top);
+        }
+    }
+    ASSERT_TRUE(across && vertical);
+    EXPECT_EQ(tabs.size(), 4u);
+    // Where the vertical band's right edge crosses the data band below its objects, the data band shows.
+    const TRect data = TReportRenderer::ObjectRect(page, *document.FindObject("MasterData1"), 0, 0, 1);
+    const TRect column = TReportRenderer::ObjectRect(page, *document.FindObject("Header1"), 0, 0, 1);
+    EXPECT_EQ(PixelAt(&bitmap, column.right - 1, data.bottom - 5), PixelAt(&bitmap, column.right + 5, data.bottom - 5));
+}
