@@ -905,9 +905,16 @@ void DrawDesignBands(TCanvas* canvas, const TReportPage& page, int x, int y, dou
         });
 }
 
-// The bands' captions last, so that no object's text runs through them: the tabs of the bands
-// across the page first, then those of the vertical bands, placed clear of them.
-void DrawBandCaptions(TCanvas* canvas, const TReportPage& page, int x, int y, double zoom) {
+struct CaptionTab {
+    const TReportObject* Band;
+    String Caption;
+    TRect Tab;
+    bool Free;  // outside its band
+};
+
+// Where the bands' captions go: the tabs of the bands across the page first, then those of the
+// vertical bands, placed clear of them.
+std::vector<CaptionTab> LayOutBandCaptions(TCanvas* canvas, const TReportPage& page, int x, int y, double zoom) {
     std::vector<const TReportObject*> bands;
     std::vector<TRect> across;
     ForEachObject(page.Objects(), [&](TReportObject& object) {
@@ -916,23 +923,27 @@ void DrawBandCaptions(TCanvas* canvas, const TReportPage& page, int x, int y, do
         if (!IsVertical(object)) across.push_back(TReportRenderer::ObjectRect(page, object, x, y, zoom));
     });
     SelectCaptionFont(canvas);
+    std::vector<CaptionTab> laid;
     std::vector<TRect> tabs;
-    for (const TReportObject* band : bands) {
-        if (IsVertical(*band)) continue;
-        const String caption = TReportRenderer::BandCaption(*band);
-        bool free = false;
-        const TRect tab = HorizontalCaptionTab(canvas, caption, TReportRenderer::ObjectRect(page, *band, x, y, zoom), across, free);
-        if (tab.IsEmpty()) continue;
-        DrawHorizontalCaption(canvas, caption, tab, free);
-        tabs.push_back(tab);
-    }
-    for (const TReportObject* band : bands) {
-        if (!IsVertical(*band)) continue;
-        const String caption = TReportRenderer::BandCaption(*band);
-        const TRect tab = VerticalCaptionTab(canvas, caption, TReportRenderer::ObjectRect(page, *band, x, y, zoom), tabs);
-        if (tab.IsEmpty()) continue;
-        DrawVerticalCaption(canvas, caption, tab);
-        tabs.push_back(tab);
+    for (bool vertical : {false, true})
+        for (const TReportObject* band : bands) {
+            if (IsVertical(*band) != vertical) continue;
+            CaptionTab tab{band, TReportRenderer::BandCaption(*band), {}, true};
+            const TRect r = TReportRenderer::ObjectRect(page, *band, x, y, zoom);
+            tab.Tab = vertical ? VerticalCaptionTab(canvas, tab.Caption, r, tabs)
+                               : HorizontalCaptionTab(canvas, tab.Caption, r, across, tab.Free);
+            if (tab.Tab.IsEmpty()) continue;
+            tabs.push_back(tab.Tab);
+            laid.push_back(tab);
+        }
+    return laid;
+}
+
+// The bands' captions last, so that no object's text runs through them.
+void DrawBandCaptions(TCanvas* canvas, const TReportPage& page, int x, int y, double zoom) {
+    for (const CaptionTab& tab : LayOutBandCaptions(canvas, page, x, y, zoom)) {
+        if (IsVertical(*tab.Band)) DrawVerticalCaption(canvas, tab.Caption, tab.Tab);
+        else DrawHorizontalCaption(canvas, tab.Caption, tab.Tab, tab.Free);
     }
 }
 
@@ -1041,6 +1052,13 @@ void TReportRenderer::DrawPage(TCanvas* canvas, const TReportPage& page, int x, 
         canvas->Brush()->SetColor(kBorderColor);
         canvas->FrameRect(Rect(x, y, x + size.cx, y + size.cy));
     }
+}
+
+std::vector<TRect> TReportRenderer::BandCaptionTabs(const TReportPage& page, double zoom) {
+    TBitmap bitmap;
+    std::vector<TRect> tabs;
+    for (const CaptionTab& tab : LayOutBandCaptions(bitmap.Canvas(), page, 0, 0, zoom)) tabs.push_back(tab.Tab);
+    return tabs;
 }
 
 void TReportRenderer::SavePagePng(const TReportPage& page, const String& fileName, double zoom, bool design) {

@@ -739,6 +739,38 @@ TEST_F(Designer, ATextAddedTakesTheDefaultFontInABoxThatShowsItsWholeText) {
     report.DesignReport();
 }
 
+// Band captions are drawn over objects: a text added at the top of the view where a caption
+// stands goes down below it.
+TEST_F(Designer, ATextAddedStandsClearOfTheBandCaptions) {
+    const String file = Scratch.File("shtat.fr3");
+    WriteReportFile(file, ReadReportFile(IncludeTrailingPathDelimiter(ORBELIN_REAL_REPORTS) + "fr3/ua_ShtatReportITR2.fr3"));
+    TfrxReport report(nullptr);
+    ASSERT_TRUE(report.LoadFromFile(file, true));
+    InDesigner([&](TReportDesigner* d) {
+        TReportText* added = d->AddText();
+        ASSERT_NE(added, nullptr);
+        const TReportPage& page = d->Document()->Pages[0];
+        TBitmap bitmap;
+        const TSize size = TReportRenderer::PageSize(page, 1);
+        bitmap.SetSize(size.cx, size.cy);
+        TextRecorder recorder;
+        TReportRenderer::DrawPage(bitmap.Canvas(), page, 0, 0, 1, false, true);
+        const auto text = recorder.Drawn("Новый текст");
+        ASSERT_EQ(text.size(), 1u);
+        const TRect box = TReportRenderer::ObjectRect(page, *added, 0, 0, 1);
+        int captions = 0;
+        for (const TReportObject* band : PageBands(page))
+            for (const GdiTextCall& call : recorder.Drawn(TReportRenderer::BandCaption(*band))) {
+                ++captions;
+                const TRect tab = Rect(call.clipBox.left, call.clipBox.top, call.clipBox.right, call.clipBox.bottom);
+                TRect common;
+                EXPECT_FALSE(IntersectRect(&common, &box, &tab)) << band->Name;
+            }
+        EXPECT_GT(captions, 0);
+    });
+    report.DesignReport();
+}
+
 // A real 2.x template in its designer: bands as strips whose captions, with their data set or
 // condition, are drawn over their objects, and its settings in the properties window.
 TEST_F(Designer, ARealTemplateShowsItsBandsAndItsSettings) {
