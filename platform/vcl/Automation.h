@@ -13,6 +13,9 @@ void vclMouseMove(TControl* control, int x, int y, TShiftState shift = 0);
 void vclMouseDown(TControl* control, TMouseButton button, int x, int y, TShiftState shift = 0);
 void vclMouseUp(TControl* control, TMouseButton button, int x, int y, TShiftState shift = 0);
 void vclClick(TControl* control, int x, int y, TShiftState shift = 0);
+// A left click taken for the user's own: the toolkit also gives the focus to the window a real
+// click would give it to.
+void vclUserClick(TControl* control, int x, int y);
 void vclDoubleClick(TControl* control, int x, int y, TShiftState shift = 0);
 // Forgets the buttons that synthetic presses left held and frees the mouse from the window holding
 // it, so that no press outlives its test; answers whether a button was still held.
