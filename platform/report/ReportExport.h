@@ -11,11 +11,26 @@
 #include <functional>
 #include <vector>
 
+// Which of an object's looks its cells take; a look left out is the sheet's default (Arial 10,
+// black, no frame or fill, aligned by the cell's kind, no wrap, one cell at the top left).
+struct TCellLookOptions {
+    bool Align = true;
+    bool Borders = true;
+    bool FillColor = true;
+    bool FontColor = true;
+    bool FontName = true;
+    bool FontSize = true;
+    bool FontStyle = true;
+    bool Merged = true;
+    bool WrapWords = true;
+};
+
 struct TXlsExportOptions {
     // Each page starts on a new printed page of the sheet.
     bool PageBreaks = true;
     // Numbers stay text as they are shown.
     bool AsText = false;
+    TCellLookOptions Cells;
 };
 // The pages on one sheet (more sheets when they pass the format's 65536 rows), texts and numbers
 // in cells with the objects' fonts, colours, frames and alignment, and objects that cover

@@ -16,6 +16,15 @@ void TfrOLEExcelExport::DoExport(const TReportDocument& pages, const String& fil
     TXlsExportOptions options;
     options.PageBreaks = PageBreaks();
     options.AsText = AsText();
+    options.Cells.Align = CellsAlign();
+    options.Cells.Borders = CellsBorders();
+    options.Cells.FillColor = CellsFillColor();
+    options.Cells.FontColor = CellsFontColor();
+    options.Cells.FontName = CellsFontName();
+    options.Cells.FontSize = CellsFontSize();
+    options.Cells.FontStyle = CellsFontStyle();
+    options.Cells.Merged = CellsMerged();
+    options.Cells.WrapWords = CellsWrapWords();
     ExportXls(pages, fileName, options);
 }
 

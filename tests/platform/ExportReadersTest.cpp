@@ -7,6 +7,7 @@
 #include "report/ReportGrid.h"
 #include "report/ReportRenderer.h"
 #include "report/ReportSamples.h"
+#include "report2/FR_Export.h"
 #include "report4/frxClass.h"
 #include "richview/RichView.h"
 #include "support/Harness.h"
@@ -17,6 +18,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -197,6 +199,76 @@ TEST_P(ExportReadersFiles, SpreadsheetMLOpensInLibreOfficeCalcWithEveryText) {
         shown.erase(std::remove_if(shown.begin(), shown.end(), [](char c) { return c == ',' || c == '.'; }), shown.end());
         return digits.find(shown) != String::npos;
     });
+}
+
+// What xlrd reads of the cells' looks: how many cells of text or number have frames, fills, word
+// wrap or an alignment of their own, how many merged areas there are, and the fonts the cells use
+// as "name/height/bold/italic/colour".
+const char kXlrdLooks[] = R"(
+import sys, xlrd
+book = xlrd.open_workbook(sys.argv[1], formatting_info=True)
+borders = fills = wraps = aligned = merged = 0
+fonts = set()
+for sheet in book.sheets():
+    merged += len(sheet.merged_cells)
+    for r in range(sheet.nrows):
+        for c in range(sheet.ncols):
+            cell = sheet.cell(r, c)
+            if cell.ctype in (xlrd.XL_CELL_EMPTY, xlrd.XL_CELL_BLANK):
+                continue
+            xf = book.xf_list[cell.xf_index]
+            b = xf.border
+            borders += 1 if (b.left_line_style or b.right_line_style or b.top_line_style or b.bottom_line_style) else 0
+            fills += 1 if xf.background.fill_pattern else 0
+            wraps += xf.alignment.text_wrapped
+            aligned += 1 if xf.alignment.hor_align or xf.alignment.vert_align != 2 else 0
+            f = book.font_list[xf.font_index]
+            fonts.add('%s/%d/%d/%d/%d' % (f.name, f.height, f.bold, f.italic, f.colour_index))
+print('borders', borders)
+print('fills', fills)
+print('wraps', wraps)
+print('aligned', aligned)
+print('merged', merged)
+print('fonts', ' '.join(sorted(fonts)))
+)";
+
+std::map<String, String> XlsLooks(const ScratchDir& scratch, const String& file) {
+    const String script = scratch.Write("looks.py", kXlrdLooks);
+    std::istringstream lines(Output("/usr/bin/python3 " + Quoted(script) + " " + Quoted(file)));
+    std::map<String, String> looks;
+    for (String line; std::getline(lines, line);) {
+        const std::size_t space = line.find(' ');
+        looks[line.substr(0, space)] = space == String::npos ? String() : line.substr(space + 1);
+    }
+    return looks;
+}
+
+class ExportReadersLooks : public AppTest {};
+
+// The 2.x holder's Excel filter switches every look of the cells off: the sheet then holds the
+// bare texts in the default font, without frames, fills, wrap, alignment or merged cells.
+TEST_F(ExportReadersLooks, TheOlderExcelFilterTakesOnlyTheLooksItsSettingsAllow) {
+    const TReportDocument pages = ReportSamples::Invoice();
+    TfrOLEExcelExport all(nullptr);
+    ASSERT_TRUE(all.Export(pages, Scratch.File("all.xls"))) << all.ErrorText();
+    const auto full = XlsLooks(Scratch, Scratch.File("all.xls"));
+    for (const char* look : {"borders", "wraps", "aligned", "merged"}) EXPECT_NE(full.at(look), "0") << look;
+    EXPECT_NE(full.at("fonts").find(' '), String::npos) << "one font only: " << full.at("fonts");
+
+    TfrOLEExcelExport bare(nullptr);
+    for (auto set : {&TfrOLEExcelExport::SetCellsAlign, &TfrOLEExcelExport::SetCellsBorders,
+                     &TfrOLEExcelExport::SetCellsFillColor, &TfrOLEExcelExport::SetCellsFontColor,
+                     &TfrOLEExcelExport::SetCellsFontName, &TfrOLEExcelExport::SetCellsFontSize,
+                     &TfrOLEExcelExport::SetCellsFontStyle, &TfrOLEExcelExport::SetCellsMerged,
+                     &TfrOLEExcelExport::SetCellsWrapWords})
+        (bare.*set)(false);
+    ASSERT_TRUE(bare.Export(pages, Scratch.File("bare.xls"))) << bare.ErrorText();
+    const auto plain = XlsLooks(Scratch, Scratch.File("bare.xls"));
+    for (const char* look : {"borders", "fills", "wraps", "aligned", "merged"}) EXPECT_EQ(plain.at(look), "0") << look;
+    EXPECT_EQ(plain.at("fonts"), "Arial/200/0/0/32767");
+    // The texts are all there still.
+    const std::vector<XlsCell> cells = ReadXls(Scratch, Scratch.File("bare.xls"));
+    ExpectEveryLine(ShownLines(pages), [&](const String& line) { return HasLine(cells, line); });
 }
 
 class ExportReadersLong : public AppTest {};
