@@ -55,6 +55,28 @@ String Decimal(double value, int precision) {
     return String(buffer, result.ptr);
 }
 
+SheetPrint SheetPrintOf(const TReportPage& page) {
+    struct Paper {
+        int Code;
+        double Short, Long;  // millimetres
+    };
+    static constexpr Paper kPapers[] = {{9, 210, 297}, {8, 297, 420}, {11, 148, 210}, {1, 215.9, 279.4}, {5, 215.9, 355.6}};
+    SheetPrint print;
+    const double shortSide = std::min(page.PaperWidth, page.PaperHeight);
+    const double longSide = std::max(page.PaperWidth, page.PaperHeight);
+    const auto known = std::find_if(std::begin(kPapers), std::end(kPapers), [&](const Paper& paper) {
+        return std::abs(paper.Short - shortSide) < 1 && std::abs(paper.Long - longSide) < 1;
+    });
+    // A size of no common paper keeps the printer's code the report names, when it is one.
+    print.PaperCode = known != std::end(kPapers) ? known->Code : page.PaperSize >= 1 && page.PaperSize <= 118 ? page.PaperSize : 9;
+    print.Landscape = page.PaperWidth > page.PaperHeight;
+    print.LeftInches = page.LeftMargin / 25.4;
+    print.RightInches = page.RightMargin / 25.4;
+    print.TopInches = page.TopMargin / 25.4;
+    print.BottomInches = page.BottomMargin / 25.4;
+    return print;
+}
+
 std::vector<const TReportPage*> PagePointers(const TReportDocument& pages, int first, int count) {
     std::vector<const TReportPage*> list;
     const int last = count < 0 ? pages.PageCount() : std::min(pages.PageCount(), first + count);

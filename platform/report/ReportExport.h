@@ -34,13 +34,16 @@ struct TXlsExportOptions {
 };
 // The pages on one sheet (more sheets when they pass the format's 65536 rows), texts and numbers
 // in cells with the objects' fonts, colours, frames and alignment, and objects that cover
-// several cells as merged cells.
+// several cells as merged cells. A sheet prints on its first page's paper, orientation and
+// margins, its width fitted to the paper.
 void ExportXls(const TReportDocument& pages, const String& fileName, const TXlsExportOptions& options = {});
 
 struct TSpreadsheetMLOptions {
     String Creator;  // the document's author
+    // A break before every page but the first.
     bool PageBreaks = true;
 };
+// Printed as the .xls is: the first page's paper, orientation and margins, fitted to its width.
 void ExportSpreadsheetML(const TReportDocument& pages, const String& fileName,
                          const TSpreadsheetMLOptions& options = {});
 

@@ -399,6 +399,7 @@ private:
 struct Sheet {
     String Name;
     TReportGrid Grid;
+    SheetPrint Print;
 };
 
 struct CellRecord {
@@ -408,6 +409,31 @@ struct CellRecord {
     std::uint32_t Sst;
     double Number;
 };
+
+// Margins, then SETUP: the paper, its orientation, and the columns fitted to one page's width
+// while the rows take as many pages as they need.
+void PageSetup(ByteWriter& out, const SheetPrint& print) {
+    const std::pair<unsigned, double> margins[] = {
+        {0x0026, print.LeftInches}, {0x0027, print.RightInches}, {0x0028, print.TopInches}, {0x0029, print.BottomInches}};
+    for (const auto& [type, inches] : margins) {
+        ByteWriter b;
+        b.F64(inches);
+        Record(out, type, b);
+    }
+    ByteWriter b;
+    b.U16(static_cast<unsigned>(print.PaperCode));
+    b.U16(100);  // scale, unused while fitting
+    b.U16(1);    // first page number
+    b.U16(1);    // one page wide
+    b.U16(0);    // as many pages tall as needed
+    b.U16(print.Landscape ? 0 : 0x0002);
+    b.U16(600);
+    b.U16(600);
+    b.F64(0.3);  // header and footer margins
+    b.F64(0.3);
+    b.U16(1);    // copies
+    Record(out, 0x00A1, b);
+}
 
 std::string SheetStream(const Sheet& sheet, Styles& styles, SharedStrings& strings, const TXlsExportOptions& options) {
     const TReportGrid& grid = sheet.Grid;
@@ -434,6 +460,11 @@ std::string SheetStream(const Sheet& sheet, Styles& styles, SharedStrings& strin
 
     ByteWriter out;
     Bof(out, 0x0010);
+    {
+        ByteWriter b;
+        b.U16(0x04C1 | 0x0100);  // the usual sheet flags, and fit to the page
+        Record(out, 0x0081, b);
+    }
     if (options.PageBreaks && grid.PageRows.size() > 1) {
         ByteWriter b;
         b.U16(static_cast<unsigned>(grid.PageRows.size() - 1));
@@ -444,6 +475,7 @@ std::string SheetStream(const Sheet& sheet, Styles& styles, SharedStrings& strin
         }
         Record(out, 0x001B, b);
     }
+    PageSetup(out, sheet.Print);
     for (int c = 0; c < grid.ColCount(); ++c) {
         ByteWriter b;
         b.U16(static_cast<unsigned>(c));
@@ -540,7 +572,8 @@ std::vector<Sheet> Sheets(const TReportDocument& pages, const String& fileName) 
         if (last == first && first < pageCount)
             ReportFail(fileName, "страница " + IntToStr(first + 1) + " не помещается на лист Excel");
         sheets.push_back(Sheet{"Лист" + IntToStr(static_cast<std::int64_t>(sheets.size()) + 1),
-                               RowsOf(all, first, last, rowFrom, pageStart(last))});
+                               RowsOf(all, first, last, rowFrom, pageStart(last)),
+                               first < pages.PageCount() ? SheetPrintOf(pages.Pages[static_cast<std::size_t>(first)]) : SheetPrint{}});
         first = last;
     } while (first < pageCount);
     return sheets;

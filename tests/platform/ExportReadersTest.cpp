@@ -299,6 +299,84 @@ int PdfPages(const String& file) {
     return at == String::npos ? -1 : std::atoi(info.c_str() + at + 6);
 }
 
+// The first page's size in points, as pdfinfo gives it.
+std::pair<double, double> PdfPageSize(const String& file) {
+    const String info = Output("pdfinfo " + Quoted(file));
+    const std::size_t at = info.find("Page size:");
+    if (at == String::npos) return {0, 0};
+    double width = 0, height = 0;
+    std::sscanf(info.c_str() + at + 10, "%lf x %lf", &width, &height);
+    return {width, height};
+}
+
+TReportDocument Landscape(TReportDocument pages) {
+    for (TReportPage& page : pages.Pages) std::swap(page.PaperWidth, page.PaperHeight);
+    return pages;
+}
+
+// An .xls printed from LibreOffice gives the report's pages: a page a sheet on the report's paper
+// and orientation, its width fitted to the paper.
+TEST_F(ExportReadersLooks, AnXlsPrintsAsTheReportsPages) {
+    const TReportDocument portrait = ReportSamples::Invoice();
+    const TReportDocument landscape = Landscape(ReportSamples::Invoice());
+    for (const TReportDocument* pages : {&portrait, &landscape}) {
+        const TReportPage& page = pages->Pages[0];
+        const String name = page.PaperWidth > page.PaperHeight ? "landscape" : "portrait";
+        SCOPED_TRACE(name);
+        ExportXls(*pages, Scratch.File(name + ".xls"));
+        LibreOfficeText(Scratch, Scratch.File(name + ".xls"), "pdf", "pdf");
+        const String pdf = Scratch.File("converted/" + name + ".pdf");
+        const auto [width, height] = PdfPageSize(pdf);
+        EXPECT_NEAR(width, page.PaperWidth * 72 / 25.4, 2);
+        EXPECT_NEAR(height, page.PaperHeight * 72 / 25.4, 2);
+        // The portrait pages are the report's; turned, each is taller than its paper.
+        if (pages == &portrait) EXPECT_EQ(PdfPages(pdf), pages->PageCount());
+        else EXPECT_GE(PdfPages(pdf), pages->PageCount());
+    }
+}
+
+// LibreOffice's reader of Excel XML takes no page set-up: the file carries Excel's, the paper, the
+// orientation, the margins in inches, the fit to the paper's width and a break before every page.
+TEST_F(ExportReadersLooks, ExcelXmlCarriesThePageSetUpAndABreakAtEveryPage) {
+    TReportDocument pages = Landscape(ReportSamples::Invoice());
+    for (TReportPage& page : pages.Pages) {
+        page.PaperWidth = 420;  // A3 turned
+        page.PaperHeight = 297;
+        page.LeftMargin = 25.4;
+    }
+    ExportSpreadsheetML(pages, Scratch.File("a3.xml"));
+    const String xml = Scratch.Read("a3.xml");
+    for (const char* part : {"<Layout x:Orientation=\"Landscape\"/>", "x:Left=\"1.000\"", "<FitToPage/>",
+                             "<FitHeight>0</FitHeight>", "<PaperSizeIndex>8</PaperSizeIndex>"})
+        EXPECT_NE(xml.find(part), String::npos) << part;
+    std::vector<const TReportPage*> pointers;
+    for (const TReportPage& page : pages.Pages) pointers.push_back(&page);
+    const TReportGrid grid = LayOutReportGrid(pointers);
+    String breaks = "<RowBreaks>\n";
+    for (std::size_t i = 1; i < grid.PageRows.size(); ++i)
+        breaks += "    <RowBreak>\n     <Row>" + std::to_string(grid.PageRows[i]) + "</Row>\n    </RowBreak>\n";
+    ASSERT_EQ(grid.PageRows.size(), 3u);
+    EXPECT_NE(xml.find(breaks + "   </RowBreaks>"), String::npos) << xml.substr(xml.find("</Table>"));
+}
+
+// The 2.x Excel filter keeps no page breaks: the rows run on over the sheets, still fitted to
+// the paper's width (here A5, narrower than the pages' contents).
+TEST_F(ExportReadersLooks, TheOlderExcelFilterPrintsWithoutPageBreaksFittedToThePaper) {
+    TReportDocument pages = ReportSamples::Invoice();
+    for (TReportPage& page : pages.Pages) {
+        page.PaperWidth = 148;
+        page.PaperHeight = 210;
+    }
+    TfrOLEExcelExport filter(nullptr);
+    filter.SetPageBreaks(false);
+    ASSERT_TRUE(filter.Export(pages, Scratch.File("a5.xls"))) << filter.ErrorText();
+    LibreOfficeText(Scratch, Scratch.File("a5.xls"), "pdf", "pdf");
+    const auto [width, height] = PdfPageSize(Scratch.File("converted/a5.pdf"));
+    EXPECT_NEAR(width, 148 * 72 / 25.4, 2);
+    EXPECT_NEAR(height, 210 * 72 / 25.4, 2);
+    EXPECT_LE(PdfPages(Scratch.File("converted/a5.pdf")), pages.PageCount());
+}
+
 TEST_P(ExportReadersFiles, RtfOpensInLibreOfficeWriterWithEveryTextOnAsManyPages) {
     const TReportDocument pages = GetParam().Make();
     const String file = Scratch.File("report.rtf");
