@@ -51,8 +51,9 @@ struct TRtfExportOptions {
     String Creator;
 };
 // Each page a section of its paper size holding one table laid out like the page: texts in their
-// fonts (Unicode with a code page 1251 fallback), frames and fills, and pictures, bar codes and
-// shapes as JPEG pictures of their size.
+// fonts (Unicode with a code page 1251 fallback), frames and fills, in rows at least as high as
+// on the page; pictures, bar codes, shapes and lines as pictures in front of the table, each where
+// it stands on the page.
 void ExportRtf(const TReportDocument& pages, const String& fileName, const TRtfExportOptions& options = {});
 
 struct TPdfExportOptions {

@@ -16,6 +16,7 @@
 #include <gif_lib.h>
 #include <jpeglib.h>
 
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -387,6 +388,87 @@ TEST_P(ExportReadersFiles, RtfOpensInLibreOfficeWriterWithEveryTextOnAsManyPages
     ExpectEveryLine(ShownLines(pages), [&](const String& line) { return flat.find(Squeezed(line)) != String::npos; });
     LibreOfficeText(Scratch, file, "pdf", "pdf");
     EXPECT_EQ(PdfPages(Scratch.File("converted/report.pdf")), pages.PageCount());
+}
+
+// A signature block: a large heading, two signatures on their lines, and a round stamp over them
+// with a text inside it.
+TReportDocument SignaturePage() {
+    TReportDocument document;
+    TReportPage& page = document.AddPage();
+    auto text = [&](double left, double top, double width, double height, const String& value, int fontHeight) {
+        auto object = std::make_unique<TReportText>();
+        object->Bounds = TReportBounds{left, top, width, height};
+        object->Text = value;
+        object->Font.Height = fontHeight;
+        page.Add(std::move(object));
+    };
+    text(0, 0, 600, 30, "АКТ ПРИЁМКИ РАБОТ", -32);
+    text(20, 200, 150, 18, "Директор", -13);
+    text(20, 240, 150, 18, "Главный бухгалтер", -13);
+    text(275, 226, 60, 18, "М.П.", -13);
+    for (double top : {218.0, 258.0}) {
+        auto line = std::make_unique<TReportLine>();
+        line->Bounds = TReportBounds{180, top, 200, 0};
+        line->Frame.Width = 2;
+        page.Add(std::move(line));
+    }
+    auto stamp = std::make_unique<TReportShape>();
+    stamp->Shape = skEllipse;
+    stamp->Bounds = TReportBounds{250, 180, 110, 110};
+    stamp->Frame.Color = clBlue;
+    stamp->Frame.Width = 3;
+    page.Add(std::move(stamp));
+    return document;
+}
+
+// The first page as LibreOffice prints a file, at 96 dpi.
+std::unique_ptr<TBitmap> PrintedPage(const ScratchDir& scratch, const String& file) {
+    LibreOfficeText(scratch, file, "pdf", "pdf");
+    const String pdf = scratch.File("converted/" + ChangeFileExt(ExtractFileName(file), ".pdf"));
+    Output("pdftoppm -r 96 -png -f 1 -l 1 -singlefile " + Quoted(pdf) + " " + Quoted(scratch.File("printed")));
+    TPicture picture;
+    picture.LoadFromFile(scratch.File("printed.png"));
+    auto bitmap = std::make_unique<TBitmap>();
+    bitmap->Assign(picture.Bitmap());
+    return bitmap;
+}
+
+// Whether a pixel near the place (within 3 pixels) passes the test.
+bool Near(TBitmap& bitmap, int x, int y, const std::function<bool(TColor)>& test) {
+    for (int dy = -3; dy <= 3; ++dy)
+        for (int dx = -3; dx <= 3; ++dx)
+            if (test(ColorToRGB(bitmap.Canvas()->Pixels(x + dx, y + dy)))) return true;
+    return false;
+}
+
+class ExportReadersRtfLayout : public AppTest {};
+
+// The stamp whole over the texts, the signature lines, and the heading with its letters' feet:
+// what the PDF shows, LibreOffice shows of the RTF.
+TEST_F(ExportReadersRtfLayout, WriterShowsTheDrawnObjectsAndTextsWholeAsThePageHasThem) {
+    const TReportDocument pages = SignaturePage();
+    ExportRtf(pages, Scratch.File("signature.rtf"));
+    const std::unique_ptr<TBitmap> printed = PrintedPage(Scratch, Scratch.File("signature.rtf"));
+    const TReportPage& page = pages.Pages[0];
+    const int x0 = static_cast<int>(std::lround(page.LeftMargin * 96 / 25.4));
+    const int y0 = static_cast<int>(std::lround(page.TopMargin * 96 / 25.4));
+    auto blue = [](TColor c) { return GetBValue(c) > 150 && GetRValue(c) < 120 && GetGValue(c) < 120; };
+    auto dark = [](TColor c) { return GetRValue(c) < 100 && GetGValue(c) < 100 && GetBValue(c) < 100; };
+    struct Probe {
+        const char* What;
+        int X, Y;
+        bool Blue;
+    };
+    const Probe probes[] = {{"stamp top", 305, 181, true},     {"stamp bottom", 305, 288, true},
+                            {"stamp left", 251, 235, true},    {"stamp right", 359, 235, true},
+                            {"first line", 200, 219, false},   {"second line", 370, 259, false},
+                            {"text in the stamp", 280, 235, false}};
+    for (const Probe& p : probes)
+        EXPECT_TRUE(Near(*printed, x0 + p.X, y0 + p.Y, p.Blue ? std::function<bool(TColor)>(blue) : dark)) << p.What;
+    // The heading's capitals stand on a line lower than two thirds of its height.
+    bool feet = false;
+    for (int x = x0; x < x0 + 600 && !feet; ++x) feet = Near(*printed, x, y0 + 22, dark);
+    EXPECT_TRUE(feet) << "the heading is cut";
 }
 
 TEST_P(ExportReadersFiles, PdfHasSelectableTextInEmbeddedFontsOnEveryPage) {
