@@ -186,7 +186,7 @@ String CellText(const TReportCell& cell, const CellLook& look, Tables& tables) {
 // it higher where its text needs more), each cell spanning its object's columns, merged down over
 // its object's rows; the columns no object holds form blank cells.
 String PageTable(const TReportPage& page, Tables& tables) {
-    const TReportGrid grid = LayOutReportGrid({&page}, TReportGridOptions{false, true});
+    const TReportGrid grid = LayOutReportGrid({&page}, TReportGridOptions{true});
     const int cols = grid.ColCount();
     std::vector<double> edges{grid.Left};
     for (double w : grid.ColumnWidths) edges.push_back(edges.back() + w);

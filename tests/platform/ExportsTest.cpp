@@ -66,7 +66,7 @@ TEST(ReportGrid, OverlappingObjectsKeepEveryTextAndPagesFollowOneAnother) {
     EXPECT_EQ(texts, (std::vector<String>{"0:one\ntwo", "2:three"}));
 
     // From the origin, the cells stand where the objects do.
-    const TReportGrid placed = LayOutReportGrid({&document.Pages[1]}, TReportGridOptions{false, true});
+    const TReportGrid placed = LayOutReportGrid({&document.Pages[1]}, TReportGridOptions{true});
     EXPECT_EQ(placed.RowHeights, (std::vector<double>{30, 20}));
     EXPECT_EQ(placed.ColumnWidths, (std::vector<double>{10, 100}));
 }
