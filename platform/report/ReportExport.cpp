@@ -1,6 +1,7 @@
 #include "report/ReportExport_p.h"
 
 #include "report/ReportFiles.h"
+#include "report/ReportProgress.h"
 #include "vcl/Classes.h"
 #include "vcl/SysUtils.h"
 
@@ -10,6 +11,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <memory>
+#include <optional>
 
 namespace report_export {
 
@@ -112,11 +115,56 @@ String PageFileName(const String& fileName, int pageNo, const String& extension)
     return base + "." + IntToStr(pageNo) + "." + extension;
 }
 
-String RunExport(const String& fileName, const std::function<void()>& write) {
+namespace {
+
+// What the program shows while an export runs: the progress window, or the hourglass with the
+// windows' input off. At the end the input that came meanwhile reaches the windows while they are
+// still off, so it is dropped.
+class ExportBusy {
+public:
+    ExportBusy(int pageCount, bool showProgress) {
+        if (showProgress) {
+            FWindow = std::make_unique<TReportProgress>(nullptr, pageCount);
+            FWindow->Start();
+            return;
+        }
+        if (Screen) {
+            FCursor = Screen->Cursor();
+            Screen->SetCursor(crHourGlass);
+        }
+        FDisabled = DisableTaskWindows(nullptr);
+    }
+    ~ExportBusy() {
+        if (Application) Application->ProcessMessages();
+        FWindow.reset();
+        EnableTaskWindows(FDisabled);
+        if (Screen && FCursor) Screen->SetCursor(*FCursor);
+    }
+    ExportBusy(const ExportBusy&) = delete;
+    ExportBusy& operator=(const ExportBusy&) = delete;
+
+    void Step(int pageNo) {
+        if (FWindow) FWindow->Step(pageNo);
+        else if (Application) Application->ProcessMessages();
+    }
+
+private:
+    std::unique_ptr<TReportProgress> FWindow;
+    TTaskWindowList FDisabled;
+    std::optional<TCursor> FCursor;
+};
+
+}  // namespace
+
+String RunExport(const String& fileName, int pageCount, bool showProgress,
+                 const std::function<void(const TExportProgress&)>& write) {
     try {
         if (fileName.empty()) throw EReportError("не задано имя файла для экспорта");
-        write();
+        ExportBusy busy(pageCount, showProgress);
+        write([&busy](int pageNo) { busy.Step(pageNo); });
         return {};
+    } catch (const EAbort&) {
+        throw;
     } catch (const Exception& e) {
         return e.what();
     }

@@ -50,9 +50,11 @@ QRect Inked(const QImage& image) {
 // not fit in memory together). Cropping cuts every page to the part that shows ink on any of them.
 class PagePictures {
 public:
-    PagePictures(const TReportDocument& pages, bool crop) : FPages(pages), FCrop(crop) {
+    PagePictures(const TReportDocument& pages, bool crop, TExportProgress progress)
+        : FPages(pages), FCrop(crop), FProgress(std::move(progress)) {
         for (const TReportPage& page : pages.Pages) {
             if (crop) {
+                Reached(FProgress, static_cast<int>(&page - pages.Pages.data()) + 1);
                 FInked |= Inked(PagePicture(page)->Image());
             } else {
                 const TSize size = TReportRenderer::PageSize(page, 1);
@@ -62,6 +64,7 @@ public:
     }
     int Count() const { return FPages.PageCount(); }
     QImage At(int index) const {
+        Reached(FProgress, index + 1);
         const QImage image = PagePicture(FPages.Pages[static_cast<std::size_t>(index)])->Image();
         return FCrop ? image.copy(FInked.intersected(image.rect())) : image;
     }
@@ -71,6 +74,7 @@ public:
 private:
     const TReportDocument& FPages;
     bool FCrop;
+    TExportProgress FProgress;
     QRect FInked;
 };
 
@@ -177,7 +181,7 @@ void RequirePages(const TReportDocument& pages, const String& fileName) {
 
 std::vector<String> ExportGif(const TReportDocument& pages, const String& fileName, const TImageExportOptions& options) {
     RequirePages(pages, fileName);
-    const PagePictures pictures(pages, options.Crop);
+    const PagePictures pictures(pages, options.Crop, options.Progress);
     if (!options.SeparateFiles) {
         WriteExport(fileName, Gif(pictures, 0, pictures.Count(), fileName));
         return {fileName};
@@ -193,7 +197,7 @@ std::vector<String> ExportGif(const TReportDocument& pages, const String& fileNa
 
 std::vector<String> ExportJpeg(const TReportDocument& pages, const String& fileName, const TImageExportOptions& options) {
     RequirePages(pages, fileName);
-    const PagePictures pictures(pages, options.Crop);
+    const PagePictures pictures(pages, options.Crop, options.Progress);
     auto write = [&](const String& name, const QImage& image) {
         const std::vector<std::uint8_t> data = Jpeg(image, options.Quality);
         WriteExport(name, std::string(data.begin(), data.end()));

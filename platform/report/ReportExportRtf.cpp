@@ -186,7 +186,9 @@ String CellText(const TReportCell& cell, const CellLook& look, Tables& tables) {
 // it higher where its text needs more), each cell spanning its object's columns, merged down over
 // its object's rows; the columns no object holds form blank cells.
 String PageTable(const TReportPage& page, Tables& tables) {
-    const TReportGrid grid = LayOutReportGrid({&page}, TReportGridOptions{true});
+    TReportGridOptions layout;
+    layout.FromOrigin = true;
+    const TReportGrid grid = LayOutReportGrid({&page}, layout);
     const int cols = grid.ColCount();
     std::vector<double> edges{grid.Left};
     for (double w : grid.ColumnWidths) edges.push_back(edges.back() + w);
@@ -243,6 +245,7 @@ void ExportRtf(const TReportDocument& pages, const String& fileName, const TRtfE
     Tables tables;
     String body;
     for (int i = 0; i < pages.PageCount(); ++i) {
+        Reached(options.Progress, i + 1);
         const TReportPage& page = pages.Pages[static_cast<std::size_t>(i)];
         if (i > 0) body += "\\sect\n";
         body += Section(page) + FloatingPictures(page) + PageTable(page, tables);

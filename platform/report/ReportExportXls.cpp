@@ -556,8 +556,10 @@ TReportGrid RowsOf(const TReportGrid& all, int firstPage, int lastPage, int rowF
 }
 
 // The pages, as many on each sheet as its rows hold.
-std::vector<Sheet> Sheets(const TReportDocument& pages, const String& fileName) {
-    const TReportGrid all = LayOutReportGrid(PagePointers(pages));
+std::vector<Sheet> Sheets(const TReportDocument& pages, const String& fileName, const TExportProgress& progress) {
+    TReportGridOptions layout;
+    layout.PageTaken = progress;
+    const TReportGrid all = LayOutReportGrid(PagePointers(pages), layout);
     if (all.ColCount() > kMaxCols)
         ReportFail(fileName, "страницы делятся на " + IntToStr(all.ColCount()) + " столбцов, а лист Excel вмещает " +
                                  IntToStr(kMaxCols));
@@ -582,7 +584,7 @@ std::vector<Sheet> Sheets(const TReportDocument& pages, const String& fileName) 
 }  // namespace
 
 void ExportXls(const TReportDocument& pages, const String& fileName, const TXlsExportOptions& options) {
-    const std::vector<Sheet> sheets = Sheets(pages, fileName);
+    const std::vector<Sheet> sheets = Sheets(pages, fileName, options.Progress);
     Styles styles(options.Cells);
     SharedStrings strings;
     std::vector<std::string> sheetStreams;

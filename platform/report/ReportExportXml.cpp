@@ -99,7 +99,9 @@ String RowBreaks(const TReportGrid& grid) {
 }  // namespace
 
 void ExportSpreadsheetML(const TReportDocument& pages, const String& fileName, const TSpreadsheetMLOptions& options) {
-    const TReportGrid grid = LayOutReportGrid(PagePointers(pages));
+    TReportGridOptions layout;
+    layout.PageTaken = options.Progress;
+    const TReportGrid grid = LayOutReportGrid(PagePointers(pages), layout);
     std::vector<std::pair<CellLook, String>> styles;
     String table;
     int row = -1;

@@ -40,6 +40,10 @@ struct SheetPrint {
 };
 SheetPrint SheetPrintOf(const TReportPage& page);
 
+inline void Reached(const TExportProgress& progress, int pageNo) {
+    if (progress) progress(pageNo);
+}
+
 // The pages of a document as the grid takes them.
 std::vector<const TReportPage*> PagePointers(const TReportDocument& pages, int first = 0, int count = -1);
 

@@ -97,6 +97,7 @@ TReportGrid LayOutReportGrid(const std::vector<const TReportPage*>& pages, const
     std::vector<double> xs;
     if (options.FromOrigin) xs.push_back(0);
     for (std::size_t p = 0; p < pages.size(); ++p) {
+        if (options.PageTaken) options.PageTaken(static_cast<int>(p) + 1);
         Collect(pages[p]->Objects(), pageItems[p]);
         // Objects with text are placed first: an empty framed box under them gives way.
         std::stable_partition(pageItems[p].begin(), pageItems[p].end(), [](const Item& i) { return !i.Text.empty(); });

@@ -6,6 +6,7 @@
 
 #include "report/ReportModel.h"
 
+#include <functional>
 #include <vector>
 
 struct TReportCell {
@@ -23,6 +24,8 @@ struct TReportGridOptions {
     // The grid starts at the printable area's top left corner, so that the cells stand where the
     // objects stand on the page; otherwise it starts at the first object.
     bool FromOrigin = false;
+    // Told of each page (from 1) as its objects are taken.
+    std::function<void(int pageNo)> PageTaken;
 };
 
 struct TReportGrid {
