@@ -283,6 +283,32 @@ TEST_F(ExportBusy, OtherExportsShowTheHourglassAndDropTheKeysPressedMeanwhile) {
     }
 }
 
+// The pages are drawn and encoded on every core and written in their order: each page's file is
+// the one its page makes alone, and a GIF of them all comes out the same every time.
+TEST_F(ExportFailures, PagesMadeOnEveryCoreComeOutAsEachPageMadeAlone) {
+    const TReportDocument pages = ReportSamples::LongReport(24);
+    TImageExportOptions separate;
+    separate.SeparateFiles = true;
+    const std::vector<String> gifs = ExportGif(pages, Scratch.File("all.gif"), separate);
+    const std::vector<String> jpegs = ExportJpeg(pages, Scratch.File("all.jpg"), separate);
+    ASSERT_EQ(gifs.size(), 24u);
+    ASSERT_EQ(jpegs.size(), 24u);
+    for (int i : {0, 1, 11, 23}) {
+        SCOPED_TRACE(i);
+        TReportDocument alone;
+        alone.Pages.push_back(pages.Pages[static_cast<std::size_t>(i)]);
+        ExportGif(alone, Scratch.File("alone.gif"), separate);
+        ExportJpeg(alone, Scratch.File("alone.jpg"), separate);
+        EXPECT_TRUE(Scratch.Read(ExtractFileName(gifs[static_cast<std::size_t>(i)])) == Scratch.Read("alone.1.gif"));
+        EXPECT_TRUE(Scratch.Read(ExtractFileName(jpegs[static_cast<std::size_t>(i)])) == Scratch.Read("alone.1.jpg"));
+    }
+    TImageExportOptions cropped;
+    cropped.Crop = true;
+    ExportGif(pages, Scratch.File("one.gif"), cropped);
+    ExportGif(pages, Scratch.File("again.gif"), cropped);
+    EXPECT_TRUE(Scratch.Read("one.gif") == Scratch.Read("again.gif"));
+}
+
 TEST(ReportExport, JpegQualityIsKeptWithinOneToAHundred) {
     TfrxJPEGExport jpeg(nullptr);
     for (auto [set, kept] : {std::pair{0, 1}, {-20, 1}, {80, 80}, {100, 100}, {101, 100}}) {
