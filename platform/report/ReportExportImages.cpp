@@ -40,16 +40,19 @@ std::unique_ptr<TBitmap> PagePicture(const TReportPage& page) {
 
 // The part of a picture that is not white; an all-white picture keeps its top left pixel.
 QRect Inked(const QImage& image) {
-    int left = image.width(), top = image.height(), right = -1, bottom = -1;
-    for (int y = 0; y < image.height(); ++y) {
+    const int width = image.width(), height = image.height();
+    int left = width, top = height, right = -1, bottom = -1;
+    for (int y = 0; y < height; ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            if ((line[x] & 0xFFFFFF) == 0xFFFFFF) continue;
-            left = std::min(left, x);
-            right = std::max(right, x);
-            top = std::min(top, y);
-            bottom = std::max(bottom, y);
-        }
+        int first = 0;
+        while (first < width && (line[first] & 0xFFFFFF) == 0xFFFFFF) ++first;
+        if (first == width) continue;
+        int last = width - 1;
+        while ((line[last] & 0xFFFFFF) == 0xFFFFFF) --last;
+        left = std::min(left, first);
+        right = std::max(right, last);
+        top = std::min(top, y);
+        bottom = y;
     }
     return right < 0 ? QRect(0, 0, 1, 1) : QRect(QPoint(left, top), QPoint(right, bottom));
 }
@@ -278,6 +281,18 @@ std::string SingleGif(const QImage& image, const String& fileName) {
     return writer.Finish();
 }
 
+// A GIF is its header and screen (13 bytes), its frames and the trailer (1 byte). Each frame's data
+// stands alone (its own colours, its own compression), so frames made apart join into one file.
+constexpr std::size_t kGifHead = 13;
+
+// The bytes of one picture as a frame, shown for a while when the GIF is animated.
+std::string GifFrameBytes(const QImage& image, bool animated, const String& fileName) {
+    GifWriter writer(fileName, image.size(), animated);
+    writer.Add(Quantized(image, fileName));
+    const std::string bytes = writer.Finish();
+    return bytes.substr(kGifHead, bytes.size() - kGifHead - 1);
+}
+
 QImage Stacked(const PagePictures& pictures, const String& fileName, const TExportProgress& progress) {
     const int width = pictures.MaxSize().width();
     std::vector<QImage> images(static_cast<std::size_t>(pictures.Count()));
@@ -313,22 +328,25 @@ std::vector<String> ExportGif(const TReportDocument& pages, const String& fileNa
     const PagePictures pictures(pages, options.Crop, options.Progress);
     if (!options.SeparateFiles) {
         const bool animated = pictures.Count() > 1;
-        GifWriter writer(fileName, animated ? pictures.MaxSize() : pictures.At(0).size(), animated);
-        InOrder<GifFrame>(
-            pictures.Count(), options.Progress, [&](int i) { return Quantized(pictures.At(i), fileName); },
-            [&](int, GifFrame& frame) { writer.Add(frame); });
-        WriteExport(fileName, writer.Finish());
+        std::string bytes = GifWriter(fileName, animated ? pictures.MaxSize() : pictures.At(0).size(), animated).Finish();
+        const std::string trailer = bytes.substr(kGifHead);
+        bytes.resize(kGifHead);
+        InOrder<std::string>(
+            pictures.Count(), options.Progress, [&](int i) { return GifFrameBytes(pictures.At(i), animated, fileName); },
+            [&](int, std::string& frame) { bytes += frame; });
+        WriteExport(fileName, bytes + trailer);
         return {fileName};
     }
+    // Each page's file is written where it is made: the files are independent too.
     std::vector<String> written;
-    InOrder<std::string>(
+    InOrder<String>(
         pictures.Count(), options.Progress,
-        [&](int i) { return SingleGif(pictures.At(i), PageFileName(fileName, i + 1, "gif")); },
-        [&](int i, std::string& bytes) {
+        [&](int i) {
             const String name = PageFileName(fileName, i + 1, "gif");
-            WriteExport(name, bytes);
-            written.push_back(name);
-        });
+            WriteExport(name, SingleGif(pictures.At(i), name));
+            return name;
+        },
+        [&](int, String& name) { written.push_back(name); });
     return written;
 }
 
@@ -343,12 +361,13 @@ std::vector<String> ExportJpeg(const TReportDocument& pages, const String& fileN
         return {fileName};
     }
     std::vector<String> written;
-    InOrder<std::vector<std::uint8_t>>(
-        pictures.Count(), options.Progress, [&](int i) { return Jpeg(pictures.At(i), options.Quality); },
-        [&](int i, std::vector<std::uint8_t>& data) {
+    InOrder<String>(
+        pictures.Count(), options.Progress,
+        [&](int i) {
             const String name = PageFileName(fileName, i + 1, "jpg");
-            write(name, data);
-            written.push_back(name);
-        });
+            write(name, Jpeg(pictures.At(i), options.Quality));
+            return name;
+        },
+        [&](int, String& name) { written.push_back(name); });
     return written;
 }
