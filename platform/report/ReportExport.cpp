@@ -124,7 +124,7 @@ class ExportBusy {
 public:
     ExportBusy(int pageCount, bool showProgress) {
         if (showProgress) {
-            FWindow = std::make_unique<TReportProgress>(nullptr, pageCount);
+            FWindow = std::make_unique<TReportProgress>(Screen ? Screen->ActiveForm() : nullptr, pageCount);
             FWindow->Start();
             return;
         }

@@ -2,12 +2,12 @@
 // button. While it shows, the program's other windows take no input.
 #pragma once
 
-#include "vcl/Buttons.h"
 #include "vcl/Forms.h"
 #include "vcl/StdCtrls.h"
 
 class TReportProgress : public TForm {
 public:
+    // Centred on the owner, a form (else on the main form).
     TReportProgress(TComponent* owner, int pageCount);
     ~TReportProgress() override;
 
@@ -19,7 +19,7 @@ public:
     bool Cancelled() const { return FCancelled; }
 
     TLabel* PageLabel = nullptr;
-    TSpeedButton* CancelButton = nullptr;
+    TCustomControl* CancelButton = nullptr;
 
 protected:
     void KeyDown(WORD& key, TShiftState shift) override;
