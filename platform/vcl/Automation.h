@@ -12,9 +12,14 @@ void vclMouseMove(TControl* control, int x, int y, TShiftState shift = 0);
 void vclMouseDown(TControl* control, TMouseButton button, int x, int y, TShiftState shift = 0);
 void vclMouseUp(TControl* control, TMouseButton button, int x, int y, TShiftState shift = 0);
 void vclClick(TControl* control, int x, int y, TShiftState shift = 0);
+// A left click taken for the user's own: the toolkit also gives the focus to the window a real
+// click would give it to.
+void vclUserClick(TControl* control, int x, int y);
 void vclDoubleClick(TControl* control, int x, int y, TShiftState shift = 0);
 void vclMouseEnter(TControl* control);
 void vclMouseLeave(TControl* control);
+// Whether the toolkit shows the cursor over the control.
+bool vclShowsCursor(TControl* control, TCursor cursor);
 void vclWheel(TControl* control, int delta, TShiftState shift = 0);
 // The same at the coordinates of the control's whole window, for its non-client area (a border,
 // scroll bars); the button stays held between down and up.

@@ -95,7 +95,8 @@ VclWidget::VclWidget(TControl* control, QWidget* parent, Qt::WindowFlags flags)
     : QWidget(parent, flags), FControl(control) {
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent, false);
-    setFocusPolicy(dynamic_cast<TWinControl*>(control) ? Qt::ClickFocus : Qt::NoFocus);
+    auto* windowed = dynamic_cast<TWinControl*>(control);
+    setFocusPolicy(windowed && windowed->FocusedByClick() ? Qt::ClickFocus : Qt::NoFocus);
 }
 
 VclWidget::~VclWidget() = default;
@@ -228,6 +229,7 @@ void VclWidget::mouseDoubleClickEvent(QMouseEvent* event) {
 void VclWidget::mouseMoveEvent(QMouseEvent* event) {
     // While a button holds the mouse the toolkit sends no enter or leave: follow it here.
     if (event->buttons()) SetMouseInside(rect().contains(event->position().toPoint()));
+    SyncCursor();
     if (!SendNonClientMouse(event)) SendMouse(WM_MOUSEMOVE, event);
 }
 
@@ -332,8 +334,15 @@ void VclWidget::SetMouseInside(bool inside) {
     FControl->Perform(inside ? CM_MOUSEENTER : CM_MOUSELEAVE);
 }
 
+void VclWidget::SyncCursor() {
+    if (!FControl) return;
+    const Qt::CursorShape shape = CursorShapeOf(FControl->Cursor());
+    if (cursor().shape() != shape) setCursor(shape);
+}
+
 void VclWidget::enterEvent(QEnterEvent* event) {
     QWidget::enterEvent(event);
+    SyncCursor();
     SetMouseInside(true);
 }
 
@@ -381,7 +390,9 @@ VclFormWidget::VclFormWidget(TCustomForm* form)
     FLayout->setContentsMargins(0, 0, 0, 0);
     FLayout->setSpacing(0);
     FClient = new VclWidget(form, this);
-    FClient->setFocusPolicy(Qt::StrongFocus);
+    // The form takes the focus when nothing in it can, but a click on it (or on a graphic control
+    // or panel on it) leaves the focus where it was, as on Windows.
+    FClient->setFocusPolicy(Qt::TabFocus);
     FLayout->addWidget(FClient, 1);
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_DeleteOnClose, false);
@@ -650,7 +661,9 @@ void vclFocusWidget(VclWidget* widget) {
 }
 
 void vclSetWidgetTabStop(VclWidget* widget, bool tabStop) {
-    widget->setFocusPolicy(tabStop ? Qt::StrongFocus : Qt::ClickFocus);
+    auto* windowed = dynamic_cast<TWinControl*>(widget->Control());
+    const bool byClick = windowed && windowed->FocusedByClick();
+    widget->setFocusPolicy(tabStop ? Qt::StrongFocus : byClick ? Qt::ClickFocus : Qt::NoFocus);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -245,7 +245,9 @@ public:
     void SetHint(const String& value) { FHint = value; }
     bool ShowHint() const { return FShowHint; }
     void SetShowHint(bool value) { FShowHint = value; }
-    TCursor Cursor() const { return FCursor; }
+    // The cursor shown over the control, read again whenever the mouse comes in or moves over it; a
+    // control may answer one it works out from its state.
+    virtual TCursor Cursor() const { return FCursor; }
     void SetCursor(TCursor value);
     TPopupMenu* PopupMenu() const { return FPopupMenu; }
     void SetPopupMenu(TPopupMenu* value);
@@ -442,6 +444,9 @@ public:
     virtual void SetFocus();
     bool TabStop() const { return FTabStop; }
     void SetTabStop(bool value);
+    // A click on the control, or on a graphic control on it, gives it the focus; a control that
+    // only holds others (a panel) leaves the focus where it was.
+    virtual bool FocusedByClick() const { return true; }
     // The place among the parent's windowed children, in the order they were placed unless set.
     int TabOrder() const;
     void SetTabOrder(int value);
