@@ -1,6 +1,7 @@
 #include "report/ReportExport_p.h"
 
 #include "report/ReportFiles.h"
+#include "report/ReportProgress.h"
 #include "vcl/Classes.h"
 #include "vcl/SysUtils.h"
 
@@ -10,6 +11,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <memory>
+#include <optional>
 
 namespace report_export {
 
@@ -55,6 +58,28 @@ String Decimal(double value, int precision) {
     return String(buffer, result.ptr);
 }
 
+SheetPrint SheetPrintOf(const TReportPage& page) {
+    struct Paper {
+        int Code;
+        double Short, Long;  // millimetres
+    };
+    static constexpr Paper kPapers[] = {{9, 210, 297}, {8, 297, 420}, {11, 148, 210}, {1, 215.9, 279.4}, {5, 215.9, 355.6}};
+    SheetPrint print;
+    const double shortSide = std::min(page.PaperWidth, page.PaperHeight);
+    const double longSide = std::max(page.PaperWidth, page.PaperHeight);
+    const auto known = std::find_if(std::begin(kPapers), std::end(kPapers), [&](const Paper& paper) {
+        return std::abs(paper.Short - shortSide) < 1 && std::abs(paper.Long - longSide) < 1;
+    });
+    // A size of no common paper keeps the printer's code the report names, when it is one.
+    print.PaperCode = known != std::end(kPapers) ? known->Code : page.PaperSize >= 1 && page.PaperSize <= 118 ? page.PaperSize : 9;
+    print.Landscape = page.PaperWidth > page.PaperHeight;
+    print.LeftInches = page.LeftMargin / 25.4;
+    print.RightInches = page.RightMargin / 25.4;
+    print.TopInches = page.TopMargin / 25.4;
+    print.BottomInches = page.BottomMargin / 25.4;
+    return print;
+}
+
 std::vector<const TReportPage*> PagePointers(const TReportDocument& pages, int first, int count) {
     std::vector<const TReportPage*> list;
     const int last = count < 0 ? pages.PageCount() : std::min(pages.PageCount(), first + count);
@@ -90,11 +115,56 @@ String PageFileName(const String& fileName, int pageNo, const String& extension)
     return base + "." + IntToStr(pageNo) + "." + extension;
 }
 
-String RunExport(const String& fileName, const std::function<void()>& write) {
+namespace {
+
+// What the program shows while an export runs: the progress window, or the hourglass with the
+// windows' input off. At the end the input that came meanwhile reaches the windows while they are
+// still off, so it is dropped.
+class ExportBusy {
+public:
+    ExportBusy(int pageCount, bool showProgress) {
+        if (showProgress) {
+            FWindow = std::make_unique<TReportProgress>(Screen ? Screen->ActiveForm() : nullptr, pageCount);
+            FWindow->Start();
+            return;
+        }
+        if (Screen) {
+            FCursor = Screen->Cursor();
+            Screen->SetCursor(crHourGlass);
+        }
+        FDisabled = DisableTaskWindows(nullptr);
+    }
+    ~ExportBusy() {
+        if (Application) Application->ProcessMessages();
+        FWindow.reset();
+        EnableTaskWindows(FDisabled);
+        if (Screen && FCursor) Screen->SetCursor(*FCursor);
+    }
+    ExportBusy(const ExportBusy&) = delete;
+    ExportBusy& operator=(const ExportBusy&) = delete;
+
+    void Step(int pageNo) {
+        if (FWindow) FWindow->Step(pageNo);
+        else if (Application) Application->ProcessMessages();
+    }
+
+private:
+    std::unique_ptr<TReportProgress> FWindow;
+    TTaskWindowList FDisabled;
+    std::optional<TCursor> FCursor;
+};
+
+}  // namespace
+
+String RunExport(const String& fileName, int pageCount, bool showProgress,
+                 const std::function<void(const TExportProgress&)>& write) {
     try {
         if (fileName.empty()) throw EReportError("не задано имя файла для экспорта");
-        write();
+        ExportBusy busy(pageCount, showProgress);
+        write([&busy](int pageNo) { busy.Step(pageNo); });
         return {};
+    } catch (const EAbort&) {
+        throw;
     } catch (const Exception& e) {
         return e.what();
     }

@@ -112,6 +112,7 @@ void ExportPdf(const TReportDocument& pages, const String& fileName, const TPdfE
         QPainter painter;
         if (!painter.begin(&writer)) ReportFail(fileName, "не удалось начать документ PDF");
         for (int i = 0; i < pages.PageCount(); ++i) {
+            Reached(options.Progress, i + 1);
             const TReportPage& page = pages.Pages[static_cast<std::size_t>(i)];
             if (i > 0) {
                 writer.setPageLayout(Layout(page));

@@ -1,10 +1,13 @@
-// RTF: each page a section of its paper size holding one table laid out like the page.
+// RTF: each page a section of its paper size holding one table laid out like the page, and the
+// drawn objects in front of it.
 #include "report/ReportExport_p.h"
 
 #include "report/ReportFiles.h"
 #include "report/ReportRenderer.h"
-#include "vcl/Jpeg.h"
+#include "vcl/Graphics_p.h"
 #include "vcl/SysUtils.h"
+
+#include <QBuffer>
 
 #include <algorithm>
 #include <cmath>
@@ -16,7 +19,6 @@ using namespace report_export;
 namespace {
 
 constexpr int kTwipsPerPixel = 15;  // at 96 dpi
-constexpr int kPictureQuality = 90;
 // A paragraph one point high: empty cells, and the paragraph that must follow the last table
 // (any taller, and a table that fills its page pushes it onto a blank page of its own).
 const char kTinyParagraph[] = "\\pard\\plain\\fs2\\sl-20\\slmult0";
@@ -89,29 +91,68 @@ private:
     std::vector<std::uint32_t> FColors;
 };
 
-// A picture block: JPEG data with its size in pixels and the size it is shown at.
-String JpegPicture(const std::vector<std::uint8_t>& jpeg, int width, int height) {
-    String s = "{\\pict\\jpegblip\\picw" + std::to_string(width) + "\\pich" + std::to_string(height) + "\\picwgoal" +
+// A picture block: PNG data with its size in pixels and the size it is shown at.
+String PngPicture(const QByteArray& png, int width, int height) {
+    String s = "{\\pict\\pngblip\\picw" + std::to_string(width) + "\\pich" + std::to_string(height) + "\\picwgoal" +
                std::to_string(width * kTwipsPerPixel) + "\\pichgoal" + std::to_string(height * kTwipsPerPixel) + "\n";
-    for (std::size_t i = 0; i < jpeg.size(); ++i) {
-        s += kHex[jpeg[i] >> 4];
-        s += kHex[jpeg[i] & 0xF];
+    for (qsizetype i = 0; i < png.size(); ++i) {
+        const auto b = static_cast<unsigned char>(png[i]);
+        s += kHex[b >> 4];
+        s += kHex[b & 0xF];
         if (i % 64 == 63) s += '\n';
     }
     return s + "}";
 }
 
-// The object as the renderer draws it, on white, as a JPEG picture of its size.
-String ObjectPicture(const TReportPage& page, const TReportObject& object) {
-    const TRect r = TReportRenderer::ObjectRect(page, object, 0, 0, 1);
-    if (r.Width() <= 0 || r.Height() <= 0) return {};
+// Objects the renderer draws that hold no text: they stand over the table where they stand on
+// the page, whatever cells lie under them.
+bool Drawn(const TReportObject& object) {
+    switch (object.Kind()) {
+    case rkLine: case rkShape: case rkPicture: case rkGradient: case rkBarCode: case rkChart: case rkCrossTab:
+    case rkOLE: case rkOther: return true;
+    default: return false;
+    }
+}
+
+// The object as the renderer draws it, with room for its pen on every side, on a transparent
+// ground: a shape with its place on the page, in front of the text.
+String FloatingPicture(const TReportPage& page, const TReportObject& object) {
+    TRect r = TReportRenderer::ObjectRect(page, object, 0, 0, 1);
+    r = Rect(std::min(r.left, r.right), std::min(r.top, r.bottom), std::max(r.left, r.right), std::max(r.top, r.bottom));
+    const int pad = std::max(1, static_cast<int>(std::ceil(object.Frame.Width)));
+    r = Rect(r.left - pad, r.top - pad, r.right + pad, r.bottom + pad);
     TBitmap bitmap;
     bitmap.SetSize(r.Width(), r.Height());
     TReportRenderer::DrawObject(bitmap.Canvas(), page, object, -r.left, -r.top, 1);
-    TJPEGImage jpeg;
-    jpeg.SetCompressionQuality(kPictureQuality);
-    jpeg.Assign(&bitmap);
-    return JpegPicture(jpeg.Data(), r.Width(), r.Height());
+    QImage image = bitmap.Image().convertToFormat(QImage::Format_ARGB32);
+    bool inked = false;
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if ((line[x] & 0xFFFFFF) == 0xFFFFFF) line[x] = 0;
+            else inked = true;
+        }
+    }
+    if (!inked) return {};
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return "{\\shp{\\*\\shpinst\\shpleft" + std::to_string(Twips(r.left)) + "\\shptop" + std::to_string(Twips(r.top)) +
+           "\\shpright" + std::to_string(Twips(r.right)) + "\\shpbottom" + std::to_string(Twips(r.bottom)) +
+           "\\shpbxpage\\shpbxignore\\shpbypage\\shpbyignore\\shpwr3\\shpwrk0\\shpfblwtxt0\\shpz0\n"
+           "{\\sp{\\sn shapeType}{\\sv 75}}{\\sp{\\sn posrelh}{\\sv 1}}{\\sp{\\sn posrelv}{\\sv 1}}"
+           "{\\sp{\\sn fLayoutInCell}{\\sv 0}}{\\sp{\\sn fLine}{\\sv 0}}{\\sp{\\sn fFilled}{\\sv 0}}\n"
+           "{\\sp{\\sn pib}{\\sv " + PngPicture(png, r.Width(), r.Height()) + "}}}}\n";
+}
+
+// The page's drawn objects, anchored to a paragraph one point high before its table.
+String FloatingPictures(const TReportPage& page) {
+    String shapes;
+    ForEachObject(page.Objects(), [&](TReportObject& object) {
+        if (object.Visible && Drawn(object)) shapes += FloatingPicture(page, object);
+    });
+    return shapes.empty() ? String() : String(kTinyParagraph) + " " + shapes + "\\par\n";
 }
 
 String Borders(const CellLook& look, Tables& tables) {
@@ -141,10 +182,13 @@ String CellText(const TReportCell& cell, const CellLook& look, Tables& tables) {
     return s + " " + RtfText(cell.Text) + "\\cell\n";
 }
 
-// One page's table: every grid row a table row of exact height, each cell spanning its object's
-// columns, merged down over its object's rows; the columns no object holds form blank cells.
+// One page's table: every grid row a table row at least as high as on the page (a reader makes
+// it higher where its text needs more), each cell spanning its object's columns, merged down over
+// its object's rows; the columns no object holds form blank cells.
 String PageTable(const TReportPage& page, Tables& tables) {
-    const TReportGrid grid = LayOutReportGrid({&page}, TReportGridOptions{true, true});
+    TReportGridOptions layout;
+    layout.FromOrigin = true;
+    const TReportGrid grid = LayOutReportGrid({&page}, layout);
     const int cols = grid.ColCount();
     std::vector<double> edges{grid.Left};
     for (double w : grid.ColumnWidths) edges.push_back(edges.back() + w);
@@ -156,7 +200,7 @@ String PageTable(const TReportPage& page, Tables& tables) {
     }
     String s;
     for (int r = 0; r < grid.RowCount(); ++r) {
-        String definition = "\\trowd\\trgaph0\\trleft" + std::to_string(Twips(grid.Left)) + "\\trrh-" +
+        String definition = "\\trowd\\trgaph0\\trleft" + std::to_string(Twips(grid.Left)) + "\\trrh" +
                             std::to_string(std::max(1, Twips(grid.RowHeights[static_cast<std::size_t>(r)]))) +
                             "\\trpaddl30\\trpaddr30\\trpaddfl3\\trpaddfr3\n";
         String contents;
@@ -178,7 +222,6 @@ String PageTable(const TReportPage& page, Tables& tables) {
             if (look.Fill != clNone) definition += "\\clcbpat" + std::to_string(tables.Color(look.Fill));
             definition += "\\cellx" + std::to_string(Twips(edges[static_cast<std::size_t>(cell.Col + cell.ColSpan)])) + "\n";
             if (cell.Row != r) contents += String(kTinyParagraph) + "\\intbl\\cell\n";
-            else if (cell.Picture) contents += "\\pard\\plain\\intbl\\fs2 " + ObjectPicture(page, *cell.Object) + "\\cell\n";
             else contents += CellText(cell, look, tables);
             k = cell.Col + cell.ColSpan;
         }
@@ -202,9 +245,10 @@ void ExportRtf(const TReportDocument& pages, const String& fileName, const TRtfE
     Tables tables;
     String body;
     for (int i = 0; i < pages.PageCount(); ++i) {
+        Reached(options.Progress, i + 1);
         const TReportPage& page = pages.Pages[static_cast<std::size_t>(i)];
         if (i > 0) body += "\\sect\n";
-        body += Section(page) + PageTable(page, tables);
+        body += Section(page) + FloatingPictures(page) + PageTable(page, tables);
     }
     String rtf = "{\\rtf1\\ansi\\ansicpg1251\\deff0\\deflang1049\\uc1\n" + tables.Rtf();
     rtf += "{\\info{\\author " + RtfText(options.Creator) + "}}\n";

@@ -216,15 +216,18 @@ struct XfKey {
 // The fonts, number formats and cell formats (XF records) of the workbook, shared by its sheets.
 class Styles {
 public:
-    // The XF index of a cell that looks so, with the number format ("" for General).
+    explicit Styles(const TCellLookOptions& taken) : FTaken(taken) {}
+
+    // The XF index of a cell that looks so, with the number format ("" for General); the looks
+    // the options leave out are the sheet's defaults.
     unsigned Xf(const CellLook& look, const String& format) {
         XfKey key{};
         key.Font = FontIndex(look.Font);
         key.Format = FormatIndex(format);
-        key.HAlign = look.HAlign == haRight ? 3 : look.HAlign == haCenter ? 2 : look.HAlign == haBlock ? 5 : 1;
-        key.VAlign = look.VAlign == vaBottom ? 2 : look.VAlign == vaCenter ? 1 : 0;
-        key.Wrap = look.WordWrap ? 1 : 0;
-        if (!look.Frame.Sides.empty() && look.Frame.Color != clNone) {
+        key.HAlign = !FTaken.Align ? 0 : look.HAlign == haRight ? 3 : look.HAlign == haCenter ? 2 : look.HAlign == haBlock ? 5 : 1;
+        key.VAlign = !FTaken.Align || look.VAlign == vaBottom ? 2 : look.VAlign == vaCenter ? 1 : 0;
+        key.Wrap = FTaken.WrapWords && look.WordWrap ? 1 : 0;
+        if (FTaken.Borders && !look.Frame.Sides.empty() && look.Frame.Color != clNone) {
             const unsigned style = BorderStyle(look.Frame);
             const unsigned color = FPalette.Index(look.Frame.Color);
             const TFrameSides& s = look.Frame.Sides;
@@ -232,7 +235,7 @@ public:
                          (s.contains(ftTop) ? style << 8 : 0) | (s.contains(ftBottom) ? style << 12 : 0);
             key.BorderColors = color;
         }
-        key.Fill = look.Fill == clNone ? 0 : FPalette.Index(look.Fill);
+        key.Fill = !FTaken.FillColor || look.Fill == clNone ? 0 : FPalette.Index(look.Fill);
         auto [it, added] = FXfs.emplace(key, static_cast<unsigned>(kFirstXf + FXfs.size()));
         if (added) FXfOrder.push_back(key);
         return it->second;
@@ -240,7 +243,7 @@ public:
 
     void Write(ByteWriter& out) {
         // Four fonts every workbook has; the fifth font record has the index 5 (4 is never used).
-        for (int i = 0; i < 4; ++i) WriteFont(out, FontKey{"Arial", 200, 0, 0x7FFF});
+        for (int i = 0; i < 4; ++i) WriteFont(out, FontKey{kDefaultFont, kDefaultFontTwips, 0, 0x7FFF});
         for (const FontKey& key : FFontOrder) WriteFont(out, key);
         for (std::size_t i = 0; i < FFormats.size(); ++i) {
             ByteWriter b;
@@ -264,11 +267,15 @@ public:
 
 private:
     static constexpr unsigned kFirstXf = 16;
+    static constexpr const char* kDefaultFont = "Arial";
+    static constexpr unsigned kDefaultFontTwips = 200;
     static constexpr unsigned kFirstFormat = 164;
 
     unsigned FontIndex(const TReportFont& font) {
-        FontKey key{font.Name, static_cast<unsigned>(std::lround(FontPoints(font) * 20)), font.Style.Bits(),
-                    font.Color == clBlack ? 0x7FFFu : FPalette.Index(font.Color)};
+        FontKey key{FTaken.FontName ? font.Name : kDefaultFont,
+                    FTaken.FontSize ? static_cast<unsigned>(std::lround(FontPoints(font) * 20)) : kDefaultFontTwips,
+                    FTaken.FontStyle ? font.Style.Bits() : 0u,
+                    !FTaken.FontColor || font.Color == clBlack ? 0x7FFFu : FPalette.Index(font.Color)};
         auto [it, added] = FFonts.emplace(key, static_cast<unsigned>(5 + FFonts.size()));
         if (added) FFontOrder.push_back(key);
         return it->second;
@@ -330,6 +337,7 @@ private:
         Record(out, 0x00E0, b);
     }
 
+    TCellLookOptions FTaken;
     Palette FPalette;
     std::map<FontKey, unsigned> FFonts;
     std::vector<FontKey> FFontOrder;
@@ -391,6 +399,7 @@ private:
 struct Sheet {
     String Name;
     TReportGrid Grid;
+    SheetPrint Print;
 };
 
 struct CellRecord {
@@ -400,6 +409,31 @@ struct CellRecord {
     std::uint32_t Sst;
     double Number;
 };
+
+// Margins, then SETUP: the paper, its orientation, and the columns fitted to one page's width
+// while the rows take as many pages as they need.
+void PageSetup(ByteWriter& out, const SheetPrint& print) {
+    const std::pair<unsigned, double> margins[] = {
+        {0x0026, print.LeftInches}, {0x0027, print.RightInches}, {0x0028, print.TopInches}, {0x0029, print.BottomInches}};
+    for (const auto& [type, inches] : margins) {
+        ByteWriter b;
+        b.F64(inches);
+        Record(out, type, b);
+    }
+    ByteWriter b;
+    b.U16(static_cast<unsigned>(print.PaperCode));
+    b.U16(100);  // scale, unused while fitting
+    b.U16(1);    // first page number
+    b.U16(1);    // one page wide
+    b.U16(0);    // as many pages tall as needed
+    b.U16(print.Landscape ? 0 : 0x0002);
+    b.U16(600);
+    b.U16(600);
+    b.F64(0.3);  // header and footer margins
+    b.F64(0.3);
+    b.U16(1);    // copies
+    Record(out, 0x00A1, b);
+}
 
 std::string SheetStream(const Sheet& sheet, Styles& styles, SharedStrings& strings, const TXlsExportOptions& options) {
     const TReportGrid& grid = sheet.Grid;
@@ -413,7 +447,7 @@ std::string SheetStream(const Sheet& sheet, Styles& styles, SharedStrings& strin
         if (isNumber) cells.push_back(CellRecord{cell.Row, cell.Col, 0x0203, xf, 0, number.Value});
         else if (!cell.Text.empty()) cells.push_back(CellRecord{cell.Row, cell.Col, 0x00FD, xf, strings.Index(cell.Text), 0});
         else cells.push_back(CellRecord{cell.Row, cell.Col, 0x0201, xf, 0, 0});
-        if (cell.ColSpan == 1 && cell.RowSpan == 1) continue;
+        if (!options.Cells.Merged || (cell.ColSpan == 1 && cell.RowSpan == 1)) continue;
         // The other cells of a merged area carry its format, so that its frame is drawn whole.
         for (int r = cell.Row; r < cell.Row + cell.RowSpan; ++r)
             for (int c = cell.Col; c < cell.Col + cell.ColSpan; ++c)
@@ -426,6 +460,11 @@ std::string SheetStream(const Sheet& sheet, Styles& styles, SharedStrings& strin
 
     ByteWriter out;
     Bof(out, 0x0010);
+    {
+        ByteWriter b;
+        b.U16(0x04C1 | 0x0100);  // the usual sheet flags, and fit to the page
+        Record(out, 0x0081, b);
+    }
     if (options.PageBreaks && grid.PageRows.size() > 1) {
         ByteWriter b;
         b.U16(static_cast<unsigned>(grid.PageRows.size() - 1));
@@ -436,6 +475,7 @@ std::string SheetStream(const Sheet& sheet, Styles& styles, SharedStrings& strin
         }
         Record(out, 0x001B, b);
     }
+    PageSetup(out, sheet.Print);
     for (int c = 0; c < grid.ColCount(); ++c) {
         ByteWriter b;
         b.U16(static_cast<unsigned>(c));
@@ -516,8 +556,10 @@ TReportGrid RowsOf(const TReportGrid& all, int firstPage, int lastPage, int rowF
 }
 
 // The pages, as many on each sheet as its rows hold.
-std::vector<Sheet> Sheets(const TReportDocument& pages, const String& fileName) {
-    const TReportGrid all = LayOutReportGrid(PagePointers(pages));
+std::vector<Sheet> Sheets(const TReportDocument& pages, const String& fileName, const TExportProgress& progress) {
+    TReportGridOptions layout;
+    layout.PageTaken = progress;
+    const TReportGrid all = LayOutReportGrid(PagePointers(pages), layout);
     if (all.ColCount() > kMaxCols)
         ReportFail(fileName, "страницы делятся на " + IntToStr(all.ColCount()) + " столбцов, а лист Excel вмещает " +
                                  IntToStr(kMaxCols));
@@ -532,7 +574,8 @@ std::vector<Sheet> Sheets(const TReportDocument& pages, const String& fileName) 
         if (last == first && first < pageCount)
             ReportFail(fileName, "страница " + IntToStr(first + 1) + " не помещается на лист Excel");
         sheets.push_back(Sheet{"Лист" + IntToStr(static_cast<std::int64_t>(sheets.size()) + 1),
-                               RowsOf(all, first, last, rowFrom, pageStart(last))});
+                               RowsOf(all, first, last, rowFrom, pageStart(last)),
+                               first < pages.PageCount() ? SheetPrintOf(pages.Pages[static_cast<std::size_t>(first)]) : SheetPrint{}});
         first = last;
     } while (first < pageCount);
     return sheets;
@@ -541,8 +584,8 @@ std::vector<Sheet> Sheets(const TReportDocument& pages, const String& fileName) 
 }  // namespace
 
 void ExportXls(const TReportDocument& pages, const String& fileName, const TXlsExportOptions& options) {
-    const std::vector<Sheet> sheets = Sheets(pages, fileName);
-    Styles styles;
+    const std::vector<Sheet> sheets = Sheets(pages, fileName, options.Progress);
+    Styles styles(options.Cells);
     SharedStrings strings;
     std::vector<std::string> sheetStreams;
     for (const Sheet& sheet : sheets) sheetStreams.push_back(SheetStream(sheet, styles, strings, options));

@@ -72,10 +72,36 @@ String StyleXml(const String& id, const CellLook& look, const String& format) {
     return x + "  </Style>\n";
 }
 
+String Inches(double inches) { return Decimal(inches, 3); }
+
+// The first page's paper, orientation and margins, the columns fitted to the paper's width.
+String WorksheetOptions(const TReportDocument& pages) {
+    const SheetPrint print = pages.PageCount() > 0 ? SheetPrintOf(pages.Pages.front()) : SheetPrint{};
+    String x = "  <WorksheetOptions xmlns=\"urn:schemas-microsoft-com:office:excel\">\n   <PageSetup>\n";
+    if (print.Landscape) x += "    <Layout x:Orientation=\"Landscape\"/>\n";
+    x += "    <PageMargins x:Bottom=\"" + Inches(print.BottomInches) + "\" x:Left=\"" + Inches(print.LeftInches) +
+         "\" x:Right=\"" + Inches(print.RightInches) + "\" x:Top=\"" + Inches(print.TopInches) + "\"/>\n";
+    x += "   </PageSetup>\n   <FitToPage/>\n   <Print>\n    <FitHeight>0</FitHeight>\n    <ValidPrinterInfo/>\n"
+         "    <PaperSizeIndex>" + std::to_string(print.PaperCode) + "</PaperSizeIndex>\n   </Print>\n";
+    return x + "   <ProtectObjects>False</ProtectObjects>\n   <ProtectScenarios>False</ProtectScenarios>\n"
+               "  </WorksheetOptions>\n";
+}
+
+// A break before the first row of every page after the first (rows counted from 0).
+String RowBreaks(const TReportGrid& grid) {
+    if (grid.PageRows.size() < 2) return {};
+    String x = "  <PageBreaks xmlns=\"urn:schemas-microsoft-com:office:excel\">\n   <RowBreaks>\n";
+    for (std::size_t i = 1; i < grid.PageRows.size(); ++i)
+        x += "    <RowBreak>\n     <Row>" + std::to_string(grid.PageRows[i]) + "</Row>\n    </RowBreak>\n";
+    return x + "   </RowBreaks>\n  </PageBreaks>\n";
+}
+
 }  // namespace
 
 void ExportSpreadsheetML(const TReportDocument& pages, const String& fileName, const TSpreadsheetMLOptions& options) {
-    const TReportGrid grid = LayOutReportGrid(PagePointers(pages));
+    TReportGridOptions layout;
+    layout.PageTaken = options.Progress;
+    const TReportGrid grid = LayOutReportGrid(PagePointers(pages), layout);
     std::vector<std::pair<CellLook, String>> styles;
     String table;
     int row = -1;
@@ -121,8 +147,8 @@ void ExportSpreadsheetML(const TReportDocument& pages, const String& fileName, c
            "\" x:FullColumns=\"1\" x:FullRows=\"1\">\n";
     for (double width : grid.ColumnWidths) xml += "   <Column ss:AutoFitWidth=\"0\" ss:Width=\"" + Points(width) + "\"/>\n";
     xml += table;
-    xml += "  </Table>\n  <WorksheetOptions xmlns=\"urn:schemas-microsoft-com:office:excel\">\n"
-           "   <ProtectObjects>False</ProtectObjects>\n   <ProtectScenarios>False</ProtectScenarios>\n"
-           "  </WorksheetOptions>\n </Worksheet>\n</Workbook>\n";
+    xml += "  </Table>\n" + WorksheetOptions(pages);
+    if (options.PageBreaks) xml += RowBreaks(grid);
+    xml += " </Worksheet>\n</Workbook>\n";
     WriteExport(fileName, xml);
 }

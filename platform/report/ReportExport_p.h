@@ -31,6 +31,19 @@ std::u16string Utf16(const String& text);
 // or, with precision -1, in the shortest form that reads back the same.
 String Decimal(double value, int precision = -1);
 
+// How a sheet prints to give the report's pages: its first page's paper, orientation and
+// margins, the columns fitted to the paper's width.
+struct SheetPrint {
+    int PaperCode = 9;  // the spreadsheet's paper code (9: A4)
+    bool Landscape = false;
+    double LeftInches = 0, RightInches = 0, TopInches = 0, BottomInches = 0;
+};
+SheetPrint SheetPrintOf(const TReportPage& page);
+
+inline void Reached(const TExportProgress& progress, int pageNo) {
+    if (progress) progress(pageNo);
+}
+
 // The pages of a document as the grid takes them.
 std::vector<const TReportPage*> PagePointers(const TReportDocument& pages, int first = 0, int count = -1);
 

@@ -16,35 +16,25 @@ struct Item {
     const TReportObject* Object;
     TReportBounds Bounds;
     String Text;
-    bool Picture;
 };
 
-bool Exported(const TReportObject& object, bool pictures, bool& picture) {
-    picture = false;
-    switch (object.Kind()) {
-    case rkText: case rkRichText: case rkCheckBox: return true;
-    case rkPicture: case rkBarCode: case rkShape: case rkGradient: case rkChart: case rkCrossTab: case rkOLE:
-    case rkOther:
-        picture = true;
-        return pictures;
-    default: return false;
-    }
+bool Exported(const TReportObject& object) {
+    return object.Kind() == rkText || object.Kind() == rkRichText || object.Kind() == rkCheckBox;
 }
 
-void Collect(const std::vector<std::unique_ptr<TReportObject>>& objects, bool pictures, std::vector<Item>& items) {
+void Collect(const std::vector<std::unique_ptr<TReportObject>>& objects, std::vector<Item>& items) {
     for (const auto& object : objects) {
         if (!object->Visible) continue;
-        bool picture = false;
-        if (Exported(*object, pictures, picture)) {
+        if (Exported(*object)) {
             const TReportBounds b = PlacedBounds(*object);
             if (b.Width > 0 && b.Height > 0) {
                 String text;
                 if (object->Kind() == rkCheckBox) text = static_cast<const TReportCheckBox&>(*object).Checked ? "X" : "";
-                else if (!picture) text = TReportRenderer::ShownText(*object);
-                items.push_back(Item{object.get(), b, text, picture});
+                else text = TReportRenderer::ShownText(*object);
+                items.push_back(Item{object.get(), b, text});
             }
         }
-        Collect(object->Children, pictures, items);
+        Collect(object->Children, items);
     }
 }
 
@@ -107,7 +97,8 @@ TReportGrid LayOutReportGrid(const std::vector<const TReportPage*>& pages, const
     std::vector<double> xs;
     if (options.FromOrigin) xs.push_back(0);
     for (std::size_t p = 0; p < pages.size(); ++p) {
-        Collect(pages[p]->Objects(), options.Pictures, pageItems[p]);
+        if (options.PageTaken) options.PageTaken(static_cast<int>(p) + 1);
+        Collect(pages[p]->Objects(), pageItems[p]);
         // Objects with text are placed first: an empty framed box under them gives way.
         std::stable_partition(pageItems[p].begin(), pageItems[p].end(), [](const Item& i) { return !i.Text.empty(); });
         for (const Item& item : pageItems[p]) {
@@ -156,7 +147,7 @@ TReportGrid LayOutReportGrid(const std::vector<const TReportPage*>& pages, const
             while (down < rowSpan && taken.Free(row + down, col, 1, across)) ++down;
             const int index = static_cast<int>(grid.Cells.size() - pageCells);
             taken.Take(row, col, down, across, index);
-            grid.Cells.push_back(TReportCell{item.Object, item.Text, col, firstRow + row, across, down, item.Picture});
+            grid.Cells.push_back(TReportCell{item.Object, item.Text, col, firstRow + row, across, down});
         }
         std::sort(grid.Cells.begin() + static_cast<std::ptrdiff_t>(pageCells), grid.Cells.end(),
                   [](const TReportCell& a, const TReportCell& b) { return a.Row != b.Row ? a.Row < b.Row : a.Col < b.Col; });

@@ -6,28 +6,26 @@
 
 #include "report/ReportModel.h"
 
+#include <functional>
 #include <vector>
 
 struct TReportCell {
     const TReportObject* Object = nullptr;
-    // What the cell shows (TReportRenderer::ShownText; "X" for a checked box); objects exported as
-    // pictures show none.
+    // What the cell shows (TReportRenderer::ShownText; "X" for a checked box).
     String Text;
     int Col = 0;
     int Row = 0;
     int ColSpan = 1;
     int RowSpan = 1;
-    // The object is drawn as a picture into the cell instead of giving it text.
-    bool Picture = false;
 };
 
+// Only text objects, rich text and check boxes are laid out.
 struct TReportGridOptions {
-    // Pictures, bar codes, shapes, gradients and other drawn kinds become picture cells; without
-    // it only text objects, rich text and check boxes are laid out.
-    bool Pictures = false;
     // The grid starts at the printable area's top left corner, so that the cells stand where the
     // objects stand on the page; otherwise it starts at the first object.
     bool FromOrigin = false;
+    // Told of each page (from 1) as its objects are taken.
+    std::function<void(int pageNo)> PageTaken;
 };
 
 struct TReportGrid {

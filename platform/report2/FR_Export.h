@@ -2,6 +2,7 @@
 // prepared pages through a filter into a file it names.
 #pragma once
 
+#include "report/ReportExport.h"
 #include "report/ReportModel.h"
 #include "report/ReportProperty.h"
 #include "vcl/Classes.h"
@@ -12,6 +13,7 @@ public:
 
     // Writes the pages into the file with the filter's settings. False when the file could not be
     // written, with the reason in ErrorText; an older file of that name is then left as it was.
+    // The hourglass shows meanwhile.
     bool Export(const TReportDocument& pages, const String& fileName);
     const String& ErrorText() const { return FErrorText; }
 
@@ -21,9 +23,12 @@ protected:
     // Raises EReportError when the file cannot be written. Filters that are only placed for their
     // kind to be known raise it always.
     virtual void DoExport(const TReportDocument& pages, const String& fileName);
+    // What the writer tells of each page while DoExport runs.
+    const TExportProgress& Progress() const { return FProgress; }
 
 private:
     String FErrorText;
+    TExportProgress FProgress;
 };
 
 // Excel workbook (.xls), filled cell by cell as Excel's automation would.

@@ -6,7 +6,14 @@
 #include <algorithm>
 
 bool TfrxCustomExportFilter::Export(const TReportDocument& pages) {
-    FErrorText = RunExport(FileName(), [&] { DoExport(pages); });
+    struct Forget {
+        TExportProgress& progress;
+        ~Forget() { progress = nullptr; }
+    } forget{FProgress};
+    FErrorText = RunExport(FileName(), pages.PageCount(), ShowProgress(), [&](const TExportProgress& progress) {
+        FProgress = progress;
+        DoExport(pages);
+    });
     return FErrorText.empty();
 }
 
@@ -18,18 +25,21 @@ void TfrxXLSExport::DoExport(const TReportDocument& pages) {
     TXlsExportOptions options;
     options.PageBreaks = PageBreaks();
     options.AsText = AsText();
+    options.Progress = Progress();
     ExportXls(pages, FileName(), options);
 }
 
 void TfrxXMLExport::DoExport(const TReportDocument& pages) {
     TSpreadsheetMLOptions options;
     options.Creator = Creator();
+    options.Progress = Progress();
     ExportSpreadsheetML(pages, FileName(), options);
 }
 
 void TfrxRTFExport::DoExport(const TReportDocument& pages) {
     TRtfExportOptions options;
     options.Creator = Creator();
+    options.Progress = Progress();
     ExportRtf(pages, FileName(), options);
 }
 
@@ -38,6 +48,7 @@ void TfrxPDFExport::DoExport(const TReportDocument& pages) {
     options.Author = Author();
     options.Subject = Subject();
     options.Creator = Creator();
+    options.Progress = Progress();
     ExportPdf(pages, FileName(), options);
 }
 
@@ -45,6 +56,7 @@ void TfrxGIFExport::DoExport(const TReportDocument& pages) {
     TImageExportOptions options;
     options.SeparateFiles = SeparateFiles();
     options.Crop = CropImages();
+    options.Progress = Progress();
     ExportGif(pages, FileName(), options);
 }
 
@@ -55,5 +67,6 @@ void TfrxJPEGExport::DoExport(const TReportDocument& pages) {
     options.SeparateFiles = SeparateFiles();
     options.Crop = CropImages();
     options.Quality = JPEGQuality();
+    options.Progress = Progress();
     ExportJpeg(pages, FileName(), options);
 }

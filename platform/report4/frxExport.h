@@ -2,6 +2,7 @@
 // pages through a filter into the filter's FileName (TfrxReport::Export).
 #pragma once
 
+#include "report/ReportExport.h"
 #include "report/ReportModel.h"
 #include "report/ReportProperty.h"
 #include "vcl/Classes.h"
@@ -12,6 +13,8 @@ public:
 
     // Writes the pages into FileName with the filter's settings. False when the file could not be
     // written, with the reason in ErrorText; an older file of that name is then left as it was.
+    // With ShowProgress the progress window shows meanwhile, and its Cancel raises EAbort (no file
+    // is written); otherwise the hourglass shows.
     bool Export(const TReportDocument& pages);
     const String& ErrorText() const { return FErrorText; }
 
@@ -19,9 +22,12 @@ protected:
     // Raises EReportError when the file cannot be written. Filters that are only placed for their
     // kind to be known raise it always.
     virtual void DoExport(const TReportDocument& pages);
+    // What the writer tells of each page while DoExport runs.
+    const TExportProgress& Progress() const { return FProgress; }
 
 private:
     String FErrorText;
+    TExportProgress FProgress;
 
     REPORT_PROPERTY(bool, ShowDialog, true)
     REPORT_PROPERTY(bool, OverwritePrompt, false)

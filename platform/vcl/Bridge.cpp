@@ -624,6 +624,8 @@ void vclHideWidget(VclWidget* widget) { widget->hide(); }
 
 void vclEnableWidget(VclWidget* widget, bool enabled) { widget->setEnabled(enabled); }
 
+bool vclWidgetEnabled(VclWidget* widget) { return widget->isEnabled(); }
+
 void vclSetWidgetCursor(VclWidget* widget, TCursor cursor) { widget->setCursor(CursorShapeOf(cursor)); }
 
 void vclSetNonClientMargins(VclWidget* widget, const TRect& margins) {

@@ -43,6 +43,7 @@ TPoint vclClientScreenOrigin(VclWidget* widget);
 bool vclWidgetIsWindow(VclWidget* widget);
 void vclHideWidget(VclWidget* widget);
 void vclEnableWidget(VclWidget* widget, bool enabled);
+bool vclWidgetEnabled(VclWidget* widget);
 void vclSetWidgetCursor(VclWidget* widget, TCursor cursor);
 // The window's non-client area (border and scroll bars), as wide on each side as the margins say:
 // the client area lies inside it. Each painting sends WM_NCPAINT (wParam 1: the whole window) and

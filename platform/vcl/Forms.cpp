@@ -1,6 +1,7 @@
 #include "vcl/Forms.h"
 
 #include "vcl/Bridge.h"
+#include "vcl/Bridge_p.h"
 #include "vcl/Menus.h"
 #include "vcl/QtHost.h"
 #include "vcl/SysUtils.h"
@@ -757,6 +758,29 @@ void DoneApplication() {
     Application = nullptr;
     delete Screen;
     Screen = nullptr;
+}
+
+TTaskWindowList DisableTaskWindows(HWND activeWindow) {
+    TTaskWindowList list;
+    if (!Screen) return list;
+    for (int i = 0; i < Screen->FormCount(); ++i) {
+        TCustomForm* form = Screen->Forms(i);
+        if (!form->HasWidget() || !form->Visible() || (activeWindow && form->Handle() == activeWindow)) continue;
+        // A form already off stays for whoever turned it off to turn on.
+        if (!vclWidgetEnabled(vclWidgetOf(form))) continue;
+        vclEnableWidget(vclWidgetOf(form), false);
+        list.push_back(form);
+    }
+    return list;
+}
+
+void EnableTaskWindows(const TTaskWindowList& list) {
+    if (!Screen) return;
+    for (TCustomForm* form : list) {
+        bool alive = false;
+        for (int i = 0; i < Screen->FormCount() && !alive; ++i) alive = Screen->Forms(i) == form;
+        if (alive && form->HasWidget()) vclEnableWidget(vclWidgetOf(form), true);
+    }
 }
 
 bool IsAccel(WPARAM key, const String& caption) {

@@ -339,6 +339,14 @@ constexpr int IDCANCEL = 2;
 constexpr int IDYES = 6;
 constexpr int IDNO = 7;
 
+// The forms DisableTaskWindows turned off, for EnableTaskWindows to turn on again.
+using TTaskWindowList = std::vector<TCustomForm*>;
+// Turns off the input of every shown form but the one whose window is activeWindow (none when it
+// is null), as a modal window does to the others; their Enabled stays as it is. Keys and clicks
+// that reach a form meanwhile are dropped.
+TTaskWindowList DisableTaskWindows(HWND activeWindow);
+void EnableTaskWindows(const TTaskWindowList& list);
+
 // Whether the character (as CM_DIALOGCHAR carries it) is the accelerator of the caption, in
 // either case.
 bool IsAccel(WPARAM key, const String& caption);

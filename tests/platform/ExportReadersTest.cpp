@@ -7,6 +7,7 @@
 #include "report/ReportGrid.h"
 #include "report/ReportRenderer.h"
 #include "report/ReportSamples.h"
+#include "report2/FR_Export.h"
 #include "report4/frxClass.h"
 #include "report4/frxExport.h"
 #include "richview/RichView.h"
@@ -16,8 +17,10 @@
 #include <gif_lib.h>
 #include <jpeglib.h>
 
+#include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -200,6 +203,76 @@ TEST_P(ExportReadersFiles, SpreadsheetMLOpensInLibreOfficeCalcWithEveryText) {
     });
 }
 
+// What xlrd reads of the cells' looks: how many cells of text or number have frames, fills, word
+// wrap or an alignment of their own, how many merged areas there are, and the fonts the cells use
+// as "name/height/bold/italic/colour".
+const char kXlrdLooks[] = R"(
+import sys, xlrd
+book = xlrd.open_workbook(sys.argv[1], formatting_info=True)
+borders = fills = wraps = aligned = merged = 0
+fonts = set()
+for sheet in book.sheets():
+    merged += len(sheet.merged_cells)
+    for r in range(sheet.nrows):
+        for c in range(sheet.ncols):
+            cell = sheet.cell(r, c)
+            if cell.ctype in (xlrd.XL_CELL_EMPTY, xlrd.XL_CELL_BLANK):
+                continue
+            xf = book.xf_list[cell.xf_index]
+            b = xf.border
+            borders += 1 if (b.left_line_style or b.right_line_style or b.top_line_style or b.bottom_line_style) else 0
+            fills += 1 if xf.background.fill_pattern else 0
+            wraps += xf.alignment.text_wrapped
+            aligned += 1 if xf.alignment.hor_align or xf.alignment.vert_align != 2 else 0
+            f = book.font_list[xf.font_index]
+            fonts.add('%s/%d/%d/%d/%d' % (f.name, f.height, f.bold, f.italic, f.colour_index))
+print('borders', borders)
+print('fills', fills)
+print('wraps', wraps)
+print('aligned', aligned)
+print('merged', merged)
+print('fonts', ' '.join(sorted(fonts)))
+)";
+
+std::map<String, String> XlsLooks(const ScratchDir& scratch, const String& file) {
+    const String script = scratch.Write("looks.py", kXlrdLooks);
+    std::istringstream lines(Output("/usr/bin/python3 " + Quoted(script) + " " + Quoted(file)));
+    std::map<String, String> looks;
+    for (String line; std::getline(lines, line);) {
+        const std::size_t space = line.find(' ');
+        looks[line.substr(0, space)] = space == String::npos ? String() : line.substr(space + 1);
+    }
+    return looks;
+}
+
+class ExportReadersLooks : public AppTest {};
+
+// The 2.x holder's Excel filter switches every look of the cells off: the sheet then holds the
+// bare texts in the default font, without frames, fills, wrap, alignment or merged cells.
+TEST_F(ExportReadersLooks, TheOlderExcelFilterTakesOnlyTheLooksItsSettingsAllow) {
+    const TReportDocument pages = ReportSamples::Invoice();
+    TfrOLEExcelExport all(nullptr);
+    ASSERT_TRUE(all.Export(pages, Scratch.File("all.xls"))) << all.ErrorText();
+    const auto full = XlsLooks(Scratch, Scratch.File("all.xls"));
+    for (const char* look : {"borders", "wraps", "aligned", "merged"}) EXPECT_NE(full.at(look), "0") << look;
+    EXPECT_NE(full.at("fonts").find(' '), String::npos) << "one font only: " << full.at("fonts");
+
+    TfrOLEExcelExport bare(nullptr);
+    for (auto set : {&TfrOLEExcelExport::SetCellsAlign, &TfrOLEExcelExport::SetCellsBorders,
+                     &TfrOLEExcelExport::SetCellsFillColor, &TfrOLEExcelExport::SetCellsFontColor,
+                     &TfrOLEExcelExport::SetCellsFontName, &TfrOLEExcelExport::SetCellsFontSize,
+                     &TfrOLEExcelExport::SetCellsFontStyle, &TfrOLEExcelExport::SetCellsMerged,
+                     &TfrOLEExcelExport::SetCellsWrapWords})
+        (bare.*set)(false);
+    ASSERT_TRUE(bare.Export(pages, Scratch.File("bare.xls"))) << bare.ErrorText();
+    const auto plain = XlsLooks(Scratch, Scratch.File("bare.xls"));
+    for (const char* look : {"borders", "fills", "wraps", "aligned", "merged"}) EXPECT_EQ(plain.at(look), "0") << look;
+    EXPECT_EQ(plain.at("fonts"), "Arial/200/0/0/32767");
+    // The texts are all there still.
+    const std::vector<XlsCell> cells = ReadXls(Scratch, Scratch.File("bare.xls"));
+    ExpectEveryLine(ShownLines(pages), [&](const String& line) { return HasLine(cells, line); });
+}
+
 class ExportReadersLong : public AppTest {};
 
 // Past 65536 rows the pages go on on another sheet, a page never split between two; a workbook of
@@ -228,6 +301,84 @@ int PdfPages(const String& file) {
     return at == String::npos ? -1 : std::atoi(info.c_str() + at + 6);
 }
 
+// The first page's size in points, as pdfinfo gives it.
+std::pair<double, double> PdfPageSize(const String& file) {
+    const String info = Output("pdfinfo " + Quoted(file));
+    const std::size_t at = info.find("Page size:");
+    if (at == String::npos) return {0, 0};
+    double width = 0, height = 0;
+    std::sscanf(info.c_str() + at + 10, "%lf x %lf", &width, &height);
+    return {width, height};
+}
+
+TReportDocument Landscape(TReportDocument pages) {
+    for (TReportPage& page : pages.Pages) std::swap(page.PaperWidth, page.PaperHeight);
+    return pages;
+}
+
+// An .xls printed from LibreOffice gives the report's pages: a page a sheet on the report's paper
+// and orientation, its width fitted to the paper.
+TEST_F(ExportReadersLooks, AnXlsPrintsAsTheReportsPages) {
+    const TReportDocument portrait = ReportSamples::Invoice();
+    const TReportDocument landscape = Landscape(ReportSamples::Invoice());
+    for (const TReportDocument* pages : {&portrait, &landscape}) {
+        const TReportPage& page = pages->Pages[0];
+        const String name = page.PaperWidth > page.PaperHeight ? "landscape" : "portrait";
+        SCOPED_TRACE(name);
+        ExportXls(*pages, Scratch.File(name + ".xls"));
+        LibreOfficeText(Scratch, Scratch.File(name + ".xls"), "pdf", "pdf");
+        const String pdf = Scratch.File("converted/" + name + ".pdf");
+        const auto [width, height] = PdfPageSize(pdf);
+        EXPECT_NEAR(width, page.PaperWidth * 72 / 25.4, 2);
+        EXPECT_NEAR(height, page.PaperHeight * 72 / 25.4, 2);
+        // The portrait pages are the report's; turned, each is taller than its paper.
+        if (pages == &portrait) EXPECT_EQ(PdfPages(pdf), pages->PageCount());
+        else EXPECT_GE(PdfPages(pdf), pages->PageCount());
+    }
+}
+
+// LibreOffice's reader of Excel XML takes no page set-up: the file carries Excel's, the paper, the
+// orientation, the margins in inches, the fit to the paper's width and a break before every page.
+TEST_F(ExportReadersLooks, ExcelXmlCarriesThePageSetUpAndABreakAtEveryPage) {
+    TReportDocument pages = Landscape(ReportSamples::Invoice());
+    for (TReportPage& page : pages.Pages) {
+        page.PaperWidth = 420;  // A3 turned
+        page.PaperHeight = 297;
+        page.LeftMargin = 25.4;
+    }
+    ExportSpreadsheetML(pages, Scratch.File("a3.xml"));
+    const String xml = Scratch.Read("a3.xml");
+    for (const char* part : {"<Layout x:Orientation=\"Landscape\"/>", "x:Left=\"1.000\"", "<FitToPage/>",
+                             "<FitHeight>0</FitHeight>", "<PaperSizeIndex>8</PaperSizeIndex>"})
+        EXPECT_NE(xml.find(part), String::npos) << part;
+    std::vector<const TReportPage*> pointers;
+    for (const TReportPage& page : pages.Pages) pointers.push_back(&page);
+    const TReportGrid grid = LayOutReportGrid(pointers);
+    String breaks = "<RowBreaks>\n";
+    for (std::size_t i = 1; i < grid.PageRows.size(); ++i)
+        breaks += "    <RowBreak>\n     <Row>" + std::to_string(grid.PageRows[i]) + "</Row>\n    </RowBreak>\n";
+    ASSERT_EQ(grid.PageRows.size(), 3u);
+    EXPECT_NE(xml.find(breaks + "   </RowBreaks>"), String::npos) << xml.substr(xml.find("</Table>"));
+}
+
+// The 2.x Excel filter keeps no page breaks: the rows run on over the sheets, still fitted to
+// the paper's width (here A5, narrower than the pages' contents).
+TEST_F(ExportReadersLooks, TheOlderExcelFilterPrintsWithoutPageBreaksFittedToThePaper) {
+    TReportDocument pages = ReportSamples::Invoice();
+    for (TReportPage& page : pages.Pages) {
+        page.PaperWidth = 148;
+        page.PaperHeight = 210;
+    }
+    TfrOLEExcelExport filter(nullptr);
+    filter.SetPageBreaks(false);
+    ASSERT_TRUE(filter.Export(pages, Scratch.File("a5.xls"))) << filter.ErrorText();
+    LibreOfficeText(Scratch, Scratch.File("a5.xls"), "pdf", "pdf");
+    const auto [width, height] = PdfPageSize(Scratch.File("converted/a5.pdf"));
+    EXPECT_NEAR(width, 148 * 72 / 25.4, 2);
+    EXPECT_NEAR(height, 210 * 72 / 25.4, 2);
+    EXPECT_LE(PdfPages(Scratch.File("converted/a5.pdf")), pages.PageCount());
+}
+
 TEST_P(ExportReadersFiles, RtfOpensInLibreOfficeWriterWithEveryTextOnAsManyPages) {
     const TReportDocument pages = GetParam().Make();
     const String file = Scratch.File("report.rtf");
@@ -238,6 +389,87 @@ TEST_P(ExportReadersFiles, RtfOpensInLibreOfficeWriterWithEveryTextOnAsManyPages
     ExpectEveryLine(ShownLines(pages), [&](const String& line) { return flat.find(Squeezed(line)) != String::npos; });
     LibreOfficeText(Scratch, file, "pdf", "pdf");
     EXPECT_EQ(PdfPages(Scratch.File("converted/report.pdf")), pages.PageCount());
+}
+
+// A signature block: a large heading, two signatures on their lines, and a round stamp over them
+// with a text inside it.
+TReportDocument SignaturePage() {
+    TReportDocument document;
+    TReportPage& page = document.AddPage();
+    auto text = [&](double left, double top, double width, double height, const String& value, int fontHeight) {
+        auto object = std::make_unique<TReportText>();
+        object->Bounds = TReportBounds{left, top, width, height};
+        object->Text = value;
+        object->Font.Height = fontHeight;
+        page.Add(std::move(object));
+    };
+    text(0, 0, 600, 30, "АКТ ПРИЁМКИ РАБОТ", -32);
+    text(20, 200, 150, 18, "Директор", -13);
+    text(20, 240, 150, 18, "Главный бухгалтер", -13);
+    text(275, 226, 60, 18, "М.П.", -13);
+    for (double top : {218.0, 258.0}) {
+        auto line = std::make_unique<TReportLine>();
+        line->Bounds = TReportBounds{180, top, 200, 0};
+        line->Frame.Width = 2;
+        page.Add(std::move(line));
+    }
+    auto stamp = std::make_unique<TReportShape>();
+    stamp->Shape = skEllipse;
+    stamp->Bounds = TReportBounds{250, 180, 110, 110};
+    stamp->Frame.Color = clBlue;
+    stamp->Frame.Width = 3;
+    page.Add(std::move(stamp));
+    return document;
+}
+
+// The first page as LibreOffice prints a file, at 96 dpi.
+std::unique_ptr<TBitmap> PrintedPage(const ScratchDir& scratch, const String& file) {
+    LibreOfficeText(scratch, file, "pdf", "pdf");
+    const String pdf = scratch.File("converted/" + ChangeFileExt(ExtractFileName(file), ".pdf"));
+    Output("pdftoppm -r 96 -png -f 1 -l 1 -singlefile " + Quoted(pdf) + " " + Quoted(scratch.File("printed")));
+    TPicture picture;
+    picture.LoadFromFile(scratch.File("printed.png"));
+    auto bitmap = std::make_unique<TBitmap>();
+    bitmap->Assign(picture.Bitmap());
+    return bitmap;
+}
+
+// Whether a pixel near the place (within 3 pixels) passes the test.
+bool Near(TBitmap& bitmap, int x, int y, const std::function<bool(TColor)>& test) {
+    for (int dy = -3; dy <= 3; ++dy)
+        for (int dx = -3; dx <= 3; ++dx)
+            if (test(ColorToRGB(bitmap.Canvas()->Pixels(x + dx, y + dy)))) return true;
+    return false;
+}
+
+class ExportReadersRtfLayout : public AppTest {};
+
+// The stamp whole over the texts, the signature lines, and the heading with its letters' feet:
+// what the PDF shows, LibreOffice shows of the RTF.
+TEST_F(ExportReadersRtfLayout, WriterShowsTheDrawnObjectsAndTextsWholeAsThePageHasThem) {
+    const TReportDocument pages = SignaturePage();
+    ExportRtf(pages, Scratch.File("signature.rtf"));
+    const std::unique_ptr<TBitmap> printed = PrintedPage(Scratch, Scratch.File("signature.rtf"));
+    const TReportPage& page = pages.Pages[0];
+    const int x0 = static_cast<int>(std::lround(page.LeftMargin * 96 / 25.4));
+    const int y0 = static_cast<int>(std::lround(page.TopMargin * 96 / 25.4));
+    auto blue = [](TColor c) { return GetBValue(c) > 150 && GetRValue(c) < 120 && GetGValue(c) < 120; };
+    auto dark = [](TColor c) { return GetRValue(c) < 100 && GetGValue(c) < 100 && GetBValue(c) < 100; };
+    struct Probe {
+        const char* What;
+        int X, Y;
+        bool Blue;
+    };
+    const Probe probes[] = {{"stamp top", 305, 181, true},     {"stamp bottom", 305, 288, true},
+                            {"stamp left", 251, 235, true},    {"stamp right", 359, 235, true},
+                            {"first line", 200, 219, false},   {"second line", 370, 259, false},
+                            {"text in the stamp", 280, 235, false}};
+    for (const Probe& p : probes)
+        EXPECT_TRUE(Near(*printed, x0 + p.X, y0 + p.Y, p.Blue ? std::function<bool(TColor)>(blue) : dark)) << p.What;
+    // The heading's capitals stand on a line lower than two thirds of its height.
+    bool feet = false;
+    for (int x = x0; x < x0 + 600 && !feet; ++x) feet = Near(*printed, x, y0 + 22, dark);
+    EXPECT_TRUE(feet) << "the heading is cut";
 }
 
 TEST_P(ExportReadersFiles, PdfHasSelectableTextInEmbeddedFontsOnEveryPage) {

@@ -3,12 +3,14 @@
 // old file whole. Reading the files back with real programs is ExportReadersTest.
 #include "report/ReportExport.h"
 #include "report/ReportGrid.h"
+#include "report/ReportProgress.h"
 #include "report/ReportSamples.h"
 #include "report2/FR_Export.h"
 #include "report4/frxClass.h"
 #include "report4/frxExport.h"
 #include "richview/RichView.h"
 #include "support/Harness.h"
+#include "vcl/Automation.h"
 #include "vcl/Jpeg.h"
 #include "vcl/SysUtils.h"
 
@@ -66,7 +68,9 @@ TEST(ReportGrid, OverlappingObjectsKeepEveryTextAndPagesFollowOneAnother) {
     EXPECT_EQ(texts, (std::vector<String>{"0:one\ntwo", "2:three"}));
 
     // From the origin, the cells stand where the objects do.
-    const TReportGrid placed = LayOutReportGrid({&document.Pages[1]}, TReportGridOptions{false, true});
+    TReportGridOptions fromOrigin;
+    fromOrigin.FromOrigin = true;
+    const TReportGrid placed = LayOutReportGrid({&document.Pages[1]}, fromOrigin);
     EXPECT_EQ(placed.RowHeights, (std::vector<double>{30, 20}));
     EXPECT_EQ(placed.ColumnWidths, (std::vector<double>{10, 100}));
 }
@@ -177,6 +181,132 @@ TEST_F(ExportFailures, TheOlderGenerationsFiltersWriteTheSameFormats) {
     TfrCSVExport placedOnly(nullptr);
     EXPECT_FALSE(placedOnly.Export(pages, Scratch.File("a.csv")));
     EXPECT_FALSE(FileExists(Scratch.File("a.csv")));
+}
+
+// ---- While an export runs ------------------------------------------------------------------------
+
+class ExportBusy : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        form = new TForm(nullptr);
+        form->SetKeyPreview(true);
+        form->OnKeyDown = [this](TObject*, WORD& key, TShiftState) {
+            if (key == VK_ESCAPE) ++escapes;
+        };
+        form->Show();
+    }
+    void TearDown() override {
+        delete form;
+        AppTest::TearDown();
+    }
+    // The progress window showing, if any.
+    static TReportProgress* ProgressWindow() {
+        for (int i = 0; i < Screen->FormCount(); ++i)
+            if (auto* window = dynamic_cast<TReportProgress*>(Screen->Forms(i))) return window;
+        return nullptr;
+    }
+    TForm* form = nullptr;
+    int escapes = 0;
+};
+
+// The filters whose ShowProgress is set show the pages in the progress window; its Cancel stops
+// the export, which writes nothing.
+TEST_F(ExportBusy, TheProgressWindowCountsThePagesAndItsCancelLeavesNoFile) {
+    const TReportDocument pages = ReportSamples::Invoice();
+    TfrxXLSExport xls(nullptr);
+    TfrxXMLExport xml(nullptr);
+    TfrxRTFExport rtf(nullptr);
+    for (TfrxCustomExportFilter* filter : std::initializer_list<TfrxCustomExportFilter*>{&xls, &xml, &rtf}) {
+        SCOPED_TRACE(filter->ClassName());
+        ASSERT_TRUE(filter->ShowProgress());
+        filter->SetFileName(Scratch.File("cancelled"));
+        String shown;
+        bool formTakesInput = true;
+        vclPost([&] {
+            TReportProgress* window = ProgressWindow();
+            ASSERT_NE(window, nullptr);
+            shown = window->Caption() + ": " + window->PageLabel->Caption();
+            vclKey(form, VK_ESCAPE);
+            formTakesInput = escapes > 0;
+            vclClick(window->CancelButton, 5, 5);
+        });
+        EXPECT_THROW(filter->Export(pages), EAbort);
+        EXPECT_EQ(shown.substr(0, shown.find(':')), "Экспорт");
+        EXPECT_NE(shown.find(" из 3"), String::npos) << shown;
+        EXPECT_FALSE(formTakesInput);
+        EXPECT_FALSE(FileExists(Scratch.File("cancelled")));
+        EXPECT_EQ(ProgressWindow(), nullptr);
+        // Uncancelled, the same filter writes its file and leaves the form as it was.
+        vclPost([] { ASSERT_NE(ProgressWindow(), nullptr); });
+        EXPECT_TRUE(filter->Export(pages)) << filter->ErrorText();
+        EXPECT_TRUE(FileExists(Scratch.File("cancelled")));
+        DeleteFile(Scratch.File("cancelled"));
+        vclKey(form, VK_ESCAPE);
+        EXPECT_EQ(escapes, 1);
+        escapes = 0;
+    }
+}
+
+// The other exports show the hourglass; the windows keep painting while the pages are written, and
+// a key pressed meanwhile is dropped rather than acted on afterwards.
+TEST_F(ExportBusy, OtherExportsShowTheHourglassAndDropTheKeysPressedMeanwhile) {
+    const TReportDocument pages = ReportSamples::Invoice();
+    TfrxGIFExport gif(nullptr);
+    TfrxPDFExport pdf(nullptr);
+    TfrOLEExcelExport olderXls(nullptr);
+    // As the 4.x holder sets them.
+    gif.SetShowProgress(false);
+    pdf.SetShowProgress(false);
+    const std::pair<const char*, std::function<bool()>> exports[] = {
+        {"gif", [&] { gif.SetFileName(Scratch.File("a.gif")); return gif.Export(pages); }},
+        {"pdf", [&] { pdf.SetFileName(Scratch.File("a.pdf")); return pdf.Export(pages); }},
+        {"2.x xls", [&] { return olderXls.Export(pages, Scratch.File("a.xls")); }}};
+    for (const auto& [name, run] : exports) {
+        SCOPED_TRACE(name);
+        TCursor during = crDefault;
+        bool ranDuring = false;
+        vclPost([&] {
+            during = Screen->Cursor();
+            ranDuring = ProgressWindow() == nullptr;
+            vclKey(form, VK_ESCAPE);
+        });
+        EXPECT_TRUE(run());
+        vclProcessEvents();
+        EXPECT_TRUE(ranDuring);
+        EXPECT_EQ(during, crHourGlass);
+        EXPECT_EQ(Screen->Cursor(), crDefault);
+        EXPECT_EQ(escapes, 0);
+        vclKey(form, VK_ESCAPE);
+        EXPECT_EQ(escapes, 1);
+        escapes = 0;
+    }
+}
+
+// The pages are drawn and encoded on every core and written in their order: each page's file is
+// the one its page makes alone, and a GIF of them all comes out the same every time.
+TEST_F(ExportFailures, PagesMadeOnEveryCoreComeOutAsEachPageMadeAlone) {
+    const TReportDocument pages = ReportSamples::LongReport(24);
+    TImageExportOptions separate;
+    separate.SeparateFiles = true;
+    const std::vector<String> gifs = ExportGif(pages, Scratch.File("all.gif"), separate);
+    const std::vector<String> jpegs = ExportJpeg(pages, Scratch.File("all.jpg"), separate);
+    ASSERT_EQ(gifs.size(), 24u);
+    ASSERT_EQ(jpegs.size(), 24u);
+    for (int i : {0, 1, 11, 23}) {
+        SCOPED_TRACE(i);
+        TReportDocument alone;
+        alone.Pages.push_back(pages.Pages[static_cast<std::size_t>(i)]);
+        ExportGif(alone, Scratch.File("alone.gif"), separate);
+        ExportJpeg(alone, Scratch.File("alone.jpg"), separate);
+        EXPECT_TRUE(Scratch.Read(ExtractFileName(gifs[static_cast<std::size_t>(i)])) == Scratch.Read("alone.1.gif"));
+        EXPECT_TRUE(Scratch.Read(ExtractFileName(jpegs[static_cast<std::size_t>(i)])) == Scratch.Read("alone.1.jpg"));
+    }
+    TImageExportOptions cropped;
+    cropped.Crop = true;
+    ExportGif(pages, Scratch.File("one.gif"), cropped);
+    ExportGif(pages, Scratch.File("again.gif"), cropped);
+    EXPECT_TRUE(Scratch.Read("one.gif") == Scratch.Read("again.gif"));
 }
 
 TEST(ReportExport, JpegQualityIsKeptWithinOneToAHundred) {

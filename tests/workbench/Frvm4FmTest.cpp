@@ -5,6 +5,7 @@
 
 #include "report/Fr3Format.h"
 #include "report/ReportFiles.h"
+#include "report/ReportProgress.h"
 #include "report/ReportRenderer.h"
 #include "report/ReportSamples.h"
 #include "support/Harness.h"
@@ -613,6 +614,42 @@ TEST_F(Viewer4Files, EachExportWritesItsScratchFileAndTheShellOpensIt) {
     Show([&] { vclClick(viewer->sbXls, 5, 5); });
     EXPECT_EQ(ShellOpens.size(), 1u);
     EXPECT_TRUE(FileExists(Scratch.File("DSP/export__.xml")));
+}
+
+// Cancel in the progress window of the Excel export opens nothing and leaves no file; an Esc
+// pressed during the GIF export does not close the viewer afterwards.
+TEST_F(Viewer4Files, ACancelledExportOpensNothingAndKeysPressedDuringAnExportAreDropped) {
+    bool progressShown = false;
+    // Waits for the progress window through the messages the viewer lets run, then cancels.
+    std::function<void()> cancel = [&] {
+        for (int i = 0; i < Screen->FormCount(); ++i)
+            if (auto* window = dynamic_cast<TReportProgress*>(Screen->Forms(i))) {
+                progressShown = true;
+                vclClick(window->CancelButton, 5, 5);
+                return;
+            }
+        vclPost(cancel);
+    };
+    Show([&] {
+        vclPost(cancel);
+        vclClick(viewer->sbXls, 5, 5);
+        vclProcessEvents();
+        EXPECT_TRUE(progressShown);
+        EXPECT_TRUE(ShellOpens.empty());
+        EXPECT_FALSE(FileExists(Scratch.File("DSP/export__.xls")));
+
+        // Pressed once the export runs, as the messages it lets run show.
+        std::function<void()> escape = [&] {
+            if (Screen->Cursor() == crHourGlass) vclKey(viewer->frPview, VK_ESCAPE, 0, 27);
+            else vclPost(escape);
+        };
+        vclPost(escape);
+        vclClick(viewer->sbGif, 5, 5);
+        vclProcessEvents();
+        EXPECT_EQ(viewer->ModalResult(), mrNone) << "the Esc pressed during the export closed the viewer";
+        EXPECT_EQ(ShellOpens.size(), 1u);
+    });
+    EXPECT_TRUE(Messages.empty());
 }
 
 TEST_F(Viewer4Files, TheScratchFileGoesToTheFirstFolderThatAdmitsIt) {

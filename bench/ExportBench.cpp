@@ -1,0 +1,94 @@
+// The picture exports of the 1,000-page report against its PDF export: the pages as frames of one
+// GIF, and as one JPEG file a page (what the 4.x viewer's document of page pictures is made of),
+// both cut to their ink as the 4.x holder's filters do. Goal: each within 3 times the PDF's time.
+#include "bench/MedianReporter.h"
+#include "report/ReportExport.h"
+#include "report/ReportSamples.h"
+#include "vcl/Forms.h"
+
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+constexpr int kPages = 1000;
+constexpr double kGoal = 3.0;
+
+const TReportDocument& Pages() {
+    static const TReportDocument pages = ReportSamples::LongReport(kPages);
+    return pages;
+}
+
+// A folder for the files written, gone at exit.
+const std::string& Folder() {
+    static const std::string folder = [] {
+        std::string pattern = (std::filesystem::temp_directory_path() / "orbelin-export-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) {
+            std::perror("mkdtemp");
+            std::exit(1);
+        }
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(Folder(), ignored);
+        });
+        return pattern;
+    }();
+    return folder;
+}
+
+void BM_ExportPdf(benchmark::State& state) {
+    for (auto _ : state) ExportPdf(Pages(), Folder() + "/export__.pdf");
+}
+
+void BM_ExportGif(benchmark::State& state) {
+    TImageExportOptions options;
+    options.Crop = true;
+    for (auto _ : state) ExportGif(Pages(), Folder() + "/export__.gif", options);
+}
+
+void BM_ExportJpegPages(benchmark::State& state) {
+    TImageExportOptions options;
+    options.SeparateFiles = true;
+    options.Crop = true;
+    options.Quality = 80;
+    for (auto _ : state) ExportJpeg(Pages(), Folder() + "/FRV_JS", options);
+}
+
+void Configure(benchmark::internal::Benchmark* benchmark) {
+    benchmark->Unit(benchmark::kMillisecond)->MinTime(1)->UseRealTime()->Repetitions(3)->DisplayAggregatesOnly(true);
+}
+
+BENCHMARK(BM_ExportPdf)->Apply(Configure);
+BENCHMARK(BM_ExportGif)->Apply(Configure);
+BENCHMARK(BM_ExportJpegPages)->Apply(Configure);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Drawing needs the toolkit's application, without a display.
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    setenv("QT_FONT_DPI", "96", 1);
+    InitApplication(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    Pages().Pages.front().Objects();
+    MedianReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    auto pdf = reporter.Median.find("BM_ExportPdf");
+    if (pdf == reporter.Median.end()) return reporter.Failed ? 1 : 0;
+    std::printf("\n%d pages on %ld cores, against the PDF (%.0f ms):\n", kPages, sysconf(_SC_NPROCESSORS_ONLN), pdf->second);
+    for (const char* name : {"BM_ExportGif", "BM_ExportJpegPages"}) {
+        auto it = reporter.Median.find(name);
+        if (it == reporter.Median.end()) continue;
+        const double ratio = it->second / pdf->second;
+        std::printf("%-20s %8.0f ms  %5.2f x  goal at most %.0f x: %s\n", name, it->second, ratio, kGoal,
+                    ratio <= kGoal ? "met" : "not met");
+    }
+    return reporter.Failed ? 1 : 0;
+}
