@@ -458,7 +458,9 @@ int TCustomGrid::ThumbPosition(Axis axis, int messagePos) const {
 // ---------------------------------------------------------------------------------------------
 // Painting
 
-void TCustomGrid::FillCell(const TRect& where, TGridDrawState state) {
+bool TCustomGrid::DefaultDrawsCell(TGridDrawState) const { return FDefaultDrawing; }
+
+void TCustomGrid::FillCell(const TRect& where, TGridDrawState state, bool fill) {
     TCanvas* canvas = Canvas();
     canvas->Font()->Assign(Font());
     const bool highlight = (state & gdSelected) && !(state & gdFixed) &&
@@ -471,7 +473,7 @@ void TCustomGrid::FillCell(const TRect& where, TGridDrawState state) {
     } else {
         canvas->Brush()->SetColor(Color());
     }
-    if (FDefaultDrawing) canvas->FillRect(where);
+    if (fill) canvas->FillRect(where);
 }
 
 // The line to the right of the cell and the one below it, in the room the line width gives.
@@ -507,13 +509,14 @@ void TCustomGrid::Paint() {
             else if (c >= selection.Left && c <= selection.Right && r >= selection.Top && r <= selection.Bottom)
                 state |= gdSelected;
             if (!fixed && focused && c == FCurrent.X && r == FCurrent.Y) state |= gdFocused;
-            FillCell(where, state);
+            const bool defaultDrawn = DefaultDrawsCell(state);
+            FillCell(where, state, defaultDrawn);
             DrawCell(c, r, where, state);
-            if (FDefaultDrawing && fixed && Ctl3D()) {
+            if (defaultDrawn && fixed && Ctl3D()) {
                 RECT edge = where;
                 DrawEdge(canvas->Handle(), &edge, BDR_RAISEDINNER, BF_RECT);
             }
-            if (FDefaultDrawing && (state & gdFocused) && !(FOptions & goRowSelect)) canvas->DrawFocusRect(where);
+            if (defaultDrawn && (state & gdFocused) && !(FOptions & goRowSelect)) canvas->DrawFocusRect(where);
             DrawCellLines(where, fixed);
             x += w + lineX;
         }

@@ -111,6 +111,10 @@ public:
 
 protected:
     virtual void DrawCell(int aCol, int aRow, const TRect& rect, TGridDrawState state) = 0;
+    // Whether the grid fills the cell, frames a fixed one and marks the focused one around DrawCell:
+    // DefaultDrawing. A grid that draws some cells the same way whatever DefaultDrawing says answers
+    // for itself.
+    virtual bool DefaultDrawsCell(TGridDrawState state) const;
     // Whether the cell may become the current one.
     virtual bool SelectCell(int aCol, int aRow);
     virtual void TopLeftChanged() {}
@@ -175,7 +179,7 @@ private:
     int ThumbPosition(Axis axis, int messagePos) const;
     void UpdateScrollInfo(Axis axis);
     void SetScrollInfoOf(Axis axis);
-    void FillCell(const TRect& where, TGridDrawState state);
+    void FillCell(const TRect& where, TGridDrawState state, bool fill);
     void DrawCellLines(const TRect& where, bool fixed);
 
     int FColCount = 5;
