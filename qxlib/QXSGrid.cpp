@@ -283,6 +283,29 @@ void TQXSGrid::SizeChanged(int oldColCount, int oldRowCount) {
         if (!row.LX.empty()) row.LX.resize(static_cast<std::size_t>(ColCount()), 0);
 }
 
+namespace {
+
+// The item at `from` takes the place `to`, the ones between shifting by one.
+template <typename T>
+void MoveItem(std::vector<T>& items, int from, int to) {
+    if (std::max(from, to) >= static_cast<int>(items.size())) return;
+    const auto first = items.begin() + from, last = items.begin() + to;
+    if (from < to) std::rotate(first, first + 1, last + 1);
+    else std::rotate(last, first, first + 1);
+}
+
+}  // namespace
+
+void TQXSGrid::RowMoved(int fromIndex, int toIndex) {
+    MoveItem(FRecords, fromIndex, toIndex);
+    TStringGrid::RowMoved(fromIndex, toIndex);
+}
+
+void TQXSGrid::ColumnMoved(int fromIndex, int toIndex) {
+    for (TQXSGridRow& row : FRecords) MoveItem(row.LX, fromIndex, toIndex);
+    TStringGrid::ColumnMoved(fromIndex, toIndex);
+}
+
 void TQXSGrid::CopyRow(int from, int to) {
     // As the platform's row lists assign, cell by cell: no list is kept for every row copied.
     for (int c = 0; c < ColCount(); ++c) {

@@ -200,6 +200,7 @@ public:
     // Texts, indents, objects and records; the heights stay.
     void ExchangeRows(int aRow1, int aRow2);
     // The row goes in front of the row at toRow (GetRowCount(): to the end); answers its new index.
+    // Hides the platform grid's MoveRow, whose toIndex is the row's index after the move.
     int MoveRow(int fromRow, int toRow);
     void AppendCol() { AppendCols(1); }
     void AppendCols(int count);
@@ -323,6 +324,9 @@ protected:
     void TopLeftChanged() override;
     void ColWidthsChanged() override;
     void SizeChanged(int oldColCount, int oldRowCount) override;
+    // A row (column) the user drags to another place takes its record (its indents) along.
+    void RowMoved(int fromIndex, int toIndex) override;
+    void ColumnMoved(int fromIndex, int toIndex) override;
     void Dispatch(TMessage& message) override;
 
 private:

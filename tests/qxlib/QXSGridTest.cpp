@@ -153,6 +153,36 @@ TEST_F(QXSGridTest, CountsSetThroughThePlatformGridKeepTheRecordsInStep) {
     EXPECT_EQ(grid->GetCellLX(1, 6), 4);
 }
 
+// The platform grid's own moves (a user dragging a fixed cell) take the records along.
+class PlatformMovesGrid : public TQXSGrid {
+public:
+    using TQXSGrid::TQXSGrid;
+    void PlatformMoveRow(int from, int to) { TStringGrid::MoveRow(from, to); }
+    void PlatformMoveColumn(int from, int to) { TStringGrid::MoveColumn(from, to); }
+};
+
+TEST_F(QXSGridTest, RowsAndColumnsMovedByThePlatformGridKeepTheirRecords) {
+    auto* moving = new PlatformMovesGrid(form.get());
+    moving->SetParent(form.get());
+    moving->SetFixedRows(0);
+    moving->SetFixedCols(0);
+    moving->SetRowCount(3);
+    moving->SetColCount(2);
+    for (int r = 0; r < 3; ++r) {
+        moving->SetCells(0, r, String(1, static_cast<char>('A' + r)));
+        moving->SetRowID(r, r + 1);
+    }
+    moving->SetCellLX(0, 0, 7);
+    moving->PlatformMoveRow(0, 2);
+    EXPECT_EQ(moving->Cells(0, 0) + moving->Cells(0, 1) + moving->Cells(0, 2), "BCA");
+    EXPECT_EQ(moving->GetRowID(2), 1);
+    EXPECT_EQ(moving->GetCellLX(0, 2), 7);
+    moving->PlatformMoveColumn(0, 1);
+    EXPECT_EQ(moving->Cells(1, 2), "A");
+    EXPECT_EQ(moving->GetCellLX(1, 2), 7);
+    EXPECT_EQ(moving->GetCellLX(0, 2), 0);
+}
+
 TEST_F(QXSGridTest, ClearAndRemoveRowsTellWhatTheyCleared) {
     std::vector<String> events;
     grid->OnClear = [&](TObject*) { events.push_back("clear"); };
