@@ -541,6 +541,8 @@ void TCustomGrid::Paint() {
             else if (c >= selection.Left && c <= selection.Right && r >= selection.Top && r <= selection.Bottom)
                 state |= gdSelected;
             if (!fixed && focused && c == FCurrent.X && r == FCurrent.Y) state |= gdFocused;
+            // The editor stands over its cell: no highlight may show round it.
+            if (FEditorMode && c == FEditCell.X && r == FEditCell.Y) state &= ~(gdSelected | gdFocused);
             const bool defaultDrawn = DefaultDrawsCell(state);
             FillCell(where, state, defaultDrawn);
             DrawCell(c, r, where, state);
