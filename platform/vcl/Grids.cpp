@@ -869,9 +869,10 @@ void TCustomGrid::EndTracking() {
 void TCustomGrid::ShowSizingCursor(int x, int y) {
     Axis axis = kCols;
     int index = -1;
-    TCursor cursor = Cursor();
-    if (SizingAt(x, y, axis, index)) cursor = axis == kCols ? crHSplit : crVSplit;
-    if (HasWidget()) vclSetWidgetCursor(Widget(), cursor);
+    const bool sizing = SizingAt(x, y, axis, index);
+    if (!sizing && !FSizingCursor) return;
+    FSizingCursor = sizing;
+    if (HasWidget()) vclSetWidgetCursor(Widget(), !sizing ? Cursor() : axis == kCols ? crHSplit : crVSplit);
 }
 
 void TCustomGrid::MoveColumn(int fromIndex, int toIndex) { Move(kCols, fromIndex, toIndex); }

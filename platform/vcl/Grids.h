@@ -282,6 +282,7 @@ private:
     int FDragPos = 0;
     TPoint FLastMouse{};
     bool FScrollTimer = false;
+    bool FSizingCursor = false;
     bool FUpdatingScrollBars = false;
     TInplaceEdit* FInplaceEdit = nullptr;
     bool FEditorMode = false;

@@ -434,6 +434,13 @@ TEST_F(GridsTest, DraggingALineInTheFixedCellsSizesTheColumnOrRow) {
     form->Show();
     Application->ProcessMessages();
     grid->SetOptions(grid->Options() | goColSizing | goRowSizing);
+    auto cursor = [&] { return vclWidgetOf(grid)->ClientWidget()->cursor().shape(); };
+    vclMouseMove(grid, 100, 10);
+    EXPECT_EQ(cursor(), Qt::SplitHCursor) << "over a line that sizes";
+    vclMouseMove(grid, 10, 45);
+    EXPECT_EQ(cursor(), Qt::SplitVCursor);
+    vclMouseMove(grid, 75, 10);
+    EXPECT_EQ(cursor(), Qt::ArrowCursor);
     vclMouseDown(grid, mbLeft, 100, 10);
     vclMouseMove(grid, 121, 10, ssLeft);
     TBitmap bitmap;
