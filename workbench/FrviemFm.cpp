@@ -50,6 +50,7 @@ void StyleBar(TZJFPanel* panel, TColor peripheral, bool gradient) {
 TfmFrviem::TfmFrviem(TComponent* owner) : TForm(owner) {
     SetName("fmFrviem");
     gmqSetFormStarting(this);
+    ProgramDir = gmqExeDir();
     SetBounds(0, 0, kDesignedWidth, kDesignedHeight);
     Constraints().MinWidth = kDesignedWidth;
     Constraints().MinHeight = 150;
@@ -552,16 +553,20 @@ void TfmFrviem::sbLastClick(TObject*) { frPview->Last(); }
 // ---------------------------------------------------------------------------------------------
 // Commands
 
-void TfmFrviem::sbPrintClick(TObject*) { frPview->Print(); }
+void TfmFrviem::sbPrintClick(TObject*) {
+    ProposeViewerPdf(ReportFileName);
+    frPview->Print();
+}
 
 void TfmFrviem::popMenuDesignClick(TObject*) {
     frPview->Window()->EditBtnClick(nullptr);
     SaveBack();
 }
 
+// Exactly to the file shown: a report opened under another extension must not land in a
+// ".frp" file beside it.
 void TfmFrviem::SaveBack() {
-    if (ReportFileName.empty() || !gmqFileExists(ReportFileName)) return;
-    frPview->Window()->SaveFileByName(ReportFileName);
+    if (ViewerWriteBackAllowed(ReportFileName)) frPview->Window()->SavePreparedTo(ReportFileName);
 }
 
 void TfmFrviem::sbSaveClick(TObject*) {
@@ -586,7 +591,7 @@ void TfmFrviem::sbLoadClick(TObject*) {
         UpdateButtons();
     }};
     if (!frPview->LoadFromFile()) return;
-    ReportFileName = frPreparedFileName(frPview->Window()->OpenDialog->FileName());
+    ReportFileName = frPview->Window()->OpenDialog->FileName();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -645,8 +650,8 @@ void TfmFrviem::sbRtfClick(TObject*) { ExportReport(2); }
 void TfmFrviem::ExportReport(int kind) {
     if (kind < 0 || kind > 2 || !fmFr) return;
     TfrExportFilter* const filters[] = {fmFr->XLSExport, fmFr->XMLExport, fmFr->RTFExport};
-    const String fileName = ViewerExportFileName(kExportExtensions[kind]);
-    if (!gmqCanWriteFile(fileName, false)) return;
+    const String fileName = ViewerScratchFile(ProgramDir, "export__." + String(kExportExtensions[kind]));
+    if (!ViewerScratchWritable(fileName)) return;
     Application->ProcessMessages();
     TfrPreviewForm* window = frPview->Window();
     TfrReport* report = window->Report();
@@ -664,7 +669,7 @@ void TfmFrviem::ExportReport(int kind) {
     window->Connect(report);
     window->Update();
     Application->ProcessMessages();
-    if (gmqFileExists(fileName)) ShellExecuteA(nullptr, "open", fileName.c_str(), nullptr, nullptr, SW_SHOWDEFAULT);
+    OpenViewerExport(fileName);
 }
 
 void TfmFrviem::sbExitClick(TObject*) { Close(); }

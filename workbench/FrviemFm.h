@@ -81,6 +81,9 @@ public:
     bool SearchFromStart = false;
     // The modal result of the last dialog this window ran.
     int LastModalResult = 0;
+    // The folder whose "DSP" folder, or itself, takes the exports' scratch files first: the
+    // program's folder.
+    String ProgramDir;
 
     void FormShow(TObject* sender);
     void FormActivate(TObject* sender);
@@ -124,7 +127,8 @@ public:
     void UpdateXlsButton();
     // Removes a stray hint window and repaints the preview at once.
     void KillHints();
-    // Writes the shown report back to ReportFileName when that file exists.
+    // Writes the shown report back to exactly ReportFileName when that file exists; a file that
+    // has become a folder or is gone is told and not written.
     void SaveBack();
     // Kinds 0 Excel workbook, 1 Excel XML, 2 Word RTF: into the scratch file, then opened.
     void ExportReport(int kind);

@@ -413,7 +413,10 @@ void TfmFrvm4::FormDeactivate(TObject*) { gmqKillHintWindow(); }
 // be written the user is told and the window stays open, so that the edit can be saved elsewhere.
 void TfmFrvm4::FormClose(TObject*, TCloseAction& action) {
     try {
-        SavePendingEdit();
+        if (!SavePendingEdit()) {
+            action = caNone;
+            return;
+        }
     } catch (const std::exception& e) {
         Application->ShowException(e);
         action = caNone;
@@ -422,10 +425,10 @@ void TfmFrvm4::FormClose(TObject*, TCloseAction& action) {
     SaveSettings();
 }
 
-void TfmFrvm4::SavePendingEdit() {
-    if (!tm->Enabled()) return;
+bool TfmFrvm4::SavePendingEdit() {
+    if (!tm->Enabled()) return true;
     tm->SetEnabled(false);
-    SaveBack();
+    return WriteBack();
 }
 
 void TfmFrvm4::UpdateCaption() {
@@ -582,7 +585,10 @@ void TfmFrvm4::sbLastClick(TObject*) { frPview->Last(); }
 // ---------------------------------------------------------------------------------------------
 // Commands
 
-void TfmFrvm4::sbPrintClick(TObject*) { frPview->Print(); }
+void TfmFrvm4::sbPrintClick(TObject*) {
+    ProposeViewerPdf(ReportFileName);
+    frPview->Print();
+}
 
 // Only an edited page is written back: a designer closed without a change leaves the file alone.
 void TfmFrvm4::sbDesignClick(TObject*) {
@@ -631,10 +637,6 @@ const String kCannotWrite = "файл нельзя записать";
 // File names keep their letters; only the comparison of extensions ignores case.
 bool HasExtension(const String& fileName, const char* extension) {
     return SameText(ExtractFileExt(fileName), extension);
-}
-
-void OpenWithShell(const String& fileName) {
-    ShellExecuteA(nullptr, "open", fileName.c_str(), nullptr, nullptr, SW_SHOWDEFAULT);
 }
 
 // Every page picture of an earlier picture document, numbered or not in a row: an interrupted
@@ -689,10 +691,14 @@ void TfmFrvm4::LoadPages(const String& fileName) {
     frDes->ShowPreparedReport();
 }
 
-void TfmFrvm4::SaveBack() {
-    if (ReportFileName.empty() || !gmqFileExists(ReportFileName)) return;
-    if (HasExtension(ReportFileName, ".fp3")) WritePages(ReportFileName, false);
-    else if (HasExtension(ReportFileName, ".f3z")) WritePages(ReportFileName, true);
+// In the form the file was read in: ".fp3" as it is, any other extension compressed.
+void TfmFrvm4::SaveBack() { WriteBack(); }
+
+// A report without a file has nowhere to go: that is no refusal.
+bool TfmFrvm4::WriteBack() {
+    if (!ViewerWriteBackAllowed(ReportFileName)) return ReportFileName.empty();
+    WritePages(ReportFileName, !HasExtension(ReportFileName, ".fp3"));
+    return true;
 }
 
 void TfmFrvm4::sbLoadClick(TObject*) {
@@ -749,15 +755,15 @@ void TfmFrvm4::ExportReport(int kind) {
     if (kind < 0 || kind >= static_cast<int>(std::size(kinds))) return;
     const auto& [extension, filter] = kinds[kind];
     const String file = ViewerScratchFile(ProgramDir, "export__." + String(extension));
-    // An older export of that name must never pass for this one's result.
-    DeleteFile(file);
+    // The filters replace an older export of that name only with a complete file, and a failed
+    // export opens nothing: the older file never passes for this one's result.
     CopyPagesForExport();
     fmFrc4->GIFExport->SetSeparateFiles(false);
     filter->SetFileName(file);
     const bool written = frExp->Export(filter);
     Application->ProcessMessages();
     if (!written) throw EReportError(filter->ErrorText());
-    OpenWithShell(file);
+    OpenViewerExport(file);
 }
 
 void TfmFrvm4::popRtfJPGClick(TObject*) {
@@ -766,7 +772,6 @@ void TfmFrvm4::popRtfJPGClick(TObject*) {
     const String base = ViewerScratchFile(ProgramDir, "FRV_JS");
     const String document = IncludeTrailingPathDelimiter(gmqFileDir(base)) + "export__.rtf";
     RemovePagePictures(base);
-    DeleteFile(document);
     TRichView* view = fmFrc4->rvw;
     {
         struct Ending {
@@ -806,7 +811,7 @@ void TfmFrvm4::popRtfJPGClick(TObject*) {
         if (pages == 0) return;
         if (!view->SaveRTF(document, false)) ReportFail(document, kCannotWrite);
     }
-    OpenWithShell(document);
+    OpenViewerExport(document);
 }
 
 void TfmFrvm4::SetXlsKind(bool xml) {

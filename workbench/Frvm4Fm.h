@@ -170,9 +170,10 @@ public:
     // The split buttons' glyph and hint follow the kind their face exports.
     void UpdateXlsButton();
     void UpdateRtfButton();
-    // Writes the shown pages back to ReportFileName when that file exists, as .fp3 or .f3z by
-    // its extension (whatever the letters' case). A failed write leaves the file as it was and
-    // raises EReportError.
+    // Writes the shown pages back to ReportFileName when that file exists: as .fp3 for that
+    // extension (whatever the letters' case), compressed for any other. A file that has become a
+    // folder or is gone is told and not written; a failed write leaves the file as it was and
+    // raises.
     void SaveBack();
 
 private:
@@ -209,8 +210,11 @@ private:
     void WritePages(const String& fileName, bool compressed);
     // The shown pages into frExp, which the exports write from.
     void CopyPagesForExport();
-    // Writes a quick edit whose save-back is still waiting for the timer.
-    void SavePendingEdit();
+    // Writes a quick edit whose save-back is still waiting for the timer; false when its file has
+    // become a folder or is gone, which the user was told.
+    bool SavePendingEdit();
+    // SaveBack, answering false when the file has become a folder or is gone.
+    bool WriteBack();
     // The text object's text in the text editor; true when the editor was confirmed.
     bool EditText(TfrxCustomMemoView* memo);
     void SetXlsKind(bool xml);

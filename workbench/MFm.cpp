@@ -427,9 +427,11 @@ void TfmM::CutToLimit(TStringList* list) {
     while (list->Count() > GMaxItems) list->Delete(list->Count() - 1);
 }
 
-void TfmM::UpdateRecentList(TStringList* list, String& lastFolder, const String& shown) {
+void TfmM::UpdateRecentList(TStringList* list, String& lastFolder, const String& shown,
+                            bool (*opens)(const String& ext)) {
     if (!gmqFileExists(shown)) return;
     lastFolder = gmqFileDir(shown);
+    if (!opens(AnsiLowerCase(ExtractFileExt(shown)))) return;
     int i = RecentIndexOf(list, shown);
     if (i == -1) list->Insert(0, shown);
     else if (i > 0) list->Move(i, 0);
@@ -448,7 +450,7 @@ void TfmM::ViewReport(const String& fileName) {
             fmFrviem->ReportFileName = fileName;
             fmFrviem->ShowFullPath = GFullPath;
             fmFrviem->ShowModal();
-            UpdateRecentList(RecentRazaved, GFROpenDir, fmFrviem->ReportFileName);
+            UpdateRecentList(RecentRazaved, GFROpenDir, fmFrviem->ReportFileName, &IsReportExt);
         } catch (...) {
             frR2->SetPreview(nullptr);
             delete fmFrviem;
@@ -466,7 +468,7 @@ void TfmM::ViewReport(const String& fileName) {
             fmFrvm4->ReportFileName = fileName;
             fmFrvm4->ShowFullPath = GFullPath;
             fmFrvm4->ShowModal();
-            UpdateRecentList(RecentRazaved, GFROpenDir, fmFrvm4->ReportFileName);
+            UpdateRecentList(RecentRazaved, GFROpenDir, fmFrvm4->ReportFileName, &IsReportExt);
         } catch (...) {
             delete fmFrvm4;
             fmFrvm4 = nullptr;
@@ -490,11 +492,11 @@ void TfmM::EditTemplate(const String& fileName) {
         frR2->LoadFromFile(fileName);
         fmFr->frDesigner->SetOpenDir(gmqFileDir(frR2->FileName()));
         frR2->DesignReport();
-        UpdateRecentList(RecentTemplates, GFRBlankDir, frR2->FileName());
+        UpdateRecentList(RecentTemplates, GFRBlankDir, frR2->FileName(), &IsTemplateExt);
     } else if (ext == ".fr3") {
         frR4->LoadFromFile(fileName, true);
         frR4->DesignReport(true, false);
-        UpdateRecentList(RecentTemplates, GFRBlankDir, frR4->FileName());
+        UpdateRecentList(RecentTemplates, GFRBlankDir, frR4->FileName(), &IsTemplateExt);
     }
     CutToLimit(RecentTemplates);
 }

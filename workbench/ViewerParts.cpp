@@ -4,9 +4,12 @@
 #include "gmqlib/Gmqfile.h"
 #include "gmqlib/Gmqlib.h"
 #include "vcl/IniFiles.h"
+#include "vcl/Printers.h"
 #include "vcl/SysUtils.h"
+#include "win/Windows.h"
 #include "workbench/FrfindFm.h"
 #include "workbench/MFm.h"
+#include "workbench/SayMsgFm.h"
 
 #include <algorithm>
 #include <memory>
@@ -137,12 +140,35 @@ int RunViewerFind(TForm* owner, String& text, bool& caseSensitive, bool& fromSta
     return result;
 }
 
+void ProposeViewerPdf(const String& reportFileName) {
+    if (!reportFileName.empty()) Printer()->SetFileName(ChangeFileExt(reportFileName, ".pdf"));
+}
+
+bool ViewerWriteBackAllowed(const String& fileName) {
+    if (fileName.empty()) return false;
+    const bool folder = gmqDirectoryExists(fileName);
+    if (!folder && gmqFileExists(fileName)) return true;
+    gmqSayWarning("Изменения не записаны в файл " + fileName + (folder ? ": это папка." : ": файла больше нет."));
+    return false;
+}
+
 String ViewerScratchFile(const String& programDir, const String& name) {
     for (const String& candidate : {programDir + "/DSP/" + name, programDir + "/" + name})
         if (gmqCanWriteFile(candidate, false)) return candidate;
     return gmqTempDir() + name;
 }
 
-String ViewerExportFileName(const String& extension) {
-    return ViewerScratchFile(gmqExeDir(), "export__." + extension);
+
+bool ViewerScratchWritable(const String& fileName) {
+    if (gmqCanWriteFile(fileName, false)) return true;
+    gmqSayWarning("Файл " + fileName + " нельзя записать.");
+    return false;
+}
+
+// The failure may come from the event loop seconds later, when the viewer may be gone: the message
+// needs nothing of it.
+void OpenViewerExport(const String& fileName) {
+    winShellOpen(fileName, [fileName](const std::string& reason) {
+        gmqSayWarning("Экспорт записан в файл " + fileName + ", но открыть его не удалось (" + reason + ").");
+    });
 }

@@ -57,8 +57,20 @@ String ViewerCaption(const String& fileName, bool fullPath);
 // the owner repaints at once afterwards. Answers the dialog's modal result.
 int RunViewerFind(TForm* owner, String& text, bool& caseSensitive, bool& fromStart);
 
+// A print into a PDF file is offered the report's own name with ".pdf", in the report's folder;
+// nothing changes for a report without a file.
+void ProposeViewerPdf(const String& reportFileName);
+
+// Whether a viewer may write the shown report back to its file: not without a name, and not when the
+// file has become a folder or is gone, which the user is told, naming the file; the edit then stays
+// in the view only.
+bool ViewerWriteBackAllowed(const String& fileName);
+
 // Where a viewer writes its scratch file of that name: the folder "DSP" in the program's folder when
 // a file there can be written, else the program's folder when it can, else the temporary folder.
 String ViewerScratchFile(const String& programDir, const String& name);
-// The scratch file "export__." and the extension beside this program.
-String ViewerExportFileName(const String& extension);
+// Whether the export may write its scratch file; when it may not, the user is told, naming it.
+bool ViewerScratchWritable(const String& fileName);
+// Hands a finished export to the desktop; when the desktop cannot open it (the opener does not
+// start, or fails within its first seconds), the user is told, naming the file.
+void OpenViewerExport(const String& fileName);

@@ -263,6 +263,7 @@ const std::vector<ObjectProperty>& ObjectProperties() {
         OBJ(TReportPicture, Kind(rkPicture), "KeepAspectRatio", nullptr, nullptr, KeepAspectRatio, BoolCodec),
         OBJ(TReportPicture, Kind(rkPicture), "Center", nullptr, nullptr, Center, BoolCodec),
         FONT(TReportBand, rkBand),
+        OBJ(TReportBand, Kind(rkBand), "Vertical", nullptr, nullptr, Vertical, BoolCodec),
         OBJ(TReportGradient, Kind(rkGradient), "BeginColor", nullptr, nullptr, BeginColor, ColorCodec),
         OBJ(TReportGradient, Kind(rkGradient), "EndColor", nullptr, nullptr, EndColor, ColorCodec),
         OBJ(TReportGradient, Kind(rkGradient), "Style", nullptr, nullptr, Style, GradientCodec),
@@ -612,6 +613,75 @@ void ApplyProps(TReportObject& object, const Context& context, const FailedValue
         for (const auto& [name, value] : object.Props) visit(name, value);
     };
     ApplyAttributes(object, context, props, failed);
+}
+
+// ---- Objects a prepared page names without a dictionary -----------------------------------------
+// A prepared report cut from its design (no source pages, no dictionary) still says what its
+// objects hold; such an element is made from its own attributes, its class name being the element's.
+
+bool HasAnyProp(const TReportProps& props, std::initializer_list<std::string_view> names) {
+    for (std::string_view name : names)
+        if (FindProp(props, name)) return true;
+    return false;
+}
+
+// An object read from an element no dictionary names.
+bool IsOwnElement(const TReportObject& object) {
+    return !object.Source && !object.ClassName.empty() && object.ClassName.substr(0, 4) != "Tfrx";
+}
+
+// The kind such an element is made as: what its attributes show, a band when it holds objects, else
+// the kind the generator's short names begin with.
+TReportObjectKind OwnKind(std::string_view element, const TReportProps& props, bool holdsObjects) {
+    if (HasAnyProp(props, {"u", "Text", "Memo.Text", "Memo.UTF8", "Memo.UTF8W"})) return rkText;
+    if (HasAnyProp(props, {"BeginColor", "EndColor"})) return rkGradient;
+    if (HasAnyProp(props, {"ImageIndex", "Picture.PropData"})) return rkPicture;
+    if (holdsObjects || element.substr(0, 1) == "b") return rkBand;
+    if (element.substr(0, 1) == "m") return rkText;
+    return rkOther;
+}
+
+// The height of a text's lines in its font, with its gaps.
+double OwnTextHeight(const TReportText& text) {
+    const double line = std::ceil(std::abs(text.Font.Height) * 1.15);
+    const double lines = 1 + static_cast<double>(std::count(text.Text.begin(), text.Text.end(), '\n'));
+    return std::min(kReportMaxCoordinate, lines * line + (lines - 1) * text.LineSpacing + 2 * text.GapY);
+}
+
+// Whether a text holds the generator's HTML tags: it was written with them on.
+bool HoldsTags(const String& text) {
+    static const char* const tags[] = {"<b>", "</b>", "<i>", "</i>", "<u>", "</u>", "<s>", "</s>", "<sub>", "<sup>", "<font "};
+    const String lower = LowerCase(text);
+    for (const char* tag : tags)
+        if (lower.find(tag) != String::npos) return true;
+    return false;
+}
+
+// What such an object leaves out, taken from where it stands: the band's left and the rest of the
+// page's printable width; a band's height spans its objects, a text's its lines, any other object's
+// the rest of its parent's own height (the height the file gave it, when the parent is such an
+// object too). Parent and children are those of the object as read (a writer's baseline has none).
+void CompleteOwn(TReportObject& object, const TReportObject* parent,
+                 const std::vector<std::unique_ptr<TReportObject>>& children, const TReportPage& page) {
+    if (object.Kind() == rkText && !HasAnyProp(object.Props, {"AllowHTMLTags"})) {
+        auto& text = static_cast<TReportText&>(object);
+        text.AllowHTMLTags = HoldsTags(text.Text);
+    }
+    if (!HasAnyProp(object.Props, {"w", "Width"})) {
+        const double printable = (page.PaperWidth - page.LeftMargin - page.RightMargin) * 96 / 25.4;
+        object.Bounds.Width = std::clamp(printable - object.Bounds.Left, 0.0, kReportMaxCoordinate);
+    }
+    if (HasAnyProp(object.Props, {"h", "Height"})) return;
+    if (object.Kind() == rkBand) {
+        double extent = 0;
+        for (const auto& child : children) extent = std::max(extent, child->Bounds.Top + child->Bounds.Height);
+        object.Bounds.Height = std::min(extent, kReportMaxCoordinate);
+    } else if (object.Kind() == rkText) {
+        object.Bounds.Height = OwnTextHeight(static_cast<const TReportText&>(object));
+    } else if (parent) {
+        const bool given = !IsOwnElement(*parent) || HasAnyProp(parent->Props, {"h", "Height"});
+        object.Bounds.Height = std::max(0.0, (given ? parent->Bounds.Height : 0) - object.Bounds.Top);
+    }
 }
 
 void ApplyPageProps(TReportPage& page, const FailedValue& failed) {
@@ -1650,17 +1720,30 @@ private:
                 Children(child, page, object, own ? own : font, depth + 1);
                 continue;
             } else {
-                // A name the dictionary does not give: kept as an object of unknown kind.
+                // A name the dictionary does not give: made from its own attributes.
                 CountObject(child);
-                auto made = std::make_unique<TReportOther>(rkOther);
-                made->ClassName = String(name);
-                made->Props = Attributes(child);
-                ApplyProps(*made, Context{}, Failed(child));
+                std::unique_ptr<TReportObject> made = NewOwn(child, font);
+                ApplyProps(*made, Context{font, FPictures}, Failed(child));
                 object = parent ? parent->Add(std::move(made)) : page.Add(std::move(made));
+                TReportFont* own = FontOf(*object);
+                PreparedChildren(child, page, object, own ? own : font, depth + 1);
+                CompleteOwn(*object, parent, object->Children, page);
+                continue;
             }
             TReportFont* own = FontOf(*object);
             PreparedChildren(child, page, object, own ? own : font, depth + 1);
         }
+    }
+
+    // An element no dictionary names, started as the kind it shows, with its attributes kept.
+    std::unique_ptr<TReportObject> NewOwn(const pugi::xml_node& element, const TReportFont* font) const {
+        TReportProps props = Attributes(element);
+        bool holdsObjects = false;
+        for (const pugi::xml_node& child : element.children()) holdsObjects |= child.type() == pugi::node_element;
+        std::unique_ptr<TReportObject> made =
+            StartObject(OwnKind(element.name(), props, holdsObjects), element.name(), nullptr, Context{font, FPictures});
+        made->Props = std::move(props);
+        return made;
     }
 
     // ---- Checking what is built later ----
@@ -1685,10 +1768,9 @@ private:
             } else {
                 CountObject(child);
                 auto& slot = FScratch[static_cast<std::size_t>(depth)];
-                slot = std::make_unique<TReportOther>(rkOther);
-                slot->ClassName = String(name);
+                slot = NewOwn(child, font);
                 object = slot.get();
-                CheckAttributes(*object, child, Context{});
+                CheckAttributes(*object, child, Context{font, FPictures});
             }
             TReportFont* own = FontOf(*object);
             CheckPreparedChildren(child, own ? own : font, depth + 1);
@@ -1915,6 +1997,7 @@ private:
                       : page.ClassName.empty() ? String(kPageClass)
                                                : page.ClassName;
         FXml.Start(name);
+        FPage = &page;
         TReportPage baseline;
         if (page.Source) {
             baseline.Name = page.Source->Name;
@@ -1988,6 +2071,9 @@ private:
             StartObject(object.Kind(), object.ClassName, FCurrentDerived ? source : nullptr, context);
         baseline->Props = object.Props;
         ApplyProps(*baseline, context, [](std::string_view, std::string_view, const char*) {});
+        // What such an object took from where it stands is not its own: it is not written.
+        if (FKind == fkPrepared && !FCurrentDerived && FPage && IsOwnElement(object))
+            CompleteOwn(*baseline, object.Parent(), object.Children, *FPage);
         TReportProps props = object.Props;
         if (FCurrentDerived && FKind == fkTemplate && !FindProp(props, "Name"))
             props.insert(props.begin(), {"Name", object.Name});
@@ -2131,6 +2217,7 @@ private:
 
     void SourcePage(const TReportPage& page) {
         FXml.Start(kPageClass);
+        FPage = &page;
         TReportPage baseline;
         for (const auto& p : PageProperties())
             if (!p.Same(page, baseline)) FXml.Attribute(p.Name, p.Write(page));
@@ -2177,6 +2264,7 @@ private:
     const TReportDocument* FDocument = nullptr;
     TReportFileKind FKind = fkTemplate;
     bool FCurrentDerived = false;
+    const TReportPage* FPage = nullptr;  // the page being written
     TReportPictures FPictures;
     std::map<const TReportObject*, String> FShortNames;
     // Source pages and objects made for a document made in code, and their dictionary entries.

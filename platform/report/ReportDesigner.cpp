@@ -2,6 +2,7 @@
 
 #include "report/Fr3Format.h"
 #include "report/FrfFormat.h"
+#include "report/ReportRenderer.h"
 #include "vcl/Bridge_p.h"
 #include "vcl/Dialogs.h"
 #include "vcl/SysUtils.h"
@@ -20,13 +21,43 @@ namespace {
 constexpr int kNewTextMargin = 16;  // new texts keep this far from the view's edge
 constexpr int kHandleHalf = 3;     // half the side of the sizing handle
 constexpr int kHitSlack = 2;       // extra pixels around thin objects and the handle
-constexpr double kNewTextWidth = 100;
+constexpr double kNewTextWidth = 100;   // at least, and as much as the text needs
 constexpr double kNewTextHeight = 20;
+const char* const kNewText = "Новый текст";
 constexpr int kZoomPercents[] = {50, 75, 100, 150, 200};
 
 double MmToPixels(double mm) { return mm * 96.0 / 25.4; }
 
 int Round(double value) { return static_cast<int>(std::lround(value)); }
+
+// The highest top from top on at which a box stands clear of the bands' captions, which are drawn
+// over objects.
+double BelowCaptions(const TReportPage& page, const TReportBounds& box, double top) {
+    const double left = MmToPixels(page.LeftMargin) + box.Left, marginTop = MmToPixels(page.TopMargin);
+    const std::vector<TRect> tabs = TReportRenderer::BandCaptionTabs(page, 1);
+    for (std::size_t pass = 0; pass <= tabs.size(); ++pass) {
+        const TRect placed = Rect(Round(left), Round(marginTop + top), Round(left + box.Width), Round(marginTop + top + box.Height));
+        auto meets = std::find_if(tabs.begin(), tabs.end(), [&](const TRect& tab) {
+            TRect common;
+            return IntersectRect(&common, &placed, &tab) != FALSE;
+        });
+        if (meets == tabs.end()) break;
+        top = meets->bottom - marginTop;
+    }
+    return top;
+}
+
+// The box that shows a text's one line whole inside its gaps, with a pixel to spare each way for
+// the rounding of other zooms.
+TSize NewTextSize(const TReportText& text) {
+    TBitmap bitmap;
+    TCanvas* canvas = bitmap.Canvas();
+    canvas->Font()->SetName(text.Font.Name);
+    canvas->Font()->SetHeight(text.Font.Height);
+    canvas->Font()->SetStyle(text.Font.Style);
+    const int width = canvas->TextWidth(text.Text), height = canvas->TextHeight(text.Text);
+    return TSize{static_cast<int>(std::ceil(width + 2 * text.GapX)) + 2, static_cast<int>(std::ceil(height + 2 * text.GapY)) + 2};
+}
 
 // Keeps two decimals of a page coordinate: drags at any zoom land on tidy values.
 double Tidy(double value) { return std::round(value * 100.0) / 100.0; }
@@ -691,6 +722,9 @@ TReportText* TReportDesigner::AddText() {
 
     auto text = std::make_unique<TReportText>();
     text->Name = UniqueName("Memo");
+    text->Text = kNewText;
+    text->Font = (FUseObjectFont && FLastFont) ? *FLastFont : FDefaultFont;
+    const TSize needed = NewTextSize(*text);
     // At the top left of what the view shows of the page's printable area.
     const TPoint origin = FView->PageToView(pageIndex, 0, 0);
     const double printableWidth = MmToPixels(page.PaperWidth - page.LeftMargin - page.RightMargin);
@@ -698,11 +732,10 @@ TReportText* TReportDesigner::AddText() {
     const TRect view = FView->ViewRect();
     const double left = Tidy((view.left + kNewTextMargin - origin.x) / Zoom());
     const double top = Tidy((view.top + kNewTextMargin - origin.y) / Zoom());
-    text->Bounds.Left = std::clamp(left, 0.0, std::max(0.0, printableWidth - kNewTextWidth));
-    text->Bounds.Top = std::clamp(top, 0.0, std::max(0.0, printableHeight - kNewTextHeight));
-    text->Bounds.Width = kNewTextWidth;
-    text->Bounds.Height = kNewTextHeight;
-    text->Font = (FUseObjectFont && FLastFont) ? *FLastFont : FDefaultFont;
+    text->Bounds.Width = std::max<double>(kNewTextWidth, needed.cx);
+    text->Bounds.Height = std::max<double>(kNewTextHeight, needed.cy);
+    text->Bounds.Left = std::clamp(left, 0.0, std::max(0.0, printableWidth - text->Bounds.Width));
+    text->Bounds.Top = std::clamp(BelowCaptions(page, text->Bounds, top), 0.0, std::max(0.0, printableHeight - text->Bounds.Height));
     // Into the band under it, as the generators print an object with the band holding its top.
     TReportText* added;
     if (TReportObject* band = BandAt(PageBands(page), text->Bounds.Top)) {

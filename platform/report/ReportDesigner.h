@@ -81,7 +81,8 @@ public:
     TReportPage& NewPage() { return FNewPage; }
     // The font of new text objects, unless UseObjectFont takes the last selected text's font.
     TReportFont& DefaultFont() { return FDefaultFont; }
-    // Whether new text objects take the font of the text object last selected.
+    // Whether new text objects take the font of the text object last selected; off unless switched
+    // on, so that a designer nobody set up gives new texts the default font.
     bool UseObjectFont() const { return FUseObjectFont; }
     void SetUseObjectFont(bool value) { FUseObjectFont = value; }
     // What the user may not do; the menu offers only what is allowed.
@@ -177,7 +178,7 @@ private:
     TReportDesignFormat FFormat = dfFr3;
     TReportPage FNewPage;
     TReportFont FDefaultFont;
-    bool FUseObjectFont = true;
+    bool FUseObjectFont = false;
     bool FAllowSave = true;
     bool FAllowInsert = true;
     bool FAllowLoad = true;

@@ -143,7 +143,8 @@ bool TReportPicture::Equals(const TReportObject& other) const {
 }
 
 bool TReportBand::Equals(const TReportObject& other) const {
-    return TReportObject::Equals(other) && Font == As<TReportBand>(other).Font;
+    const auto& band = As<TReportBand>(other);
+    return TReportObject::Equals(other) && Font == band.Font && Vertical == band.Vertical;
 }
 
 bool TReportGradient::Equals(const TReportObject& other) const {

@@ -338,6 +338,8 @@ public:
     bool Equals(const TReportObject& other) const override;
 
     TReportFont Font;
+    // A column of the page that crosses the other bands, printed across for each record.
+    bool Vertical = false;
 };
 
 // A colour running from BeginColor to EndColor (Color for the two centred styles' middle).

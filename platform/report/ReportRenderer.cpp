@@ -354,9 +354,42 @@ std::vector<Run> RtfRuns(const String& rtf, const TReportFont& base) {
     return runs;
 }
 
-// Lays the runs out in lines within the rectangle, breaking at blanks where wrap is on, and draws
-// them aligned.
-void DrawRuns(TCanvas* canvas, const std::vector<Run>& runs, const TRect& r, THAlign hAlign, TVAlign vAlign,
+// Where a text turned by its rotation lies: its layout box (text space, the lines running along
+// its width) is turned counter-clockwise about the object's centre. A quarter turn lays the lines
+// out across the object's height.
+struct TextFrame {
+    double CenterX = 0, CenterY = 0;
+    double Cos = 1, Sin = 0;
+    int Width = 0, Height = 0;  // the layout box
+    int Rotation = 0;           // degrees, 0 .. 359
+
+    // The page point of a point of the layout box.
+    TPoint Map(int x, int y) const {
+        const double u = x - Width / 2.0, v = y - Height / 2.0;
+        return Point(Px(CenterX + u * Cos + v * Sin), Px(CenterY - u * Sin + v * Cos));
+    }
+};
+
+int NormalRotation(int degrees) { return ((degrees % 360) + 360) % 360; }
+
+// The frame of a text in the object's bounds, the gaps kept inside along and across its lines.
+TextFrame FrameOf(const TRect& bounds, int rotation, double gapX, double gapY, double zoom) {
+    TextFrame f;
+    f.Rotation = NormalRotation(rotation);
+    const bool across = f.Rotation == 90 || f.Rotation == 270;
+    f.CenterX = (bounds.left + bounds.right) / 2.0;
+    f.CenterY = (bounds.top + bounds.bottom) / 2.0;
+    const double radians = f.Rotation * M_PI / 180;
+    f.Cos = std::round(std::cos(radians) * 1e9) / 1e9;
+    f.Sin = std::round(std::sin(radians) * 1e9) / 1e9;
+    f.Width = (across ? bounds.Height() : bounds.Width()) - 2 * Px(gapX * zoom);
+    f.Height = (across ? bounds.Width() : bounds.Height()) - 2 * Px(gapY * zoom);
+    return f;
+}
+
+// Lays the runs out in lines within the frame's box, breaking at blanks where wrap is on, and draws
+// them aligned and turned with the frame.
+void DrawRuns(TCanvas* canvas, const std::vector<Run>& runs, const TextFrame& frame, THAlign hAlign, TVAlign vAlign,
               bool wrap, double zoom) {
     struct Piece {
         String Text;
@@ -369,13 +402,17 @@ void DrawRuns(TCanvas* canvas, const std::vector<Run>& runs, const TRect& r, THA
         int Height = 0;
     };
     std::vector<Line> lines(1);
-    const int room = r.Width();
+    const int room = frame.Width;
+    auto select = [&](const Run& run, double scale) {
+        SelectFont(canvas, run.Font, zoom, scale);
+        canvas->Font()->SetOrientation(frame.Rotation * 10);
+    };
     auto measure = [&](const Run& run, const String& text) {
-        SelectFont(canvas, run.Font, zoom, run.Shift ? 0.7 : 1);
+        select(run, run.Shift ? 0.7 : 1);
         return canvas->TextWidth(text);
     };
     auto height = [&](const Run& run) {
-        SelectFont(canvas, run.Font, zoom);
+        select(run, 1);
         return canvas->TextHeight("Wy");
     };
     for (const Run& run : runs) {
@@ -404,24 +441,27 @@ void DrawRuns(TCanvas* canvas, const std::vector<Run>& runs, const TRect& r, THA
     }
     int total = 0;
     for (const Line& line : lines) total += line.Height;
-    int y = r.top;
-    if (vAlign == vaCenter) y += (r.Height() - total) / 2;
-    else if (vAlign == vaBottom) y += r.Height() - total;
+    int y = 0;
+    if (vAlign == vaCenter) y += (frame.Height - total) / 2;
+    else if (vAlign == vaBottom) y += frame.Height - total;
     canvas->Brush()->SetStyle(bsClear);
-    // Lines that do not start inside the rectangle are left out, as a clipped text would show them.
+    // Lines that do not start inside the box are left out, as a clipped text would show them.
     for (const Line& line : lines) {
-        if (y >= r.bottom) break;
-        int x = r.left;
-        if (hAlign == haRight) x = r.right - line.Width;
-        else if (hAlign == haCenter) x = r.left + (room - line.Width) / 2;
+        if (y >= frame.Height) break;
+        int x = 0;
+        if (hAlign == haRight) x = room - line.Width;
+        else if (hAlign == haCenter) x = (room - line.Width) / 2;
         for (const Piece& piece : line.Pieces) {
-            SelectFont(canvas, piece.From->Font, zoom, piece.From->Shift ? 0.7 : 1);
+            select(*piece.From, piece.From->Shift ? 0.7 : 1);
             int dy = piece.From->Shift > 0 ? 0 : piece.From->Shift < 0 ? line.Height / 3 : 0;
-            canvas->TextOut(x, y + dy, piece.Text);
+            const TPoint at = frame.Map(x, y + dy);
+            canvas->TextOut(at.x, at.y, piece.Text);
             x += piece.Width;
         }
         y += line.Height;
     }
+    // The canvas's font serves other objects next: they expect it upright.
+    canvas->Font()->SetOrientation(0);
     canvas->Brush()->SetStyle(bsSolid);
 }
 
@@ -434,8 +474,14 @@ void DrawTextObject(TCanvas* canvas, const TReportText& text, const TRect& bound
     if (text.Text.empty()) return;
     const TRect r = Inner(bounds, text.GapX, text.GapY, zoom);
     if (r.right <= r.left || r.bottom <= r.top) return;
-    if (text.AllowHTMLTags) {
-        DrawRuns(canvas, HtmlRuns(text.Text, text.Font), r, text.HAlign, text.VAlign, text.WordWrap, zoom);
+    // DrawText lays out upright lines only: a turned text, like one with tags, is laid out here.
+    if (text.AllowHTMLTags || NormalRotation(text.Rotation) != 0) {
+        std::vector<Run> runs;
+        if (text.AllowHTMLTags) runs = HtmlRuns(text.Text, text.Font);
+        else AddText(runs, text.Text, text.Font, 0);
+        const TextFrame frame = FrameOf(bounds, text.Rotation, text.GapX, text.GapY, zoom);
+        if (frame.Width <= 0 || frame.Height <= 0) return;
+        DrawRuns(canvas, runs, frame, text.HAlign, text.VAlign, text.WordWrap, zoom);
         return;
     }
     SelectFont(canvas, text.Font, zoom);
@@ -735,7 +781,8 @@ void DrawRichText(TCanvas* canvas, const TReportRichText& rich, const TRect& bou
     if (rich.Rtf.empty()) return;
     const TRect r = Inner(bounds, rich.GapX, rich.GapY, zoom);
     if (r.IsEmpty()) return;
-    DrawRuns(canvas, RtfRuns(rich.Rtf, TReportFont{}), r, haLeft, vaTop, true, zoom);
+    DrawRuns(canvas, RtfRuns(rich.Rtf, TReportFont{}), FrameOf(bounds, 0, rich.GapX, rich.GapY, zoom), haLeft, vaTop,
+             true, zoom);
 }
 
 // Draws with the rectangle clipping: text shows only inside its object, as the generators clip it
@@ -761,30 +808,80 @@ void DrawDesignBand(TCanvas* canvas, const TRect& r) {
     canvas->FrameRect(r);
 }
 
-// Its caption in a tab: the band's kind and name, its data set or condition, whether it is
-// hidden. The tab stands on the band's top edge, in the gap that designers leave above bands;
-// where another band fills that gap, inside the band at its top left corner, over its objects.
-void DrawBandCaption(TCanvas* canvas, const TReportObject& band, const TRect& r, const std::vector<TRect>& bands) {
+bool IsVertical(const TReportObject& band) {
+    return band.Kind() == rkBand && static_cast<const TReportBand&>(band).Vertical;
+}
+
+void SelectCaptionFont(TCanvas* canvas) {
     canvas->Font()->SetName("Arial");
     canvas->Font()->SetHeight(-11);
     canvas->Font()->SetStyle(TFontStyles());
     canvas->Font()->SetColor(kBandText);
-    const String caption = TReportRenderer::BandCaption(band);
+}
+
+bool Meets(const TRect& a, const std::vector<TRect>& others, const TRect* skip = nullptr) {
+    return std::any_of(others.begin(), others.end(), [&](const TRect& other) {
+        TRect common;
+        return (!skip || other != *skip) && IntersectRect(&common, &a, &other);
+    });
+}
+
+// A band's caption in a tab: the band's kind and name, its data set or condition, whether it is
+// hidden. A band across the page has its tab on its top edge, in the gap that designers leave above
+// bands; where another such band fills that gap, inside the band at its top left corner. Vertical
+// bands cross the others and do not count.
+TRect HorizontalCaptionTab(TCanvas* canvas, const String& caption, const TRect& r, const std::vector<TRect>& across,
+                           bool& free) {
     const int width = canvas->TextWidth(caption) + 7, height = canvas->TextHeight(caption) + 2;
     TRect tab = Rect(r.left, r.top - height, std::min(r.right, r.left + width), r.top);
-    const bool free = std::none_of(bands.begin(), bands.end(), [&](const TRect& other) {
-        TRect common;
-        return other != r && IntersectRect(&common, &tab, &other);
-    });
+    free = !Meets(tab, across, &r);
     if (!free) tab = Rect(r.left + 1, r.top + 1, std::min(r.right - 1, r.left + width), std::min(r.bottom - 1, r.top + height));
-    if (tab.IsEmpty()) return;
+    return tab;
+}
+
+// A vertical band's tab stands in the gap designers leave to its left, the caption reading upwards
+// from the band's bottom; it moves up past the tabs placed before it.
+TRect VerticalCaptionTab(TCanvas* canvas, const String& caption, const TRect& r, const std::vector<TRect>& tabs) {
+    const int length = std::min(canvas->TextWidth(caption) + 7, r.Height()), thickness = canvas->TextHeight(caption) + 2;
+    TRect tab = Rect(r.left - thickness, r.bottom - length, r.left, r.bottom);
+    for (bool moved = true; moved && tab.top >= r.top;) {
+        moved = false;
+        for (const TRect& other : tabs) {
+            TRect common;
+            if (!IntersectRect(&common, &tab, &other)) continue;
+            tab = Rect(tab.left, other.top - length, tab.right, other.top);
+            moved = true;
+        }
+    }
+    return tab;
+}
+
+// The tab's tint, and its frame where it stands outside its band.
+void DrawCaptionTab(TCanvas* canvas, const TRect& tab, const TRect* frame) {
     Fill(canvas, tab, kBandTint);
     canvas->Brush()->SetColor(kBandLine);
-    if (free) canvas->FrameRect(Rect(tab.left, tab.top, tab.right, tab.bottom + 1));
+    if (frame) canvas->FrameRect(*frame);
+}
+
+void DrawHorizontalCaption(TCanvas* canvas, const String& caption, const TRect& tab, bool free) {
+    const TRect frame = Rect(tab.left, tab.top, tab.right, tab.bottom + 1);  // down to the band's top edge
+    DrawCaptionTab(canvas, tab, free ? &frame : nullptr);
     DrawClipped(canvas, tab, [&] {
         canvas->Brush()->SetStyle(bsClear);
         TRect text = Rect(tab.left + 3, tab.top + 1, tab.right, tab.bottom);
         ::DrawText(canvas->Handle(), caption.c_str(), -1, &text, DT_NOPREFIX | DT_SINGLELINE | DT_NOCLIP);
+    });
+    canvas->Brush()->SetStyle(bsSolid);
+}
+
+void DrawVerticalCaption(TCanvas* canvas, const String& caption, const TRect& tab) {
+    const TRect frame = Rect(tab.left, tab.top, tab.right + 1, tab.bottom);  // up to the band's left edge
+    DrawCaptionTab(canvas, tab, &frame);
+    DrawClipped(canvas, tab, [&] {
+        canvas->Brush()->SetStyle(bsClear);
+        canvas->Font()->SetOrientation(900);
+        canvas->TextOut(tab.left + 1, tab.bottom - 3, caption);
+        canvas->Font()->SetOrientation(0);
     });
     canvas->Brush()->SetStyle(bsSolid);
 }
@@ -798,23 +895,56 @@ void DrawTree(TCanvas* canvas, const TReportPage& page, const std::vector<std::u
     }
 }
 
-// The strips of all bands first: vertical bands cross the others and must not hide their objects.
+// The strips of all bands first, so that no band hides objects; the vertical bands lie under the
+// bands they cross.
 void DrawDesignBands(TCanvas* canvas, const TReportPage& page, int x, int y, double zoom) {
+    for (bool vertical : {true, false})
+        ForEachObject(page.Objects(), [&](TReportObject& object) {
+            if (object.Kind() == rkBand && IsVertical(object) == vertical)
+                DrawDesignBand(canvas, TReportRenderer::ObjectRect(page, object, x, y, zoom));
+        });
+}
+
+struct CaptionTab {
+    const TReportObject* Band;
+    String Caption;
+    TRect Tab;
+    bool Free;  // outside its band
+};
+
+// Where the bands' captions go: the tabs of the bands across the page first, then those of the
+// vertical bands, placed clear of them.
+std::vector<CaptionTab> LayOutBandCaptions(TCanvas* canvas, const TReportPage& page, int x, int y, double zoom) {
+    std::vector<const TReportObject*> bands;
+    std::vector<TRect> across;
     ForEachObject(page.Objects(), [&](TReportObject& object) {
-        if (object.Kind() == rkBand) DrawDesignBand(canvas, TReportRenderer::ObjectRect(page, object, x, y, zoom));
+        if (object.Kind() != rkBand) return;
+        bands.push_back(&object);
+        if (!IsVertical(object)) across.push_back(TReportRenderer::ObjectRect(page, object, x, y, zoom));
     });
+    SelectCaptionFont(canvas);
+    std::vector<CaptionTab> laid;
+    std::vector<TRect> tabs;
+    for (bool vertical : {false, true})
+        for (const TReportObject* band : bands) {
+            if (IsVertical(*band) != vertical) continue;
+            CaptionTab tab{band, TReportRenderer::BandCaption(*band), {}, true};
+            const TRect r = TReportRenderer::ObjectRect(page, *band, x, y, zoom);
+            tab.Tab = vertical ? VerticalCaptionTab(canvas, tab.Caption, r, tabs)
+                               : HorizontalCaptionTab(canvas, tab.Caption, r, across, tab.Free);
+            if (tab.Tab.IsEmpty()) continue;
+            tabs.push_back(tab.Tab);
+            laid.push_back(tab);
+        }
+    return laid;
 }
 
 // The bands' captions last, so that no object's text runs through them.
 void DrawBandCaptions(TCanvas* canvas, const TReportPage& page, int x, int y, double zoom) {
-    std::vector<const TReportObject*> bands;
-    std::vector<TRect> rects;
-    ForEachObject(page.Objects(), [&](TReportObject& object) {
-        if (object.Kind() != rkBand) return;
-        bands.push_back(&object);
-        rects.push_back(TReportRenderer::ObjectRect(page, object, x, y, zoom));
-    });
-    for (std::size_t i = 0; i < bands.size(); ++i) DrawBandCaption(canvas, *bands[i], rects[i], rects);
+    for (const CaptionTab& tab : LayOutBandCaptions(canvas, page, x, y, zoom)) {
+        if (IsVertical(*tab.Band)) DrawVerticalCaption(canvas, tab.Caption, tab.Tab);
+        else DrawHorizontalCaption(canvas, tab.Caption, tab.Tab, tab.Free);
+    }
 }
 
 }  // namespace
@@ -922,6 +1052,13 @@ void TReportRenderer::DrawPage(TCanvas* canvas, const TReportPage& page, int x, 
         canvas->Brush()->SetColor(kBorderColor);
         canvas->FrameRect(Rect(x, y, x + size.cx, y + size.cy));
     }
+}
+
+std::vector<TRect> TReportRenderer::BandCaptionTabs(const TReportPage& page, double zoom) {
+    TBitmap bitmap;
+    std::vector<TRect> tabs;
+    for (const CaptionTab& tab : LayOutBandCaptions(bitmap.Canvas(), page, 0, 0, zoom)) tabs.push_back(tab.Tab);
+    return tabs;
 }
 
 void TReportRenderer::SavePagePng(const TReportPage& page, const String& fileName, double zoom, bool design) {

@@ -56,6 +56,8 @@ public:
     // What a band's caption says while designing: its kind and name ("MasterData: MasterData1"),
     // its data set or group condition in brackets, ", скрыт" when it is hidden.
     static String BandCaption(const TReportObject& band);
+    // Where DrawPage puts the bands' captions while designing, the paper's top left corner at (0, 0).
+    static std::vector<TRect> BandCaptionTabs(const TReportPage& page, double zoom);
     // The topmost object whose bounds hold the point, given in pixels at zoom 1 from the paper's
     // top left corner; bands, tables and their rows and columns are passed over; null when none.
     static TReportObject* ObjectAt(const TReportPage& page, double x, double y);

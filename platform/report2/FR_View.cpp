@@ -267,13 +267,14 @@ void TfrPreviewForm::FindNextText() {
 
 void TfrPreviewForm::RemoveFoundRect() { PBox->RemoveHitMark(); }
 
-void TfrPreviewForm::SaveFileByName(const String& fileName) {
+void TfrPreviewForm::SaveFileByName(const String& fileName) { SavePreparedTo(frPreparedFileName(fileName)); }
+
+void TfrPreviewForm::SavePreparedTo(const String& fileName) {
     TfrReport* report = FReport;
     if (!report) return;
-    const String name = frPreparedFileName(fileName);
     ConnectBack();
     try {
-        report->SavePreparedReport(name);
+        report->SavePreparedReport(fileName);
     } catch (...) {
         Connect(report);
         throw;

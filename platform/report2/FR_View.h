@@ -109,6 +109,8 @@ public:
     // fails; a failed write raises and leaves an older file of that name as it was. Nothing
     // without a report.
     void SaveFileByName(const String& fileName);
+    // The same under exactly that name, whatever its extension.
+    void SavePreparedTo(const String& fileName);
 
     // Called with no sender after a double click on the page box has made the page under the mouse
     // current and, while "Edit page..." is visible, edited it.

@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <QWheelEvent>
 #include <QWindow>
+#include <QtTest/qtestspontaneevent.h>
 
 namespace {
 
@@ -58,21 +59,25 @@ bool BlockedByModal(QWidget* widget) {
 
 // Mouse input at a point of a widget goes where real input would: to the widget that grabbed the
 // mouse, if any, and nowhere when a modal window blocks the receiver's window.
-void SendMouseAt(QWidget* widget, QEvent::Type type, Qt::MouseButton button, int x, int y, TShiftState shift) {
+// A spontaneous event is taken for the user's own: the toolkit also moves the focus on a press.
+void SendMouseAt(QWidget* widget, QEvent::Type type, Qt::MouseButton button, int x, int y, TShiftState shift,
+                 bool spontaneous = false) {
     QPointF global = widget->mapToGlobal(QPointF(x, y));
     if (QWidget* grabber = QWidget::mouseGrabber()) widget = grabber;
     if (BlockedByModal(widget)) return;
     QPointF local = widget->mapFromGlobal(global);
     QMouseEvent event(type, local, local, global, button, HeldButtons, ModifiersOf(shift));
+    if (spontaneous) QSpontaneKeyEvent::setSpontaneous(&event);
     QApplication::sendEvent(widget, &event);
 }
 
 // At the control's client coordinates, which lie inside the window's non-client border.
-void SendMouse(TControl* control, QEvent::Type type, Qt::MouseButton button, int x, int y, TShiftState shift) {
+void SendMouse(TControl* control, QEvent::Type type, Qt::MouseButton button, int x, int y, TShiftState shift,
+               bool spontaneous = false) {
     QWidget* widget = InputWidget(control);
     const auto* vclWidget = dynamic_cast<const VclWidget*>(widget);
     const QMargins border = vclWidget ? vclWidget->NonClientMargins() : QMargins();
-    SendMouseAt(widget, type, button, x + border.left(), y + border.top(), shift);
+    SendMouseAt(widget, type, button, x + border.left(), y + border.top(), shift, spontaneous);
 }
 
 }  // namespace
@@ -97,6 +102,13 @@ void vclMouseUp(TControl* control, TMouseButton button, int x, int y, TShiftStat
 void vclClick(TControl* control, int x, int y, TShiftState shift) {
     vclMouseDown(control, mbLeft, x, y, shift);
     vclMouseUp(control, mbLeft, x, y, shift);
+}
+
+void vclUserClick(TControl* control, int x, int y) {
+    HeldButtons |= Qt::LeftButton;
+    SendMouse(control, QEvent::MouseButtonPress, Qt::LeftButton, x, y, 0, true);
+    HeldButtons &= ~Qt::LeftButton;
+    SendMouse(control, QEvent::MouseButtonRelease, Qt::LeftButton, x, y, 0, true);
 }
 
 void vclDoubleClick(TControl* control, int x, int y, TShiftState shift) {

@@ -12,6 +12,9 @@ void vclMouseMove(TControl* control, int x, int y, TShiftState shift = 0);
 void vclMouseDown(TControl* control, TMouseButton button, int x, int y, TShiftState shift = 0);
 void vclMouseUp(TControl* control, TMouseButton button, int x, int y, TShiftState shift = 0);
 void vclClick(TControl* control, int x, int y, TShiftState shift = 0);
+// A left click taken for the user's own: the toolkit also gives the focus to the window a real
+// click would give it to.
+void vclUserClick(TControl* control, int x, int y);
 void vclDoubleClick(TControl* control, int x, int y, TShiftState shift = 0);
 void vclMouseEnter(TControl* control);
 void vclMouseLeave(TControl* control);

@@ -95,7 +95,8 @@ VclWidget::VclWidget(TControl* control, QWidget* parent, Qt::WindowFlags flags)
     : QWidget(parent, flags), FControl(control) {
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent, false);
-    setFocusPolicy(dynamic_cast<TWinControl*>(control) ? Qt::ClickFocus : Qt::NoFocus);
+    auto* windowed = dynamic_cast<TWinControl*>(control);
+    setFocusPolicy(windowed && windowed->FocusedByClick() ? Qt::ClickFocus : Qt::NoFocus);
 }
 
 VclWidget::~VclWidget() = default;
@@ -389,7 +390,9 @@ VclFormWidget::VclFormWidget(TCustomForm* form)
     FLayout->setContentsMargins(0, 0, 0, 0);
     FLayout->setSpacing(0);
     FClient = new VclWidget(form, this);
-    FClient->setFocusPolicy(Qt::StrongFocus);
+    // The form takes the focus when nothing in it can, but a click on it (or on a graphic control
+    // or panel on it) leaves the focus where it was, as on Windows.
+    FClient->setFocusPolicy(Qt::TabFocus);
     FLayout->addWidget(FClient, 1);
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_DeleteOnClose, false);
@@ -656,7 +659,9 @@ void vclFocusWidget(VclWidget* widget) {
 }
 
 void vclSetWidgetTabStop(VclWidget* widget, bool tabStop) {
-    widget->setFocusPolicy(tabStop ? Qt::StrongFocus : Qt::ClickFocus);
+    auto* windowed = dynamic_cast<TWinControl*>(widget->Control());
+    const bool byClick = windowed && windowed->FocusedByClick();
+    widget->setFocusPolicy(tabStop ? Qt::StrongFocus : byClick ? Qt::ClickFocus : Qt::NoFocus);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -124,8 +124,9 @@ void TComponent::NotifyAll(TComponent* component, TOperation operation) {
 
 namespace {
 
-[[noreturn]] void CreateError(const String& fileName, int error) {
-    throw EFCreateError("Cannot create file \"" + fileName + "\". " + SysErrorMessage(error));
+// A file that existed is told as not written, a new one as not created.
+[[noreturn]] void SaveError(const String& fileName, int error, bool existed) {
+    throw EFCreateError(vclFileErrorMessage(existed ? "записать" : "создать", fileName, error));
 }
 
 bool WriteAll(int fd, const void* data, std::size_t size) {
@@ -219,7 +220,7 @@ int WriteNamed(const String& target, const void* data, std::size_t size, const s
 }  // namespace
 
 void SaveFileAtomically(const String& fileName, const void* data, std::size_t size) {
-    if (fileName.empty()) CreateError(fileName, ENOENT);
+    if (fileName.empty()) SaveError(fileName, ENOENT, false);
     // Through a symbolic link the file it names is replaced, not the link.
     String target = fileName;
     struct stat st;
@@ -230,14 +231,14 @@ void SaveFileAtomically(const String& fileName, const void* data, std::size_t si
         }
     }
     bool exists = ::stat(target.c_str(), &st) == 0;
-    if (exists && !S_ISREG(st.st_mode)) CreateError(fileName, S_ISDIR(st.st_mode) ? EISDIR : WIN_ENOTREG);
-    if (exists && !(st.st_mode & S_IWUSR)) CreateError(fileName, EACCES);
+    if (exists && !S_ISREG(st.st_mode)) SaveError(fileName, S_ISDIR(st.st_mode) ? EISDIR : WIN_ENOTREG, exists);
+    if (exists && !(st.st_mode & S_IWUSR)) SaveError(fileName, EACCES, exists);
     String folder = ExtractFileDir(target);
     if (folder.empty()) folder = ".";
     struct stat folderStat;
-    if (::stat(folder.c_str(), &folderStat) != 0) CreateError(fileName, errno);
-    if (!S_ISDIR(folderStat.st_mode)) CreateError(fileName, ENOTDIR);
-    if (!(folderStat.st_mode & S_IWUSR)) CreateError(fileName, EACCES);
+    if (::stat(folder.c_str(), &folderStat) != 0) SaveError(fileName, errno, exists);
+    if (!S_ISDIR(folderStat.st_mode)) SaveError(fileName, ENOTDIR, exists);
+    if (!(folderStat.st_mode & S_IWUSR)) SaveError(fileName, EACCES, exists);
 
     RemoveStaleTemporaries(folder, target);
     // A new file is created with the default permissions (umask applies).
@@ -249,7 +250,7 @@ void SaveFileAtomically(const String& fileName, const void* data, std::size_t si
         error = errno;
         ::unlink(temp.c_str());
     }
-    if (error) CreateError(fileName, error);
+    if (error) SaveError(fileName, error, exists);
     // The rename is only durable once the folder is on the disk too.
     int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd >= 0) {
@@ -268,11 +269,15 @@ std::int64_t TStream::Size() {
 }
 
 void TStream::ReadBuffer(void* buffer, int count) {
-    if (count != 0 && Read(buffer, count) != count) throw EReadError("Stream read error");
+    if (count != 0 && Read(buffer, count) != count) throw EReadError(FailureMessage(false));
 }
 
 void TStream::WriteBuffer(const void* buffer, int count) {
-    if (count != 0 && Write(buffer, count) != count) throw EWriteError("Stream write error");
+    if (count != 0 && Write(buffer, count) != count) throw EWriteError(FailureMessage(true));
+}
+
+String TStream::FailureMessage(bool writing) const {
+    return writing ? "Не удалось записать данные в поток" : "Не удалось прочитать данные из потока";
 }
 
 std::int64_t TStream::CopyFrom(TStream* source, std::int64_t count) {
@@ -304,8 +309,8 @@ TFileStream::TFileStream(const String& fileName, WORD mode) : FFileName(fileName
         }
     }
     auto fail = [&](int error) {
-        if (create) throw EFCreateError("Cannot create file \"" + fileName + "\". " + SysErrorMessage(error));
-        throw EFOpenError("Cannot open file \"" + fileName + "\". " + SysErrorMessage(error));
+        if (create) throw EFCreateError(vclFileErrorMessage("создать", fileName, error));
+        throw EFOpenError(vclFileErrorMessage("открыть", fileName, error));
     };
     FHandle = winOpenRegularFile(fileName.c_str(), flags);
     if (FHandle < 0) fail(errno);
@@ -322,7 +327,10 @@ int TFileStream::Read(void* buffer, int count) {
     while (done < count) {
         ssize_t n = ::read(FHandle, p + done, static_cast<std::size_t>(count - done));
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
+        if (n <= 0) {
+            FLastError = n < 0 ? errno : 0;
+            break;
+        }
         done += static_cast<int>(n);
     }
     return done;
@@ -335,10 +343,19 @@ int TFileStream::Write(const void* buffer, int count) {
     while (done < count) {
         ssize_t n = ::write(FHandle, p + done, static_cast<std::size_t>(count - done));
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
+        if (n <= 0) {
+            FLastError = n < 0 ? errno : ENOSPC;
+            break;
+        }
         done += static_cast<int>(n);
     }
     return done;
+}
+
+String TFileStream::FailureMessage(bool writing) const {
+    const String text = vclFileErrorMessage(writing ? "записать" : "прочитать", FFileName, FLastError);
+    // A read that ends early has no error of the system to tell.
+    return FLastError == 0 && !writing ? text + " (файл кончился раньше времени)" : text;
 }
 
 std::int64_t TFileStream::Seek(std::int64_t offset, WORD origin) {
@@ -349,7 +366,7 @@ std::int64_t TFileStream::Seek(std::int64_t offset, WORD origin) {
 
 void TFileStream::SetSize(std::int64_t size) {
     std::int64_t position = Position();
-    if (::ftruncate(FHandle, static_cast<off_t>(size)) != 0) throw EStreamError("Stream write error");
+    if (::ftruncate(FHandle, static_cast<off_t>(size)) != 0) throw EStreamError(vclFileErrorMessage("записать", FFileName, errno));
     if (position > size) Seek(0, soFromEnd);
 }
 
@@ -359,7 +376,7 @@ void TMemoryStream::Reserve(std::size_t size) {
     if (size <= FCapacity) return;
     std::size_t capacity = std::max(size, FCapacity + FCapacity / 2);
     auto* memory = static_cast<unsigned char*>(std::realloc(FMemory, capacity));
-    if (!memory) throw EStreamError("Out of memory while expanding memory stream");
+    if (!memory) throw EStreamError("Не хватает памяти, чтобы расширить поток в памяти");
     FMemory = memory;
     FCapacity = capacity;
 }

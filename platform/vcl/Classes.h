@@ -154,6 +154,10 @@ public:
     // Copies count bytes from the source's position on; count 0 copies the whole source from its
     // start. Answers the number of bytes copied.
     std::int64_t CopyFrom(TStream* source, std::int64_t count);
+
+protected:
+    // The message of a ReadBuffer or WriteBuffer that moved too little, in the user's language.
+    virtual String FailureMessage(bool writing) const;
 };
 
 // Open modes; the share flags are accepted and have no effect.
@@ -183,9 +187,14 @@ public:
     std::int64_t Seek(std::int64_t offset, WORD origin) override;
     void SetSize(std::int64_t size) override;
 
+protected:
+    // Names the file and the system's reason of the last failed read or write.
+    String FailureMessage(bool writing) const override;
+
 private:
     String FFileName;
     int FHandle = -1;
+    int FLastError = 0;
 };
 
 // Grows its memory geometrically and leaves what a write fills unwritten before: writing a large

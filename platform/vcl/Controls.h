@@ -444,6 +444,9 @@ public:
     virtual void SetFocus();
     bool TabStop() const { return FTabStop; }
     void SetTabStop(bool value);
+    // A click on the control, or on a graphic control on it, gives it the focus; a control that
+    // only holds others (a panel) leaves the focus where it was.
+    virtual bool FocusedByClick() const { return true; }
     // The place among the parent's windowed children, in the order they were placed unless set.
     int TabOrder() const;
     void SetTabOrder(int value);

@@ -33,6 +33,8 @@ public:
     bool AutoSize() const { return FAutoSize; }
     void SetAutoSize(bool value);
 
+    bool FocusedByClick() const override { return false; }
+
 protected:
     // Bevels, then the face in Color, then the caption in the font, aligned by Alignment and
     // vertically centred on one line.

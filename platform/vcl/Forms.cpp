@@ -592,6 +592,9 @@ TApplication::~TApplication() {
 }
 
 void TApplication::Initialize() {
+    // Before any window is published: a termination that arrives before the loop runs waits for
+    // it and then closes the main form, instead of killing the program with its settings unwritten.
+    InstallTerminationHandler();
     Handle();
     vclPrepareToolkitApplication([this] {
         if (FMainForm) FMainForm->Close();

@@ -73,6 +73,7 @@ void TFont::Assign(TPersistent* source) {
     FStyle = font->FStyle;
     FCharset = font->FCharset;
     FPitch = font->FPitch;
+    FOrientation = font->FOrientation;
     Changed();
 }
 
@@ -85,6 +86,8 @@ HFONT TFont::Handle() {
         lf.lfUnderline = FStyle.contains(fsUnderline);
         lf.lfStrikeOut = FStyle.contains(fsStrikeOut);
         lf.lfCharSet = FCharset;
+        lf.lfEscapement = FOrientation;
+        lf.lfOrientation = FOrientation;
         lf.lfPitchAndFamily = FPitch == fpFixed ? FIXED_PITCH : FPitch == fpVariable ? VARIABLE_PITCH : DEFAULT_PITCH;
         std::strncpy(lf.lfFaceName, FName.c_str(), LF_FACESIZE - 1);
         FHandle = CreateFontIndirectA(&lf);
@@ -134,6 +137,13 @@ void TFont::SetPitch(TFontPitch value) {
     if (value == FPitch) return;
     FreeHandle();
     FPitch = value;
+    Changed();
+}
+
+void TFont::SetOrientation(int value) {
+    if (value == FOrientation) return;
+    FreeHandle();
+    FOrientation = value;
     Changed();
 }
 

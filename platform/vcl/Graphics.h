@@ -188,6 +188,9 @@ public:
     void SetCharset(TFontCharset value);
     TFontPitch Pitch() const { return FPitch; }
     void SetPitch(TFontPitch value);
+    // Tenths of a degree, counter-clockwise: text drawn with TextOut runs at that angle.
+    int Orientation() const { return FOrientation; }
+    void SetOrientation(int value);
     int PixelsPerInch() const { return 96; }
 
 private:
@@ -198,6 +201,7 @@ private:
     TFontStyles FStyle;
     TFontCharset FCharset = DEFAULT_CHARSET;
     TFontPitch FPitch = fpDefault;
+    int FOrientation = 0;
     HFONT FHandle = nullptr;
 };
 

@@ -228,8 +228,7 @@ private:
             // Writing over a file that could not be read would lose what it holds.
             FLoadFailed = true;
             text.clear();
-            std::fprintf(stderr, "Cannot read the settings file %s: %s\n", fileName.c_str(),
-                         SysErrorMessage(error).c_str());
+            std::fprintf(stderr, "%s\n", vclFileErrorMessage("прочитать", fileName, error).c_str());
             return false;
         }
         return true;
@@ -258,17 +257,19 @@ void TIniFile::UpdateFile() {
     if (!FDocument->Changed()) return;
     String text = FDocument->Text();
     if (text != FDocument->TextOnDisk()) {
-        bool written = false;
-        if (!FDocument->LoadFailed()) {
+        String failure;
+        if (FDocument->LoadFailed()) {
+            failure = vclFileErrorMessage("записать", FFileName, 0) + " (он не прочитан, запись стёрла бы его)";
+        } else {
             try {
                 SaveFileAtomically(FFileName, text.data(), text.size());
-                written = true;
-            } catch (const Exception&) {
+            } catch (const Exception& e) {
+                failure = e.Message();
             }
         }
-        if (!written) {
+        if (!failure.empty()) {
             FDocument->WriteFailed();
-            throw EIniFileException("Unable to write to " + FFileName);
+            throw EIniFileException(failure);
         }
     }
     FDocument->Written(std::move(text));

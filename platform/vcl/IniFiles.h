@@ -54,8 +54,8 @@ public:
     bool SectionExists(const String& section) const;
     bool ValueExists(const String& section, const String& ident) const;
     // Replaces the file with the changed text when anything changed. Raises EIniFileException
-    // "Unable to write to <file name>" when that fails; the file then stays as it was and the
-    // changes stay pending.
+    // "Не удалось записать файл «<file name>»" with the reason when that fails; the file then stays
+    // as it was and the changes stay pending.
     void UpdateFile();
 
 private:

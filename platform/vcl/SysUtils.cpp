@@ -263,6 +263,12 @@ String SysErrorMessage(int errorCode) {
     return strerror_r(errorCode, buffer, sizeof buffer);
 }
 
+String vclFileErrorMessage(const String& action, const String& fileName, int errorCode) {
+    String text = "Не удалось " + action + " файл «" + fileName + "»";
+    if (errorCode != 0) text += " (" + SysErrorMessage(errorCode) + ")";
+    return text;
+}
+
 // ---- Strings -------------------------------------------------------------------------------------
 
 namespace {
@@ -867,7 +873,7 @@ bool DirectoryExists(const String& directory) {
 }
 
 bool ForceDirectories(const String& directory) {
-    if (directory.empty()) throw EInOutError("Unable to create directory", ENOENT);
+    if (directory.empty()) throw EInOutError("Не удалось создать папку: не задано её имя", ENOENT);
     String dir = ExcludeTrailingPathDelimiter(directory);
     if (dir.empty() || DirectoryExists(dir)) return true;
     String parent = ExtractFileDir(dir);

@@ -43,6 +43,10 @@ public:
 
 // The system's text for an errno value, winOpenRegularFile's WIN_ENOTREG included.
 String SysErrorMessage(int errorCode);
+// The message of a failed file operation: "Не удалось <action> файл «name»", then the system's reason
+// for the error code in parentheses when the code is not 0 (action: "создать", "открыть",
+// "прочитать", "записать").
+String vclFileErrorMessage(const String& action, const String& fileName, int errorCode);
 
 // ---- Strings -------------------------------------------------------------------------------------
 

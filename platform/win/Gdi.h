@@ -431,6 +431,7 @@ struct GdiTextCall {
     bool italic = false;
     bool underline = false;
     bool strikeOut = false;
+    int escapement = 0;    // tenths of a degree, counter-clockwise
     RECT clipBox{};        // GetClipBox of the DC at the call: where the text can show
 };
 // While set, every text call on any DC is reported, DT_CALCRECT included; null ends it.

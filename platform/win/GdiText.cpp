@@ -42,6 +42,7 @@ void record(HDC dc, const char* function, const std::string& text, const RECT& r
     call.italic = lf.lfItalic != 0;
     call.underline = lf.lfUnderline != 0;
     call.strikeOut = lf.lfStrikeOut != 0;
+    call.escapement = lf.lfEscapement;
     GetClipBox(dc, &call.clipBox);
     recorder(call);
 }
@@ -225,9 +226,17 @@ BOOL textOut(HDC dc, const char* function, int x, int y, UINT options, const REC
     if (rect && (options & ETO_OPAQUE)) fillCell(sc.p, deviceRect(dc, rect->left, rect->top, rect->right, rect->bottom), st.bkColor);
     if (rect && (options & ETO_CLIPPED))
         sc.p->setClipRect(deviceRect(dc, rect->left, rect->top, rect->right, rect->bottom), Qt::IntersectClip);
-    if (st.bkMode == OPAQUE) fillCell(sc.p, deviceRect(dc, cell.left, cell.top, cell.right, cell.bottom), st.bkColor);
+    // A font with an escapement turns the run (its cell included) counter-clockwise about (x, y).
+    const int escapement = dc->s.font->lf.lfEscapement % 3600;
+    int dx = x + st.org.x, dy = y + st.org.y;
+    if (escapement != 0) {
+        sc.p->translate(dx, dy);
+        sc.p->rotate(-escapement / 10.0);
+        dx = dy = 0;
+    }
+    if (st.bkMode == OPAQUE) fillCell(sc.p, QRect(dx, dy, width, f.height()), st.bkColor);
     prepareText(sc.p, st);
-    TextRunner(f, false).draw(sc.p, x + st.org.x, y + st.org.y, s);
+    TextRunner(f, false).draw(sc.p, dx, dy, s);
     return TRUE;
 }
 

@@ -7,7 +7,11 @@
 #include <sys/statvfs.h>
 #include <sys/utsname.h>
 #include <sys/wait.h>
+#include <poll.h>
 #include <unistd.h>
+
+#include <QCoreApplication>
+#include <QSocketNotifier>
 
 #include <algorithm>
 #include <cerrno>
@@ -495,35 +499,64 @@ void winSetShellRecorder(std::function<void(const std::string& verb, const std::
     gShellRecorder = std::move(recorder);
 }
 
-HINSTANCE ShellExecuteA(HWND window, const char* verb, const char* file, const char* parameters,
-                        const char* directory, int showCommand) {
-    std::string verbText = verb ? verb : "";
-    if (!verbText.empty() && strcasecmp(verbText.c_str(), "open") != 0) return shellResult(SE_ERR_NOASSOC);
-    if (!file || !*file) return shellResult(ERROR_FILE_NOT_FOUND);
-    {
-        std::lock_guard lock(gShellMutex);
-        if (gShellRecorder) {
-            auto recorder = gShellRecorder;
-            recorder(verbText, file);
-            return shellResult(42);
+namespace {
+
+// How long the opener is watched for an early failure.
+constexpr int kOpenerWatchMs = 5000;
+constexpr int kOpenerPollMs = 100;
+
+// Answers the reason of an opener's exit code or signal (128 + signal), or "" for success.
+std::string OpenerFailure(int code) {
+    if (code == 0) return {};
+    if (code > 128) return "xdg-open прерван сигналом " + std::to_string(code - 128);
+    return "xdg-open завершился с кодом " + std::to_string(code);
+}
+
+// The watching middle child reports a failed opener's code through the pipe and exits; the end of
+// the pipe without a code means the opener started well or still runs after the watch.
+void WatchFromEventLoop(pid_t middle, int fd, ShellFailure failed) {
+    auto* notifier = new QSocketNotifier(fd, QSocketNotifier::Read);
+    QObject::connect(notifier, &QSocketNotifier::activated, notifier, [notifier, middle, fd, failed] {
+        int code = 0;
+        ssize_t n;
+        do {
+            n = read(fd, &code, sizeof code);
+        } while (n < 0 && errno == EINTR);
+        notifier->setEnabled(false);
+        notifier->deleteLater();
+        close(fd);
+        while (waitpid(middle, nullptr, 0) < 0 && errno == EINTR) {
         }
-    }
+        if (n == static_cast<ssize_t>(sizeof code) && failed) failed(OpenerFailure(code));
+    });
+}
+
+// Starts xdg-open on the file in the folder, detached in a session of its own. Answers 0 when it
+// runs, else the error of the start. With watch, a middle process watches the opener for
+// kOpenerWatchMs and the event loop hears of an early failure.
+int StartOpener(const std::string& file, const std::string& folder, bool watch, ShellFailure failed) {
     // Everything the children need is prepared here: between fork and exec only
     // async-signal-safe calls are allowed.
     std::string program = "xdg-open";
     std::string target = file;
-    std::string folder = directory ? directory : "";
     char* argv[] = {program.data(), target.data(), nullptr};
     int report[2];
-    if (pipe2(report, O_CLOEXEC) != 0) return shellResult(0);
-    pid_t middle = fork();
-    if (middle < 0) {
+    int status[2];
+    if (pipe2(report, O_CLOEXEC) != 0) return errno;
+    if (pipe2(status, O_CLOEXEC) != 0) {
+        int error = errno;
         close(report[0]);
         close(report[1]);
-        return shellResult(0);
+        return error;
+    }
+    pid_t middle = fork();
+    if (middle < 0) {
+        int error = errno;
+        for (int fd : {report[0], report[1], status[0], status[1]}) close(fd);
+        return error;
     }
     if (middle == 0) {
-        // The middle child exits at once, so the opener is nobody's child to wait for.
+        // The middle child ends within the watch, so the opener is nobody's child to wait for.
         pid_t opener = fork();
         if (opener == 0) {
             setsid();
@@ -537,20 +570,78 @@ HINSTANCE ShellExecuteA(HWND window, const char* verb, const char* file, const c
             (void)ignored;
             _exit(127);
         }
-        _exit(opener < 0 ? 1 : 0);
+        if (opener < 0) {
+            int error = errno;
+            ssize_t ignored = write(report[1], &error, sizeof error);
+            (void)ignored;
+            _exit(1);
+        }
+        close(report[1]);
+        for (int waited = 0; watch && waited < kOpenerWatchMs; waited += kOpenerPollMs) {
+            int state = 0;
+            pid_t done = waitpid(opener, &state, WNOHANG);
+            if (done == opener) {
+                int code = WIFEXITED(state) ? WEXITSTATUS(state) : 128 + WTERMSIG(state);
+                if (code != 0) {
+                    ssize_t ignored = write(status[1], &code, sizeof code);
+                    (void)ignored;
+                }
+                break;
+            }
+            if (done < 0 && errno != EINTR) break;
+            poll(nullptr, 0, kOpenerPollMs);
+        }
+        _exit(0);
     }
     close(report[1]);
-    int status = 0;
-    while (waitpid(middle, &status, 0) < 0 && errno == EINTR) {
-    }
-    bool forked = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    close(status[1]);
     int error = 0;
     ssize_t n;
     do {
         n = read(report[0], &error, sizeof error);  // end of file: the opener is running
     } while (n < 0 && errno == EINTR);
     close(report[0]);
-    if (!forked) return shellResult(0);
-    if (n > 0) return shellResult(error == ENOENT ? ERROR_FILE_NOT_FOUND : ERROR_PATH_NOT_FOUND);
-    return shellResult(42);
+    if (n > 0 || !watch) {
+        close(status[0]);
+        while (waitpid(middle, nullptr, 0) < 0 && errno == EINTR) {
+        }
+        return n > 0 ? (error ? error : EIO) : 0;
+    }
+    WatchFromEventLoop(middle, status[0], std::move(failed));
+    return 0;
+}
+
+// Answers true when a recorder took the open instead.
+bool RecordShellOpen(const std::string& verb, const std::string& file) {
+    std::lock_guard lock(gShellMutex);
+    if (!gShellRecorder) return false;
+    auto recorder = gShellRecorder;
+    recorder(verb, file);
+    return true;
+}
+
+}  // namespace
+
+HINSTANCE ShellExecuteA(HWND window, const char* verb, const char* file, const char* parameters,
+                        const char* directory, int showCommand) {
+    std::string verbText = verb ? verb : "";
+    if (!verbText.empty() && strcasecmp(verbText.c_str(), "open") != 0) return shellResult(SE_ERR_NOASSOC);
+    if (!file || !*file) return shellResult(ERROR_FILE_NOT_FOUND);
+    if (RecordShellOpen(verbText, file)) return shellResult(42);
+    int error = StartOpener(file, directory ? directory : "", false, nullptr);
+    if (error == 0) return shellResult(42);
+    return shellResult(error == ENOENT ? ERROR_FILE_NOT_FOUND : ERROR_PATH_NOT_FOUND);
+}
+
+bool winShellOpen(const std::string& file, ShellFailure failed) {
+    if (file.empty()) {
+        if (failed) failed("не задано имя файла");
+        return false;
+    }
+    if (RecordShellOpen("open", file)) return true;
+    const bool watch = QCoreApplication::instance() != nullptr;
+    int error = StartOpener(file, "", watch, failed);
+    if (error == 0) return true;
+    if (failed) failed("xdg-open не запускается: " + std::string(std::strerror(error)));
+    return false;
 }

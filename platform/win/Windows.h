@@ -418,5 +418,13 @@ constexpr int SE_ERR_NOASSOC = 31;
 // started program's working folder.
 HINSTANCE ShellExecuteA(HWND window, const char* verb, const char* file, const char* parameters,
                         const char* directory, int showCommand);
+// Told the reason, in the user's language, why the desktop could not open a file.
+using ShellFailure = std::function<void(const std::string& reason)>;
+// Hands the file to the desktop as ShellExecuteA's "open" does, and answers whether the opener
+// started; when it did not, failed is called at once. While an event loop runs, the opener is
+// watched for 5 s: when it ends with a failure (a non-zero exit code or a signal) within that time,
+// failed is called later from the event loop. A shell recorder takes the open as it takes
+// ShellExecuteA's.
+bool winShellOpen(const std::string& file, ShellFailure failed);
 // While set, shell opens are reported here instead of being run.
 void winSetShellRecorder(std::function<void(const std::string& verb, const std::string& file)> recorder);

@@ -423,13 +423,13 @@ TEST_F(ClassesFiles, FileStreamErrorsNameTheFileAndTheReason) {
         TFileStream s(Path("missing"), fmOpenRead);
         FAIL();
     } catch (const EFOpenError& e) {
-        EXPECT_EQ(String(e.what()), "Cannot open file \"" + Path("missing") + "\". No such file or directory");
+        EXPECT_EQ(String(e.what()), "Не удалось открыть файл «" + Path("missing") + "» (No such file or directory)");
     }
     try {
         TFileStream s(Path("no/such/folder/f"), fmCreate);
         FAIL();
     } catch (const EFCreateError& e) {
-        EXPECT_EQ(String(e.what()), "Cannot create file \"" + Path("no/such/folder/f") + "\". No such file or directory");
+        EXPECT_EQ(String(e.what()), "Не удалось создать файл «" + Path("no/such/folder/f") + "» (No such file or directory)");
     }
     EXPECT_THROW(TFileStream(Dir, fmOpenRead), EFOpenError);
     EXPECT_THROW(TFileStream(Dir, fmCreate), EFCreateError);
@@ -440,10 +440,26 @@ TEST_F(ClassesFiles, FileStreamErrorsNameTheFileAndTheReason) {
             TFileStream s(Path("fifo"), mode);
             ADD_FAILURE() << "a FIFO was opened, mode " << mode;
         } catch (const EFOpenError& e) {
-            EXPECT_EQ(String(e.what()), "Cannot open file \"" + Path("fifo") + "\". Not a regular file");
+            EXPECT_EQ(String(e.what()), "Не удалось открыть файл «" + Path("fifo") + "» (Not a regular file)");
         } catch (const EFCreateError& e) {
-            EXPECT_EQ(String(e.what()), "Cannot create file \"" + Path("fifo") + "\". Not a regular file");
+            EXPECT_EQ(String(e.what()), "Не удалось создать файл «" + Path("fifo") + "» (Not a regular file)");
         }
+    }
+    // A write the system refuses and a read past the end name the file too.
+    WriteAll(Path("short"), "ab");
+    TFileStream readOnly(Path("short"), fmOpenRead);
+    char buffer[4] = {};
+    try {
+        readOnly.WriteBuffer("xy", 2);
+        ADD_FAILURE() << "written through a read-only stream";
+    } catch (const EWriteError& e) {
+        EXPECT_EQ(String(e.what()), "Не удалось записать файл «" + Path("short") + "» (Bad file descriptor)");
+    }
+    try {
+        readOnly.ReadBuffer(buffer, 4);
+        ADD_FAILURE() << "four bytes read from two";
+    } catch (const EReadError& e) {
+        EXPECT_EQ(String(e.what()), "Не удалось прочитать файл «" + Path("short") + "» (файл кончился раньше времени)");
     }
 }
 
@@ -518,7 +534,7 @@ TEST_F(ClassesFiles, FailedAtomicSaveLeavesTheOldFile) {
         SaveFileAtomically(Path("readonly.ini"), "new", 3);
         FAIL();
     } catch (const EFCreateError& e) {
-        EXPECT_EQ(String(e.what()), "Cannot create file \"" + Path("readonly.ini") + "\". Permission denied");
+        EXPECT_EQ(String(e.what()), "Не удалось записать файл «" + Path("readonly.ini") + "» (Permission denied)");
     }
 }
 

@@ -4,6 +4,7 @@
 #include "report/Fr3Format.h"
 #include "report/ReportDesigner.h"
 #include "report/ReportFiles.h"
+#include "report/ReportRenderer.h"
 #include "report/ReportSamples.h"
 #include "report2/FR_Class.h"
 #include "report2/FR_Desgn.h"
@@ -253,7 +254,7 @@ TEST_F(Designer, TextsAreAddedEditedAndDeletedAndTheSavedFileHoldsThem) {
         EXPECT_EQ(d->Document()->Pages[0].ObjectCount(), count + 1);
         EXPECT_EQ(d->Document()->FindObject(added->Name), added);
         EXPECT_EQ(added->Name, "Memo1");
-        EXPECT_TRUE(added->Text.empty());
+        EXPECT_EQ(added->Text, "Новый текст");
 
         // The edit dialog: OK takes the text, Cancel leaves it.
         AnswerModal([](TCustomForm* form) {
@@ -261,7 +262,7 @@ TEST_F(Designer, TextsAreAddedEditedAndDeletedAndTheSavedFileHoldsThem) {
             ASSERT_NE(dialog, nullptr);
             Application->ProcessMessages();
             EXPECT_TRUE(dialog->Memo()->Focused()) << "the caret is in the memo";
-            EXPECT_EQ(dialog->EditText(), "");
+            EXPECT_EQ(dialog->EditText(), "Новый текст");
             dialog->SetEditText("Итого\r\nк оплате");
             vclClick(dialog->OkButton(), 5, 5);
         });
@@ -671,18 +672,101 @@ TEST_F(Designer, SettingsComponentRestrictionsAndTheObjectFontOption) {
     });
     report.DesignReport();
 
-    // Without restrictions: a new text takes the font of the text last selected while the
-    // designer's UseObjectFont is on, the default font otherwise.
+    // Without restrictions: a new text takes the default font, or the font of the text last
+    // selected while the designer's UseObjectFont is switched on.
     settings.SetRestrictions({});
     InDesigner([&](TReportDesigner* d) {
         auto* cell = static_cast<TReportText*>(d->Document()->FindObject("mSeller"));
         cell->Font.Name = "DejaVu Sans Mono";
         d->Select(0, cell);
-        EXPECT_TRUE(d->UseObjectFont());
-        EXPECT_EQ(d->AddText()->Font.Name, "DejaVu Sans Mono");
-        d->SetUseObjectFont(false);
+        EXPECT_FALSE(d->UseObjectFont());
         EXPECT_EQ(d->AddText()->Font.Name, "Arial");
+        d->Select(0, cell);
+        d->SetUseObjectFont(true);
+        EXPECT_EQ(d->AddText()->Font.Name, "DejaVu Sans Mono");
         report.Designer()->SetModalResult(mrOk);
+    });
+    report.DesignReport();
+}
+
+// The program's designer loads no report itself (it forbids loading), so nothing switches the
+// object font option: a text added there still takes the default font, and says "Новый текст" in a
+// box that shows it whole at any zoom, however large that font.
+TEST_F(Designer, ATextAddedTakesTheDefaultFontInABoxThatShowsItsWholeText) {
+    TfrxDesigner settings(nullptr);
+    settings.SetRestrictions({drDontLoadReport, drDontChangeReportOptions});
+    settings.DefaultFont()->SetName("DejaVu Serif");
+    settings.DefaultFont()->SetHeight(-24);
+    settings.OnLoadReport = [](TfrxReport* r) {
+        if (r && r->Designer()) r->Designer()->SetUseObjectFont(false);
+        return true;
+    };
+    TfrxReport report(nullptr);
+    ASSERT_TRUE(report.LoadFromFile(WriteInvoice("invoice.fr3"), true));
+    InDesigner([&](TReportDesigner* d) {
+        auto* cell = static_cast<TReportText*>(d->Document()->FindObject("mSeller"));
+        cell->Font.Name = "DejaVu Sans Mono";
+        cell->Font.Height = -9;
+        d->Select(0, cell);
+        vclChooseMenuItem(d->AddTextItem());
+        ASSERT_NE(d->Selected(), cell);
+        ASSERT_EQ(d->Selected()->Kind(), rkText);
+        const auto& added = static_cast<const TReportText&>(*d->Selected());
+        EXPECT_EQ(added.Text, "Новый текст");
+        EXPECT_EQ(added.Font.Name, "DejaVu Serif");
+        EXPECT_EQ(added.Font.Height, -24);
+        const TReportPage& page = d->Document()->Pages[0];
+        for (double zoom : {1.0, 1.5, 2.0}) {
+            SCOPED_TRACE(zoom);
+            TBitmap bitmap;
+            const TSize size = TReportRenderer::PageSize(page, zoom);
+            bitmap.SetSize(size.cx, size.cy);
+            TextRecorder recorder;
+            TReportRenderer::DrawPage(bitmap.Canvas(), page, 0, 0, zoom, false);
+            const auto calls = recorder.Drawn("Новый текст");
+            ASSERT_EQ(calls.size(), 1u);
+            // Laid out as drawn, the text takes one line inside the place it is given.
+            TBitmap measure;
+            measure.Canvas()->Font()->SetName(calls[0].fontName);
+            measure.Canvas()->Font()->SetHeight(calls[0].fontHeight);
+            RECT needed = calls[0].rect;
+            ::DrawText(measure.Canvas()->Handle(), "Новый текст", -1, &needed, calls[0].flags | DT_CALCRECT);
+            EXPECT_LE(needed.right, calls[0].rect.right);
+            EXPECT_LE(needed.bottom, calls[0].rect.bottom);
+            EXPECT_LE(needed.bottom, calls[0].clipBox.bottom);
+        }
+    });
+    report.DesignReport();
+}
+
+// Band captions are drawn over objects: a text added at the top of the view where a caption
+// stands goes down below it.
+TEST_F(Designer, ATextAddedStandsClearOfTheBandCaptions) {
+    const String file = Scratch.File("shtat.fr3");
+    WriteReportFile(file, ReadReportFile(IncludeTrailingPathDelimiter(ORBELIN_REAL_REPORTS) + "fr3/ua_ShtatReportITR2.fr3"));
+    TfrxReport report(nullptr);
+    ASSERT_TRUE(report.LoadFromFile(file, true));
+    InDesigner([&](TReportDesigner* d) {
+        TReportText* added = d->AddText();
+        ASSERT_NE(added, nullptr);
+        const TReportPage& page = d->Document()->Pages[0];
+        TBitmap bitmap;
+        const TSize size = TReportRenderer::PageSize(page, 1);
+        bitmap.SetSize(size.cx, size.cy);
+        TextRecorder recorder;
+        TReportRenderer::DrawPage(bitmap.Canvas(), page, 0, 0, 1, false, true);
+        const auto text = recorder.Drawn("Новый текст");
+        ASSERT_EQ(text.size(), 1u);
+        const TRect box = TReportRenderer::ObjectRect(page, *added, 0, 0, 1);
+        int captions = 0;
+        for (const TReportObject* band : PageBands(page))
+            for (const GdiTextCall& call : recorder.Drawn(TReportRenderer::BandCaption(*band))) {
+                ++captions;
+                const TRect tab = Rect(call.clipBox.left, call.clipBox.top, call.clipBox.right, call.clipBox.bottom);
+                TRect common;
+                EXPECT_FALSE(IntersectRect(&common, &box, &tab)) << band->Name;
+            }
+        EXPECT_GT(captions, 0);
     });
     report.DesignReport();
 }

@@ -395,6 +395,38 @@ TEST_F(GdiTest, DrawTextPlacesTheLineByTheAlignmentFlags) {
     EXPECT_GT(BoxOf(kRed).right, 10);
 }
 
+// A font's escapement turns TextOut's run, its cell included, counter-clockwise about the
+// reference point; the opaque cell in the text colour shows where the run went.
+TEST_F(GdiTest, TextOutTurnsItsRunByTheFontsEscapement) {
+    SetTextColor(dc, kRed);
+    SetBkColor(dc, kRed);
+    SetBkMode(dc, OPAQUE);
+    const int w = Extent("W").cx;
+    const int h = LineHeight();
+    struct Case {
+        int escapement;
+        RECT cell;
+    };
+    const std::vector<Case> cases = {
+        {0, {24, 16, 24 + w, 16 + h}},
+        {900, {24, 16 - w, 24 + h, 16}},
+        {1800, {24 - w, 16 - h, 24, 16}},
+        {2700, {24 - h, 16, 24, 16 + w}},
+        {-900, {24 - h, 16, 24, 16 + w}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.escapement);
+        Clear();
+        HFONT turned = CreateFontA(-12, 0, c.escapement, c.escapement, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0,
+                                   "DejaVu Sans");
+        HGDIOBJ old = SelectObject(dc, turned);
+        TextOutA(dc, 24, 16, "W", 1);
+        EXPECT_EQ(BoxOf(kRed), c.cell);
+        SelectObject(dc, old);
+        DeleteObject(turned);
+    }
+}
+
 TEST_F(GdiTest, TextBackgroundFollowsTheBackgroundMode) {
     SetBkColor(dc, kRed);
     SetBkMode(dc, TRANSPARENT);

@@ -277,7 +277,7 @@ TEST_F(IniFiles, FailedWritesRaiseAndLeaveTheFile) {
             ini.UpdateFile();
             ADD_FAILURE() << "a read-only file was written";
         } catch (const EIniFileException& e) {
-            EXPECT_EQ(String(e.what()), "Unable to write to " + Name);
+            EXPECT_EQ(String(e.what()), "Не удалось записать файл «" + Name + "» (Permission denied)");
         }
         EXPECT_EQ(Read(), kSample);
         EXPECT_EQ(ini.ReadInteger("fmM", "GMaxItems", 0), 9) << "the changes stay pending";
@@ -304,7 +304,7 @@ TEST_F(IniFiles, FailedWritesRaiseAndLeaveTheFile) {
         testing::internal::CaptureStderr();
     }
     // Freed with changes nobody flushed: the failure is told on standard error.
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Unable to write to " + Dir + "/new.ini\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Не удалось создать файл «" + Dir + "/new.ini» (Permission denied)\n");
     EXPECT_EQ(Read(), kSample);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Dir), {}), 1);
 }
@@ -330,10 +330,15 @@ TEST_F(IniFiles, AFileThatCannotBeReadIsReportedAndNeverWrittenOver) {
             TIniFile ini(Name);
             EXPECT_EQ(ini.ReadString("fmM", "GMaxItems", "default"), "default");
             ini.WriteString("fmM", "GMaxItems", "9");
-            EXPECT_THROW(ini.UpdateFile(), EIniFileException);
+            try {
+                ini.UpdateFile();
+                ADD_FAILURE() << "written over";
+            } catch (const EIniFileException& e) {
+                EXPECT_EQ(String(e.what()), "Не удалось записать файл «" + Name + "» (он не прочитан, запись стёрла бы его)");
+            }
         }
         EXPECT_EQ(testing::internal::GetCapturedStderr(),
-                  "Cannot read the settings file " + Name + ": " + c.reason + "\n");
+                  "Не удалось прочитать файл «" + Name + "» (" + c.reason + ")\n");
         struct stat st {};
         ASSERT_EQ(lstat(Name.c_str(), &st), 0);
         EXPECT_FALSE(S_ISREG(st.st_mode));

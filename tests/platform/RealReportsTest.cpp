@@ -2,7 +2,9 @@
 // every one opens with what its authors put in it, and a prepared report saved again is the same
 // file but for the formatting.
 #include "report/Fr3Format.h"
+#include "report/ReportRenderer.h"
 #include "report4/frxClass.h"
+#include "support/Harness.h"
 #include "vcl/SysUtils.h"
 
 #include <gtest/gtest.h>
@@ -227,4 +229,74 @@ TEST(RealReports, OneEditedTextChangesOnlyThatText) {
             EXPECT_EQ(after[i], "4 <m8 u=Сто два");
         }
     EXPECT_EQ(changed, 1);
+}
+
+// A fragment of a prepared report without its design shows what its pages hold: texts where the
+// page shows them, in their own place or across the band they stand in.
+TEST(RealReports, APreparedFragmentWithoutItsDesignShowsItsTexts) {
+    const TReportDocument document = Load("fp3/en_vkb_report_test_b2_merging.fp3");
+    ASSERT_EQ(document.PageCount(), 2);
+    const std::vector<std::vector<String>> wanted = {{"#9 (Fire 2-nd stage)", "Button with momentary action"},
+                                                     {"Joystick button : #2", "Virtual button with SHIFT1 = 63"}};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i + 1);
+        const TReportPage& page = document.Pages[static_cast<std::size_t>(i)];
+        const TSize size = TReportRenderer::PageSize(page, 1);
+        TBitmap bitmap;
+        bitmap.SetSize(size.cx, size.cy);
+        TextRecorder recorder;
+        TReportRenderer::DrawPage(bitmap.Canvas(), page, 0, 0, 1, false);
+        // Formatted texts are drawn word by word: what shows is what the visible calls drew, in order.
+        std::string shown;
+        for (const GdiTextCall& call : recorder.Calls()) {
+            const RECT& clip = call.clipBox;
+            if (clip.right > clip.left && clip.bottom > clip.top && call.rect.left >= 0 && call.rect.top >= 0 &&
+                call.rect.left < clip.right && call.rect.top < clip.bottom && call.rect.bottom <= size.cy)
+                shown += call.text;
+        }
+        for (const String& text : wanted[static_cast<std::size_t>(i)]) EXPECT_NE(shown.find(text), std::string::npos) << text;
+    }
+}
+
+// A template with vertical bands shows them as its designer lays them out: under the bands they
+// cross, each caption in the gap to its band's left reading upwards, the others' captions above
+// their bands; no caption on another.
+TEST(RealReports, VerticalBandsLieUnderTheOthersAndNoCaptionMeetsAnother) {
+    const TReportDocument document = Load("fr3/pl_07-PionowaListaPracownikow.fr3");
+    const TReportPage& page = document.Pages[0];
+    const TSize size = TReportRenderer::PageSize(page, 1);
+    TBitmap bitmap;
+    bitmap.SetSize(size.cx, size.cy);
+    TextRecorder recorder;
+    TReportRenderer::DrawPage(bitmap.Canvas(), page, 0, 0, 1, false, true);
+    std::vector<TRect> tabs;
+    const TReportObject* across = nullptr;
+    const TReportObject* vertical = nullptr;
+    for (const TReportObject* band : PageBands(page)) {
+        SCOPED_TRACE(band->Name);
+        const TRect r = TReportRenderer::ObjectRect(page, *band, 0, 0, 1);
+        const bool isVertical = static_cast<const TReportBand*>(band)->Vertical;
+        (isVertical ? vertical : across) = band;
+        const auto calls = recorder.Drawn(TReportRenderer::BandCaption(*band));
+        ASSERT_EQ(calls.size(), 1u);
+        const RECT& c = calls[0].clipBox;
+        const TRect tab = Rect(c.left, c.top, c.right, c.bottom);
+        for (const TRect& other : tabs) {
+            TRect common;
+            EXPECT_FALSE(IntersectRect(&common, &tab, &other));
+        }
+        tabs.push_back(tab);
+        if (isVertical) {
+            EXPECT_EQ(calls[0].escapement, 900);
+            EXPECT_EQ(tab.right, r.left);
+        } else {
+            EXPECT_EQ(tab.bottom, r.top);
+        }
+    }
+    ASSERT_TRUE(across && vertical);
+    EXPECT_EQ(tabs.size(), 4u);
+    // Where the vertical band's right edge crosses the data band below its objects, the data band shows.
+    const TRect data = TReportRenderer::ObjectRect(page, *document.FindObject("MasterData1"), 0, 0, 1);
+    const TRect column = TReportRenderer::ObjectRect(page, *document.FindObject("Header1"), 0, 0, 1);
+    EXPECT_EQ(PixelAt(&bitmap, column.right - 1, data.bottom - 5), PixelAt(&bitmap, column.right + 5, data.bottom - 5));
 }

@@ -160,7 +160,7 @@ TEST_F(Report4Designer, DesignerFormIsTheReportsDesignerWhileItLives) {
     auto report = std::make_unique<TfrxReport>(nullptr);
     auto* designer = Construct<TfrxCustomDesigner>(nullptr, report.get());
     EXPECT_EQ(report->Designer(), designer);
-    EXPECT_TRUE(designer->UseObjectFont());
+    EXPECT_FALSE(designer->UseObjectFont()) << "new texts take the default font unless it is switched on";
     delete designer;
     EXPECT_EQ(report->Designer(), nullptr);
 

@@ -350,6 +350,15 @@ String Replaced(String text, const String& after, const String& what, const Stri
 // The same file read whole: a comment beside the pages keeps them from being read in parts.
 String ReadWhole(const String& text) { return Replaced(text, "", "<previewpages>", "<previewpages><!-- -->"); }
 
+// The start tag that begins with start, without its closing "/>" or ">".
+String Tag(const String& text, const String& start) {
+    const std::size_t at = text.find(start);
+    if (at == String::npos) return "missing " + start;
+    String tag = text.substr(at, text.find('>', at) - at);
+    while (!tag.empty() && (tag.back() == '/' || tag.back() == ' ')) tag.pop_back();
+    return tag;
+}
+
 }  // namespace
 
 // Pages opened in parts are built when first looked at, as the reader of whole files builds them:
@@ -387,6 +396,51 @@ TEST(ReportFormats, PreparedPagesBuiltLaterAreThoseTheWholeFileGives) {
         const String saved = SaveFr3(inParts, fkPrepared, "x");
         EXPECT_EQ(inParts, whole);
         EXPECT_EQ(LoadFr3(saved, fkPrepared, "x"), whole);
+    }
+}
+
+// A prepared page cut from its design names its objects through no dictionary: each is made as the
+// kind its attributes show, takes what it leaves out from where it stands, and is written back as
+// the file had it.
+TEST(ReportFormats, AnObjectNoDictionaryNamesIsMadeFromItsOwnAttributes) {
+    const String file = "<?xml version=\"1.0\" encoding=\"utf-8\"?><preparedreport><previewpages><page0>"
+                        "<b1 t=\"100\" h=\"40\"><m1 u=\"Итого\"/>"
+                        "<m2 l=\"50\" w=\"80\" h=\"20\" u=\"&lt;b&gt;#9&lt;/b&gt; кнопка\"/><s1/>"
+                        "<g1 Left=\"0\" Top=\"6\" Width=\"700\" Height=\"2\" BeginColor=\"255\"/></b1>"
+                        "<b2 t=\"200\"><m3 t=\"4\" u=\"a&#13;&#10;b\"/></b2>"
+                        "</page0></previewpages></preparedreport>";
+    const double printable = 190 * 96 / 25.4;
+    for (const String& text : {file, ReadWhole(file)}) {
+        TReportDocument document = LoadFr3(text, fkPrepared, "x");
+        ASSERT_EQ(document.PageCount(), 1);
+        const auto& bands = document.Pages[0].Objects();
+        ASSERT_EQ(bands.size(), 2u);
+        const TReportObject& b1 = *bands[0];
+        EXPECT_EQ(b1.Kind(), rkBand);
+        EXPECT_EQ(b1.Bounds, (TReportBounds{0, 100, printable, 40}));
+        ASSERT_EQ(b1.Children.size(), 4u);
+        const auto& m1 = static_cast<const TReportText&>(*b1.Children[0]);
+        ASSERT_EQ(m1.Kind(), rkText);
+        EXPECT_EQ(m1.Text, "Итого");
+        EXPECT_EQ(m1.Bounds.Left, 0);
+        EXPECT_EQ(m1.Bounds.Width, printable);
+        EXPECT_GE(m1.Bounds.Height, 15) << "a line of its font";
+        EXPECT_FALSE(m1.AllowHTMLTags);
+        const auto& m2 = static_cast<const TReportText&>(*b1.Children[1]);
+        EXPECT_EQ(m2.Bounds, (TReportBounds{50, 0, 80, 20}));
+        EXPECT_TRUE(m2.AllowHTMLTags) << "its text holds the generator's tags";
+        const TReportObject& s1 = *b1.Children[2];
+        EXPECT_EQ(s1.Kind(), rkOther);
+        EXPECT_EQ(s1.Bounds, (TReportBounds{0, 0, printable, 40})) << "drawn as a frame over its band";
+        EXPECT_EQ(b1.Children[3]->Kind(), rkGradient);
+        const TReportObject& b2 = *bands[1];
+        const TReportObject& m3 = *b2.Children[0];
+        EXPECT_GT(m3.Bounds.Height, 2 * 15) << "two lines";
+        EXPECT_EQ(b2.Bounds.Height, m3.Bounds.Top + m3.Bounds.Height) << "a band spans its objects";
+        // Written back, the elements are as the file had them: nothing taken from around is added.
+        const String saved = SaveFr3(document, fkPrepared, "x");
+        for (const char* element : {"<b1 ", "<m1 ", "<m2 ", "<s1", "<b2 "}) EXPECT_EQ(Tag(saved, element), Tag(file, element));
+        EXPECT_EQ(LoadFr3(saved, fkPrepared, "x"), document);
     }
 }
 

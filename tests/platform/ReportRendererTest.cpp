@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <map>
 
 namespace {
@@ -466,6 +467,85 @@ TEST_F(ReportRendererTest, HtmlTagsFormatTheirRunsAndAreNotShown) {
     EXPECT_TRUE(boldNumber);
     EXPECT_TRUE(redWord);
     EXPECT_FALSE(plainBold);
+}
+
+// Where a recorded TextOut's cell lies once turned by its font's escapement about its start.
+TRect TurnedCell(const GdiTextCall& call) {
+    const int x = call.rect.left, y = call.rect.top;
+    const int w = call.rect.right - call.rect.left, h = call.rect.bottom - call.rect.top;
+    switch (call.escapement) {
+    case 900: return Rect(x, y - w, x + h, y);
+    case 1800: return Rect(x - w, y - h, x, y);
+    case 2700: return Rect(x - h, y, x, y + w);
+    default: return Rect(x, y, x + w, y + h);
+    }
+}
+
+// A turned text runs along its object's height (a quarter turn) or upside down, its lines laid out
+// and aligned across the turned box with the gaps inside its edges; the text drawn next is upright.
+TEST_F(ReportRendererTest, ATurnedTextRunsFromTheSideItsRotationGives) {
+    TReportPage page = SmallPage();
+    auto* turned = AddObject<TReportText>(page, {40, 10, 30, 80});
+    turned->Font.Name = "DejaVu Sans";
+    turned->Font.Height = -11;
+    turned->Text = "Розряд";
+    auto* upright = AddObject<TReportText>(page, {100, 10, 80, 20});
+    upright->Text = "Итого";
+    struct Case {
+        const char* name;
+        int rotation;
+        THAlign hAlign;
+        TVAlign vAlign;
+        std::function<void(const TRect&)> check;
+    };
+    const std::vector<Case> cases = {
+        {"90 centred", 90, haCenter, vaCenter, [](const TRect& c) {
+             EXPECT_NEAR((c.left + c.right) / 2.0, 55, 1);
+             EXPECT_NEAR((c.top + c.bottom) / 2.0, 50, 1);
+         }},
+        {"90 from the bottom", 90, haLeft, vaTop, [](const TRect& c) {
+             EXPECT_EQ(c.bottom, 88);
+             EXPECT_EQ(c.left, 41);
+         }},
+        {"270 from the top", 270, haLeft, vaTop, [](const TRect& c) {
+             EXPECT_EQ(c.top, 12);
+             EXPECT_EQ(c.right, 69);
+         }},
+        {"-90 as 270", -90, haLeft, vaTop, [](const TRect& c) { EXPECT_EQ(c.top, 12); }},
+        {"180 from the right", 180, haLeft, vaTop, [](const TRect& c) {
+             EXPECT_EQ(c.right, 68);
+             EXPECT_EQ(c.bottom, 89);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        turned->Rotation = c.rotation;
+        turned->HAlign = c.hAlign;
+        turned->VAlign = c.vAlign;
+        TextRecorder recorder;
+        Draw(page, 1);
+        const auto calls = recorder.Drawn("Розряд");
+        ASSERT_EQ(calls.size(), 1u);
+        EXPECT_EQ(calls[0].escapement, ((c.rotation + 360) % 360) * 10);
+        c.check(TurnedCell(calls[0]));
+        const auto next = recorder.Drawn("Итого");
+        ASSERT_EQ(next.size(), 1u);
+        EXPECT_EQ(next[0].escapement, 0);
+    }
+    // Too long for the turned width: the second line stands beside the first, both inside.
+    turned->Rotation = 90;
+    turned->Text = "Чисельність працівників";
+    TextRecorder recorder;
+    Draw(page, 2);
+    std::vector<TRect> lines;
+    for (const GdiTextCall& call : recorder.Calls())
+        if (call.escapement == 900) lines.push_back(TurnedCell(call));
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_GE(lines[1].left, lines[0].right - 1);
+    for (const TRect& line : lines) {
+        EXPECT_GE(line.top, 20);
+        EXPECT_LE(line.bottom, 180);
+    }
 }
 
 // A bar code shows dark bars across its width, a gradient runs from its first colour to its last,

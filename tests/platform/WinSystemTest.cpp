@@ -1,10 +1,12 @@
 #include "platform/WinTestProcess.h"
+#include "vcl/Automation.h"
 #include "win/Windows.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -364,6 +366,47 @@ TEST_F(WinSystemTest, ShellOpenStartsXdgOpenDetached) {
     // The opener runs on its own; wait for its note (a guard against a hang, not a timing condition).
     for (int i = 0; i < 1000 && !std::filesystem::exists(marker); ++i) Sleep(10);
     EXPECT_EQ(Read(marker), File("work") + "|my file.fp3\n");
+}
+
+// Stand-in openers on PATH: the reason of a failure within the watch reaches the event loop; a start
+// that fails is told at once; an opener that does its work is never reported.
+TEST_F(WinSystemTest, AWatchedShellOpenTellsTheOpenersEarlyFailure) {
+    std::string bin = File("bin");
+    std::filesystem::create_directory(bin);
+    const char* savedPath = std::getenv("PATH");
+    std::string oldPath = savedPath ? savedPath : "";
+    struct Case {
+        std::string script;  // none: no opener on PATH
+        bool started;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"exit 4", true, "xdg-open завершился с кодом 4"},
+        {"kill -9 $$", true, "xdg-open прерван сигналом 9"},
+        {"", false, "xdg-open не запускается: No such file or directory"},
+        {"echo \"$1\" > " + File("opened.txt") + ".part && /bin/mv " + File("opened.txt") + ".part " + File("opened.txt"), true, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reason);
+        std::filesystem::remove(bin + "/xdg-open");
+        if (!c.script.empty()) Write("bin/xdg-open", "#!/bin/sh\n" + c.script + "\n", 0755);
+        std::vector<std::string> reasons;
+        setenv("PATH", bin.c_str(), 1);
+        const bool started = winShellOpen("/tmp/report.pdf", [&](const std::string& reason) { reasons.push_back(reason); });
+        setenv("PATH", oldPath.c_str(), 1);
+        EXPECT_EQ(started, c.started);
+        if (c.reason.empty()) {
+            // Guards against a hang, not timing conditions: the opener's note, then a while for a
+            // report that must not come.
+            EXPECT_TRUE(vclWaitFor([&] { return std::filesystem::exists(File("opened.txt")); }, 10000));
+            vclWaitFor([&] { return !reasons.empty(); }, 500);
+            EXPECT_TRUE(reasons.empty());
+            EXPECT_EQ(Read(File("opened.txt")), "/tmp/report.pdf\n");
+        } else {
+            EXPECT_TRUE(vclWaitFor([&] { return !reasons.empty(); }, 10000));
+            EXPECT_EQ(reasons, std::vector<std::string>{c.reason});
+        }
+    }
 }
 
 TEST(WinSystem, MulDivRoundsHalvesAwayFromZeroAndRefusesWhatDoesNotFit) {

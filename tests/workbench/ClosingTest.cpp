@@ -111,7 +111,7 @@ TEST(Closing, AnUnwritableSettingsFileIsToldAndTheProgramEnds) {
     ASSERT_TRUE(MainWindowUp());
     program.Signal(SIGTERM);
     EXPECT_EQ(program.Wait(), 0);
-    EXPECT_THAT(program.Errors(), HasSubstr("Orbelin: настройки не сохранены (Unable to write to " + folder.Settings + ")\n"));
+    EXPECT_THAT(program.Errors(), HasSubstr("Orbelin: настройки не сохранены (Не удалось записать файл «" + folder.Settings + "» (Permission denied))\n"));
     EXPECT_EQ(folder.Scratch.Read("Orbelin.ini"), folder.OldSettings);
 }
 
@@ -130,7 +130,7 @@ TEST(Closing, FifosInPlaceOfTheSettingsAndTheReportNeverHoldTheProgram) {
     EXPECT_EQ(Program({}, folder.Executable).Wait(), 0);
     program.Signal(SIGTERM);
     EXPECT_EQ(program.Wait(), 0);
-    EXPECT_THAT(program.Errors(), HasSubstr("Cannot read the settings file " + folder.Settings + ": Not a regular file\n"));
+    EXPECT_THAT(program.Errors(), HasSubstr("Не удалось прочитать файл «" + folder.Settings + "» (Not a regular file)\n"));
     struct stat st {};
     ASSERT_EQ(lstat(folder.Settings.c_str(), &st), 0);
     EXPECT_TRUE(S_ISFIFO(st.st_mode));

@@ -9,6 +9,7 @@
 #include "report2/FR_Desgn.h"
 #include "support/Harness.h"
 #include "vcl/IniFiles.h"
+#include "vcl/Printers.h"
 #include "vcl/SysUtils.h"
 #include "win/Windows.h"
 #include "workbench/FrfindFm.h"
@@ -16,6 +17,8 @@
 #include "workbench/SayMsgFm.h"
 
 #include <sys/stat.h>
+
+#include <filesystem>
 
 namespace {
 
@@ -313,6 +316,61 @@ TEST_F(Viewer2, ADoubleClickWritesTheReportBackAndAFailedWriteLeavesTheFileWhole
     });
 }
 
+// x.dat must never be written into an unrelated x.frp beside it.
+TEST_F(Viewer2, AReportOpenedUnderAnotherExtensionIsWrittenBackToThatFileOnly) {
+    const String dat = Scratch.Write("x.dat", SaveFrf(ReportSamples::LongReport(2), fkPrepared, "x"));
+    Scratch.Write("x.frp", "another report");
+    main->frR2->SetModifyPrepared(false);
+    Show([&] {
+        AnswerFileDialogs({dat});
+        viewer->sbLoadClick(viewer->sbLoad);
+        EXPECT_EQ(viewer->ReportFileName, dat);
+        EXPECT_EQ(vclWindowTitle(viewer), "Просмотр - x.dat");
+        Scratch.Write("x.dat", "changed meanwhile");
+        viewer->sbFitClick(viewer->sbFit);
+        const TRect page = Box()->PageRect(0);
+        vclDoubleClick(Box(), page.left + 10, page.top + 10);
+        EXPECT_TRUE(Scratch.Read("x.dat") == SaveFrf(ReportSamples::LongReport(2), fkPrepared, "x"));
+        EXPECT_EQ(Scratch.Read("x.frp"), "another report");
+    });
+    EXPECT_EQ(viewer->ReportFileName, dat);
+}
+
+// The page stays shown as it is; the user hears once, by name, that the file did not take it.
+TEST_F(Viewer2, AWriteBackToAFileThatBecameAFolderOrVanishedIsTold) {
+    struct Case {
+        const char* name;
+        std::function<void()> spoil;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"vanished", [&] { DeleteFile(file); }, ": файла больше нет."},
+        {"a folder",
+         [&] {
+             DeleteFile(file);
+             ForceDirectories(file);
+         },
+         ": это папка."},
+    };
+    main->frR2->SetModifyPrepared(false);
+    Open(RegisterWithTotals());
+    Show([&] {
+        viewer->sbFitClick(viewer->sbFit);
+        const TRect page = Box()->PageRect(0);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            std::filesystem::remove_all(file);
+            Scratch.Write("report.frp", "old");
+            c.spoil();
+            String told;
+            AnswerMessageBox(&told);
+            vclDoubleClick(Box(), page.left + 10, page.top + 10);
+            EXPECT_EQ(told, "Внимание !: Изменения не записаны в файл " + file + c.reason);
+            EXPECT_EQ(viewer->frPview->Report(), main->frR2) << "still shown";
+        }
+    });
+}
+
 TEST_F(Viewer2, EditingThePageInTheDesignerWritesTheReportBack) {
     Show([&] {
         AnswerModal([](TCustomForm* shown) {
@@ -361,4 +419,87 @@ TEST_F(Viewer2, TheExportsWriteTheScratchFileAndOpenItOnceKeepingThePage) {
         }
     });
     EXPECT_EQ(Stored("FLastIsXML"), "1");
+}
+
+// No folder admits the scratch file (the temporary folder's older export is read-only): the export
+// is told by the file's name, and nothing is written or opened.
+TEST_F(Viewer2, AnExportNoFolderAdmitsIsToldAndOpensNothing) {
+    viewer->ProgramDir = Scratch.File("missing");
+    const String older = Scratch.Write("tmp/export__.xls", "an older export");
+    ASSERT_EQ(chmod(older.c_str(), 0444), 0);
+    ::setenv("TMPDIR", Scratch.File("tmp").c_str(), 1);
+    String told;
+    Show([&] {
+        AnswerMessageBox(&told);
+        viewer->sbXlsClick(viewer->sbXls);
+    });
+    ::unsetenv("TMPDIR");
+    EXPECT_EQ(told, "Внимание !: Файл " + older + " нельзя записать.");
+    EXPECT_TRUE(ShellOpens.empty());
+    EXPECT_EQ(Scratch.Read("tmp/export__.xls"), "an older export");
+}
+
+// The desktop's opener is a stand-in on PATH here: one that fails within its first seconds, and
+// none at all.
+TEST_F(Viewer2, AnExportTheDesktopCannotOpenIsToldWithItsPath) {
+    viewer->ProgramDir = Scratch.Path();
+    ForceDirectories(Scratch.File("DSP"));
+    const String bin = Scratch.File("bin");
+    Scratch.Write("bin/xdg-open", "#!/bin/sh\nexit 3\n");
+    ASSERT_EQ(chmod((bin + "/xdg-open").c_str(), 0755), 0);
+    const char* savedPath = std::getenv("PATH");
+    const std::string oldPath = savedPath ? savedPath : "";
+    const String exported = Scratch.File("DSP/export__.rtf");
+    struct Case {
+        String path;
+        String reason;
+    };
+    const Case cases[] = {
+        {bin, "xdg-open завершился с кодом 3"},
+        {Scratch.File("empty"), "xdg-open не запускается: No such file or directory"},
+    };
+    winSetShellRecorder(nullptr);
+    Show([&] {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.reason);
+            String told;
+            AnswerMessageBox(&told);
+            ::setenv("PATH", c.path.c_str(), 1);
+            viewer->sbRtfClick(viewer->sbRtf);
+            ::setenv("PATH", oldPath.c_str(), 1);
+            // A guard against a hang: the opener's failure arrives from the event loop.
+            EXPECT_TRUE(vclWaitFor([&] { return !told.empty(); }, 10000));
+            EXPECT_EQ(told, "Внимание !: Экспорт записан в файл " + exported + ", но открыть его не удалось (" +
+                                c.reason + ").");
+            EXPECT_GT(ReadReportFile(exported).size(), 0u);
+        }
+    });
+}
+
+TEST_F(Viewer2, PrintIntoAPdfProposesTheReportsNameInItsFolder) {
+    String proposed;
+    AnswerPrintDialog([&](TPrintDialog*) {
+        proposed = Printer()->FileName();
+        return false;
+    });
+    Show([&] { Key('P', ssCtrl); });
+    EXPECT_EQ(proposed, Scratch.File("report.pdf"));
+}
+
+// Clicks on the bars' buttons, boxes and free space leave the focus on the page, where Ctrl+Up and
+// Ctrl+Down go on turning it (a panel or the form that took it made the arrows dialog keys).
+TEST_F(Viewer2, ClicksOnTheBarsLeaveThePageTheFocusForCtrlArrows) {
+    Show([&] {
+        vclUserClick(Box(), 5, 5);
+        ASSERT_TRUE(Box()->Focused());
+        for (TControl* clicked : std::initializer_list<TControl*>{viewer->sbFit, viewer->snrAny, viewer->tbra, viewer->pcb,
+                                                                   viewer->snrPage, viewer->paSb}) {
+            vclUserClick(clicked, 2, 2);
+            EXPECT_TRUE(Box()->Focused()) << clicked->Name();
+        }
+        Key(VK_DOWN, ssCtrl);
+        EXPECT_EQ(viewer->snrPage->Title(), "2 из 3");
+        Key(VK_UP, ssCtrl);
+        EXPECT_EQ(viewer->snrPage->Title(), "1 из 3");
+    });
 }

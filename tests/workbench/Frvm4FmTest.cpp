@@ -24,6 +24,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 namespace {
 
@@ -470,6 +471,19 @@ TEST_F(Viewer4Files, MendedFaultsOfOpenSaveBackAndExport) {
              ASSERT_EQ(Messages.size(), 1u);
              EXPECT_NE(Messages[0].Text.find(temp + "/export__.xls"), String::npos) << Messages[0].Text;
          }},
+        {"a failed export keeps the older export of that name",
+         [&] {
+             viewer->ProgramDir = Scratch.File("missing");
+             const String older = Scratch.Write("tmp2/export__.pdf", "an older export");
+             ::chmod(older.c_str(), 0444);
+             ::setenv("TMPDIR", Scratch.File("tmp2").c_str(), 1);
+             Run([&] { viewer->sbPdfClick(viewer->sbPdf); });
+             ::unsetenv("TMPDIR");
+             EXPECT_TRUE(ShellOpens.empty());
+             ASSERT_EQ(Messages.size(), 1u);
+             EXPECT_NE(Messages[0].Text.find(older), String::npos) << Messages[0].Text;
+             EXPECT_EQ(Scratch.Read("tmp2/export__.pdf"), "an older export");
+         }},
         {"the picture document holds exactly this export's pages, whatever an earlier run left",
          [&] {
              for (const char* stale : {"DSP/FRV_JS.4.jpg", "DSP/FRV_JS.6.jpg"}) Scratch.Write(stale, "stale");
@@ -789,6 +803,91 @@ TEST_F(QuickEdit, ClosingOrOpeningAnotherReportWithinThePauseWritesTheEditFirst)
         EXPECT_NE(Messages[0].Text.find(file), String::npos);
         EXPECT_EQ(ReadReportFile(file), before);
     });
+}
+
+// The edit stays in the view; the user hears once, by name, that the file did not take it.
+TEST_F(QuickEdit, ASaveBackToAFileThatBecameAFolderOrVanishedIsToldOnce) {
+    struct Case {
+        const char* name;
+        std::function<void()> spoil;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"vanished", [&] { DeleteFile(file); }, ": файла больше нет."},
+        {"a folder",
+         [&] {
+             DeleteFile(file);
+             ForceDirectories(file);
+         },
+         ": это папка."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(file);
+        WritePrepared("invoice.fp3", ReportSamples::Invoice());
+        delete viewer;
+        viewer = new TfmFrvm4(main);
+        viewer->frDes->PreviewPages()->LoadFromFile(file, true);
+        viewer->ReportFileName = file;
+        String told;
+        Show([&] {
+            DoubleClick("cbState2");
+            c.spoil();
+            AnswerMessageBox(&told);
+            timers.Advance(500);
+            EXPECT_TRUE(ShownChecked("cbState2"));
+        });
+        EXPECT_EQ(told, "Внимание !: Изменения не записаны в файл " + file + c.reason);
+    }
+
+    // Closed within the pause, the window stays open after telling, so the edit can be saved
+    // elsewhere; a second close lets it go.
+    std::filesystem::remove_all(file);
+    WritePrepared("invoice.fp3", ReportSamples::Invoice());
+    delete viewer;
+    viewer = new TfmFrvm4(main);
+    viewer->frDes->PreviewPages()->LoadFromFile(file, true);
+    viewer->ReportFileName = file;
+    String told;
+    Show([&] {
+        DoubleClick("cbState2");
+        DeleteFile(file);
+        AnswerMessageBox(&told);
+        TCloseAction action = caHide;
+        viewer->FormClose(viewer, action);
+        EXPECT_EQ(action, caNone);
+        action = caHide;
+        viewer->FormClose(viewer, action);
+        EXPECT_EQ(action, caHide);
+    });
+    EXPECT_EQ(told, "Внимание !: Изменения не записаны в файл " + file + ": файла больше нет.");
+}
+
+// Clicks on the bars' buttons, boxes and free space leave the focus on the preview, where Ctrl+Up
+// and Ctrl+Down go on turning the pages.
+TEST_F(Viewer4, ClicksOnTheBarsLeaveThePreviewTheFocusForCtrlArrows) {
+    Show([&] {
+        ASSERT_TRUE(vclWaitFor([&] { return viewer->frPview->Focused(); }, 2000));
+        for (TControl* clicked : std::initializer_list<TControl*>{viewer->sbFit, viewer->snrAny, viewer->tbra, viewer->pcb,
+                                                                   viewer->snrPage, viewer->paSb}) {
+            vclUserClick(clicked, 2, 2);
+            EXPECT_TRUE(viewer->frPview->Focused()) << clicked->Name();
+        }
+        vclKey(viewer->frPview, VK_DOWN, ssCtrl);
+        EXPECT_EQ(viewer->snrPage->Title(), "2 из 3");
+        vclKey(viewer->frPview, VK_UP, ssCtrl);
+        EXPECT_EQ(viewer->snrPage->Title(), "1 из 3");
+    });
+}
+
+TEST_F(Viewer4, PrintIntoAPdfProposesTheReportsNameInItsFolder) {
+    String proposed;
+    AnswerPrintDialog([&](TPrintDialog*) {
+        proposed = Printer()->FileName();
+        return false;
+    });
+    Show([&] { vclKey(viewer->frPview, 'P', ssCtrl); });
+    EXPECT_EQ(proposed, Scratch.File("invoice.pdf"));
 }
 
 // A text of a real report edited in place: the file differs from before in that text alone.
