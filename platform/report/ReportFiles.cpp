@@ -8,13 +8,21 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <malloc.h>
 #if defined(__x86_64__)
 #include <immintrin.h>
 #endif
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <exception>
 #include <unordered_map>
+
+#if defined(__SANITIZE_ADDRESS__)
+// The address sanitizer's runtime (its header does not come with every compiler).
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#endif
 
 void ReportFail(const String& source, const String& what) {
     throw EReportError(source.empty() ? what : source + ": " + what);
@@ -56,6 +64,81 @@ String ReadReportFile(const String& fileName) {
     ::close(fd);
     data.resize(done);
     return data;
+}
+
+// ---- Read budget --------------------------------------------------------------------------------
+
+namespace {
+
+constexpr std::int64_t kMegabyte = 1 << 20;
+constexpr std::int64_t kBudgetBase = 100 * kMegabyte;
+constexpr std::int64_t kBudgetCeiling = 1536 * kMegabyte;
+constexpr std::int64_t kBudgetPerFileByte = 4;
+// What the model built from a parse costs, at most, for each byte the parse took (objects with
+// their fonts, frames and kept attributes over the parser's nodes), plus the parse itself.
+constexpr std::int64_t kParseShare = 8;
+
+thread_local TReportReadBudget* ActiveBudget = nullptr;
+
+std::int64_t LimitFor(std::size_t fileSize) {
+    return std::min(kBudgetCeiling, kBudgetBase + kBudgetPerFileByte * static_cast<std::int64_t>(fileSize));
+}
+
+}  // namespace
+
+std::int64_t ReportMemoryInUse() {
+#if defined(__SANITIZE_ADDRESS__)
+    return static_cast<std::int64_t>(__sanitizer_get_current_allocated_bytes());
+#else
+    int fd = ::open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return 0;
+    char text[128] = {};
+    ssize_t n = ::read(fd, text, sizeof text - 1);
+    ::close(fd);
+    if (n <= 0) return 0;
+    long long size = 0, resident = 0;
+    if (std::sscanf(text, "%lld %lld", &size, &resident) != 2) return 0;
+    return static_cast<std::int64_t>(resident) * ::sysconf(_SC_PAGESIZE);
+#endif
+}
+
+TReportReadBudget::TReportReadBudget(std::size_t fileSize)
+    : FShared(&FOwn), FOuter(ActiveBudget), FUncaught(std::uncaught_exceptions()) {
+    if (FOuter) {
+        FShared = FOuter->FShared;
+    } else {
+        FOwn.Start = ReportMemoryInUse();
+        FOwn.Limit = LimitFor(fileSize);
+        FOwn.ParseCeiling = FOwn.Limit;
+    }
+    ActiveBudget = this;
+}
+
+TReportReadBudget::~TReportReadBudget() {
+    ActiveBudget = FOuter;
+    // After a refusal the parser's blocks and the model's small pieces lie free inside the heap;
+    // without this the process would keep holding them.
+    if (!FOuter && std::uncaught_exceptions() > FUncaught) ::malloc_trim(0);
+}
+
+TReportReadBudget* TReportReadBudget::Active() { return ActiveBudget; }
+
+void TReportReadBudget::SetFileSize(std::size_t fileSize) {
+    if (FShared == &FOwn) FOwn.Limit = FOwn.ParseCeiling = LimitFor(fileSize);
+}
+
+void TReportReadBudget::BeginParse() {
+    const std::int64_t used = ReportMemoryInUse() - FShared->Start;
+    FShared->ParseCeiling = used + std::max<std::int64_t>(0, FShared->Limit - used) / kParseShare;
+}
+
+bool TReportReadBudget::ParserMayTake(std::size_t bytes) const {
+    return ReportMemoryInUse() - FShared->Start + static_cast<std::int64_t>(bytes) <= FShared->ParseCeiling;
+}
+
+void TReportReadBudget::Refuse(const String& source) const {
+    ReportFail(source, "для чтения файла нужно больше " + IntToStr(FShared->Limit / kMegabyte) +
+                           " МБ памяти: в нём слишком много элементов для его размера");
 }
 
 String ReadReportStream(TStream* stream, const String& source) {
@@ -330,6 +413,18 @@ std::size_t Utf8ToCodePage(std::string_view text, TReportCodePage codePage, Stri
     return String::npos;
 }
 
+String ReportQuotedName(std::string_view name, std::size_t chars) {
+    std::size_t at = 0;
+    for (std::size_t count = 0; at < name.size() && count < chars; ++count) {
+        const auto lead = static_cast<unsigned char>(name[at]);
+        std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+        if (at + length > name.size() || !IsValidUtf8(name.substr(at, length))) length = 1;
+        at += length;
+    }
+    if (at >= name.size()) return String(name);
+    return String(name.substr(0, at)) + "...";
+}
+
 String CodePageToUtf8(std::string_view text, TReportCodePage codePage) {
     const char16_t* table = CodePageTable(codePage);
     String out;
@@ -385,7 +480,7 @@ public:
 private:
     [[noreturn]] void Fail(const String& what) const {
         String where = "страница " + IntToStr(FPage + 1);
-        if (FObject) where += ", объект " + (FObject->Name.empty() ? String("(без имени)") : "«" + FObject->Name + "»");
+        if (FObject) where += ", объект " + (FObject->Name.empty() ? String("(без имени)") : "«" + ReportQuotedName(FObject->Name) + "»");
         ReportFail(FSource, where + ": " + what);
     }
 
