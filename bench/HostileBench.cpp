@@ -14,6 +14,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -91,7 +92,7 @@ long StatusKb(const char* key) {
     return 0;
 }
 
-void Refuse(benchmark::State& state, const std::string& path) {
+void Refuse(benchmark::State& state, const char* name, const std::string& path) {
     Outcome outcome;
     for (auto _ : state) {
         std::ofstream("/proc/self/clear_refs") << "5";
@@ -100,24 +101,24 @@ void Refuse(benchmark::State& state, const std::string& path) {
         outcome.PeakMB = (StatusKb("VmHWM:") - start) / 1024.0;
         outcome.AfterMB = (StatusKb("VmRSS:") - start) / 1024.0;
     }
-    outcomes[state.name()] = outcome;
+    outcomes[name] = outcome;
 }
 
 void BM_UnknownElementsFr3(benchmark::State& state) {
     static const std::string path = Write("unknown.fr3", Filled("<TfrxReport>", "<a/>", "</TfrxReport>"));
-    Refuse(state, path);
+    Refuse(state, "BM_UnknownElementsFr3", path);
 }
 
 void BM_UnknownSectionsFp3(benchmark::State& state) {
     static const std::string path =
         Write("unknown.fp3", Filled("<preparedreport>", "<x/>", "<previewpages><page0/></previewpages></preparedreport>"));
-    Refuse(state, path);
+    Refuse(state, "BM_UnknownSectionsFp3", path);
 }
 
 void BM_TinyElementsF3z(benchmark::State& state) {
     static const std::string path = Write(
         "tiny.f3z", Packed(Filled("<preparedreport><previewpages><page0>", "<a/>", "</page0></previewpages></preparedreport>")));
-    Refuse(state, path);
+    Refuse(state, "BM_TinyElementsF3z", path);
 }
 
 BENCHMARK(BM_UnknownElementsFr3)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
@@ -138,7 +139,7 @@ int main(int argc, char** argv) {
     std::printf("\nGoals: refused within %.0f ms; peak growth at most %.0f MB; back within 100 MB\n", kTimeGoalMs,
                 memoryGoal);
     for (const auto& [name, outcome] : outcomes) {
-        auto median = reporter.Median.find(name.substr(0, name.find('/')));
+        auto median = reporter.Median.find(name);
         const double ms = median == reporter.Median.end() ? -1 : median->second;
         const bool met = outcome.Refused && ms >= 0 && ms <= kTimeGoalMs && outcome.PeakMB <= memoryGoal &&
                          outcome.AfterMB <= 100;
