@@ -7,10 +7,13 @@
 // printed, and what it grew by during the benchmark; where the kernel lets the peak
 // mark be lowered (/proc/self/clear_refs), it is lowered to the present size as each benchmark
 // starts, so the figure is that benchmark's own peak rather than the largest so far.
+// The same report as a 2.x prepared report (.frp) is opened beside it: goals, opening within 1.5
+// times the .fp3 loader's time for the same report and with a peak memory at most 3 times its file.
 #include "bench/MedianReporter.h"
 #include "report/Fr3Format.h"
 #include "report/ReportRenderer.h"
 #include "report/ReportSamples.h"
+#include "report2/FR_Class.h"
 #include "report4/frxClass.h"
 #include "vcl/Forms.h"
 #include "vcl/SysUtils.h"
@@ -42,6 +45,8 @@ struct Files {
     std::string Report;  // long.fp3
     std::string Copy;    // where the save benchmark writes
     std::uintmax_t Size = 0;
+    std::string Prepared2;  // long.frp, the same pages
+    std::uintmax_t Prepared2Size = 0;
 };
 
 const Files& Sample() {
@@ -59,6 +64,11 @@ const Files& Sample() {
         pages.Document() = ReportSamples::LongReport(kPages);
         pages.SaveToFile(f->Report);
         f->Size = std::filesystem::file_size(f->Report);
+        f->Prepared2 = f->Folder + "/long.frp";
+        TfrReport report2(nullptr);
+        report2.EMFPages()->Document() = pages.Document();
+        report2.SavePreparedReport(f->Prepared2);
+        f->Prepared2Size = std::filesystem::file_size(f->Prepared2);
         std::atexit([] {
             std::error_code ignored;
             std::filesystem::remove_all(Sample().Folder, ignored);
@@ -127,8 +137,8 @@ long RssNowKb() {
 
 // What opening a report once adds to the peak resident size of a fresh process (this program
 // started again with --opening-memory FILE): its peak after the load less its size before.
-long OpeningPeakKb(const char* self) {
-    const std::string command = std::string(self) + " --opening-memory " + Sample().Report;
+long OpeningPeakKb(const char* self, const std::string& report) {
+    const std::string command = std::string(self) + " --opening-memory " + report;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return -1;
     long grown = -1;
@@ -140,8 +150,13 @@ long OpeningPeakKb(const char* self) {
 int MeasureOpening(const char* report) {
     ResetPeak();
     const long before = RssNowKb();
-    TfrxPreviewPages pages(nullptr);
-    pages.LoadFromFile(report, true);
+    if (std::filesystem::path(report).extension() == ".frp") {
+        TfrReport report2(nullptr);
+        report2.LoadPreparedReport(report);
+    } else {
+        TfrxPreviewPages pages(nullptr);
+        pages.LoadFromFile(report, true);
+    }
     std::printf("%ld\n", PeakRssKb() - before);
     return 0;
 }
@@ -171,6 +186,18 @@ void BM_LoadFp3(benchmark::State& state) {
         benchmark::DoNotOptimize(pages.Document().Pages.data());
     }
     SetCounters(state);
+}
+
+void BM_LoadFrp(benchmark::State& state) {
+    const Files& files = Sample();
+    MemoryProbe probe("BM_LoadFrp");
+    for (auto _ : state) {
+        TfrReport report(nullptr);
+        report.LoadPreparedReport(files.Prepared2);
+        if (report.EMFPages()->Count() != kPages) state.SkipWithError("wrong page count");
+        benchmark::DoNotOptimize(report.EMFPages()->Document().Pages.data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * files.Prepared2Size));
 }
 
 void BM_SaveFp3(benchmark::State& state) {
@@ -248,6 +275,7 @@ void Configure(benchmark::internal::Benchmark* benchmark) {
 
 BENCHMARK(BM_PugixmlParse)->Apply(Configure);
 BENCHMARK(BM_LoadFp3)->Apply(Configure);
+BENCHMARK(BM_LoadFrp)->Apply(Configure);
 BENCHMARK(BM_SaveFp3)->Apply(Configure);
 BENCHMARK(BM_ShowNextPage)->Unit(benchmark::kMillisecond)->MinTime(1)->UseRealTime()->Repetitions(3)->DisplayAggregatesOnly(true);
 BENCHMARK(BM_OpenAndShowEveryPage)->Apply(Configure);
@@ -282,9 +310,9 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     long before = PeakRssKb();
     const Files& files = Sample();
-    std::printf("Report: %d pages, %.1f MB (%ju bytes); peak memory after making it %.1f MB (%.1f MB before)\n",
-                kPages, static_cast<double>(files.Size) / (1 << 20), files.Size, PeakRssKb() / 1024.0,
-                before / 1024.0);
+    std::printf("Report: %d pages, %.1f MB (%ju bytes), as .frp %.1f MB; peak memory after making it %.1f MB (%.1f MB before)\n",
+                kPages, static_cast<double>(files.Size) / (1 << 20), files.Size,
+                static_cast<double>(files.Prepared2Size) / (1 << 20), PeakRssKb() / 1024.0, before / 1024.0);
     Reporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
@@ -292,7 +320,7 @@ int main(int argc, char** argv) {
     auto pass = reporter.Median.find("BM_PugixmlParse");
     if (pass == reporter.Median.end()) return 0;
     std::printf("\nMedian time per run, against the bare parse (%.1f ms):\n", pass->second);
-    for (const char* name : {"BM_LoadFp3", "BM_SaveFp3", "BM_OpenAndShowEveryPage", "BM_SearchEveryPage"}) {
+    for (const char* name : {"BM_LoadFp3", "BM_LoadFrp", "BM_SaveFp3", "BM_OpenAndShowEveryPage", "BM_SearchEveryPage"}) {
         auto it = reporter.Median.find(name);
         if (it != reporter.Median.end())
             std::printf("%-20s %8.1f ms  %5.2f x\n", name, it->second, it->second / pass->second);
@@ -305,10 +333,21 @@ int main(int argc, char** argv) {
         std::printf("Goal, opening at most %.1f x the bare parse: %.2f x, %s\n", kTimeGoal, ratio,
                     ratio <= kTimeGoal ? "met" : "not met");
     }
-    const long opening = OpeningPeakKb(argv[0]);
-    if (opening >= 0) {
-        const double ratio = opening * 1024.0 / static_cast<double>(files.Size);
-        std::printf("Goal, opening's peak memory at most %.0f x the file: %.1f MB, %.2f x, %s\n", kMemoryGoal,
+    auto frp = reporter.Median.find("BM_LoadFrp");
+    if (load != reporter.Median.end() && frp != reporter.Median.end()) {
+        const double ratio = frp->second / load->second;
+        std::printf("Goal, opening the .frp at most %.1f x the .fp3 loader: %.2f x, %s\n", kTimeGoal, ratio,
+                    ratio <= kTimeGoal ? "met" : "not met");
+    }
+    const std::pair<const char*, std::pair<std::string, std::uintmax_t>> openings[] = {
+        {"opening's", {files.Report, files.Size}},
+        {"the .frp opening's", {files.Prepared2, files.Prepared2Size}},
+    };
+    for (const auto& [what, file] : openings) {
+        const long opening = OpeningPeakKb(argv[0], file.first);
+        if (opening < 0) continue;
+        const double ratio = opening * 1024.0 / static_cast<double>(file.second);
+        std::printf("Goal, %s peak memory at most %.0f x the file: %.1f MB, %.2f x, %s\n", what, kMemoryGoal,
                     opening / 1024.0, ratio, ratio <= kMemoryGoal ? "met" : "not met");
     }
     return 0;

@@ -13,6 +13,10 @@ namespace {
 
 // ---- Reading -------------------------------------------------------------------------------------------
 
+// What a user reads first when a file cannot be read; the fault and its place follow as the detail.
+constexpr const char* kUnreadable =
+    "отчёт 2.x не читается: файл повреждён или записан в варианте формата, который программа не знает";
+
 // Reads within [begin, end) of the data; running past the end or meeting a bad value raises
 // EReportError with the source, where the reader is (Context) and the byte.
 class Reader {
@@ -25,9 +29,12 @@ public:
     std::size_t Left() const { return FEnd - FPos; }
     String Context;
 
+    // The file is damaged or in a layout this reader does not know.
     [[noreturn]] void Fail(const String& what) const {
-        ReportFail(FSource, (Context.empty() ? String() : Context + ": ") + what + " (байт " + IntToStr(FPos) + ")");
+        ReportFail(FSource, String(kUnreadable) + " (" + Detail(what) + ")");
     }
+    // The file is sound but not what was asked for, or beyond the model's limits.
+    [[noreturn]] void Refuse(const String& what) const { ReportFail(FSource, Detail(what)); }
 
     const char* Take(std::size_t n) {
         if (n > Left()) Fail(FEndWhat);
@@ -70,6 +77,11 @@ public:
         U8();
         return text;
     }
+    // A bare string: the byte count and the bytes.
+    String BareStr() {
+        const std::uint16_t n = U16();
+        return CodePageToUtf8(std::string_view(Take(n), n), cp1251);
+    }
     // The fields of a record, read by PageFields and the like.
     void operator()(std::uint8_t& v) { v = U8(); }
     void operator()(std::uint16_t& v) { v = U16(); }
@@ -95,6 +107,10 @@ public:
     }
 
 private:
+    String Detail(const String& what) const {
+        return (Context.empty() ? String() : Context + ": ") + what + ", байт " + IntToStr(FPos);
+    }
+
     const String& FData;
     std::size_t FPos;
     std::size_t FEnd;
@@ -116,14 +132,35 @@ constexpr std::size_t kMinPageRecord = 4 + 3 * 4 + 4 * 4 + 1 + 17 + 3 + 1 + 3 + 
 // Kinds whose records real files showed: their common part must read whole.
 bool IsKnownLayout(std::uint8_t type) { return type == frMemo || type == frBand || type == frLine; }
 
+// Where a prepared page's object records lie in the file, and what reading them told.
+struct PageSpan {
+    std::size_t Begin = 0;       // the first record
+    std::size_t End = 0;         // just after the last
+    std::size_t FirstIndex = 0;  // the first record's place among the file's records
+    int Records = 0;
+    // Each record shows as an object and stands where any band's strip leaves it within the
+    // model's limits: building the page later cannot fail the document's check.
+    bool Deferrable = true;
+};
+
+// Half the model's reach less the widest margin: a place within it, less a margin or less
+// another such place, stays within the model's limits.
+constexpr double kDeferredReach = kReportMaxCoordinate / 2 - kReportMaxPaperSize * 96 / 25.4;
+
+bool Deferrable(const TFrfObject& object) {
+    return object.HasView && std::abs(object.View.Left) <= kDeferredReach && std::abs(object.View.Top) <= kDeferredReach;
+}
+
 String ObjectContext(const TFrfObject& object, std::size_t index) {
     return object.Name.empty() ? "объект " + IntToStr(static_cast<int>(index) + 1) : "объект «" + ReportQuotedName(object.Name) + "»";
 }
 
 // The fields of the records in file order, for reading (a Reader) and writing (a Writer) alike.
+bool IsOld(std::uint8_t version) { return version == kFrfOldVersion; }
+
 template <class Io, class Page>
-void PageFields(Io& io, Page& p) {
-    io(p.Lead);
+void PageFields(Io& io, Page& p, std::uint8_t version) {
+    if (!IsOld(version)) io(p.Lead);
     io(p.PaperSize);
     io(p.PaperWidth);
     io(p.PaperHeight);
@@ -132,6 +169,10 @@ void PageFields(Io& io, Page& p) {
     io(p.RightMargin);
     io(p.BottomMargin);
     io(p.Orientation);
+    if (IsOld(version)) {
+        io(p.OldSettings);
+        return;
+    }
     io(p.Settings);
     io(p.Name);
     io(p.FormBorderStyle);
@@ -142,11 +183,12 @@ void PageFields(Io& io, Page& p) {
     io(p.FormWidth);
     io(p.FormHeight);
     io(p.FormPosition);
+    io(p.Script);
 }
 
 template <class Io, class View>
-void ViewFields(Io& io, View& v) {
-    io(v.Lead);
+void ViewFields(Io& io, View& v, std::uint8_t version) {
+    if (!IsOld(version)) io(v.Lead);
     io(v.Left);
     io(v.Top);
     io(v.Width);
@@ -162,11 +204,11 @@ void ViewFields(Io& io, View& v) {
     io(v.Memo);
     io(v.Script);
     io(v.Visible);
-    io(v.Reserved);
+    if (!IsOld(version)) io(v.Reserved);
 }
 
 template <class Io, class Text>
-void TextFields(Io& io, Text& t) {
+void TextFields(Io& io, Text& t, std::uint8_t version) {
     io(t.FontName);
     io(t.FontSize);
     io(t.FontStyle);
@@ -174,7 +216,124 @@ void TextFields(Io& io, Text& t) {
     io(t.Alignment);
     io(t.FontCharset);
     io(t.Rest);
+    if (!IsOld(version)) io(t.More);
 }
+
+// ---- Records passed over
+//
+// A prepared report's records are checked as they are read, but their objects made later: the
+// Skimmer goes through a record's fields in the same order as the Reader (PageFields and the like)
+// and with the same checks of its bounds, noting of strings and lines only their sizes.
+
+struct SkimmedText {
+    std::size_t Bytes = 0;
+};
+
+struct SkimmedLines {
+    std::size_t Bytes = 0;
+    std::size_t Count = 0;
+};
+
+// TFrfView's fields, the texts passed over.
+struct SkimmedView {
+    std::array<std::uint8_t, 2> Lead{};
+    std::int32_t Left = 0, Top = 0, Width = 0, Height = 0;
+    std::uint16_t Flags = 0, FrameSides = 0;
+    std::int32_t FrameWidth = 0;
+    TColor FrameColor = 0;
+    std::uint16_t FrameStyle = 0;
+    TColor FillColor = 0;
+    std::uint32_t Format = 0;
+    SkimmedText FormatText;
+    SkimmedLines Memo, Script;
+    std::uint16_t Visible = 0;
+    std::array<std::uint8_t, 14> Reserved{};
+};
+
+// TFrfText's fields, the font name passed over.
+struct SkimmedFont {
+    SkimmedText FontName;
+    std::int32_t FontSize = 0;
+    std::uint16_t FontStyle = 0;
+    TColor FontColor = 0;
+    std::int32_t Alignment = 0;
+    std::uint16_t FontCharset = 0;
+    std::array<std::uint8_t, 13> Rest{};
+    std::array<std::uint8_t, 8> More{};
+};
+
+// Goes through [p, end); running past the end clears Ok (and reads zeros from there on).
+class Skimmer {
+public:
+    Skimmer(const char* p, const char* end) : FP(reinterpret_cast<const std::uint8_t*>(p)),
+                                             FEnd(reinterpret_cast<const std::uint8_t*>(end)) {}
+    bool Ok = true;
+    std::size_t Left() const { return static_cast<std::size_t>(FEnd - FP); }
+
+    void operator()(std::uint8_t& v) { v = Ok && Want(1) ? *FP++ : 0; }
+    void operator()(std::uint16_t& v) {
+        v = 0;
+        if (!Want(2)) return;
+        v = static_cast<std::uint16_t>(FP[0] | (FP[1] << 8));
+        FP += 2;
+    }
+    void operator()(std::uint32_t& v) {
+        v = 0;
+        if (!Want(4)) return;
+        v = static_cast<std::uint32_t>(FP[0]) | (static_cast<std::uint32_t>(FP[1]) << 8) |
+            (static_cast<std::uint32_t>(FP[2]) << 16) | (static_cast<std::uint32_t>(FP[3]) << 24);
+        FP += 4;
+    }
+    void operator()(std::int32_t& v) {
+        std::uint32_t u;
+        (*this)(u);
+        v = static_cast<std::int32_t>(u);
+    }
+    template <std::size_t N>
+    void operator()(std::array<std::uint8_t, N>&) {
+        if (Want(N)) FP += N;
+    }
+    // As Reader::Str: the count, that many bytes and one more.
+    void operator()(SkimmedText& v) {
+        std::uint16_t n;
+        (*this)(n);
+        if (n >= Left()) Want(Left() + 1);
+        if (!Ok) return;
+        FP += n + 1;
+        v.Bytes = n;
+    }
+    // As Reader::Lines.
+    void operator()(SkimmedLines& v) {
+        std::uint16_t count;
+        (*this)(count);
+        if (count == 0) {
+            Want(1);
+            if (Ok) ++FP;
+            return;
+        }
+        if (count > Left() / 3) Want(Left() + 1);
+        for (std::uint16_t i = 0; i < count && Ok; ++i) {
+            SkimmedText line;
+            (*this)(line);
+            v.Bytes += line.Bytes;
+            ++v.Count;
+        }
+    }
+
+private:
+    bool Want(std::size_t n) {
+        if (n > Left()) Ok = false;
+        if (!Ok) FP = FEnd;
+        return Ok;
+    }
+
+    const std::uint8_t* FP;
+    const std::uint8_t* FEnd;
+};
+
+// Whether text of that many bytes in Windows-1251 is surely within a limit in UTF-8 (three bytes
+// at most for each).
+bool SurelyWithin(std::size_t bytes, std::size_t limit) { return bytes <= limit / 3; }
 
 // A string the model keeps as a name must stay within its limit.
 void CheckName(const Reader& r, const String& name, const char* what) {
@@ -208,32 +367,37 @@ class RecordReader {
 public:
     RecordReader(const String& data, const String& source) : FData(data), FSource(source) {}
 
-    TFrfReport Read(TReportFileKind kind) {
+    // With spans (prepared reports only), the object records are checked and their places noted
+    // in spans, a page's in its span, but not kept in the report.
+    TFrfReport Read(TReportFileKind kind, std::vector<PageSpan>* spans = nullptr) {
         if (FData.empty()) ReportFail(FSource, "файл пуст");
-        const auto version = static_cast<std::uint8_t>(FData[0]);
-        if (version != kFrfVersion) ForeignFile(version);
+        FVersion = static_cast<std::uint8_t>(FData[0]);
+        if (FVersion != kFrfVersion && !IsOld(FVersion)) ForeignFile(FVersion);
         TFrfReport report;
         Reader r(FData, 1, FData.size(), FSource, kFileEnds);
-        report.Version = version;
+        report.Version = FVersion;
         report.Options = r.U16();
         report.DoublePass = r.U16();
         report.PrinterName = ReadName(r, "имя принтера");
         const std::uint8_t mark = r.U8();
         if (kind == fkTemplate) {
-            if (mark == kPreparedMark) r.Fail("это подготовленный отчёт, а не шаблон");
+            if (mark == kPreparedMark) r.Refuse("это подготовленный отчёт, а не шаблон");
             ReadTemplateBody(r, report, mark);
         } else {
-            if (mark == kPageMark || mark == kEndMark) r.Fail("это шаблон, а не подготовленный отчёт");
-            if (mark != kPreparedMark) r.Fail("неизвестная запись $" + IntToHex(mark, 2) + " после имени принтера");
-            ReadPreparedBody(r, report);
+            if (mark == kPageMark || mark == kEndMark) r.Refuse("это шаблон, а не подготовленный отчёт");
+            if (mark != kPreparedMark || IsOld(FVersion))
+                r.Fail("неизвестная запись $" + IntToHex(mark, 2) + " после имени принтера");
+            ReadPreparedBody(r, report, spans);
         }
         if (r.Left() != 0) r.Fail("после конца отчёта ещё " + IntToStr(r.Left()) + " байт");
         return report;
     }
 
-    // A page record or an object record on its own, as KeptPage and KeptRecord make them.
+    // A page record or an object record on its own, as KeptPage and KeptRecord make them: a page
+    // after the version of its layout, an object always in the layout of version 25.
     TFrfPage KeptPage() {
         Reader r(FData, 0, FData.size(), FSource, kRecordEnds);
+        FVersion = r.U8();
         TFrfPage page = ReadPage(r);
         if (r.Left() != 0) r.Fail("лишние байты в записи страницы");
         return page;
@@ -245,6 +409,47 @@ public:
         return object;
     }
 
+    // Checks at start an object record of a kind real files showed as ReadObject does, without
+    // making it: true, with where it ends and whether its page can be built later, when it passes;
+    // false where only reading it whole can tell (a fault, another kind, texts near the model's
+    // limits).
+    bool Skim(std::size_t start, std::size_t& next, bool& deferrable) const {
+        const char* base = FData.data();
+        Skimmer head(base + start, base + FData.size());
+        std::uint8_t type, page;
+        std::uint32_t end;
+        head(type);
+        head(page);
+        head(end);
+        const std::size_t bodyBegin = start + 6;
+        if (!head.Ok || !IsKnownLayout(type) || end < bodyBegin + 3 || end > FData.size()) return false;
+        Skimmer body(base + bodyBegin, base + end);
+        SkimmedText name;
+        body(name);
+        SkimmedView view;
+        ViewFields(body, view, kFrfVersion);
+        SkimmedFont font;
+        if (type == frMemo) TextFields(body, font, kFrfVersion);
+        if (!body.Ok || !SurelyWithin(name.Bytes, kReportMaxNameLength) ||
+            !SurelyWithin(font.FontName.Bytes, kReportMaxNameLength) ||
+            3 * view.Memo.Bytes + 2 * view.Memo.Count > kReportMaxTextLength ||
+            font.FontSize < 0 || font.FontSize > kMaxFontSize)
+            return false;
+        for (std::int64_t value : {std::int64_t{view.Left}, std::int64_t{view.Top}, std::int64_t{view.Width},
+                                   std::int64_t{view.Height}})
+            if (!WithinCoordinates(value)) return false;
+        next = end;
+        deferrable = std::abs(view.Left) <= kDeferredReach && std::abs(view.Top) <= kDeferredReach;
+        return true;
+    }
+
+    // The object records of a page the reader read before (its span), in turn.
+    template <class Visit>
+    void ReadSpan(const PageSpan& span, Visit visit) {
+        Reader r(FData, span.Begin, span.End, FSource, kFileEnds);
+        for (std::size_t index = span.FirstIndex; r.Left() > 0; ++index) visit(ReadObject(r, r.U8(), index), index);
+    }
+
 private:
     [[noreturn]] void ForeignFile(std::uint8_t first) const {
         std::size_t i = 0;
@@ -252,9 +457,12 @@ private:
         while (i < FData.size() && std::isspace(static_cast<unsigned char>(FData[i]))) ++i;
         if (i < FData.size() && FData[i] == '<')
             ReportFail(FSource, "это XML (отчёт 4.x?), а не файл отчёта 2.x");
-        ReportFail(FSource, "не файл отчёта 2.x: первый байт " + IntToStr(first) +
-                                ", а файлы отчётов 2.x начинаются с версии формата " + IntToStr(kFrfVersion));
+        ReportFail(FSource, "это не отчёт 2.x или отчёт версии формата, которую программа не знает: первый байт " +
+                                IntToStr(first) + ", а программа читает версии " + IntToStr(kFrfOldVersion) + " и " +
+                                IntToStr(kFrfVersion));
     }
+
+    [[noreturn]] void Damaged(const String& what) const { ReportFail(FSource, String(kUnreadable) + " (" + what + ")"); }
 
     [[noreturn]] void TooManyOnPage(std::uint32_t page) const {
         ReportFail(FSource, "страница " + IntToStr(page + 1) + ": больше " + IntToStr(kReportMaxObjectsPerPage) +
@@ -269,6 +477,8 @@ private:
                     r.Fail("больше " + IntToStr(static_cast<int>(kMaxTemplatePages)) + " страниц");
                 r.Context = "страница " + IntToStr(static_cast<int>(report.Pages.size()) + 1);
                 report.Pages.push_back(ReadPage(r));
+            } else if (IsOld(FVersion)) {
+                AddObject(report, ReadOldObject(r, mark, report.Objects.size()), r);
             } else {
                 AddObject(report, ReadObject(r, mark, report.Objects.size()), r);
             }
@@ -278,44 +488,63 @@ private:
         for (std::size_t i = 0; i < report.Objects.size(); ++i) {
             const std::uint32_t page = report.Objects[i].Page;
             if (page >= report.Pages.size())
-                ReportFail(FSource, ObjectContext(report.Objects[i], i) + ": объект на странице " +
-                                        IntToStr(page + 1) + ", а в шаблоне страниц " +
-                                        IntToStr(static_cast<int>(report.Pages.size())));
+                Damaged(ObjectContext(report.Objects[i], i) + ": объект на странице " + IntToStr(page + 1) +
+                        ", а в шаблоне страниц " + IntToStr(static_cast<int>(report.Pages.size())));
             if (++perPage[page] > kReportMaxObjectsPerPage) TooManyOnPage(page);
         }
         ReadTrailer(r, report);
     }
 
-    void ReadPreparedBody(Reader& r, TFrfReport& report) {
+    void ReadPreparedBody(Reader& r, TFrfReport& report, std::vector<PageSpan>* spans) {
         const std::uint32_t count = r.U32();
         if (count > static_cast<std::uint32_t>(kReportMaxPages))
-            r.Fail("страниц " + IntToStr(count) + ", больше " + IntToStr(kReportMaxPages));
+            r.Refuse("страниц " + IntToStr(count) + ", больше " + IntToStr(kReportMaxPages));
         if (count > r.Left() / (kMinPageRecord + 2)) r.Fail("страниц " + IntToStr(count) + ", а файл короче");
         report.Pages.reserve(count);
+        if (spans) spans->reserve(count);
         for (std::uint32_t p = 0; p < count; ++p) {
             r.Context = "страница " + IntToStr(p + 1);
             if (r.U8() != kPageMark) r.Fail("нет записи страницы");
             report.Pages.push_back(ReadPage(r));
-            int onPage = 0;
+            PageSpan span{r.Position(), r.Position(), FRecords};
             for (std::uint8_t mark = r.U8(); mark != kEndMark; mark = r.U8()) {
                 if (mark == kPageMark) r.Fail("страница не закрыта");
-                if (++onPage > kReportMaxObjectsPerPage) TooManyOnPage(p);
-                TFrfObject object = ReadObject(r, mark, report.Objects.size());
-                object.Page = p;
-                AddObject(report, std::move(object), r);
+                if (++span.Records > kReportMaxObjectsPerPage) TooManyOnPage(p);
+                if (spans) {
+                    std::size_t next;
+                    bool deferrable;
+                    if (Skim(r.Position() - 1, next, deferrable)) {
+                        r.Restore(next);
+                    } else {
+                        deferrable = Deferrable(ReadObject(r, mark, FRecords));
+                    }
+                    span.Deferrable = span.Deferrable && deferrable;
+                    CountRecord(r);
+                } else {
+                    TFrfObject object = ReadObject(r, mark, FRecords);
+                    object.Page = p;
+                    AddObject(report, std::move(object), r);
+                }
+                span.End = r.Position();
             }
+            if (spans) spans->push_back(span);
         }
     }
 
+    void CountRecord(const Reader& r) {
+        if (static_cast<std::int64_t>(FRecords) >= kReportMaxObjects)
+            r.Refuse("больше " + IntToStr(kReportMaxObjects) + " объектов");
+        ++FRecords;
+    }
+
     void AddObject(TFrfReport& report, TFrfObject object, const Reader& r) {
-        if (static_cast<std::int64_t>(report.Objects.size()) >= kReportMaxObjects)
-            r.Fail("больше " + IntToStr(kReportMaxObjects) + " объектов");
+        CountRecord(r);
         report.Objects.push_back(std::move(object));
     }
 
     TFrfPage ReadPage(Reader& r) {
         TFrfPage page;
-        PageFields(r, page);
+        PageFields(r, page, FVersion);
         CheckName(r, page.Name, "имя страницы");
         CheckName(r, page.FormCaption, "заголовок формы страницы");
         CheckPage(page, r);
@@ -354,24 +583,39 @@ private:
         body.Context = ObjectContext(object, index);
         if (type == frAddIn) object.ClassName = ReadName(body, "имя класса");
         if (IsKnownLayout(type)) {
-            ReadKnownKind(body, object);
+            ReadKnownKind(body, object, kFrfVersion);
+            object.Extra = body.Rest();
         } else {
             ReadOtherKind(body, object);
         }
         return object;
     }
 
-    static void ReadKnownKind(Reader& body, TFrfObject& object) {
-        ViewFields(body, object.View);
+    // An object record of version 23: without its end, so only the kinds whose fields are known.
+    TFrfObject ReadOldObject(Reader& r, std::uint8_t type, std::size_t index) {
+        TFrfObject object;
+        object.Type = type;
+        r.Context = ObjectContext(object, index);
+        if (!IsKnownLayout(type))
+            r.Fail("объект вида " + IntToStr(type) + ", а в версии формата " + IntToStr(kFrfOldVersion) +
+                   " программа читает только тексты, бэнды и линии");
+        object.Page = r.U8();
+        object.Name = ReadName(r, "имя объекта");
+        r.Context = ObjectContext(object, index);
+        ReadKnownKind(r, object, kFrfOldVersion);
+        return object;
+    }
+
+    static void ReadKnownKind(Reader& body, TFrfObject& object, std::uint8_t version) {
+        ViewFields(body, object.View, version);
         if (object.Type == frMemo) {
-            TextFields(body, object.Text);
+            TextFields(body, object.Text, version);
             CheckName(body, object.Text.FontName, "имя шрифта");
         }
         const String fault = ViewFault(object.View);
         if (!fault.empty()) body.Fail(fault);
         if (object.Type == frMemo && (object.Text.FontSize < 0 || object.Text.FontSize > kMaxFontSize))
             body.Fail("размер шрифта " + IntToStr(object.Text.FontSize) + " вне допустимого");
-        object.Extra = body.Rest();
     }
 
     // A kind real files did not show: its common part is read when it is there as in the other
@@ -379,7 +623,7 @@ private:
     static void ReadOtherKind(Reader& body, TFrfObject& object) {
         const std::size_t start = body.Position();
         try {
-            ViewFields(body, object.View);
+            ViewFields(body, object.View, kFrfVersion);
             if (!ViewFault(object.View).empty()) throw EReportError("");
         } catch (const EReportError&) {
             body.Restore(start);
@@ -391,6 +635,10 @@ private:
 
     void ReadTrailer(Reader& r, TFrfReport& report) {
         r.Context = "после страниц";
+        if (IsOld(FVersion)) {
+            report.OldTrailer = r.Bytes<7>();
+            return;
+        }
         report.TrailerLead = r.Bytes<2>();
         const std::uint32_t count = r.U32();
         if (count > r.Left() / 6) r.Fail("переменных " + IntToStr(count) + ", а файл короче");
@@ -401,16 +649,33 @@ private:
             variable.Value = r.Str();
             report.Variables.push_back(std::move(variable));
         }
-        report.Info = r.Bytes<27>();
+        report.InfoLead = r.Bytes<11>();
+        report.ReportName = r.BareStr();
+        report.Author = r.BareStr();
+        report.InfoRest = r.Bytes<12>();
         report.Created = r.F64();
         report.Modified = r.F64();
     }
 
     const String& FData;
     const String& FSource;
+    std::uint8_t FVersion = kFrfVersion;
+    std::size_t FRecords = 0;  // object records read
 };
 
 // ---- Writing -------------------------------------------------------------------------------------------
+
+// A run of object records in a file's bytes, and where in that file it began.
+struct TRawRecords {
+    std::string_view Bytes;
+    std::size_t At = 0;
+};
+
+std::size_t U32At(std::string_view bytes, std::size_t at) {
+    if (at + 4 > bytes.size()) return 0;
+    const auto* p = reinterpret_cast<const std::uint8_t*>(bytes.data() + at);
+    return static_cast<std::size_t>(p[0] | (p[1] << 8) | (p[2] << 16)) | (static_cast<std::size_t>(p[3]) << 24);
+}
 
 class Writer {
 public:
@@ -453,11 +718,14 @@ public:
     template <std::size_t N>
     void operator()(const std::array<std::uint8_t, N>& v) { Bytes(v); }
     void Str(const String& text, std::uint8_t after = 0) {
+        BareStr(text);
+        U8(after);
+    }
+    void BareStr(const String& text) {
         const std::string bytes = Encode(text);
         if (bytes.size() > 0xFFFF) Fail("строка длиннее 65535 байт");
         U16(static_cast<std::uint16_t>(bytes.size()));
         FOut += bytes;
-        U8(after);
     }
     void Lines(const std::vector<String>& lines) {
         if (lines.size() > 0xFFFF) Fail("больше 65535 строк");
@@ -466,6 +734,19 @@ public:
         for (std::size_t i = 0; i < lines.size(); ++i) Str(lines[i], i + 1 < lines.size() ? '\r' : 0);
     }
     std::size_t Size() const { return FOut.size(); }
+    // Object records as a file had them, each record's end moved to where the record now stands.
+    void Records(const TRawRecords& raw) {
+        const std::string_view bytes = raw.Bytes;
+        for (std::size_t at = 0; at < bytes.size();) {
+            const std::size_t start = FOut.size();
+            const std::size_t end = U32At(bytes, at + 2) - raw.At;  // the file's end is its position
+            if (at + 6 > bytes.size() || end <= at + 6 || end > bytes.size()) Fail("записи страницы не копируются");
+            FOut.append(bytes.substr(at, end - at));
+            if (FOut.size() > 0x7FFFFFFF) Fail("файл больше 2 ГБ");
+            PatchU32(start + 2, static_cast<std::uint32_t>(FOut.size()));
+            at = end;
+        }
+    }
     void PatchU32(std::size_t at, std::uint32_t v) {
         for (int i = 0; i < 4; ++i) FOut[at + static_cast<std::size_t>(i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
     }
@@ -487,9 +768,9 @@ private:
     String FOut;
 };
 
-void WritePage(Writer& w, const TFrfPage& page) {
+void WritePage(Writer& w, const TFrfPage& page, std::uint8_t version) {
     w.U8(kPageMark);
-    PageFields(w, page);
+    PageFields(w, page, version);
 }
 
 void WriteObject(Writer& w, const TFrfObject& object, std::uint8_t page) {
@@ -501,17 +782,56 @@ void WriteObject(Writer& w, const TFrfObject& object, std::uint8_t page) {
     w.Str(object.Name);
     if (object.Type == frAddIn) w.Str(object.ClassName);
     if (object.HasView) {
-        ViewFields(w, object.View);
-        if (object.Type == frMemo) TextFields(w, object.Text);
+        ViewFields(w, object.View, kFrfVersion);
+        if (object.Type == frMemo) TextFields(w, object.Text, kFrfVersion);
     }
     w.Raw(object.Extra);
     if (w.Size() > 0x7FFFFFFF) w.Fail("файл больше 2 ГБ");
     w.PatchU32(start + 2, static_cast<std::uint32_t>(w.Size()));
 }
 
-String WriteRecords(const TFrfReport& report, TReportFileKind kind, const String& target) {
+// A record of version 23 holds its fields alone: the kinds read field by field, with nothing kept
+// beyond them (a band's own part of version 25 has no place there and is left out).
+void WriteOldObject(Writer& w, const TFrfObject& object, std::uint8_t page) {
+    if (!IsKnownLayout(object.Type) || !object.HasView || (object.Type != frBand && !object.Extra.empty()))
+        w.Fail("в шаблоне версии формата " + IntToStr(kFrfOldVersion) + " нет записи для объекта этого вида");
+    w.U8(object.Type);
+    w.U8(page);
+    w.Str(object.Name);
+    ViewFields(w, object.View, kFrfOldVersion);
+    if (object.Type == frMemo) TextFields(w, object.Text, kFrfOldVersion);
+}
+
+void WriteTrailer(Writer& w, const TFrfReport& report) {
+    w.Context = "после страниц";
+    w.U8(kEndMark);
+    if (IsOld(report.Version)) {
+        w.Bytes(report.OldTrailer);
+        return;
+    }
+    w.Bytes(report.TrailerLead);
+    w.U32(static_cast<std::uint32_t>(report.Variables.size()));
+    for (const TFrfVariable& variable : report.Variables) {
+        w.Str(variable.Name);
+        w.Str(variable.Value);
+    }
+    w.Bytes(report.InfoLead);
+    w.BareStr(report.ReportName);
+    w.BareStr(report.Author);
+    w.Bytes(report.InfoRest);
+    w.F64(report.Created);
+    w.F64(report.Modified);
+}
+
+// The records as a file; a prepared page whose records a file holds (rawPages[page] not empty)
+// gets those as they are, besides the report's objects on it.
+String WriteRecords(const TFrfReport& report, TReportFileKind kind, const String& target,
+                    const std::vector<TRawRecords>& rawPages = {}) {
     Writer w(target);
-    w.U8(report.Version);
+    // Prepared reports are our own layout, always that of version 25.
+    const std::uint8_t version = kind == fkPrepared ? kFrfVersion : report.Version;
+    if (version != kFrfVersion && !IsOld(version)) w.Fail("неизвестная версия формата " + IntToStr(version));
+    w.U8(version);
     w.U16(report.Options);
     w.U16(report.DoublePass);
     w.Str(report.PrinterName);
@@ -527,31 +847,28 @@ String WriteRecords(const TFrfReport& report, TReportFileKind kind, const String
             w.Fail("в шаблоне больше " + IntToStr(static_cast<int>(kMaxTemplatePages)) + " страниц");
         for (std::size_t i = 0; i < report.Pages.size(); ++i) {
             w.Context = "страница " + IntToStr(static_cast<int>(i) + 1);
-            WritePage(w, report.Pages[i]);
+            WritePage(w, report.Pages[i], version);
         }
         for (std::size_t i = 0; i < report.Objects.size(); ++i) {
             w.Context = ObjectContext(report.Objects[i], i);
-            WriteObject(w, report.Objects[i], report.Objects[i].Page);
+            const auto page = static_cast<std::uint8_t>(report.Objects[i].Page);
+            if (IsOld(version)) {
+                WriteOldObject(w, report.Objects[i], page);
+            } else {
+                WriteObject(w, report.Objects[i], page);
+            }
         }
-        w.Context = "после страниц";
-        w.U8(kEndMark);
-        w.Bytes(report.TrailerLead);
-        w.U32(static_cast<std::uint32_t>(report.Variables.size()));
-        for (const TFrfVariable& variable : report.Variables) {
-            w.Str(variable.Name);
-            w.Str(variable.Value);
-        }
-        w.Bytes(report.Info);
-        w.F64(report.Created);
-        w.F64(report.Modified);
+        WriteTrailer(w, report);
     } else {
         w.U8(kPreparedMark);
         w.U32(static_cast<std::uint32_t>(report.Pages.size()));
+        std::vector<std::vector<std::size_t>> onPage(report.Pages.size());
+        for (std::size_t i = 0; i < report.Objects.size(); ++i) onPage[report.Objects[i].Page].push_back(i);
         for (std::size_t p = 0; p < report.Pages.size(); ++p) {
             w.Context = "страница " + IntToStr(static_cast<int>(p) + 1);
-            WritePage(w, report.Pages[p]);
-            for (std::size_t i = 0; i < report.Objects.size(); ++i) {
-                if (report.Objects[i].Page != p) continue;
+            WritePage(w, report.Pages[p], version);
+            if (p < rawPages.size()) w.Records(rawPages[p]);
+            for (std::size_t i : onPage[p]) {
                 w.Context = ObjectContext(report.Objects[i], i);
                 WriteObject(w, report.Objects[i], 0);
             }
@@ -723,9 +1040,11 @@ bool ReadShapePart(const std::string& part, TReportShape& shape) {
 
 constexpr const char* kKeptIndex = "FrfIndex";  // the record's place among the file's records
 
-String KeptPage(const TFrfPage& page) {
+// The page record after the version of its layout.
+String KeptPage(const TFrfPage& page, std::uint8_t version) {
     Writer w("");
-    PageFields(w, page);
+    w.U8(version);
+    PageFields(w, page, version);
     return std::move(w.Out());
 }
 
@@ -856,12 +1175,16 @@ void UpdateReadable(TFrfObject& record, const TReportProps& was, const TReportPr
 
 constexpr const char* kPrinterProp = "PrintOptions.Printer";
 constexpr const char* kDoublePassProp = "EngineOptions.DoublePass";
+constexpr const char* kReportNameProp = "ReportOptions.Name";
+constexpr const char* kAuthorProp = "ReportOptions.Author";
 constexpr const char* kVariablesNode = "Variables";
 constexpr const char* kNoPrinter = "\x01";
 
 void ShowReport(const TFrfReport& report, TReportDocument& document) {
     if (report.PrinterName != kNoPrinter) document.RootProps.emplace_back(kPrinterProp, report.PrinterName);
     if (report.DoublePass != 0) document.RootProps.emplace_back(kDoublePassProp, "True");
+    if (!report.ReportName.empty()) document.RootProps.emplace_back(kReportNameProp, report.ReportName);
+    if (!report.Author.empty()) document.RootProps.emplace_back(kAuthorProp, report.Author);
     if (report.Variables.empty()) return;
     TReportNode variables{kVariablesNode, {}, {}, {}, 0};
     for (const TFrfVariable& variable : report.Variables)
@@ -880,6 +1203,8 @@ void UpdateReport(TFrfReport& report, const TReportDocument& was, const TReportD
     if (!SameProp(was.RootProps, now.RootProps, kPrinterProp)) report.PrinterName = PropOr(now.RootProps, kPrinterProp, kNoPrinter);
     if (!SameProp(was.RootProps, now.RootProps, kDoublePassProp))
         report.DoublePass = PropOr(now.RootProps, kDoublePassProp, "") == "True" ? 0xFFFF : 0;
+    if (!SameProp(was.RootProps, now.RootProps, kReportNameProp)) report.ReportName = PropOr(now.RootProps, kReportNameProp, "");
+    if (!SameProp(was.RootProps, now.RootProps, kAuthorProp)) report.Author = PropOr(now.RootProps, kAuthorProp, "");
     const TReportNode* before = FindNode(was.Nodes, kVariablesNode);
     const TReportNode* after = FindNode(now.Nodes, kVariablesNode);
     if (before == after || (before && after && *before == *after)) return;
@@ -1017,7 +1342,7 @@ TReportDocument ToDocument(const TFrfReport& report, TReportFileKind kind) {
     document.Pages.reserve(report.Pages.size());
     for (const TFrfPage& record : report.Pages) {
         TReportPage& page = document.Pages.emplace_back(ShownPage(record));
-        page.Props.emplace_back(kKeptPage, KeptPage(record));
+        page.Props.emplace_back(kKeptPage, KeptPage(record, report.Version));
     }
     for (std::size_t i = 0; i < report.Objects.size(); ++i) {
         const TFrfObject& record = report.Objects[i];
@@ -1031,6 +1356,73 @@ TReportDocument ToDocument(const TFrfReport& report, TReportFileKind kind) {
         }
     }
     for (TReportPage& page : document.Pages) PutIntoBands(page);
+    return document;
+}
+
+// ---- Prepared reports, their pages built when first looked at
+
+// The file a prepared report was read from, shared by its pages not built yet.
+struct PreparedFile {
+    String Data;
+    String Source;
+};
+
+// Adds to the page the objects of its records in the file; a record the model cannot show is kept
+// by the page.
+void AddRecords(TReportPage& page, const PreparedFile& file, const TFrfPage& record, const PageSpan& span) {
+    RecordReader(file.Data, file.Source).ReadSpan(span, [&](const TFrfObject& object, std::size_t index) {
+        bool asFrame;
+        if (auto shown = Shown(object, record, asFrame)) {
+            KeepRecord(shown->Props, object, index);
+            page.Add(std::move(shown));
+        } else {
+            KeepRecord(page.Props, object, index);
+        }
+    });
+    PutIntoBands(page);
+}
+
+// A prepared page whose objects are made from its records when they are first asked for.
+class PreparedPage final : public TReportPageBuilder {
+public:
+    PreparedPage(std::shared_ptr<const PreparedFile> file, TFrfPage record, const PageSpan& span)
+        : FFile(std::move(file)), FRecord(std::move(record)), FSpan(span) {}
+    void Build(TReportPage& page) const override { AddRecords(page, *FFile, FRecord, FSpan); }
+    int ObjectCount() const override { return FSpan.Records; }
+    // The page's object records as the file has them.
+    TRawRecords Records() const {
+        return {std::string_view(FFile->Data).substr(FSpan.Begin, FSpan.End - FSpan.Begin), FSpan.Begin};
+    }
+
+private:
+    std::shared_ptr<const PreparedFile> FFile;
+    TFrfPage FRecord;
+    PageSpan FSpan;
+};
+
+// A prepared report: every page and record checked as it is read, the objects of each page made
+// when the page is first looked at (unless building could fail the document's check, which it then
+// makes at once).
+TReportDocument LoadPrepared(String data, const String& source) {
+    auto file = std::make_shared<PreparedFile>(PreparedFile{std::move(data), source});
+    std::vector<PageSpan> spans;
+    const TFrfReport report = RecordReader(file->Data, source).Read(fkPrepared, &spans);
+    TReportDocument document;
+    document.RootProps.emplace_back(kKeptReport, KeptReport(report, fkPrepared));
+    ShowReport(report, document);
+    document.ObjectsInFile = 0;
+    document.Pages.reserve(report.Pages.size());
+    for (std::size_t p = 0; p < report.Pages.size(); ++p) {
+        const TFrfPage& record = report.Pages[p];
+        TReportPage& page = document.Pages.emplace_back(ShownPage(record));
+        page.Props.emplace_back(kKeptPage, KeptPage(record, kFrfVersion));
+        document.ObjectsInFile += spans[p].Records;
+        if (spans[p].Deferrable) {
+            page.SetBuilder(std::make_shared<PreparedPage>(file, record, spans[p]));
+        } else {
+            AddRecords(page, *file, record, spans[p]);
+        }
+    }
     return document;
 }
 
@@ -1222,7 +1614,10 @@ TReportFileKind KeptKind(const String& kept, const String& target) {
     return r.U8() == kPreparedMark ? fkPrepared : fkTemplate;
 }
 
-TFrfReport ToRecords(const TReportDocument& document, TReportFileKind kind, const String& target) {
+// The document's records; in a prepared report, a page nobody looked at gets the records its file
+// had, in rawPages.
+TFrfReport ToRecords(const TReportDocument& document, TReportFileKind kind, const String& target,
+                     std::vector<TRawRecords>& rawPages) {
     Writer w(target);
     const String* keptReport = FindProp(document.RootProps, kKeptReport);
     TFrfReport report =
@@ -1241,6 +1636,11 @@ TFrfReport ToRecords(const TReportDocument& document, TReportFileKind kind, cons
         const String* keptPage = FindProp(page.Props, kKeptPage);
         TFrfPage& record = report.Pages.emplace_back(keptPage ? RecordReader(*keptPage, target).KeptPage() : TFrfPage());
         UpdatePage(record, ShownPage(record), page);
+        if (const auto* unbuilt = dynamic_cast<const PreparedPage*>(page.Builder()); unbuilt && kind == fkPrepared) {
+            rawPages.resize(document.Pages.size());
+            rawPages[p] = unbuilt->Records();
+            continue;
+        }
         const auto pageIndex = static_cast<std::uint32_t>(p);
         // Records the page keeps that the model could not show.
         for (std::size_t i = 0; i < page.Props.size(); ++i)
@@ -1275,13 +1675,16 @@ String WriteFrfRecords(const TFrfReport& report, TReportFileKind kind, const Str
     return WriteRecords(report, kind, target);
 }
 
-TReportDocument LoadFrf(const String& data, TReportFileKind kind, const String& source) {
-    TReportDocument document = ToDocument(ReadFrfRecords(data, kind, source), kind);
+TReportDocument LoadFrf(String data, TReportFileKind kind, const String& source) {
+    TReportDocument document =
+        kind == fkPrepared ? LoadPrepared(std::move(data), source) : ToDocument(ReadFrfRecords(data, kind, source), kind);
     CheckReportDocument(document, source);
     return document;
 }
 
 String SaveFrf(const TReportDocument& document, TReportFileKind kind, const String& target) {
     CheckReportDocument(document, target);
-    return WriteRecords(ToRecords(document, kind, target), kind, target);
+    std::vector<TRawRecords> rawPages;
+    const TFrfReport report = ToRecords(document, kind, target, rawPages);
+    return WriteRecords(report, kind, target, rawPages);
 }

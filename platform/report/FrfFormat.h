@@ -1,21 +1,22 @@
 // The 2.x generator's files: templates (.frf) and prepared reports (.frp).
 //
-// Templates are the generator's own binary stream, worked out from real templates (all of format
-// version 25). Numbers are little-endian; a colour is a TColor ($00BBGGRR, clNone $1FFFFFFF,
-// system colours $800000nn); positions and sizes are pixels at 96 dpi from the top left corner of
-// the paper.
+// Templates are the generator's own binary stream, worked out from real templates of format
+// versions 25 and 23. Numbers are little-endian; a colour is a TColor ($00BBGGRR, clNone
+// $1FFFFFFF, system colours $800000nn); positions and sizes are pixels at 96 dpi from the top left
+// corner of the paper.
 //
 // A string is a u16 byte count, the bytes in Windows-1251 and one byte more, the 0 that ends the
 // text in the generator's memory. A list of lines (an object's text, its script) is a u16 line
 // count, then each line as a u16 byte count and its bytes followed by the character after it in
 // the text: 13 (CR) after each line but the last, 0 after the last; a list without lines is the
 // count 0 and that one 0 byte. These bytes after strings and lines are free: they are read
-// without a check and written as just described (which is what every real file holds).
+// without a check and written as just described (which is what every real file holds). A bare
+// string (the report's name and author) is the count and the bytes alone.
 //
-// Template:
+// Template (version 25):
 //   u8      format version: 25
 //   u16     report option, 0 or $FFFF (not worked out, kept)
-//   u16     two-pass report, 0 or $FFFF (set in the one file that prints [TOTALPAGES])
+//   u16     two-pass report, 0 or $FFFF (set in the files that print [TOTALPAGES])
 //   string  printer; a single character 1 where no printer was chosen
 //   pages:  each a u8 $FF and a page record
 //   objects of all pages: each an object record (its first byte, the kind, is below $FD)
@@ -31,7 +32,8 @@
 //   17 bytes  page settings not worked out (kept)
 //   string    page name
 //   the page as a dialog form: u8 border style (3), string caption ("Form"), i32 colour, i32 left,
-//   top, width and height, i32 position (4); kept for pages that are no dialogs too
+//   top, width and height, u8 position (4); kept for pages that are no dialogs too
+//   lines     the page's script (one real template's first page holds the report's start-up code)
 //
 // Object record:
 //   u8      kind: 0 text, 2 band, 4 line (the kinds real files hold); 1 picture, 3 sub-report and
@@ -67,8 +69,8 @@
 //     text     string font name; i32 size in points; u16 style (bit 0 italic, 1 bold, 2 underline,
 //              3 strike-out); i32 font colour; i32 alignment (bits 0-1: 0 left, 1 right, 2 centre,
 //              3 justified; bit 3 (8) centred vertically, bit 4 (16) at the bottom; other bits
-//              kept); u16 font charset (204 Cyrillic, 1 default); 21 bytes kept (highlight, line
-//              spacing)
+//              kept); u16 font charset (204 Cyrillic, 1 default); 13 bytes kept (highlight, line
+//              spacing), then 8 bytes kept
 //     band     22 bytes kept
 //     line     nothing
 //   Our own layout for the kinds real files did not show (whatever else such a record holds is
@@ -83,19 +85,36 @@
 //   2 bytes   $FE $FF (kept)
 //   i32       variable count, then for each a string name and a string value (a name beginning
 //             with a blank is a category)
-//   27 bytes  report information not worked out (kept)
+//   11 bytes  not worked out (kept)
+//   bare string x 2: the report's name and its author, as the report's properties set them
+//   12 bytes  not worked out (kept)
 //   double    created, double last changed: TDateTime (days since 1899-12-30)
 //
-// Prepared report (our own layout, no real one being known; the template's records page by page):
+// Version 23, the older layout, has the same header, marks and strings, and leaves out:
+//   page record    the 4 leading bytes, and everything after the orientation: 12 bytes instead
+//                  (kept)
+//   object record  the end position (so a record is read field by field, and only the kinds real
+//                  files showed can be read: texts, bands; lines, which add nothing to the part
+//                  every kind writes, are read likewise), the 2 bytes before the position and the
+//                  14 after the visible flag, a band's own 22 bytes and the last 8 of a text's
+//   trailer        7 bytes (kept)
+// A version 23 template is written back in its own layout; what that layout cannot hold (an
+// object of another kind) is refused.
+//
+// Prepared report (our own layout, no real one being known; the template's records page by page,
+// always in the layout of version 25):
 //   u8 version, u16 option, u16 two-pass, string printer: as in templates
 //   u8      $FD: prepared pages follow
 //   u32     page count
 //   pages:  each a u8 $FF, the page record, the page's object records (their page byte 0, read
 //           without a check) and a u8 $FE
+// A prepared report opens checked record by record, its pages' objects made when first asked for.
 //
 // The reader checks every count and position against the bytes there are, every record's end
-// against what its fields take, and every value the page model shows against the model's limits;
-// a damaged or foreign file raises EReportError naming the file and what is wrong.
+// against what its fields take, and every value the page model shows against the model's limits.
+// A file it cannot read (damaged, or in a layout it does not know) raises EReportError: the file's
+// name, a sentence saying the report cannot be read, and as the detail what is wrong where (the
+// object or page, the byte).
 #pragma once
 
 #include "report/ReportFiles.h"
@@ -116,6 +135,7 @@ enum TFrfBandType : std::uint16_t {
 };
 
 inline constexpr std::uint8_t kFrfVersion = 25;
+inline constexpr std::uint8_t kFrfOldVersion = 23;
 inline constexpr const char* kFrfCheckBoxClass = "TfrCheckBoxView";
 inline constexpr const char* kFrfShapeClass = "TfrShapeView";
 
@@ -138,7 +158,9 @@ struct TFrfPage {
     std::int32_t FormTop = 120;
     std::int32_t FormWidth = 380;
     std::int32_t FormHeight = 300;
-    std::int32_t FormPosition = 4;
+    std::uint8_t FormPosition = 4;
+    std::vector<String> Script;
+    std::array<std::uint8_t, 12> OldSettings{0, 0, 0xFF, 0xFF, 1, 0, 0, 0, 0, 0, 0, 0};  // version 23
     bool operator==(const TFrfPage&) const = default;
 };
 
@@ -172,7 +194,8 @@ struct TFrfText {
     TColor FontColor = clBlack;
     std::int32_t Alignment = 0;
     std::uint16_t FontCharset = 204;
-    std::array<std::uint8_t, 21> Rest{2, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0};
+    std::array<std::uint8_t, 13> Rest{2, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0};
+    std::array<std::uint8_t, 8> More{2, 0, 0, 0, 0, 0, 0, 0};  // version 25
     bool operator==(const TFrfText&) const = default;
 };
 
@@ -210,10 +233,13 @@ struct TFrfReport {
     // The trailer (templates only).
     std::array<std::uint8_t, 2> TrailerLead{0xFE, 0xFF};
     std::vector<TFrfVariable> Variables;
-    std::array<std::uint8_t, 27> Info{0, 0, 0, 0, 0, 0, 0, 0, 0xFC, 0, 0, 0, 0, 0,
-                                      0, 0, 0, 0, 0, 0, 0, 0, 0,    0, 0, 0x58, 0};
+    std::array<std::uint8_t, 11> InfoLead{0, 0, 0, 0, 0, 0, 0, 0, 0xFC, 0, 0};
+    String ReportName;
+    String Author;
+    std::array<std::uint8_t, 12> InfoRest{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x58, 0};
     double Created = 0;
     double Modified = 0;
+    std::array<std::uint8_t, 7> OldTrailer{};  // version 23, instead of all the above
     bool operator==(const TFrfReport&) const = default;
 };
 
@@ -233,16 +259,19 @@ String WriteFrfRecords(const TFrfReport& report, TReportFileKind kind, const Str
 // of other kinds as their frame. Margins become millimetres, positions are relative to them; a
 // frame wider than 100 pixels is shown one pixel wide; hidden objects are not Visible.
 // What the records hold beyond the typed fields is in Props under the names the designer shows
-// for both generations: "PrintOptions.Printer" and "EngineOptions.DoublePass" of the report, a
-// "Variables" node of items (Name, Value) as in 4.x files; "DataSet" of data bands, "Condition"
-// of group headers; "Script"; "Stretched", "WordBreak", "AutoSize", a band's "PrintOnFirstPage" and
+// for both generations: "PrintOptions.Printer", "EngineOptions.DoublePass", "ReportOptions.Name"
+// and "ReportOptions.Author" of the report, a "Variables" node of items (Name, Value) as in 4.x
+// files; "DataSet" of data bands, "Condition" of group headers; "Script"; "Stretched", "WordBreak", "AutoSize", a band's "PrintOnFirstPage" and
 // "PrintOnLastPage" ("True" when set); a text's display format as
 // "DisplayFormat.Kind" (fkText, fkNumeric, fkDate, fkTime, fkBoolean), ".Variant", ".Digits" and
 // ".DecimalSeparator", and its own format string as "DisplayFormat.FormatStr".
 // The records themselves are kept in Props too ("FrfReport" of the document, "FrfPage" of each
 // page, "FrfRecord" and its place in the file "FrfIndex" of each object; a record whose common part
 // could not be read is kept by its page), so each object is linked to its own record.
-TReportDocument LoadFrf(const String& data, TReportFileKind kind, const String& source);
+// A prepared report's pages are checked as they are read and their objects made when first asked
+// for (TReportPage::Objects), from the file's bytes, which the document keeps; a page nobody looked
+// at is saved as a prepared report with the records its file had.
+TReportDocument LoadFrf(String data, TReportFileKind kind, const String& source);
 // The document as a file: each page and object its kept record with what the model changed, the
 // records in the file's order; new records for objects without one, after the others. Raises
 // EReportError for an object of a kind the layout has no record for.

@@ -1,5 +1,6 @@
 // PDF through the toolkit's PDF writer: the renderer draws each page onto it, so text stays text
-// in the fonts it was drawn with, which the writer embeds.
+// in the fonts it was drawn with, which the writer embeds. The writer knows only a title and a
+// creator: the whole document information is appended as an incremental update.
 #include "report/ReportExport_p.h"
 
 #include "report/ReportFiles.h"
@@ -11,6 +12,10 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
 
 using namespace report_export;
 
@@ -26,6 +31,73 @@ QPageLayout Layout(const TReportPage& page) {
                        QMarginsF(0, 0, 0, 0));
 }
 
+// A PDF text string: UTF-16BE with its byte-order mark, in hexadecimal.
+std::string PdfText(const String& text) {
+    static const char digits[] = "0123456789ABCDEF";
+    std::string hex = "<FEFF";
+    for (char16_t unit : Utf16(text))
+        for (int shift = 12; shift >= 0; shift -= 4) hex += digits[(unit >> shift) & 0xF];
+    return hex + ">";
+}
+
+// The literal string that follows key in the writer's information dictionary, parentheses and
+// all; empty when the writer wrote none.
+std::string LiteralAfter(std::string_view dictionary, std::string_view key) {
+    const std::size_t at = dictionary.find(key);
+    if (at == std::string_view::npos) return {};
+    const std::size_t open = dictionary.find('(', at + key.size());
+    if (open == std::string_view::npos) return {};
+    for (std::size_t i = open + 1; i < dictionary.size(); ++i) {
+        if (dictionary[i] == '\\') ++i;
+        else if (dictionary[i] == ')') return std::string(dictionary.substr(open, i - open + 1));
+    }
+    return {};
+}
+
+long NumberAfter(std::string_view text, std::string_view key) {
+    const std::size_t at = text.find(key);
+    if (at == std::string_view::npos) return -1;
+    return std::strtol(std::string(text.substr(at + key.size(), 24)).c_str(), nullptr, 10);
+}
+
+// Replaces the writer's information dictionary by one with every field of options, keeping the
+// producer and the creation date it wrote: a new version of the same object, a cross-reference
+// section for it and a trailer that points back to the writer's.
+void AddDocumentInfo(std::string& pdf, const TPdfExportOptions& options, const String& fileName) {
+    const std::size_t trailerAt = pdf.rfind("trailer");
+    const std::size_t startAt = pdf.rfind("startxref");
+    const long info = NumberAfter(std::string_view(pdf).substr(trailerAt == std::string::npos ? 0 : trailerAt), "/Info");
+    const long previous = NumberAfter(std::string_view(pdf).substr(startAt == std::string::npos ? 0 : startAt), "startxref");
+    const std::size_t dictOpen = trailerAt == std::string::npos ? trailerAt : pdf.find("<<", trailerAt);
+    const std::size_t dictClose = startAt == std::string::npos ? startAt : pdf.rfind(">>", startAt);
+    const std::string objectHead = "\n" + std::to_string(info) + " 0 obj";
+    const std::size_t objectAt = pdf.find(objectHead);
+    if (trailerAt == std::string::npos || startAt < trailerAt || info <= 0 || previous <= 0 || dictOpen > dictClose ||
+        objectAt == std::string::npos)
+        ReportFail(fileName, "не удалось записать сведения о документе PDF");
+    const std::string_view oldInfo = std::string_view(pdf).substr(objectAt, pdf.find("endobj", objectAt) - objectAt);
+
+    std::string update = "\n";
+    const std::size_t offset = pdf.size() + update.size();
+    update += std::to_string(info) + " 0 obj\n<<\n";
+    const std::pair<const char*, const String*> fields[] = {
+        {"/Title ", &options.Title}, {"/Author ", &options.Author}, {"/Subject ", &options.Subject}, {"/Creator ", &options.Creator}};
+    for (const auto& [key, value] : fields)
+        if (!value->empty()) update += key + PdfText(*value) + "\n";
+    for (const char* key : {"/Producer", "/CreationDate"}) {
+        const std::string literal = LiteralAfter(oldInfo, key);
+        if (!literal.empty()) update += std::string(key) + " " + literal + "\n";
+    }
+    update += ">>\nendobj\n";
+    const std::size_t xrefAt = pdf.size() + update.size();
+    char entry[21];
+    std::snprintf(entry, sizeof entry, "%010zu 00000 n\r\n", offset);
+    update += "xref\n" + std::to_string(info) + " 1\n" + entry;
+    update += "trailer\n<<\n/Prev " + std::to_string(previous) + "\n" + pdf.substr(dictOpen + 2, dictClose - dictOpen - 2) +
+              ">>\nstartxref\n" + std::to_string(xrefAt) + "\n%%EOF\n";
+    pdf += update;
+}
+
 }  // namespace
 
 void ExportPdf(const TReportDocument& pages, const String& fileName, const TPdfExportOptions& options) {
@@ -36,8 +108,6 @@ void ExportPdf(const TReportDocument& pages, const String& fileName, const TPdfE
         buffer.open(QIODevice::WriteOnly);
         QPdfWriter writer(&buffer);
         writer.setResolution(kResolution);
-        writer.setCreator(QString::fromStdString(options.Creator));
-        writer.setTitle(QString::fromStdString(options.Title));
         writer.setPageLayout(Layout(pages.Pages.front()));
         QPainter painter;
         if (!painter.begin(&writer)) ReportFail(fileName, "не удалось начать документ PDF");
@@ -58,5 +128,7 @@ void ExportPdf(const TReportDocument& pages, const String& fileName, const TPdfE
         }
         painter.end();
     }
-    WriteExport(fileName, std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    std::string pdf(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    AddDocumentInfo(pdf, options, fileName);
+    WriteExport(fileName, pdf);
 }

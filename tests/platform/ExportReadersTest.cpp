@@ -8,6 +8,7 @@
 #include "report/ReportRenderer.h"
 #include "report/ReportSamples.h"
 #include "report4/frxClass.h"
+#include "report4/frxExport.h"
 #include "richview/RichView.h"
 #include "support/Harness.h"
 #include "vcl/SysUtils.h"
@@ -262,6 +263,26 @@ TEST_P(ExportReadersFiles, PdfHasSelectableTextInEmbeddedFontsOnEveryPage) {
         EXPECT_EQ(words[words.size() - 3], "yes") << "no Unicode map: " << line;
     }
     EXPECT_GT(fontCount, 0);
+}
+
+class ExportReadersPdf : public AppTest {};
+
+// The PDF filter's author, subject and creator reach the file's document information, Cyrillic
+// included, and the file stays whole for the readers with every page.
+TEST_F(ExportReadersPdf, TheDocumentInformationCarriesAuthorSubjectAndCreator) {
+    TfrxPDFExport pdf(nullptr);
+    pdf.SetFileName(Scratch.File("info.pdf"));
+    pdf.SetAuthor("Orbelin");
+    pdf.SetSubject("Отчёт в PDF");
+    pdf.SetCreator("Orbelin");
+    const TReportDocument pages = ReportSamples::Invoice();
+    ASSERT_TRUE(pdf.Export(pages)) << pdf.ErrorText();
+    const String info = Output("pdfinfo " + Quoted(pdf.FileName()));
+    for (const char* line : {"Author:          Orbelin\n", "Subject:         Отчёт в PDF\n", "Creator:         Orbelin\n"})
+        EXPECT_NE(info.find(line), String::npos) << line << info;
+    EXPECT_NE(info.find("Producer:"), String::npos) << info;
+    EXPECT_EQ(PdfPages(pdf.FileName()), pages.PageCount());
+    EXPECT_NE(Output("pdftotext " + Quoted(pdf.FileName()) + " -").find("Счет"), String::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(ExportReaders, ExportReadersFiles, ::testing::ValuesIn(kSamples),

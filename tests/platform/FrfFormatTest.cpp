@@ -45,6 +45,9 @@ const TReportText& TextOf(const TReportDocument& document, const String& name) {
     return static_cast<const TReportText&>(*object);
 }
 
+const String kUnreadable =
+    "отчёт 2.x не читается: файл повреждён или записан в варианте формата, который программа не знает";
+
 struct RealTemplate {
     const char* File;
     int Pages;
@@ -71,7 +74,11 @@ const RealTemplate kRealTemplates[] = {
     {"ua_Akt_na_spisanie_os_hai_ikar.frf", 1, 126, 3, "Memo12", "АКТ НА СПИСАННЯ ОСНОВНИХ ЗАСОБІВ", "Memo21",
      "Найменування об'єкту", 0},
     {"ua_Avance_40002_ukr.frf", 1, 34, 4, "Memo5", "Рахунок та найменування", "Memo6", "Вхідне сальдо", 0},
+    // The first page holds a script.
+    {"ua_MAn_Bonus_Order.frf", 2, 46, 13, "Memo2", "Н А К А З №__________", "Memo26", "[SecondPageQuery.\"COLUMN1\"]", 1},
     {"ua_NomnGroup.frf", 1, 8, 3, "Memo1", "Номенклатурні групи ТМЦ", "Memo2", "[PrintDataSet.\"NAME\"]", 0},
+    // The report's name and author after the pages.
+    {"ua_Otchetkassira.frf", 1, 53, 5, "Memo2", "ОТЧЕТ КАССИРА", "Memo6", "№ док-та", 0},
     {"ua_PCardReport.frf", 2, 197, 6, "Memo15", "ОСОБОВА КАРТКА №", "Memo92", "Назва структурного підрозділу", 1},
     {"ua_ShtatReport.frf", 1, 28, 5, "Memo10", "Код КП", "Memo11", "Найменування підрозділу та посади", 0},
     {"ua_akt_peredachi_os_oz1.frf", 1, 95, 4, "Memo68", "АКТ\r\nприйняття-передачі основних засобів", "Memo4",
@@ -85,6 +92,8 @@ const RealTemplate kRealTemplates[] = {
     {"ua_prihod.frf", 1, 55, 5, "Memo12", "Найменування ТМЦ", "Memo22", "Од.\r\nвиміру", 0},
     {"ua_prihod_akt.frf", 1, 50, 4, "Memo3", "Типова форма № М-4", "Memo48", "Кількість", 0},
     {"ua_rep_oper_db1.frf", 1, 35, 8, "Memo15", "№ п/п", "Memo13", "Сумма", 0},
+    // Format version 23.
+    {"ua_report_01.frf", 1, 18, 4, "Memo1", "Тип наказу:", "Memo10", "Номер Пункту", 0},
 };
 
 }  // namespace
@@ -124,6 +133,63 @@ TEST(FrfFormat, RealTemplatesSavedAgainAreTheSameBytes) {
         EXPECT_TRUE(WriteFrfRecords(ReadFrfRecords(data, fkTemplate, "x"), fkTemplate, "x") == data);
         EXPECT_TRUE(SaveFrf(LoadFrf(data, fkTemplate, "x"), fkTemplate, "x") == data);
     }
+}
+
+// The layouts only some real templates show: a page's script, the report's name and author, and
+// the older format version with its own records; each is shown and written back where it was.
+TEST(FrfFormat, ThePageScriptTheReportInfoAndTheOlderVersionAreRead) {
+    const TFrfReport bonus = ReadFrfRecords(RealFile("ua_MAn_Bonus_Order.frf"), fkTemplate, "x");
+    ASSERT_EQ(bonus.Pages.size(), 2u);
+    ASSERT_EQ(bonus.Pages[0].Script.size(), 9u);
+    EXPECT_EQ(bonus.Pages[0].Script[0], "begin");
+    EXPECT_EQ(bonus.Pages[0].Script[8], "end");
+    EXPECT_TRUE(bonus.Pages[1].Script.empty());
+    EXPECT_EQ(bonus.Pages[1].Name, "Page1");
+
+    const String cash = RealFile("ua_Otchetkassira.frf");
+    const TFrfReport cashRecords = ReadFrfRecords(cash, fkTemplate, "x");
+    EXPECT_EQ(cashRecords.ReportName, "Кассовая книга");
+    EXPECT_EQ(cashRecords.Author, "Гаврилюк");
+    EXPECT_NEAR(cashRecords.Modified, 39548.5, 1.0);  // the day in 2008 it was last changed
+    TReportDocument cashShown = LoadFrf(cash, fkTemplate, "x");
+    EXPECT_EQ(*FindProp(cashShown.RootProps, "ReportOptions.Name"), "Кассовая книга");
+    EXPECT_EQ(*FindProp(cashShown.RootProps, "ReportOptions.Author"), "Гаврилюк");
+    for (auto& [name, value] : cashShown.RootProps)
+        if (name == "ReportOptions.Author") value = "Іваненко";
+    const TFrfReport renamed = ReadFrfRecords(SaveFrf(cashShown, fkTemplate, "x"), fkTemplate, "x");
+    EXPECT_EQ(renamed.Author, "Іваненко");
+    EXPECT_EQ(renamed.ReportName, "Кассовая книга");
+    EXPECT_EQ(renamed.Modified, cashRecords.Modified);
+
+    const String old = RealFile("ua_report_01.frf");
+    const TFrfReport oldRecords = ReadFrfRecords(old, fkTemplate, "x");
+    EXPECT_EQ(oldRecords.Version, 23);
+    EXPECT_EQ(oldRecords.PrinterName, "Принтер за умовчанням");
+    EXPECT_EQ(oldRecords.Pages[0].PaperWidth, 2100);
+    EXPECT_EQ(FindRecord(oldRecords, "MasterData1")->View.FormatText, "frDBDataSet1");
+    EXPECT_TRUE(FindRecord(oldRecords, "MasterData1")->Extra.empty());
+    TReportDocument oldShown = LoadFrf(old, fkTemplate, "x");
+    const TReportText& column = TextOf(oldShown, "Memo10");
+    EXPECT_EQ(column.Font.Name, "Arial");
+    EXPECT_EQ(column.Font.Height, -13);  // 10 points
+    EXPECT_EQ(column.Font.Style, TFontStyles(fsBold));
+    EXPECT_EQ(column.Font.Color, static_cast<TColor>(0xFF0000));
+    EXPECT_EQ(column.Parent(), oldShown.FindObject("MasterHeader1"));
+    EXPECT_EQ(PlacedBounds(column), (TReportBounds{26, 370, 96, 18}));
+    EXPECT_EQ(TextOf(oldShown, "Memo1").Font.Color, static_cast<TColor>(0xFF));
+
+    // An edit is written in the older layout: the same bytes but for the text.
+    static_cast<TReportText*>(oldShown.FindObject("Memo10"))->Text = "Номер пункту";
+    String expected = old;
+    expected.replace(expected.find("\xCD\xEE\xEC\xE5\xF0 \xCF\xF3\xED\xEA\xF2\xF3"), 12,
+                     "\xCD\xEE\xEC\xE5\xF0 \xEF\xF3\xED\xEA\xF2\xF3");
+    EXPECT_TRUE(SaveFrf(oldShown, fkTemplate, "x") == expected);
+    // What the older layout has no record for is refused by name.
+    auto picture = std::make_unique<TReportPicture>();
+    picture->Name = "Picture1";
+    oldShown.Pages[0].Add(std::move(picture));
+    ExpectReportError([&] { SaveFrf(oldShown, fkTemplate, "src.frf"); },
+                      "объект «Picture1»: в шаблоне версии формата 23 нет записи для объекта этого вида", "picture");
 }
 
 // What the records hold and the model shows, checked against the bytes of two small templates.
@@ -481,11 +547,42 @@ TEST(FrfFormat, DamagedAndForeignFilesRaiseTheirFault) {
         ExpectReportError([&] { LoadFrf(data, fkTemplate, "src.frf"); }, fragment, "case " + fragment);
 }
 
-// Cut short anywhere, a template raises an error: the reader never runs past the end.
+// Cut short anywhere, a template of either version says it cannot be read: the reader never runs
+// past the end, also where the older layout's records do not tell where they end.
 TEST(FrfFormat, ATemplateCutShortAnywhereRaisesAnError) {
-    const String good = RealFile("ua_NomnGroup.frf");
-    for (std::size_t size = 0; size < good.size(); ++size)
-        EXPECT_THROW(LoadFrf(good.substr(0, size), fkTemplate, "src.frf"), EReportError) << size;
+    for (const char* name : {"ua_NomnGroup.frf", "ua_report_01.frf"}) {
+        const String good = RealFile(name);
+        for (std::size_t size = 1; size < good.size(); ++size)
+            ExpectReportError([&] { LoadFrf(good.substr(0, size), fkTemplate, "src.frf"); }, "src.frf: " + kUnreadable,
+                              String(name) + " cut at " + IntToStr(size));
+    }
+}
+
+// A file that cannot be read says so first; what is wrong and where follows as the detail.
+TEST(FrfFormat, AFileThatCannotBeReadSaysSoWithThePlaceAsTheDetail) {
+    const String old = RealFile("ua_report_01.frf");
+    constexpr std::size_t kOldMemo1 = 0x15B;  // ua_report_01: Memo1's record, after the bands
+    String otherKind = old;
+    otherKind[kOldMemo1] = frPicture;
+    String version24 = old;
+    version24[0] = 24;
+    const std::pair<String, String> cases[] = {
+        {old.substr(0, kOldMemo1 + 40),
+         "src.frf: " + kUnreadable + " (объект «Memo1»: файл обрывается, байт " + IntToStr(kOldMemo1 + 40) + ")"},
+        {otherKind, "src.frf: " + kUnreadable +
+                        " (объект 5: объект вида 1, а в версии формата 23 программа читает только тексты, бэнды и "
+                        "линии, байт " + IntToStr(kOldMemo1 + 1) + ")"},
+        {version24, "src.frf: это не отчёт 2.x или отчёт версии формата, которую программа не знает: первый байт 24, "
+                    "а программа читает версии 23 и 25"},
+    };
+    for (const auto& [data, message] : cases) {
+        try {
+            LoadFrf(data, fkTemplate, "src.frf");
+            ADD_FAILURE() << message << ": no error";
+        } catch (const EReportError& e) {
+            EXPECT_EQ(String(e.what()), message);
+        }
+    }
 }
 
 TEST(FrfFormat, TemplatesAndPreparedReportsAreNotMixedUp) {
@@ -600,11 +697,92 @@ TEST(FrfFormat, PreparedReportsHoldTheirPagesInTurn) {
     ExpectReportError([&] { SaveFrf(pages, fkTemplate, "src.frf"); }, "в шаблоне больше 256 страниц", "300 pages");
 }
 
+// A prepared report opens with its pages checked and their objects made when a page is first looked
+// at; a page nobody looked at is saved with the records its file had, wherever they now stand.
+TEST(FrfFormat, APreparedReportsPagesAreMadeWhenFirstLookedAt) {
+    const String bytes = SaveFrf(ReportSamples::LongReport(3), fkPrepared, "x");
+    const TFrfReport original = ReadFrfRecords(bytes, fkPrepared, "x");
+    TReportDocument loaded = LoadFrf(bytes, fkPrepared, "x");
+    EXPECT_EQ(loaded.ObjectCount(), static_cast<std::int64_t>(original.Objects.size()));
+    EXPECT_EQ(loaded.ObjectsInFile, static_cast<std::int64_t>(original.Objects.size()));
+    for (const TReportPage& page : loaded.Pages) EXPECT_FALSE(page.Built());
+    auto* second = static_cast<TReportText*>(loaded.Pages[1].FindObject("mPage"));
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->Text, "Страница 2 из 3");
+    EXPECT_TRUE(loaded.Pages[1].Built());
+    EXPECT_FALSE(loaded.Pages[0].Built());
+
+    // A longer printer name moves every record after it; the page edited is written from its
+    // objects, the others as the file had them.
+    second->Text = "Вторая";
+    for (auto& [name, value] : loaded.RootProps)
+        if (name == "PrintOptions.Printer") value = "Принтер в другой комнате";
+    if (!FindProp(loaded.RootProps, "PrintOptions.Printer"))
+        loaded.RootProps.emplace_back("PrintOptions.Printer", "Принтер в другой комнате");
+    const TFrfReport saved = ReadFrfRecords(SaveFrf(loaded, fkPrepared, "x"), fkPrepared, "x");
+    EXPECT_FALSE(loaded.Pages[0].Built());
+    EXPECT_FALSE(loaded.Pages[2].Built());
+    TFrfReport expected = original;
+    expected.PrinterName = "Принтер в другой комнате";
+    for (TFrfObject& object : expected.Objects)
+        if (object.Page == 1 && object.Name == "mPage") object.View.Memo = {"Вторая"};
+    EXPECT_EQ(saved, expected);
+}
+
+// The check made while opening is the one building a page relies on: whatever opens builds every
+// page and passes the document's check, and whatever the records' reader refuses does not open.
+TEST(FrfFormat, APreparedReportOpensOnlyWhatItsPagesBuild) {
+    const String good = SaveFrf(LoadFrf(RealFile("ua_NomnGroup.frf"), fkTemplate, "x"), fkPrepared, "x");
+    // The error opening raises; what opened must build and pass the check.
+    auto opens = [](const String& data) {
+        TReportDocument document;
+        try {
+            document = LoadFrf(data, fkPrepared, "src.frf");
+        } catch (const EReportError& e) {
+            return String(e.what());
+        }
+        try {
+            for (const TReportPage& page : document.Pages) page.Objects();
+            CheckReportDocument(document, "src.frf");
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << "opened, but a page does not build: " << e.what();
+        }
+        return String();
+    };
+    auto readable = [](const String& data) {
+        try {
+            ReadFrfRecords(data, fkPrepared, "src.frf");
+            return true;
+        } catch (const EReportError&) {
+            return false;
+        }
+    };
+    ASSERT_EQ(opens(good), "");
+    for (std::size_t at = 0; at < good.size(); ++at)
+        for (char value : {'\x00', '\x02', '\x7F', '\xFF'}) {
+            String data = good;
+            data[at] = value;
+            const String error = opens(data);
+            if (!readable(data)) {
+                EXPECT_NE(error, "") << "byte " << at << " set to " << int(value);
+            }
+        }
+
+    // A text far off in a band far off the other way is judged when the report opens.
+    TFrfReport far = ReadFrfRecords(good, fkPrepared, "x");
+    for (TFrfObject& object : far.Objects) {
+        if (object.Name == "ReportTitle1") object.View.Left = -900000;
+        if (object.Name == "Memo1") object.View.Left = 900000;
+    }
+    EXPECT_NE(opens(WriteFrfRecords(far, fkPrepared, "x")).find("Left"), String::npos);
+}
+
 // The pages of a real template make a prepared report that opens with every object and text, and
 // that prepared report's pages make a template again.
 TEST(FrfFormat, ARealTemplatesPagesSaveAsAPreparedReportAndBack) {
     const TReportDocument templ = LoadFrf(RealFile("ua_rep_oper_db1.frf"), fkTemplate, "t.frf");
     const TReportDocument prepared = LoadFrf(SaveFrf(templ, fkPrepared, "p.frp"), fkPrepared, "p.frp");
+    EXPECT_FALSE(prepared.Pages[0].Built());
     EXPECT_EQ(prepared.PageCount(), templ.PageCount());
     EXPECT_EQ(prepared.ObjectCount(), templ.ObjectCount());
     EXPECT_TRUE(prepared == templ);
