@@ -1216,7 +1216,6 @@ private:
     }
 
     void ParseXml() {
-        if (TReportReadBudget* budget = TReportReadBudget::Active()) budget->BeginParse();
         pugi::xml_parse_result result = FXml.load_buffer_inplace(FText.data(), FText.size(), pugi::parse_default,
                                                                  pugi::encoding_utf8);
         if (result.status == pugi::status_out_of_memory) {
@@ -1224,6 +1223,7 @@ private:
             if (TReportReadBudget* budget = TReportReadBudget::Active()) budget->Refuse(FSource);
             Fail("не хватает памяти для разбора XML");
         }
+        if (result) CheckModelCost();
         if (result) {
             // The parser takes several roots and text beside them; a report file has one root.
             int roots = 0;
@@ -1253,6 +1253,28 @@ private:
             result.status == pugi::status_end_element_mismatch)
             what = "файл обрывается раньше конца";
         Fail("строка " + IntToStr(line) + ": " + what);
+    }
+
+    // Before anything is built from the parsed document: what building it would take must fit the
+    // read budget.
+    void CheckModelCost() const {
+        const TReportReadBudget* budget = TReportReadBudget::Active();
+        if (!budget) return;
+        std::int64_t elements = 0, attributes = 0;
+        pugi::xml_node node = FXml.first_child();
+        while (node) {
+            if (node.type() == pugi::node_element) {
+                ++elements;
+                for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) ++attributes;
+            }
+            if (node.first_child()) {
+                node = node.first_child();
+                continue;
+            }
+            while (node && !node.next_sibling()) node = node.parent();
+            if (node) node = node.next_sibling();
+        }
+        budget->CheckModel(elements, attributes, FText.size(), FSource);
     }
 
     static TReportProps Attributes(const pugi::xml_node& node) {

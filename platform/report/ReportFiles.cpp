@@ -74,9 +74,11 @@ constexpr std::int64_t kMegabyte = 1 << 20;
 constexpr std::int64_t kBudgetBase = 100 * kMegabyte;
 constexpr std::int64_t kBudgetCeiling = 1536 * kMegabyte;
 constexpr std::int64_t kBudgetPerFileByte = 4;
-// What the model built from a parse costs, at most, for each byte the parse took (objects with
-// their fonts, frames and kept attributes over the parser's nodes), plus the parse itself.
-constexpr std::int64_t kParseShare = 8;
+// What the model costs at most for each element and attribute the parser found: an object with its
+// font, frame and kept attributes, or a kept element, and the room its list grows by; an attribute
+// kept as a pair of texts. The texts' bytes are copied besides.
+constexpr std::int64_t kModelPerElement = 400;
+constexpr std::int64_t kModelPerAttribute = 100;
 
 thread_local TReportReadBudget* ActiveBudget = nullptr;
 
@@ -107,9 +109,9 @@ TReportReadBudget::TReportReadBudget(std::size_t fileSize)
     if (FOuter) {
         FShared = FOuter->FShared;
     } else {
-        FOwn.Start = ReportMemoryInUse();
+        // The file's bytes, read before the budget began, are counted as taken.
+        FOwn.Start = ReportMemoryInUse() - static_cast<std::int64_t>(fileSize);
         FOwn.Limit = LimitFor(fileSize);
-        FOwn.ParseCeiling = FOwn.Limit;
     }
     ActiveBudget = this;
 }
@@ -124,16 +126,21 @@ TReportReadBudget::~TReportReadBudget() {
 TReportReadBudget* TReportReadBudget::Active() { return ActiveBudget; }
 
 void TReportReadBudget::SetFileSize(std::size_t fileSize) {
-    if (FShared == &FOwn) FOwn.Limit = FOwn.ParseCeiling = LimitFor(fileSize);
-}
-
-void TReportReadBudget::BeginParse() {
-    const std::int64_t used = ReportMemoryInUse() - FShared->Start;
-    FShared->ParseCeiling = used + std::max<std::int64_t>(0, FShared->Limit - used) / kParseShare;
+    if (FShared == &FOwn) FOwn.Limit = LimitFor(fileSize);
 }
 
 bool TReportReadBudget::ParserMayTake(std::size_t bytes) const {
-    return ReportMemoryInUse() - FShared->Start + static_cast<std::int64_t>(bytes) <= FShared->ParseCeiling;
+    // A parse that takes all the budget is refused anyway once its model is reckoned: stopping at
+    // three quarters refuses it sooner and keeps the peak off the limit.
+    const std::int64_t parserLimit = FShared->Limit - FShared->Limit / 4;
+    return ReportMemoryInUse() - FShared->Start + static_cast<std::int64_t>(bytes) <= parserLimit;
+}
+
+void TReportReadBudget::CheckModel(std::int64_t elements, std::int64_t attributes, std::size_t textBytes,
+                                   const String& source) const {
+    const std::int64_t model = elements * kModelPerElement + attributes * kModelPerAttribute +
+                               static_cast<std::int64_t>(textBytes);
+    if (ReportMemoryInUse() - FShared->Start + model > FShared->Limit) Refuse(source);
 }
 
 void TReportReadBudget::Refuse(const String& source) const {

@@ -17,12 +17,13 @@ enum TReportFileKind { fkTemplate, fkPrepared };
 String ReadReportFile(const String& fileName);
 // From the stream's position to its end, with the same limit.
 String ReadReportStream(TStream* stream, const String& source);
-// The memory reading one file may take: its growth since the reading began stays within four
-// times the file's size plus 100 MB, and never above 1.5 GB. While it lives it is the thread's
-// active budget; a budget made while another is active shares that one's start and limit. The
-// XML parser asks it before every block it takes: a parse may take an eighth of what is left when
-// it begins, as the model built from what was parsed costs up to seven times as much again. A
-// budget that ends by a refusal hands the freed memory back to the system.
+// The memory reading one file may take: its growth since the file was read (its bytes, held when
+// the budget is made, count as taken) stays within four times the file's size plus 100 MB, and
+// never above 1.5 GB. While it lives it is the thread's active budget; a budget made while another
+// is active shares that one's start and limit. The XML parser asks it before every block it takes
+// (it may take three quarters of it), and a parsed document is built only when the model's cost,
+// reckoned from the parser's count of elements and attributes, fits too. A budget that ends by a
+// refusal hands the freed memory back to the system.
 class TReportReadBudget {
 public:
     explicit TReportReadBudget(std::size_t fileSize);
@@ -31,11 +32,13 @@ public:
     TReportReadBudget& operator=(const TReportReadBudget&) = delete;
 
     static TReportReadBudget* Active();
-    // For a file whose size is known only once it is unpacked.
+    // For a file whose size is known only once it is unpacked (the budget made with 0 before).
     void SetFileSize(std::size_t fileSize);
     std::int64_t Limit() const { return FShared->Limit; }
-    void BeginParse();
     bool ParserMayTake(std::size_t bytes) const;
+    // Raises EReportError naming source unless a model of that many elements and attributes, with
+    // textBytes of text, fits beside what is taken already.
+    void CheckModel(std::int64_t elements, std::int64_t attributes, std::size_t textBytes, const String& source) const;
     // Raises EReportError naming source: the reading would take more than its limit.
     [[noreturn]] void Refuse(const String& source) const;
 
@@ -43,7 +46,6 @@ private:
     struct Shared {
         std::int64_t Start = 0;
         std::int64_t Limit = 0;
-        std::int64_t ParseCeiling = 0;
     };
     Shared FOwn;
     Shared* FShared;

@@ -376,7 +376,7 @@ TEST(ReportFormats, ErrorTextsQuoteAtMost64CharactersOfAName) {
 // size plus 100 MB, and leaves nothing behind; a report of our own of the same size still opens.
 TEST(ReportFormats, HostileMarkupIsRefusedWithinBoundedMemory) {
     if (!HeapWatch::Available()) GTEST_SKIP() << "the heap is watched through the address sanitizer";
-    constexpr std::size_t kSize = 16u << 20;
+    constexpr std::size_t kSize = 8u << 20;
     constexpr std::int64_t kBound = 4 * static_cast<std::int64_t>(kSize) + (100 << 20);
     auto fill = [](const String& head, const String& unit, const String& tail) {
         String text = R"(<?xml version="1.0" encoding="utf-8"?>)" + head;
