@@ -44,6 +44,7 @@ TfrmDBGFs::TfrmDBGFs(TComponent* owner) : TFrame(owner) {
     DrawFindGlyph(img->Picture()->Bitmap());
 
     edStr = new TQXNFEdit(this);
+    edStr->BeginLoading();
     edStr->SetName("edStr");
     edStr->SetParent(this);
     edStr->SetBounds(30, 6, 106, 22);
@@ -51,4 +52,7 @@ TfrmDBGFs::TfrmDBGFs(TComponent* owner) : TFrame(owner) {
     edStr->SetBorderInactiveColor(clSilver);
     edStr->SetBrushColor(clWindow);
     edStr->SetCaretColor(clMaroon);
+    edStr->Constraints().MinHeight = 15;
+    edStr->Constraints().MinWidth = 15;
+    edStr->EndLoading();
 }

@@ -2,6 +2,7 @@
 
 #include "qxlib/Nclr.h"
 #include "qxlib/QXDBGrid.h"
+#include "qxlib/QXTypes.h"
 #include "vcl/ADODB.h"
 #include "vcl/ComCtrls.h"
 #include "vcl/ExtCtrls.h"
@@ -420,22 +421,7 @@ void TQXSpeedBtn::SetShortKeyItalic(bool value) {
     if (ChangeField(FShortKeyItalic, value)) ShortKeyChanged();
 }
 
-String TQXSpeedBtn::PreparedCaption(const TStrings* lines) {
-    if (!lines || lines->Count() == 0) return {};
-    const String trimmed = Trim(lines->Text());
-    String text;
-    for (std::size_t i = 0; i < trimmed.size(); ++i) {
-        const char c = trimmed[i];
-        if (c != '\r' && c != '\n') {
-            text += c;
-            continue;
-        }
-        text += "\r\n";
-        if (c == '\r' && i + 1 < trimmed.size() && trimmed[i + 1] == '\n') ++i;
-    }
-    while (!text.empty() && static_cast<unsigned char>(text.back()) < 32) text.pop_back();
-    return text;
-}
+String TQXSpeedBtn::PreparedCaption(const TStrings* lines) { return qxCaptionText(lines); }
 
 void TQXSpeedBtn::CalcCoords() {
     FCaptionText = PreparedCaption(FCaption);
@@ -588,9 +574,7 @@ void TQXCustomMenuBtn::CheckMenuDropdown() {
     FDropping = true;
     Repaint();
     EndDroppingAfter([this] {
-        // The menu opened by a click or a key: a press anywhere on the button that closes it must
-        // not open it again.
-        if (CheckMenu(GetDropdownMenuPos())) RemoveClosingPress([this](TPoint p) { return OnButton(p); });
+        if (CheckMenu(GetDropdownMenuPos())) RemoveClosingPress([this](TPoint p) { return OpensMenuAt(p); });
     });
 }
 
@@ -686,7 +670,9 @@ bool TQXMenuBtn::MouseOnMark() {
     return strip.Contains(cursor);
 }
 
+// The mark strip; without OnClick the face opens the menu as well (on the release, through Click).
 bool TQXMenuBtn::OpensMenuAt(TPoint client) const {
+    if (!OnClick) return OnButton(client);
     return client.x >= ClientWidth() - kMarkStrip && client.x <= ClientWidth() - 1 && client.y >= 0 &&
            client.y <= ClientHeight();
 }

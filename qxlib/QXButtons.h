@@ -281,10 +281,11 @@ protected:
     // The glyph by the menu buttons' rule: shadowed only while lit and not pressed or dropping.
     void PaintMenuGlyph();
     void DrawMarkInColor(TColor color);
-    // Runs the drop-down of a press: the menu, then removes a queued press on the part of the
-    // button that opens the menu, so the click that closed the menu does not reopen it.
+    // Runs the drop-down of a press: the menu, then removes a queued press that would reopen it, so
+    // the click that closed the menu does not open it again.
     void DropDownFromPress(TMouseButton button, TShiftState shift, int x, int y);
-    // Whether a press at the client point opens the menu.
+    // Whether a press (with its release) at the client point opens the menu; such a press that
+    // closed the menu is dropped, any other goes on to the button.
     virtual bool OpensMenuAt(TPoint client) const = 0;
     virtual void DoMouseUp(TMouseButton button, TShiftState shift, int x, int y) = 0;
     // Runs the drop-down; dropping ends and the button repaints afterwards, also when it fails.

@@ -210,8 +210,12 @@ void TQXDateGrid::RepeatTick() {
 // ---------------------------------------------------------------------------------------------
 // Geometry
 
-// A calendar in a pop-up window has the system's drop shadow instead of its own.
-bool TQXDateGrid::HasShadow() { return !(qxDropShadowAvailable() && dynamic_cast<TQXPopupWindow*>(Parent())); }
+// A calendar in a pop-up window that asked for a drop shadow has the system's instead of its own,
+// where the desktop draws one.
+bool TQXDateGrid::HasShadow() {
+    const auto* popup = dynamic_cast<TQXPopupWindow*>(Parent());
+    return !(popup && popup->Shadow && qxDropShadowDrawn());
+}
 
 TRect TQXDateGrid::OuterRect() {
     TRect outer = ClientRect();

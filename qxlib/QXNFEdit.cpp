@@ -9,6 +9,8 @@
 namespace {
 
 constexpr int kIndent = 4;
+// Below this the border, the text and the caret strip overlap.
+constexpr int kMinSize = 15;
 
 String Utf8(const std::u32string& text) { return UCS4StringToUnicodeString(text); }
 
@@ -224,6 +226,10 @@ void TQXNFEdit::MouseDown(TMouseButton button, TShiftState, int x, int y) {
 
 void TQXNFEdit::Loaded() {
     TGraphicControl::Loaded();
+    TSizeConstraints& limits = Constraints();
+    limits.MinWidth = std::max(limits.MinWidth, kMinSize);
+    limits.MinHeight = std::max(limits.MinHeight, kMinSize);
+    SetBounds(Left(), Top(), Width(), Height());  // a smaller loaded size grows to the limits
     Invalidate();
 }
 

@@ -41,6 +41,8 @@ public:
     int VisibleCaret() const { return FVisibleCaret; }
 
 protected:
+    // The loaded field is never narrower or lower than 15 pixels: smaller minimum constraints are
+    // raised to 15.
     void Loaded() override;
     void Paint() override;
     void Dispatch(TMessage& message) override;

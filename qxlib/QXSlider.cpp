@@ -62,6 +62,13 @@ void TQXSlider::SetPosition(int value) {
     Change();
 }
 
+void TQXSlider::KeepPositionInRange() {
+    const int last = std::max(0, Maximum());
+    if (FPosition <= last) return;
+    FPosition = last;
+    Change();
+}
+
 void TQXSlider::SetValue(int value) {
     if (value == Value()) return;
     const int maximum = Maximum();
@@ -104,6 +111,7 @@ void TQXSlider::SetThumbHeight(int value) {
 void TQXSlider::SetThumbWidth(int value) {
     if (value < 5) return;
     if (!ChangeProperty(FThumbWidth, value)) return;
+    KeepPositionInRange();
     DrawTrack();
     DrawThumb();
 }
@@ -158,6 +166,7 @@ void TQXSlider::SetHideMarks(bool value) {
 }
 void TQXSlider::SetDirection(TQXDirection value) {
     if (!ChangeProperty(FDirection, value)) return;
+    KeepPositionInRange();
     DrawTrack();
     DrawThumb();
 }
@@ -263,10 +272,10 @@ void TQXSlider::Dispatch(TMessage& message) {
         return;
     // Track and thumb take their colours for the focus and the enabled state, and their places
     // for the size, as the message comes.
+    case WM_SIZE: KeepPositionInRange(); [[fallthrough]];
     case CM_ENTER:
     case CM_EXIT:
     case CM_ENABLEDCHANGED:
-    case WM_SIZE:
         TCustomControl::Dispatch(message);
         DrawTrack();
         DrawThumb();

@@ -128,6 +128,9 @@ private:
     void ThumbMouseMove(int x, int y);
     void ThumbMouseUp(TMouseButton button);
     void Change();
+    // A shorter slider or a wider cell that leaves the position past the last cell moves it to the
+    // last cell (raising OnChange), so the thumb stays on the slider and the keys go on working.
+    void KeepPositionInRange();
 
     TQXSliderGrad* FTrack = nullptr;
     TQXSliderGrad* FThumb = nullptr;

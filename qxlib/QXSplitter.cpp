@@ -107,6 +107,8 @@ TCursor TQXSplitter::GetCursor() const {
     }
 }
 
+TCursor TQXSplitter::Cursor() const { return FSizing ? TCustomPanel::Cursor() : GetCursor(); }
+
 TControl* TQXSplitter::FindControl() const {
     if (!Parent()) return nullptr;
     TPoint probe;
@@ -308,18 +310,16 @@ void TQXSplitter::StopSizing(int x, int y, bool apply) {
     if (apply) Changed();
 }
 
-// The sized control grows by the distance dragged (from the right or bottom edge for controls
-// aligned there), keeps at least one pixel and stops 3 pixels short of the room in the parent.
+// The sized control grows by the distance dragged, from its right or bottom edge when it is
+// aligned there (the other sibling's alignment does not count), keeps at least one pixel and stops
+// 3 pixels short of the room in the parent.
 void TQXSplitter::ApplySize(int x, int y) {
     TControl* sized = FStyle == 1 || FStyle == 3 ? FControlFirst : FControlSecond;
     if (!sized || !Parent()) return;
     CheckPosition(x, y);
     int originX = FOrigin.x, originY = FOrigin.y;
-    auto siblingAligned = [this](TAlign align) {
-        return (FControlFirst && FControlFirst->Align() == align) || (FControlSecond && FControlSecond->Align() == align);
-    };
-    if (siblingAligned(alRight)) x = -x, originX = -originX;
-    if (siblingAligned(alBottom)) y = -y, originY = -originY;
+    if (sized->Align() == alRight) x = -x, originX = -originX;
+    if (sized->Align() == alBottom) y = -y, originY = -originY;
     TWinControl* parent = Parent();
     parent->DisableAlign();
     try {

@@ -48,6 +48,9 @@ public:
     int GetStyle() const;
     // crVSplit for heights, crHSplit for widths, crDefault when nothing is sized.
     TCursor GetCursor() const;
+    // Reads the style's cursor, so it follows a sibling's alignment; during a drag the one the
+    // drag shows (crNoDrop at a limit).
+    TCursor Cursor() const override;
     // The first of the parent's controls just before the bar on its alignment's side, or null.
     TControl* FindControl() const;
     bool Sizing() const { return FSizing; }

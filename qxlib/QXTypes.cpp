@@ -27,7 +27,21 @@ bool qxHoverNotice(TControl* control, const TMessage& message, bool& hovered, co
 
 String qxCaptionText(const TStrings* lines) {
     if (!lines) return String();
-    return StringReplace(Trim(lines->Text()), "\n", "\r\n", {rfReplaceAll});
+    // A line of the list may hold breaks of its own (a lone CR, or CR LF): each break of any kind
+    // becomes one CR LF.
+    const String trimmed = Trim(lines->Text());
+    String text;
+    text.reserve(trimmed.size() + trimmed.size() / 8);
+    for (std::size_t i = 0; i < trimmed.size(); ++i) {
+        const char c = trimmed[i];
+        if (c != '\r' && c != '\n') {
+            text += c;
+            continue;
+        }
+        text += "\r\n";
+        if (c == '\r' && i + 1 < trimmed.size() && trimmed[i + 1] == '\n') ++i;
+    }
+    return text;
 }
 
 bool qxDropShadowAvailable(const OSVERSIONINFOA& info) {
@@ -39,6 +53,11 @@ bool qxDropShadowAvailable() {
     OSVERSIONINFOA info;
     info.dwOSVersionInfoSize = sizeof(info);
     return GetVersionExA(&info) && qxDropShadowAvailable(info);
+}
+
+bool qxDropShadowDrawn() {
+    BOOL drawn = FALSE;
+    return qxDropShadowAvailable() && SystemParametersInfoA(SPI_GETDROPSHADOW, 0, &drawn, 0) && drawn;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -21,13 +21,17 @@ bool qxMouseNoticeWhileEnabled(TControl* control, const TMessage& message);
 bool qxHoverNotice(TControl* control, const TMessage& message, bool& hovered, const TNotifyEvent& onEnter,
                    const TNotifyEvent& onLeave);
 
-// A caption of several lines as the library's controls draw it: CR LF line breaks, blanks and
-// control characters trimmed at both ends; empty without a list.
+// A caption of several lines as the library's controls draw it: every CR, LF or CR LF (between the
+// lines or inside one) becomes one CR LF, blanks and control characters are trimmed at both ends;
+// empty without a list.
 String qxCaptionText(const TStrings* lines);
 
 // Whether the system draws drop shadows under windows: Windows XP (NT 5.1) and later.
 bool qxDropShadowAvailable(const OSVERSIONINFOA& info);
 bool qxDropShadowAvailable();
+// Whether a window whose class asks for a drop shadow gets one on screen: the system offers them and
+// the desktop draws them. Where it does not, a control that counts on one draws its own.
+bool qxDropShadowDrawn();
 
 // A borderless tool window that is never activated, not even by a click into it; shown at a screen
 // point and hidden again as often as needed. Its content controls are its children.

@@ -167,6 +167,11 @@ void TOpenPictureDialogEx::DoShow() {
     TOpenDialogEx::DoShow();
 }
 
+void TOpenPictureDialogEx::DoClose() {
+    TOpenDialogEx::DoClose();
+    if (Application) Application->CancelHint();
+}
+
 // A file that cannot be read as a picture empties the pane without a word.
 void TOpenPictureDialogEx::DoSelectionChange() {
     const String name = FileName();

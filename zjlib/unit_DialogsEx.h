@@ -42,6 +42,8 @@ public:
 
 protected:
     void DoShow() override;
+    // The preview button's hint goes with the dialog.
+    void DoClose() override;
     void DoSelectionChange() override;
     // The picture in a window of its own, at its size; Esc closes it.
     void PreviewClick(TObject* sender);

@@ -111,6 +111,10 @@ void vclMouseEnter(TControl* control) {
     QApplication::sendEvent(widget, &event);
 }
 
+bool vclShowsCursor(TControl* control, TCursor cursor) {
+    return vclWidgetOf(control)->cursor().shape() == CursorShapeOf(cursor);
+}
+
 void vclMouseLeave(TControl* control) {
     QEvent event(QEvent::Leave);
     QApplication::sendEvent(vclWidgetOf(control), &event);

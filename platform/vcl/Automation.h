@@ -15,6 +15,8 @@ void vclClick(TControl* control, int x, int y, TShiftState shift = 0);
 void vclDoubleClick(TControl* control, int x, int y, TShiftState shift = 0);
 void vclMouseEnter(TControl* control);
 void vclMouseLeave(TControl* control);
+// Whether the toolkit shows the cursor over the control.
+bool vclShowsCursor(TControl* control, TCursor cursor);
 void vclWheel(TControl* control, int delta, TShiftState shift = 0);
 // The same at the coordinates of the control's whole window, for its non-client area (a border,
 // scroll bars); the button stays held between down and up.

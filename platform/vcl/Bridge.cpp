@@ -228,6 +228,7 @@ void VclWidget::mouseDoubleClickEvent(QMouseEvent* event) {
 void VclWidget::mouseMoveEvent(QMouseEvent* event) {
     // While a button holds the mouse the toolkit sends no enter or leave: follow it here.
     if (event->buttons()) SetMouseInside(rect().contains(event->position().toPoint()));
+    SyncCursor();
     if (!SendNonClientMouse(event)) SendMouse(WM_MOUSEMOVE, event);
 }
 
@@ -332,8 +333,15 @@ void VclWidget::SetMouseInside(bool inside) {
     FControl->Perform(inside ? CM_MOUSEENTER : CM_MOUSELEAVE);
 }
 
+void VclWidget::SyncCursor() {
+    if (!FControl) return;
+    const Qt::CursorShape shape = CursorShapeOf(FControl->Cursor());
+    if (cursor().shape() != shape) setCursor(shape);
+}
+
 void VclWidget::enterEvent(QEnterEvent* event) {
     QWidget::enterEvent(event);
+    SyncCursor();
     SetMouseInside(true);
 }
 

@@ -83,6 +83,8 @@ private:
     // A character goes to the control unless the dialog takes it.
     void SendCharacter(TWinControl* control, char32_t ch, bool system, LPARAM keyData);
     void SetMouseInside(bool inside);
+    // Shows the cursor the control answers now.
+    void SyncCursor();
     bool MouseStillOver() const;
     bool FMouseInside = false;
     QMargins FNonClient;

@@ -245,7 +245,9 @@ public:
     void SetHint(const String& value) { FHint = value; }
     bool ShowHint() const { return FShowHint; }
     void SetShowHint(bool value) { FShowHint = value; }
-    TCursor Cursor() const { return FCursor; }
+    // The cursor shown over the control, read again whenever the mouse comes in or moves over it; a
+    // control may answer one it works out from its state.
+    virtual TCursor Cursor() const { return FCursor; }
     void SetCursor(TCursor value);
     TPopupMenu* PopupMenu() const { return FPopupMenu; }
     void SetPopupMenu(TPopupMenu* value);

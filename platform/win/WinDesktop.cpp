@@ -169,6 +169,11 @@ void winSetFakeMonitors(const std::vector<WinFakeMonitor>& list) {
 }
 
 BOOL SystemParametersInfoA(UINT action, UINT uiParam, void* param, UINT winIni) {
+    if (action == SPI_GETDROPSHADOW && param) {
+        // The toolkit's windows carry no shadow of their own, whatever their class asks for.
+        *static_cast<BOOL*>(param) = FALSE;
+        return TRUE;
+    }
     if (action != SPI_GETWORKAREA || !param) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;

@@ -189,6 +189,8 @@ void winAdvanceTimers(DWORD milliseconds);
 // Screens and monitors
 
 constexpr UINT SPI_GETWORKAREA = 48;
+// Whether the desktop draws the drop shadow of windows whose class asks for one (a BOOL).
+constexpr UINT SPI_GETDROPSHADOW = 0x1024;
 
 constexpr int SM_CXSCREEN = 0;
 constexpr int SM_CYSCREEN = 1;

@@ -48,6 +48,9 @@ TEST_F(WinDesktopTest, FakeMonitorsDriveMetricsAndWorkArea) {
     EXPECT_EQ(work, (RECT{0, 0, 1920, 1040}));
     EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 1920);
     EXPECT_FALSE(SystemParametersInfoA(0x1234, 0, &work, 0));
+    BOOL shadows = TRUE;
+    ASSERT_TRUE(SystemParametersInfoA(SPI_GETDROPSHADOW, 0, &shadows, 0));
+    EXPECT_FALSE(shadows) << "the desktop draws no window shadows";
 }
 
 TEST_F(WinDesktopTest, MonitorsArePickedByPointAndRectangle) {

@@ -672,6 +672,52 @@ TEST_F(QXMenuButtonsTest, ASpeedMenuButtonDropsDownOnThePressAndIsNotReopenedByT
     EXPECT_EQ(popups, 2);
 }
 
+// The press that closes the open menu is dropped only where it would open the menu again: on a
+// split button with OnClick its mark strip, on one without OnClick and on a speed menu button the
+// whole button. Any other press goes on to the button, so a face press clicks the split button.
+TEST_F(QXMenuButtonsTest, TheClosingPressIsDroppedOnlyWhereItWouldReopenTheMenu) {
+    struct Case {
+        const char* name;
+        bool speed, onClick, byKey;
+        int x;
+        int clicks;
+    };
+    for (const Case& c : {Case{"split, OnClick, by key, face", false, true, true, 10, 1},
+                          Case{"split, OnClick, by key, mark", false, true, true, 30, 0},
+                          Case{"split, OnClick, by the mark, face", false, true, false, 10, 1},
+                          Case{"split, OnClick, by the mark, mark", false, true, false, 30, 0},
+                          Case{"split, no OnClick, by key, face", false, false, true, 10, 0},
+                          Case{"split, no OnClick, by key, mark", false, false, true, 30, 0},
+                          Case{"split, no OnClick, by the mark, face", false, false, false, 10, 0},
+                          Case{"speed, by key", true, false, true, 5, 0},
+                          Case{"speed, by a press", true, false, false, 20, 0}}) {
+        SCOPED_TRACE(c.name);
+        TQXCustomMenuBtn* button = c.speed ? static_cast<TQXCustomMenuBtn*>(Make<TQXSpeedMenuBtn>())
+                                           : static_cast<TQXCustomMenuBtn*>(Make<TQXMenuBtn>());
+        button->SetDropdownMenu(menu);
+        int clicks = 0;
+        if (c.onClick) static_cast<TQXMenuBtn*>(button)->OnClick = [&](TObject*) { ++clicks; };
+        popups = 0;
+        whileOpen = [&] {
+            vclPressOutsideMenu(button, mbLeft, c.x, 5);
+            Hover(button, c.x, 5);
+        };
+        if (c.byKey) {
+            button->CheckMenuDropdown();
+        } else {
+            Press(button, c.speed ? 5 : 30, 5);  // its release went to the open menu
+        }
+        whileOpen = nullptr;
+        vclProcessEvents();
+        vclMouseUp(button, mbLeft, c.x, 5);
+        EXPECT_EQ(popups, 1) << "not reopened";
+        EXPECT_EQ(clicks, c.clicks);
+        EXPECT_FALSE(button->Dropping());
+        EXPECT_FALSE(button->Pressed());
+        delete button;
+    }
+}
+
 TEST_F(QXMenuButtonsTest, AVetoInBeforeDropdownIsAskedAgainNextTime) {
     auto* button = Make<TQXSpeedMenuBtn>();
     button->SetDropdownMenu(menu);

@@ -125,6 +125,21 @@ TEST_F(QXDateEditTest, SetDateShowsDatesOfTheRangeAndBlanksOthers) {
     EXPECT_EQ(edit->Text(), "12.45.7890");
 }
 
+// No system shadow lies under the open calendar, so it shows its own in the edit's shadow colours.
+TEST_F(QXDateEditTest, TheOpenCalendarShowsItsOwnShadow) {
+    edit->SetPopupShadowColor(0x123456);
+    edit->SetPopupShadowBackColor(0x654321);
+    edit->ShowPopup();
+    ASSERT_TRUE(edit->PopupVisible());
+    TBitmap bitmap;
+    vclPaintControl(Grid(), &bitmap);
+    EXPECT_EQ(PixelAt(&bitmap, 168, 80), static_cast<TColor>(0x123456));
+    EXPECT_EQ(PixelAt(&bitmap, 80, 153), static_cast<TColor>(0x123456));
+    EXPECT_EQ(PixelAt(&bitmap, 168, 0), static_cast<TColor>(0x654321));
+    EXPECT_EQ(PixelAt(&bitmap, 167, 80), edit->PopupBorderColor());
+    edit->HidePopup();
+}
+
 // The button, Alt+Down or Space open the calendar on the edit's date in the edit's colours; a blank
 // text leaves the calendar on its previous date. Space is typed instead with SpaceAsChar.
 TEST_F(QXDateEditTest, TheButtonAltDownOrSpaceOpenTheCalendarOnTheDate) {

@@ -244,21 +244,31 @@ TEST_F(QXDateGridTest, TheTitleAndCurrentDayShowTheFocus) {
     EXPECT_FALSE(grid->Focused()) << "a linked calendar takes no focus";
 }
 
-TEST_F(QXDateGridTest, AStandingCalendarDrawsItsShadowAndOneInAPopUpDoesNot) {
+// The desktop draws no drop shadow under any window, so the calendar draws its own one-pixel shadow
+// wherever it stands, also in a pop-up that asked the system for one.
+TEST_F(QXDateGridTest, TheCalendarDrawsItsOwnShadowAlsoInAPopUpSinceTheDesktopDrawsNone) {
     grid->SetShadowColor(0x123456);
     grid->SetShadowBackColor(0x654321);
-    EXPECT_EQ(Pixel(168, 0), 0x654321);
-    EXPECT_EQ(Pixel(0, 153), 0x654321);
-    EXPECT_EQ(Pixel(168, 80), 0x123456);
-    EXPECT_EQ(Pixel(80, 153), 0x123456);
-    EXPECT_EQ(Pixel(167, 80), grid->BorderColor());
-
-    auto* popup = new TQXPopupWindow(form.get(), true);
-    popup->SetBounds(0, 0, 169, 154);
-    grid->SetParent(popup);
-    grid->SetBounds(0, 0, 169, 154);
-    EXPECT_EQ(Pixel(168, 80), grid->BorderColor()) << "the system's drop shadow stands in";
-    EXPECT_EQ(Pixel(80, 153), grid->BorderColor());
+    auto expectShadow = [&] {
+        EXPECT_EQ(Pixel(168, 0), 0x654321);
+        EXPECT_EQ(Pixel(0, 153), 0x654321);
+        EXPECT_EQ(Pixel(168, 80), 0x123456);
+        EXPECT_EQ(Pixel(80, 153), 0x123456);
+        EXPECT_EQ(Pixel(167, 80), grid->BorderColor());
+        EXPECT_EQ(Pixel(80, 152), grid->BorderColor());
+    };
+    {
+        SCOPED_TRACE("standing alone");
+        expectShadow();
+    }
+    for (bool asked : {true, false}) {
+        SCOPED_TRACE(asked ? "in a pop-up with a system shadow asked for" : "in a pop-up without one");
+        auto* popup = new TQXPopupWindow(form.get(), asked);
+        popup->SetBounds(0, 0, 169, 154);
+        grid->SetParent(popup);
+        grid->SetBounds(0, 0, 169, 154);
+        expectShadow();
+    }
 }
 
 TEST_F(QXDateGridTest, TheDayUnderTheMouseAndTheCurrentDayAreFramedWhileTheMouseIsIn) {

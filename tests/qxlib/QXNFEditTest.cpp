@@ -1,5 +1,7 @@
 #include "qxlib/QXNFEdit.h"
 
+#include "qxlib/DBGFsFrm.h"
+
 #include "support/Harness.h"
 #include "vcl/SysUtils.h"
 #include "win/Windows.h"
@@ -148,4 +150,37 @@ TEST_F(QXNFEditTest, ThePressedCharacterGetsTheCaretAndTheCaretIsATriangleUnderI
     vclMouseLeave(edit);
     vclClick(edit, 6, 10);  // not hovered: nothing
     EXPECT_EQ(edit->Caret(), 4);
+}
+
+TEST_F(QXNFEditTest, TheFieldIsNeverSmallerThan15PixelsOnceLoadedAndInTheFindFrame) {
+    TfrmDBGFs* frame = new TfrmDBGFs(form.get());
+    frame->SetParent(form.get());
+    frame->edStr->SetBounds(30, 6, 4, 3);
+    EXPECT_EQ(frame->edStr->Width(), 15);
+    EXPECT_EQ(frame->edStr->Height(), 15);
+
+    struct Case {
+        const char* name;
+        int minWidth, minHeight, width, height;
+        int loadedMinWidth, loadedMinHeight, loadedWidth, loadedHeight;
+    };
+    for (const Case& c : {Case{"no limits, loaded small", 0, 0, 8, 5, 15, 15, 15, 15},
+                          Case{"larger limits stay", 20, 16, 30, 18, 20, 16, 30, 18},
+                          Case{"one side below", 40, 3, 50, 10, 40, 15, 50, 15}}) {
+        SCOPED_TRACE(c.name);
+        TQXNFEdit* field = new TQXNFEdit(form.get());
+        field->BeginLoading();
+        field->SetParent(form.get());
+        field->Constraints().MinWidth = c.minWidth;
+        field->Constraints().MinHeight = c.minHeight;
+        field->SetBounds(0, 40, c.width, c.height);
+        field->EndLoading();
+        EXPECT_EQ(field->Constraints().MinWidth, c.loadedMinWidth);
+        EXPECT_EQ(field->Constraints().MinHeight, c.loadedMinHeight);
+        EXPECT_EQ(field->Width(), c.loadedWidth);
+        EXPECT_EQ(field->Height(), c.loadedHeight);
+        field->SetBounds(0, 40, 1, 1);
+        EXPECT_EQ(field->Width(), c.loadedMinWidth);
+        EXPECT_EQ(field->Height(), c.loadedMinHeight);
+    }
 }

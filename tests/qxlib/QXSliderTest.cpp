@@ -2,6 +2,7 @@
 
 #include "support/Harness.h"
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -198,6 +199,46 @@ TEST_F(QXSliderTest, KeysStepAndJumpAlongTheSliderAndAreConsumed) {
     EXPECT_EQ(slider->Position(), 1);
     vclKey(slider, VK_DOWN);
     EXPECT_EQ(slider->Position(), 0);
+}
+
+// A shorter slider or a wider cell that ends before the position takes the position back to the
+// last cell at once, with one OnChange: the thumb stays on the slider and the keys go on from there.
+TEST_F(QXSliderTest, AMaximumShrunkBelowThePositionTakesThePositionToIt) {
+    struct Case {
+        const char* name;
+        std::function<void()> shrink;
+        int position;
+        int changes;
+    };
+    const Case cases[] = {
+        {"shorter", [this] { slider->SetWidth(55); }, 4, 1},
+        {"wider thumb", [this] { slider->SetThumbWidth(20); }, 4, 1},
+        {"vertical, so its height is the length", [this] { slider->SetDirection(qxdVert); }, 2, 1},
+        {"one cell long", [this] { slider->SetWidth(12); }, 0, 1},
+        {"longer", [this] { slider->SetWidth(205); }, 9, 0},
+    };
+    slider->SetFocus();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        slider->SetDirection(qxdHorz);
+        slider->SetThumbWidth(10);
+        slider->SetBounds(10, 10, 105, 30);
+        slider->SetPosition(9);
+        ASSERT_EQ(slider->Position(), 9);
+        changes = 0;
+        c.shrink();
+        EXPECT_EQ(slider->Position(), c.position);
+        EXPECT_EQ(changes, c.changes);
+        const TRect thumb = slider->Thumb()->BoundsRect();
+        EXPECT_GE(thumb.left, 0);
+        EXPECT_GE(thumb.top, 0);
+        EXPECT_LE(thumb.right, slider->Width());
+        EXPECT_LE(thumb.bottom, slider->Height());
+        if (c.position > 0) {
+            vclKey(slider, slider->Direction() == qxdHorz ? VK_LEFT : VK_DOWN);
+            EXPECT_EQ(slider->Position(), c.position - 1) << "the keys move the thumb again";
+        }
+    }
 }
 
 TEST_F(QXSliderTest, TrackAndThumbTakeTheColoursOfTheState) {

@@ -102,6 +102,66 @@ TEST_F(QXSplitterTest, ABarAtTheRightSizesTheSecondControlFromItsRightEdge) {
     EXPECT_EQ(bar->Left(), 300 - 50 - 3);
 }
 
+// The size moves with the line the user saw: the sign of the drag follows the alignment of the
+// control that is sized, never that of the other sibling.
+TEST_F(QXSplitterTest, TheSizedControlFollowsTheLineWhateverTheOtherSiblingsAlignment) {
+    struct Case {
+        const char* name;
+        TAlign sized, other, bar;
+        int dx, dy;
+        int size;  // the sized control's height (top, bottom) or width (left, right) after the drag
+    };
+    for (const Case& c : {Case{"top, the other at the bottom, down", alTop, alBottom, alTop, 0, 30, 80},
+                          Case{"top, the other at the bottom, up", alTop, alBottom, alTop, 0, -20, 30},
+                          Case{"bottom, the other at the top, down", alBottom, alTop, alBottom, 0, 20, 30},
+                          Case{"left, the other at the right, right", alLeft, alRight, alLeft, 25, 0, 75},
+                          Case{"right, the other at the left, right", alRight, alLeft, alRight, 10, 0, 40}}) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<TForm> frame(Construct<TForm>(nullptr));
+        frame->SetBorderStyle(bsNone);
+        frame->SetBounds(0, 0, 300, 200);
+        auto panel = [&](TAlign align, int size) {
+            auto* made = new TPanel(frame.get());
+            made->SetParent(frame.get());
+            made->SetAlign(align);
+            if (align == alTop || align == alBottom) made->SetHeight(size);
+            else made->SetWidth(size);
+            return made;
+        };
+        TPanel* sized = panel(c.sized, 50);
+        TPanel* other = panel(c.other, 40);
+        auto* bar = new TQXSplitter(frame.get());
+        bar->SetParent(frame.get());
+        bar->SetAlign(c.bar);
+        panel(alClient, 0);
+        bar->SetControlFirst(sized);
+        bar->SetControlSecond(other);
+        ASSERT_NE(bar->GetStyle(), 0);
+        frame->Show();
+        vclMouseDown(bar, mbLeft, 1, 1);
+        vclMouseMove(bar, 1 + c.dx, 1 + c.dy);
+        vclMouseUp(bar, mbLeft, 1 + c.dx, 1 + c.dy);
+        EXPECT_EQ(c.dy ? sized->Height() : sized->Width(), c.size);
+        EXPECT_EQ(c.dy ? other->Height() : other->Width(), 40) << "the other sibling keeps its size";
+    }
+}
+
+// The bar's cursor is its style's, worked out when it is read and when the mouse comes over the bar,
+// so it follows a sibling whose alignment changed after it was set.
+TEST_F(QXSplitterTest, TheCursorFollowsASiblingsAlignmentReadAndShown) {
+    vclMouseEnter(splitter);
+    EXPECT_TRUE(vclShowsCursor(splitter, crVSplit));
+    vclMouseLeave(splitter);
+    top->SetAlign(alLeft);
+    EXPECT_EQ(splitter->Cursor(), crDefault);
+    vclMouseEnter(splitter);
+    EXPECT_TRUE(vclShowsCursor(splitter, crDefault));
+    top->SetAlign(alTop);
+    EXPECT_EQ(splitter->Cursor(), crVSplit);
+    vclMouseMove(splitter, 10, 1);
+    EXPECT_TRUE(vclShowsCursor(splitter, crVSplit)) << "also while the mouse stays over the bar";
+}
+
 TEST_F(QXSplitterTest, TheLimitHoldsTheLineAwayFromTheEdgeAndShowsTheNoDropCursor) {
     vclMouseDown(splitter, mbLeft, 10, 1);
     vclMouseMove(splitter, 10, -10);

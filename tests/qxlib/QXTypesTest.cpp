@@ -1,6 +1,10 @@
 #include "qxlib/QXTypes.h"
 
 #include "qxlib/Nclr.h"
+#include "qxlib/QXButtons.h"
+#include "qxlib/QXCheckBox.h"
+#include "qxlib/QXLabel.h"
+#include "qxlib/QXRadioButton.h"
 #include "support/Harness.h"
 
 #include <memory>
@@ -362,4 +366,40 @@ TEST_F(QXTypesTest, TheGridHintRaisesTheApplicationsOnHintWhenPainted) {
     vclPaintControl(hint.get(), &bitmap);
     Application->OnHint = nullptr;
     EXPECT_EQ(sender, hint.get());
+}
+
+// The check box, the radio button, the label and the caption button read their caption lines alike:
+// a line added whole may carry breaks of its own, and every break of any kind is one CR LF.
+TEST_F(QXTypesTest, EveryCaptionBreakBecomesOneCrLfInEveryControl) {
+    std::unique_ptr<TForm> form(Construct<TForm>(nullptr));
+    auto* check = new TQXCheckBox(form.get());
+    auto* radio = new TQXRadioButton(form.get());
+    auto* label = new TQXLabel(form.get());
+    for (TControl* control : std::initializer_list<TControl*>{check, radio, label}) control->SetParent(form.get());
+    struct Case {
+        const char* name;
+        std::vector<String> lines;
+        String text;
+    };
+    for (const Case& c : {Case{"lone CR", {"a\rb"}, "a\r\nb"},
+                          Case{"lone LF", {"a\nb"}, "a\r\nb"},
+                          Case{"CR LF inside a line", {"a\r\nb", "c"}, "a\r\nb\r\nc"},
+                          Case{"LF CR is two breaks", {"a\n\rb"}, "a\r\n\r\nb"},
+                          Case{"breaks at the ends trimmed", {"\r\n a\r", "", "b \r"}, "a\r\n\r\nb"},
+                          Case{"no breaks", {"  one  "}, "one"}}) {
+        SCOPED_TRACE(c.name);
+        // Lines are added whole, as a form's streaming adds them: the list keeps their own breaks.
+        TStringList lines;
+        for (TStrings* list : {static_cast<TStrings*>(&lines), check->Caption(), radio->Caption(), label->Caption()}) {
+            list->Clear();
+            for (const String& line : c.lines) list->Add(line);
+        }
+        check->RefreshFcap();
+        radio->RefreshFcap();
+        EXPECT_EQ(qxCaptionText(&lines), c.text);
+        EXPECT_EQ(TQXSpeedBtn::PreparedCaption(&lines), c.text);
+        EXPECT_EQ(check->CaptionText(), c.text);
+        EXPECT_EQ(radio->CaptionText(), c.text);
+        EXPECT_EQ(label->CaptionText(), c.text);
+    }
 }

@@ -4,6 +4,7 @@
 #include "vcl/Forms.h"
 
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -132,6 +133,31 @@ TEST_F(DialogsEx, ThePicturePaneStandsRightOfTheStandardControlsAndShowsTheCurre
         vclFileDialogClose(false);
     });
     EXPECT_FALSE(dialog.Execute());
+}
+
+TEST_F(DialogsEx, ThePreviewButtonsHintGoesWhenTheDialogCloses) {
+    const String small = Picture("small.bmp", 20, 10, clBlue);
+    ManualTimers timers;
+    Application->SetHintPause(500);
+    for (bool save : {false, true}) {
+        SCOPED_TRACE(save ? "save" : "open");
+        std::unique_ptr<TOpenPictureDialogEx> dialog(save ? new TSavePictureDialogEx(nullptr)
+                                                          : new TOpenPictureDialogEx(nullptr));
+        dialog->SetInitialDir(Scratch.Path());
+        vclPost([&] {
+            vclFileDialogSelect(small.c_str());
+            vclMouseMove(dialog->PreviewButton(), 5, 5);
+            timers.Advance(500);
+            THintWindow* hint = Application->ShownHintWindow();
+            ASSERT_NE(hint, nullptr);
+            EXPECT_EQ(hint->Caption(), "Preview");
+            vclFileDialogClose(false);
+        });
+        dialog->Execute();
+        EXPECT_EQ(Application->ShownHintWindow(), nullptr);
+        timers.Advance(3000);
+        EXPECT_EQ(Application->ShownHintWindow(), nullptr) << "nor does it come back";
+    }
 }
 
 TEST_F(DialogsEx, ThePreviewShowsThePictureWholeAndEscClosesOnlyThePreview) {
