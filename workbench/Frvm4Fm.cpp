@@ -680,7 +680,7 @@ void TfmFrvm4::PrepareFileDialog(TOpenDialog* dialog) const {
 
 void TfmFrvm4::WritePages(const String& fileName, bool compressed) {
     if (!compressed) frDes->PreviewPages()->SaveToFile(fileName);
-    else if (!fmFrc4 || !fmFrc4->SaveCompressedReport(fileName, frPview)) ReportFail(fileName, kCannotWrite);
+    else if (!fmFrc4 || !fmFrc4->SaveCompressedReport(fileName, frPview)) ReportWriteFail(fileName, kCannotWrite);
 }
 
 void TfmFrvm4::LoadPages(const String& fileName) {
@@ -809,7 +809,7 @@ void TfmFrvm4::popRtfJPGClick(TObject*) {
         }
         view->Reformat();
         if (pages == 0) return;
-        if (!view->SaveRTF(document, false)) ReportFail(document, kCannotWrite);
+        if (!view->SaveRTF(document, false)) ReportWriteFail(document, kCannotWrite);
     }
     OpenViewerExport(document);
 }

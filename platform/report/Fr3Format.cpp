@@ -2381,7 +2381,7 @@ String Fr3Text(String data) {
 }
 
 String SaveFr3(const TReportDocument& document, TReportFileKind kind, const String& target) {
-    CheckReportDocument(document, target);
+    CheckReportDocument(document, target, true);
     return Writer().Document(document, kind);
 }
 

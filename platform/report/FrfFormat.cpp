@@ -685,7 +685,7 @@ public:
     const String& Target() const { return FTarget; }
 
     [[noreturn]] void Fail(const String& what) const {
-        ReportFail(FTarget, (Context.empty() ? String() : Context + ": ") + what);
+        ReportWriteFail(FTarget, (Context.empty() ? String() : Context + ": ") + what);
     }
 
     void U8(std::uint8_t v) { FOut += static_cast<char>(v); }
@@ -1683,7 +1683,7 @@ TReportDocument LoadFrf(String data, TReportFileKind kind, const String& source)
 }
 
 String SaveFrf(const TReportDocument& document, TReportFileKind kind, const String& target) {
-    CheckReportDocument(document, target);
+    CheckReportDocument(document, target, true);
     std::vector<TRawRecords> rawPages;
     const TFrfReport report = ToRecords(document, kind, target, rawPages);
     return WriteRecords(report, kind, target, rawPages);

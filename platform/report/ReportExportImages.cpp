@@ -187,7 +187,7 @@ int WriteToString(GifFileType* gif, const GifByteType* data, int length) {
 
 [[noreturn]] void GifFail(const String& fileName, int error) {
     const char* reason = GifErrorString(error);
-    ReportFail(fileName, String("GIF: ") + (reason ? reason : "ошибка записи"));
+    ReportWriteFail(fileName, String("GIF: ") + (reason ? reason : "ошибка записи"));
 }
 
 // A picture reduced to its own 256 colours.
@@ -302,7 +302,7 @@ QImage Stacked(const PagePictures& pictures, const String& fileName, const TExpo
         [&](int i, QImage& image) {
             height += image.height();
             if (height > kMaxJpegSide)
-                ReportFail(fileName, "страницы вместе выше " + IntToStr(kMaxJpegSide) +
+                ReportWriteFail(fileName, "страницы вместе выше " + IntToStr(kMaxJpegSide) +
                                          " точек, больше одного рисунка JPEG: сохраните каждую страницу в свой файл");
             images[static_cast<std::size_t>(i)] = std::move(image);
         });
@@ -318,7 +318,7 @@ QImage Stacked(const PagePictures& pictures, const String& fileName, const TExpo
 }
 
 void RequirePages(const TReportDocument& pages, const String& fileName) {
-    if (pages.PageCount() == 0) ReportFail(fileName, "в отчёте нет страниц");
+    if (pages.PageCount() == 0) ReportWriteFail(fileName, "в отчёте нет страниц");
 }
 
 }  // namespace

@@ -74,7 +74,7 @@ void AddDocumentInfo(std::string& pdf, const TPdfExportOptions& options, const S
     const std::size_t objectAt = pdf.find(objectHead);
     if (trailerAt == std::string::npos || startAt < trailerAt || info <= 0 || previous <= 0 || dictOpen > dictClose ||
         objectAt == std::string::npos)
-        ReportFail(fileName, "не удалось записать сведения о документе PDF");
+        ReportWriteFail(fileName, "не удалось записать сведения о документе PDF");
     const std::string_view oldInfo = std::string_view(pdf).substr(objectAt, pdf.find("endobj", objectAt) - objectAt);
 
     std::string update = "\n";
@@ -101,7 +101,7 @@ void AddDocumentInfo(std::string& pdf, const TPdfExportOptions& options, const S
 }  // namespace
 
 void ExportPdf(const TReportDocument& pages, const String& fileName, const TPdfExportOptions& options) {
-    if (pages.PageCount() == 0) ReportFail(fileName, "в отчёте нет страниц");
+    if (pages.PageCount() == 0) ReportWriteFail(fileName, "в отчёте нет страниц");
     QByteArray bytes;
     {
         QBuffer buffer(&bytes);
@@ -110,7 +110,7 @@ void ExportPdf(const TReportDocument& pages, const String& fileName, const TPdfE
         writer.setResolution(kResolution);
         writer.setPageLayout(Layout(pages.Pages.front()));
         QPainter painter;
-        if (!painter.begin(&writer)) ReportFail(fileName, "не удалось начать документ PDF");
+        if (!painter.begin(&writer)) ReportWriteFail(fileName, "не удалось начать документ PDF");
         for (int i = 0; i < pages.PageCount(); ++i) {
             Reached(options.Progress, i + 1);
             const TReportPage& page = pages.Pages[static_cast<std::size_t>(i)];

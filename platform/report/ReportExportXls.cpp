@@ -561,7 +561,7 @@ std::vector<Sheet> Sheets(const TReportDocument& pages, const String& fileName, 
     layout.PageTaken = progress;
     const TReportGrid all = LayOutReportGrid(PagePointers(pages), layout);
     if (all.ColCount() > kMaxCols)
-        ReportFail(fileName, "страницы делятся на " + IntToStr(all.ColCount()) + " столбцов, а лист Excel вмещает " +
+        ReportWriteFail(fileName, "страницы делятся на " + IntToStr(all.ColCount()) + " столбцов, а лист Excel вмещает " +
                                  IntToStr(kMaxCols));
     const int pageCount = static_cast<int>(all.PageRows.size());
     auto pageStart = [&](int p) { return p < pageCount ? all.PageRows[static_cast<std::size_t>(p)] : all.RowCount(); };
@@ -572,7 +572,7 @@ std::vector<Sheet> Sheets(const TReportDocument& pages, const String& fileName, 
         int last = first;
         while (last < pageCount && pageStart(last + 1) - rowFrom <= kMaxRows) ++last;
         if (last == first && first < pageCount)
-            ReportFail(fileName, "страница " + IntToStr(first + 1) + " не помещается на лист Excel");
+            ReportWriteFail(fileName, "страница " + IntToStr(first + 1) + " не помещается на лист Excel");
         sheets.push_back(Sheet{"Лист" + IntToStr(static_cast<std::int64_t>(sheets.size()) + 1),
                                RowsOf(all, first, last, rowFrom, pageStart(last)),
                                first < pages.PageCount() ? SheetPrintOf(pages.Pages[static_cast<std::size_t>(first)]) : SheetPrint{}});

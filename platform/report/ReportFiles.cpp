@@ -24,9 +24,17 @@
 extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
-void ReportFail(const String& source, const String& what) {
-    throw EReportError(source.empty() ? what : source + ": " + what);
+namespace {
+
+[[noreturn]] void FailWith(const char* lead, const String& file, const String& what) {
+    throw EReportError(file.empty() ? what : String(lead) + " «" + file + "»: " + what);
 }
+
+}  // namespace
+
+void ReportFail(const String& source, const String& what) { FailWith("Не удалось открыть файл", source, what); }
+
+void ReportWriteFail(const String& target, const String& what) { FailWith("Не удалось записать файл", target, what); }
 
 String ReadReportFile(const String& fileName) {
     int fd = winOpenRegularFile(fileName.c_str(), O_RDONLY);
@@ -469,13 +477,11 @@ namespace {
 
 class Checker {
 public:
-    explicit Checker(const String& source) : FSource(source) {}
+    Checker(const String& source, bool writing) : FSource(source), FWriting(writing) {}
 
     void Document(const TReportDocument& document) {
-        if (document.PageCount() > kReportMaxPages)
-            ReportFail(FSource, "больше " + IntToStr(kReportMaxPages) + " страниц");
-        if (document.ObjectCount() > kReportMaxObjects)
-            ReportFail(FSource, "больше " + IntToStr(kReportMaxObjects) + " объектов");
+        if (document.PageCount() > kReportMaxPages) Refuse("больше " + IntToStr(kReportMaxPages) + " страниц");
+        if (document.ObjectCount() > kReportMaxObjects) Refuse("больше " + IntToStr(kReportMaxObjects) + " объектов");
         for (int i = 0; i < document.PageCount(); ++i) Page(document.Pages[static_cast<std::size_t>(i)], i);
     }
 
@@ -488,7 +494,12 @@ private:
     [[noreturn]] void Fail(const String& what) const {
         String where = "страница " + IntToStr(FPage + 1);
         if (FObject) where += ", объект " + (FObject->Name.empty() ? String("(без имени)") : "«" + ReportQuotedName(FObject->Name) + "»");
-        ReportFail(FSource, where + ": " + what);
+        Refuse(where + ": " + what);
+    }
+
+    [[noreturn]] void Refuse(const String& what) const {
+        if (FWriting) ReportWriteFail(FSource, what);
+        ReportFail(FSource, what);
     }
 
     void Number(double value, double low, double high, const char* name) const {
@@ -583,14 +594,17 @@ private:
     }
 
     const String& FSource;
+    const bool FWriting;
     int FPage = 0;
     const TReportObject* FObject = nullptr;
 };
 
 }  // namespace
 
-void CheckReportDocument(const TReportDocument& document, const String& source) { Checker(source).Document(document); }
+void CheckReportDocument(const TReportDocument& document, const String& source, bool writing) {
+    Checker(source, writing).Document(document);
+}
 
 void CheckReportObject(const TReportObject& object, int pageIndex, const String& source) {
-    Checker(source).Object(object, pageIndex);
+    Checker(source, false).Object(object, pageIndex);
 }

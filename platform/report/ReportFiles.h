@@ -9,8 +9,11 @@
 // Templates hold the design of a report; prepared reports hold the pages it produced.
 enum TReportFileKind { fkTemplate, fkPrepared };
 
-// Raises EReportError with the text "<source>: <what>"; source names the file or stream.
+// Raises EReportError for a file that cannot be read, with the text
+// "Не удалось открыть файл «<source>»: <what>"; source names the file or stream.
 [[noreturn]] void ReportFail(const String& source, const String& what);
+// The same for a file that cannot be written: "Не удалось записать файл «<target>»: <what>".
+[[noreturn]] void ReportWriteFail(const String& target, const String& what);
 
 // The whole file, at most kReportMaxFileSize bytes. Raises EReportError for a missing, unreadable
 // or oversized file.
@@ -85,6 +88,6 @@ TReportCodePage GuessCodePage(std::string_view text);
 // page and object counts, nesting depth and UTF-8 texts. Raises EReportError naming the page and
 // object at fault, in Russian like the loaders' other errors.
 // The objects of a page not built yet are not looked at: the loader that left them so checked them.
-void CheckReportDocument(const TReportDocument& document, const String& source);
+void CheckReportDocument(const TReportDocument& document, const String& source, bool writing = false);
 // The check of one object (not its children) of the page at pageIndex.
 void CheckReportObject(const TReportObject& object, int pageIndex, const String& source);

@@ -47,7 +47,7 @@ void TfrReport::SavePreparedReport(const String& fileName) {
 }
 
 void TfrReport::ExportTo(TfrExportFilter* filter, const String& fileName) {
-    if (!filter) ReportFail(fileName, "не задан фильтр экспорта");
+    if (!filter) ReportWriteFail(fileName, "не задан фильтр экспорта");
     if (!filter->Export(FEMFPages.Document(), fileName)) throw EReportError(filter->ErrorText());
 }
 

@@ -16,7 +16,7 @@ bool TfrExportFilter::Export(const TReportDocument& pages, const String& fileNam
 }
 
 void TfrExportFilter::DoExport(const TReportDocument&, const String& fileName) {
-    ReportFail(fileName, "экспорт в этот формат не поддерживается");
+    ReportWriteFail(fileName, "экспорт в этот формат не поддерживается");
 }
 
 void TfrOLEExcelExport::DoExport(const TReportDocument& pages, const String& fileName) {

@@ -18,7 +18,7 @@ bool TfrxCustomExportFilter::Export(const TReportDocument& pages) {
 }
 
 void TfrxCustomExportFilter::DoExport(const TReportDocument&) {
-    ReportFail(FileName(), "экспорт в этот формат не поддерживается");
+    ReportWriteFail(FileName(), "экспорт в этот формат не поддерживается");
 }
 
 void TfrxXLSExport::DoExport(const TReportDocument& pages) {

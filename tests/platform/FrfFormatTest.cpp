@@ -27,7 +27,11 @@ void ExpectReportError(const std::function<void()>& action, const String& fragme
         ADD_FAILURE() << what << ": no error";
     } catch (const EReportError& e) {
         EXPECT_NE(String(e.what()).find(fragment), String::npos) << what << ": " << e.what();
-        EXPECT_EQ(String(e.what()).rfind("src.frf: ", 0), 0u) << what << ": the file is not named: " << e.what();
+        // A read names what failed first, then the file; so does a write.
+        const String message = e.what();
+        EXPECT_TRUE(message.rfind("Не удалось открыть файл «src.frf»: ", 0) == 0 ||
+                    message.rfind("Не удалось записать файл «src.frf»: ", 0) == 0)
+            << what << ": the failure and the file are not named first: " << message;
     } catch (const std::exception& e) {
         ADD_FAILURE() << what << ": wrong exception: " << e.what();
     }
@@ -553,7 +557,7 @@ TEST(FrfFormat, ATemplateCutShortAnywhereRaisesAnError) {
     for (const char* name : {"ua_NomnGroup.frf", "ua_report_01.frf"}) {
         const String good = RealFile(name);
         for (std::size_t size = 1; size < good.size(); ++size)
-            ExpectReportError([&] { LoadFrf(good.substr(0, size), fkTemplate, "src.frf"); }, "src.frf: " + kUnreadable,
+            ExpectReportError([&] { LoadFrf(good.substr(0, size), fkTemplate, "src.frf"); }, "Не удалось открыть файл «src.frf»: " + kUnreadable,
                               String(name) + " cut at " + IntToStr(size));
     }
 }
@@ -568,11 +572,11 @@ TEST(FrfFormat, AFileThatCannotBeReadSaysSoWithThePlaceAsTheDetail) {
     version24[0] = 24;
     const std::pair<String, String> cases[] = {
         {old.substr(0, kOldMemo1 + 40),
-         "src.frf: " + kUnreadable + " (объект «Memo1»: файл обрывается, байт " + IntToStr(kOldMemo1 + 40) + ")"},
-        {otherKind, "src.frf: " + kUnreadable +
+         "Не удалось открыть файл «src.frf»: " + kUnreadable + " (объект «Memo1»: файл обрывается, байт " + IntToStr(kOldMemo1 + 40) + ")"},
+        {otherKind, "Не удалось открыть файл «src.frf»: " + kUnreadable +
                         " (объект 5: объект вида 1, а в версии формата 23 программа читает только тексты, бэнды и "
                         "линии, байт " + IntToStr(kOldMemo1 + 1) + ")"},
-        {version24, "src.frf: это не отчёт 2.x или отчёт версии формата, которую программа не знает: первый байт 24, "
+        {version24, "Не удалось открыть файл «src.frf»: это не отчёт 2.x или отчёт версии формата, которую программа не знает: первый байт 24, "
                     "а программа читает версии 23 и 25"},
     };
     for (const auto& [data, message] : cases) {

@@ -92,8 +92,8 @@ TEST(Report2, FilesThatCannotBeReadRaiseAndChangeNothing) {
     }
     expectRefused([&] { report.LoadFromFile(dir.Write("p.frf", prepared)); }, "а не шаблон");
     expectRefused([&] { report.LoadPreparedReport(dir.Write("t.frp", templ)); }, "а не подготовленный отчёт");
-    expectRefused([&] { report.LoadFromFile(dir.File("missing.frf")); }, "missing.frf: файл не найден");
-    expectRefused([&] { report.LoadPreparedReport(dir.File("missing.frp")); }, "missing.frp: файл не найден");
+    expectRefused([&] { report.LoadFromFile(dir.File("missing.frf")); }, "missing.frf»: файл не найден");
+    expectRefused([&] { report.LoadPreparedReport(dir.File("missing.frp")); }, "missing.frp»: файл не найден");
 }
 
 class Report2Designer : public AppTest {};

@@ -582,7 +582,7 @@ TEST(ReportFormats, AFileThatCannotBeReadSaysWhy) {
             ReadReportFile(file);
             ADD_FAILURE() << file << ": no error";
         } catch (const EReportError& e) {
-            EXPECT_EQ(String(e.what()), file + ": " + fragment);
+            EXPECT_EQ(String(e.what()), "Не удалось открыть файл «" + file + "»: " + fragment);
         }
     }
 }

@@ -255,6 +255,6 @@ TEST_F(CompressedReports, DamagedPagesInsideAreReportedUnderTheFilesName) {
         holder->LoadCompressedReport(file, preview);
         ADD_FAILURE() << "damaged pages were accepted";
     } catch (const EReportError& e) {
-        EXPECT_EQ(String(e.what()).find(file + ": строка 1: "), 0u) << e.what();
+        EXPECT_EQ(String(e.what()).find("Не удалось открыть файл «" + file + "»: строка 1: "), 0u) << e.what();
     }
 }

@@ -41,7 +41,7 @@ TEST(ReportCheck, SaysForEachFileWhatItHoldsOrWhyItFailedAndDrawsPageOne) {
     EXPECT_EQ(out.Status, 1);
     EXPECT_NE(out.Text.find("OK kind=fr3 pages=1 objects=8/8 " + ok + "\n"), String::npos) << out.Text;
     EXPECT_NE(out.Text.find("OK kind=fp3 pages=1 objects=63/63 " + prepared + "\n"), String::npos) << out.Text;
-    EXPECT_NE(out.Text.find("FAIL kind=fr3 pages=0 objects=0/0 " + settings + " -- " + settings + ": это не отчёт"),
+    EXPECT_NE(out.Text.find("FAIL kind=fr3 pages=0 objects=0/0 " + settings + " -- Не удалось открыть файл «" + settings + "»: это не отчёт"),
               String::npos) << out.Text;
     EXPECT_NE(out.Text.find("\n2 loaded, 1 failed\n"), String::npos) << out.Text;
     EXPECT_TRUE(FileExists(IncludeTrailingPathDelimiter(pngs) + "ua__Rasp.fr3.png"));
@@ -63,7 +63,7 @@ TEST(ReportCheck, Handles2xTemplatesAndPreparedReports) {
     EXPECT_EQ(out.Status, 1);
     EXPECT_NE(out.Text.find("OK kind=frf pages=1 objects=8/8 " + templ + "\n"), String::npos) << out.Text;
     EXPECT_NE(out.Text.find("OK kind=frp pages=3 objects="), String::npos) << out.Text;
-    EXPECT_NE(out.Text.find("FAIL kind=frp pages=0 objects=0/0 " + mixedUp + " -- " + mixedUp + ": "), String::npos)
+    EXPECT_NE(out.Text.find("FAIL kind=frp pages=0 objects=0/0 " + mixedUp + " -- Не удалось открыть файл «" + mixedUp + "»: "), String::npos)
         << out.Text;
     EXPECT_NE(out.Text.find("это шаблон, а не подготовленный отчёт"), String::npos) << out.Text;
     EXPECT_TRUE(FileExists(dir.File("png/ua_NomnGroup.frf.png")));
