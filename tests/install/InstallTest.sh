@@ -73,10 +73,15 @@ done
 QT_QPA_PLATFORM=offscreen "$prefix/Orbelin" >"$scratch/program.log" 2>&1 &
 program_pid=$!
 for _ in $(seq 200); do
-  [ -f "$XDG_RUNTIME_DIR/orbelin/$program_pid.windows" ] && break
+  grep -q ' TfmM ' "$XDG_RUNTIME_DIR/orbelin/$program_pid.windows" 2>/dev/null && break
   sleep 0.1
 done
 [ -f "$XDG_RUNTIME_DIR/orbelin/$program_pid.windows" ] || fail "the installed program shows no window"
+# A termination that comes while the program is still starting ends it without writing settings it
+# never read. A second start is answered from the first one's message loop: once it has returned,
+# the main window is up and a termination closes it as its close box would.
+QT_QPA_PLATFORM=offscreen timeout 30 "$prefix/Orbelin" >>"$scratch/program.log" 2>&1 ||
+  fail "a second start of the installed program failed"
 kill -TERM "$program_pid"
 wait "$program_pid" || fail "the installed program ended with $?: $(cat "$scratch/program.log")"
 program_pid=
