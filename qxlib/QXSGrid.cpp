@@ -220,8 +220,11 @@ int TQXSGrid::FindRowByTagA(int value) const { return FindRowBy(&TQXSGridRow::Ta
 int TQXSGrid::FindRowByFlag(int value) const { return FindRowBy(&TQXSGridRow::Flag, value); }
 int TQXSGrid::FindRowByFlags(int value) const { return FindRowBy(&TQXSGridRow::Flags, value); }
 
+// Only the rows below the fixed ones can become the current row.
 bool TQXSGrid::Locate(int TQXSGridRow::*field, int value) {
-    const int found = FindRowBy(field, value);
+    int found = -1;
+    for (int r = FixedRows(); r < RowCount() && found < 0; ++r)
+        if (RowAt(r)->*field == value) found = r;
     if (found < 0) return false;
     SetRow(found);
     MakeVisible(found);
@@ -257,28 +260,50 @@ bool TQXSGrid::IsRowVisible(int aRow) const { return aRow >= TopRow() && aRow <=
 // Rows and columns
 
 void TQXSGrid::SetRowCount(int value) {
-    const int old = RowCount();
-    if (value <= 0 || value == old) return;
-    if (value > old) {
-        // The platform keeps what the rows held before a shrink: they must come back empty.
-        for (int r = old; r < value; ++r) {
-            for (int c = 0; c < ColCount(); ++c) {
-                SetCells(c, r, String());
-                SetObjects(c, r, nullptr);
-            }
-            FRecords.push_back(NewRow());
-        }
-    } else {
-        FRecords.resize(static_cast<std::size_t>(value));
-    }
-    TStringGrid::SetRowCount(value);
+    if (value > 0 && value != RowCount()) TStringGrid::SetRowCount(value);
 }
 
 void TQXSGrid::SetColCount(int value) {
-    if (value <= 0 || value == ColCount()) return;
-    TStringGrid::SetColCount(value);
+    if (value > 0 && value != ColCount()) TStringGrid::SetColCount(value);
+}
+
+// However the counts change, through this class or the platform grid's setters, the records and
+// their indents follow. The platform keeps what rows held before a shrink: they come back empty.
+void TQXSGrid::SizeChanged(int oldColCount, int oldRowCount) {
+    TStringGrid::SizeChanged(oldColCount, oldRowCount);
+    for (int r = oldRowCount; r < RowCount(); ++r) {
+        for (int c = 0; c < ColCount(); ++c) {
+            SetCells(c, r, String());
+            SetObjects(c, r, nullptr);
+        }
+    }
+    FRecords.resize(static_cast<std::size_t>(RowCount()), NewRow());
+    if (ColCount() == oldColCount) return;
     for (TQXSGridRow& row : FRecords)
-        if (!row.LX.empty()) row.LX.resize(static_cast<std::size_t>(value), 0);
+        if (!row.LX.empty()) row.LX.resize(static_cast<std::size_t>(ColCount()), 0);
+}
+
+namespace {
+
+// The item at `from` takes the place `to`, the ones between shifting by one.
+template <typename T>
+void MoveItem(std::vector<T>& items, int from, int to) {
+    if (std::max(from, to) >= static_cast<int>(items.size())) return;
+    const auto first = items.begin() + from, last = items.begin() + to;
+    if (from < to) std::rotate(first, first + 1, last + 1);
+    else std::rotate(last, first, first + 1);
+}
+
+}  // namespace
+
+void TQXSGrid::RowMoved(int fromIndex, int toIndex) {
+    MoveItem(FRecords, fromIndex, toIndex);
+    TStringGrid::RowMoved(fromIndex, toIndex);
+}
+
+void TQXSGrid::ColumnMoved(int fromIndex, int toIndex) {
+    for (TQXSGridRow& row : FRecords) MoveItem(row.LX, fromIndex, toIndex);
+    TStringGrid::ColumnMoved(fromIndex, toIndex);
 }
 
 void TQXSGrid::CopyRow(int from, int to) {
@@ -1306,76 +1331,114 @@ String TypedKey(const TQXSGrid& grid, const std::vector<KeyColumn>& columns, int
     return TrimRight(key);
 }
 
-// Keeps the screen's cursor and the grid's update level while the rows move, and puts both back.
-class SortScope {
+// Shows a cursor on the screen while the rows move, and puts the old one back.
+class SortCursor {
 public:
-    SortScope(int& updateCount, TCursor cursor) : FUpdateCount(updateCount), FLevel(updateCount) {
-        ++FUpdateCount;
+    explicit SortCursor(TCursor cursor) {
         if (cursor == crDefault) return;
         FOldCursor = Screen->Cursor();
         FCursorSet = true;
         Screen->SetCursor(cursor);
     }
-    ~SortScope() {
-        RestoreCursor();
-        FUpdateCount = FLevel;
-    }
-    SortScope(const SortScope&) = delete;
-    SortScope& operator=(const SortScope&) = delete;
-    void RestoreCursor() {
+    ~SortCursor() { Restore(); }
+    SortCursor(const SortCursor&) = delete;
+    SortCursor& operator=(const SortCursor&) = delete;
+    void Restore() {
         if (FCursorSet) Screen->SetCursor(FOldCursor);
         FCursorSet = false;
     }
 
 private:
-    int& FUpdateCount;
-    int FLevel;
     TCursor FOldCursor = crDefault;
     bool FCursorSet = false;
 };
 
+// Puts the grid's update level back as the caller had it, also when the sort throws.
+class UpdateLevel {
+public:
+    explicit UpdateLevel(int& updateCount) : FUpdateCount(updateCount), FLevel(updateCount) { ++FUpdateCount; }
+    ~UpdateLevel() { FUpdateCount = FLevel; }
+    UpdateLevel(const UpdateLevel&) = delete;
+    UpdateLevel& operator=(const UpdateLevel&) = delete;
+
+private:
+    int& FUpdateCount;
+    int FLevel;
+};
+
 }  // namespace
 
-// The caller's update level survives the sort: a sort inside BeginUpdate leaves the grid
-// updating, and only a sort outside one repaints.
 void TQXSGrid::SortRows(const std::function<void(int first, int last)>& sort, TCursor cursor) {
     if (RowCount() < 2) return;
+    SortCursor shown(cursor);
+    Randomize();
+    sort(FixedRows(), RowCount() - 1);
+}
+
+// The caller's update level survives the sort: a sort inside BeginUpdate leaves the grid
+// updating, and only a sort outside one repaints. The heights stay with the places, not the rows.
+void TQXSGrid::SortRange(const std::function<void(int first, int last)>& sort, int first, int last) {
+    first = std::max(first, 0);
+    last = std::min(last, RowCount() - 1);
+    if (first >= last) return;
     const int level = FUpdateCount;
     {
-        SortScope scope(FUpdateCount, cursor);
-        Randomize();
-        sort(FixedRows(), RowCount() - 1);
-        scope.RestoreCursor();
+        UpdateLevel updating(FUpdateCount);
+        sort(first, last);
         UpdateRowHeights(true);
     }
     if (level == 0) Invalidate();
 }
 
 void TQXSGrid::SortBy(int aCol, bool ignoreCase, bool descending, TCursor cursor) {
-    auto key = [this, aCol](int row) { return CellOrEmpty(*this, aCol, row); };
-    SortRows(RowSorter(*this, key, TextOrder(ignoreCase, descending)), cursor);
+    SortRows([=, this](int first, int last) { QuickSort(aCol, ignoreCase, descending, first, last); }, cursor);
 }
 
 void TQXSGrid::SortInt(int aCol, bool descending, TCursor cursor) {
-    auto key = [this, aCol](int row) { return StrToIntDef(CellOrEmpty(*this, aCol, row), 0); };
-    SortRows(RowSorter(*this, key, IntegerOrder(descending)), cursor);
+    SortRows([=, this](int first, int last) { QuickSortInt(aCol, descending, first, last); }, cursor);
 }
 
 void TQXSGrid::SortByTag(bool descending, TCursor cursor) {
-    auto key = [this](int row) { return GetRowTag(row); };
-    SortRows(RowSorter(*this, key, IntegerOrder(descending)), cursor);
+    SortRows([=, this](int first, int last) { QuickSortTag(descending, first, last); }, cursor);
 }
 
 void TQXSGrid::SortByCols(const String& cols, const String& widths, bool ignoreCase, bool descending,
                           TCursor cursor) {
-    auto key = [this, columns = KeyColumns(cols, widths, false)](int row) { return FixedWidthKey(*this, columns, row); };
-    SortRows(RowSorter(*this, key, TextOrder(ignoreCase, descending)), cursor);
+    SortRows([&, this](int first, int last) { QuickSortCols(cols, widths, ignoreCase, descending, first, last); },
+             cursor);
 }
 
 void TQXSGrid::SortByTypedCols(const String& cols, const String& types, bool ignoreCase, bool descending,
                                TCursor cursor) {
+    SortRows([&, this](int first, int last) { QuickSortTypedCols(cols, types, ignoreCase, descending, first, last); },
+             cursor);
+}
+
+void TQXSGrid::QuickSort(int aCol, bool ignoreCase, bool descending, int first, int last) {
+    auto key = [this, aCol](int row) { return CellOrEmpty(*this, aCol, row); };
+    SortRange(RowSorter(*this, key, TextOrder(ignoreCase, descending)), first, last);
+}
+
+void TQXSGrid::QuickSortInt(int aCol, bool descending, int first, int last) {
+    auto key = [this, aCol](int row) { return StrToIntDef(CellOrEmpty(*this, aCol, row), 0); };
+    SortRange(RowSorter(*this, key, IntegerOrder(descending)), first, last);
+}
+
+void TQXSGrid::QuickSortTag(bool descending, int first, int last) {
+    auto key = [this](int row) { return GetRowTag(row); };
+    SortRange(RowSorter(*this, key, IntegerOrder(descending)), first, last);
+}
+
+void TQXSGrid::QuickSortCols(const String& cols, const String& widths, bool ignoreCase, bool descending, int first,
+                             int last) {
+    auto key = [this, columns = KeyColumns(cols, widths, false)](int row) { return FixedWidthKey(*this, columns, row); };
+    SortRange(RowSorter(*this, key, TextOrder(ignoreCase, descending)), first, last);
+}
+
+void TQXSGrid::QuickSortTypedCols(const String& cols, const String& types, bool ignoreCase, bool descending,
+                                  int first, int last) {
     auto key = [this, columns = KeyColumns(cols, types, true)](int row) { return TypedKey(*this, columns, row); };
-    SortRows(RowSorter(*this, key, TextOrder(ignoreCase, descending)), cursor);
+    SortRange(RowSorter(*this, key, TextOrder(ignoreCase, descending)), first, last);
 }
 
 String TQXSGrid::SumColsText(const String& cols, const String& widths, int aRow) const {

@@ -39,14 +39,13 @@ using TQXAfterFindSearchEvent = std::function<void(TObject* sender, bool found)>
 // the cell accessors GetCellLX, SetCellLX, GetCellRect and SetCellText take the column first.
 //
 // Warning: the events named as the framework's (OnClick, OnDrawCell, OnKeyDown ...) are the grid's
-// own fields and hide the base classes' fields of the same names; RowCount and ColCount hide the
-// platform grid's setters, so set them through a TQXSGrid to keep the records in step.
+// own fields and hide the base classes' fields of the same names.
 class TQXSGrid : public TStringGrid {
 public:
     explicit TQXSGrid(TComponent* owner);
     ~TQXSGrid() override;
 
-    // ---- Counts (the records follow) ----
+    // ---- Counts (the records follow, also when set through the platform grid) ----
     int GetRowCount() const { return TStringGrid::RowCount(); }
     void SetRowCount(int value);
     int GetColCount() const { return TStringGrid::ColCount(); }
@@ -171,7 +170,8 @@ public:
     int FindRowByTagA(int value) const;
     int FindRowByFlag(int value) const;
     int FindRowByFlags(int value) const;
-    // The first row with the value becomes the current one, on view; false when there is none.
+    // The first row below the fixed ones with the value becomes the current one, on view; false,
+    // with nothing changed, when there is none.
     bool LocateID(int id);
     bool LocateTag(int tag);
     void StoreCurrent() { FStoredID = GetCurrentID(); }
@@ -200,6 +200,7 @@ public:
     // Texts, indents, objects and records; the heights stay.
     void ExchangeRows(int aRow1, int aRow2);
     // The row goes in front of the row at toRow (GetRowCount(): to the end); answers its new index.
+    // Hides the platform grid's MoveRow, whose toIndex is the row's index after the move.
     int MoveRow(int fromRow, int toRow);
     void AppendCol() { AppendCols(1); }
     void AppendCols(int count);
@@ -254,6 +255,16 @@ public:
     // for no date), I an integer padded with zeros to 11 characters, any other letter a text padded
     // to 256. Trailing blanks of the whole key are cut.
     String SumTypedColsText(const String& cols, const String& types, int aRow) const;
+    // The same orders for the rows first..last only (cut to the grid's rows), fixed rows included
+    // when the range holds them; the visible rows' heights follow, and the grid repaints unless
+    // updating.
+    void QuickSort(int aCol, bool ignoreCase, bool descending, int first, int last);
+    void QuickSortInt(int aCol, bool descending, int first, int last);
+    void QuickSortTag(bool descending, int first, int last);
+    void QuickSortCols(const String& cols, const String& widths, bool ignoreCase, bool descending, int first,
+                       int last);
+    void QuickSortTypedCols(const String& cols, const String& types, bool ignoreCase, bool descending, int first,
+                            int last);
 
     // ---- Search, find, hints ----
     bool FCheckSearchContext(const String& text, int count) const;
@@ -312,6 +323,10 @@ protected:
     void KeyPress(char32_t& key) override;
     void TopLeftChanged() override;
     void ColWidthsChanged() override;
+    void SizeChanged(int oldColCount, int oldRowCount) override;
+    // A row (column) the user drags to another place takes its record (its indents) along.
+    void RowMoved(int fromIndex, int toIndex) override;
+    void ColumnMoved(int fromIndex, int toIndex) override;
     void Dispatch(TMessage& message) override;
 
 private:
@@ -343,7 +358,10 @@ private:
     int SecondPartLine(int aRow, int aCol) const;
 
     // Sorting
+    // The frame of the whole-grid sorts: the cursor and a new seed around the range sort of the rows
+    // below the fixed ones.
     void SortRows(const std::function<void(int first, int last)>& sort, TCursor cursor);
+    void SortRange(const std::function<void(int first, int last)>& sort, int first, int last);
 
     // Search and hints
     bool SearchableRow(int aRow, bool includeTitles) const;

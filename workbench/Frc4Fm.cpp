@@ -174,6 +174,8 @@ bool TfmFrc4::LoadCompressedReport(const String& fileName, TfrxPreview* preview)
     auto file = std::make_unique<TFileStream>(fileName, fmOpenRead);
     char magic[MagicLength] = {};
     if (file->Read(magic, MagicLength) != MagicLength || std::memcmp(magic, Magic, MagicLength) != 0) return false;
+    // The pages' memory is that of the inflated file: reading them shares this budget.
+    TReportReadBudget budget(0);
     // A few kilobytes of deflate data can stand for gigabytes: inflating stops as soon as the pages
     // pass the size no report file may have, instead of filling the memory first.
     bool tooLarge = false;
@@ -185,6 +187,7 @@ bool TfmFrc4::LoadCompressedReport(const String& fileName, TfrxPreview* preview)
     const int result = gmqDecompressStream(file.get(), pages.get(), file->Position(), limit);
     if (tooLarge) ReportFail(fileName, "отчёт больше " + IntToStr(kReportMaxFileSize) + " байт");
     if (result != 0) return false;
+    budget.SetFileSize(static_cast<std::size_t>(pages->Size()));
     pages->SetPosition(0);
     try {
         preview->Report()->PreviewPages()->LoadFromStream(pages.get(), false);

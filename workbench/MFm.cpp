@@ -244,6 +244,7 @@ void TfmM::LoadSettings() {
     GFullPath = ini->ReadBool("fmM", "GFullPath", false);
     ReadRecentList(ini.get(), "FRS", RecentTemplates, GFRLastBlank);
     ReadRecentList(ini.get(), "FPS", RecentRazaved, GFRLastRep);
+    FSettingsLoaded = true;
 }
 
 void TfmM::WriteRecentList(TIniFile* ini, const String& section, TStringList* list) {
@@ -252,7 +253,9 @@ void TfmM::WriteRecentList(TIniFile* ini, const String& section, TStringList* li
 }
 
 void TfmM::SaveSettings() {
-    if (!gmqCanWriteFile(IniFileName, false)) return;
+    // A window closed before it was first shown holds only defaults: writing them would empty the
+    // user's recent lists.
+    if (!FSettingsLoaded || !gmqCanWriteFile(IniFileName, false)) return;
     auto ini = std::make_unique<TIniFile>(IniFileName);
     gmqSaveMainFormPlacement(this, ini.get());
     ini->WriteString("fmM", "GFROpenDir", GFROpenDir);

@@ -102,6 +102,7 @@ private:
     void CutToLimit(TStringList* list);
     void PutNewTemplateFirst(const String& savedName, const String& ext);
     bool DesignerOpen() const;
+    bool FSettingsLoaded = false;
     // The first of the program's windows that is up, in the hand-over's order, or null.
     TCustomForm* ShowingSystemWindow() const;
 };

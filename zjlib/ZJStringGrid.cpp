@@ -3,6 +3,8 @@
 #include "qxlib/QXTypes.h"
 #include "zjlib/ZJFEdit.h"
 
+#include <algorithm>
+
 TZJStringGrid::TZJStringGrid(TComponent* owner) : TStringGrid(owner) {
     SetOptions(Options() & ~goRangeSelect);
     Clear();
@@ -49,13 +51,14 @@ void TZJStringGrid::InsertRow(int aRow) {
     ClearRow(aRow);
 }
 
+// The only row is cleared whatever row was asked for; of more rows, one outside the grid stays.
 void TZJStringGrid::RemoveRow(int aRow) {
-    if (aRow < 0 || aRow >= RowCount()) return;
     if (RowCount() < 2) {
         if (OnBeforeRemoveRow) OnBeforeRemoveRow(this, 0);
         ClearRow(0);
         return;
     }
+    if (aRow < 0 || aRow >= RowCount()) return;
     if (OnBeforeRemoveRow) OnBeforeRemoveRow(this, aRow);
     for (int r = aRow; r < RowCount() - 1; ++r) CopyRow(r + 1, r);
     ClearRow(RowCount() - 1);
@@ -92,9 +95,9 @@ void TZJStringGrid::MouseDown(TMouseButton button, TShiftState shift, int x, int
     if (Enabled()) {
         RemoveHint();
         if (FRightClickSelect && RowCount() > 1) {
-            // The fixed rows never become the current row.
+            // Neither the fixed rows nor row 0, which heads the list even when it scrolls.
             const int row = MouseCoord(x, y).Y;
-            if (row >= FixedRows() && row < RowCount()) SetRow(row);
+            if (row >= std::max(1, FixedRows()) && row < RowCount()) SetRow(row);
         }
         if (OnMouseDown) OnMouseDown(this, button, shift, x, y);
     }

@@ -1233,7 +1233,7 @@ private:
     }
 
     [[noreturn]] void WrongRoot(std::string_view name) const {
-        Fail("это не отчёт генератора 4.x: корневой элемент <" + String(name) + ">");
+        Fail("это не отчёт генератора 4.x: корневой элемент <" + ReportQuotedName(name) + ">");
     }
 
     void SplitTail() {
@@ -1262,7 +1262,7 @@ private:
         if (close == String::npos) return;
         const std::size_t after = FText.find_first_not_of(" \t\r\n", close + 1);
         if (after != String::npos && FText[after] == '<')
-            Fail("второй корневой элемент после </" + String(root) + ">");
+            Fail("второй корневой элемент после </" + ReportQuotedName(root) + ">");
         if (!IsBlank(std::string_view(FText).substr(close + 1))) {
             FTail = FText.substr(close + 1);
             FText.resize(close + 1);
@@ -1288,12 +1288,18 @@ private:
     void ParseXml() {
         pugi::xml_parse_result result = FXml.load_buffer_inplace(FText.data(), FText.size(), pugi::parse_default,
                                                                  pugi::encoding_utf8);
+        if (result.status == pugi::status_out_of_memory) {
+            FXml.reset();
+            if (TReportReadBudget* budget = TReportReadBudget::Active()) budget->Refuse(FSource);
+            Fail("не хватает памяти для разбора XML");
+        }
+        if (result) CheckModelCost();
         if (result) {
             // The parser takes several roots and text beside them; a report file has one root.
             int roots = 0;
             for (const pugi::xml_node& node : FXml.children()) {
                 if (node.type() == pugi::node_element && ++roots > 1)
-                    Fail("строка " + IntToStr(LineOf(node)) + ": второй корневой элемент <" + node.name() + ">");
+                    Fail("строка " + IntToStr(LineOf(node)) + ": второй корневой элемент <" + ReportQuotedName(node.name()) + ">");
                 if ((node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata) && !IsBlank(node.value()))
                     Fail("текст вне корневого элемента");
             }
@@ -1317,6 +1323,28 @@ private:
             result.status == pugi::status_end_element_mismatch)
             what = "файл обрывается раньше конца";
         Fail("строка " + IntToStr(line) + ": " + what);
+    }
+
+    // Before anything is built from the parsed document: what building it would take must fit the
+    // read budget.
+    void CheckModelCost() const {
+        const TReportReadBudget* budget = TReportReadBudget::Active();
+        if (!budget) return;
+        std::int64_t elements = 0, attributes = 0;
+        pugi::xml_node node = FXml.first_child();
+        while (node) {
+            if (node.type() == pugi::node_element) {
+                ++elements;
+                for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) ++attributes;
+            }
+            if (node.first_child()) {
+                node = node.first_child();
+                continue;
+            }
+            while (node && !node.next_sibling()) node = node.parent();
+            if (node) node = node.next_sibling();
+        }
+        budget->CheckModel(elements, attributes, FText.size(), FSource);
     }
 
     static TReportProps Attributes(const pugi::xml_node& node) {
@@ -1344,8 +1372,8 @@ private:
 
     auto Failed(const pugi::xml_node& node) const {
         return [this, node](std::string_view name, std::string_view value, const char* what) {
-            String shown = value.size() > 40 ? String(value.substr(0, 40)) + "..." : String(value);
-            FailAt(node, String(what) + " «" + shown + "» в атрибуте " + String(name) + " элемента <" + node.name() + ">");
+            FailAt(node, String(what) + " «" + ReportQuotedName(value, 40) + "» в атрибуте " + ReportQuotedName(name) +
+                             " элемента <" + ReportQuotedName(node.name()) + ">");
         };
     }
 
@@ -1401,7 +1429,7 @@ private:
         if (found.empty()) {
             // The template opens with what it holds itself; what it takes from the parent is kept
             // as written and saved back so.
-            const String what = "не найден родительский отчёт «" + parent + "» (искали «" + folder + bare +
+            const String what = "не найден родительский отчёт «" + ReportQuotedName(parent) + "» (искали «" + folder + ReportQuotedName(bare) +
                                 "»): шаблон открыт только со своими объектами, унаследованные сохранятся как были";
             FDocument.Warnings.push_back(FSource.empty() ? what : FSource + ": " + what);
             FParentMissing = true;
@@ -1617,15 +1645,15 @@ private:
     // A page element's own attributes, and the page it is made from.
     TReportPage& StartPreparedPage(std::string_view name, TReportProps props, const TReportDocument& base,
                                    const std::function<void(const String&)>& fail) {
-        if (name.substr(0, 4) != "page") fail("неизвестный элемент <" + String(name) + "> среди страниц");
+        if (name.substr(0, 4) != "page") fail("неизвестный элемент <" + ReportQuotedName(name) + "> среди страниц");
         if (FDocument.PageCount() >= kReportMaxPages) fail("больше " + IntToStr(kReportMaxPages) + " страниц");
         TReportPage& page = FDocument.AddPage();
         int index = StrToIntDef(String(name.substr(4)), -1);
         if (index >= 0 && index < base.PageCount()) DerivePage(page, base.Pages[static_cast<std::size_t>(index)]);
         page.Props = std::move(props);
         ApplyPageProps(page, [&](std::string_view attribute, std::string_view value, const char* what) {
-            fail(String(what) + " «" + String(value.substr(0, 40)) + "» в атрибуте " + String(attribute) +
-                 " элемента <" + String(name) + ">");
+            fail(String(what) + " «" + ReportQuotedName(value, 40) + "» в атрибуте " + ReportQuotedName(attribute) +
+                 " элемента <" + ReportQuotedName(name) + ">");
         });
         return page;
     }
@@ -2331,6 +2359,18 @@ String Fr3TextOf(String data, bool& utf8) {
     return out;
 }
 
+// The parser's blocks come out of the active read budget, so that markup that costs far more
+// memory than its bytes (millions of empty elements) is refused while it is parsed.
+void* ParserAllocate(std::size_t size) {
+    const TReportReadBudget* budget = TReportReadBudget::Active();
+    if (budget && !budget->ParserMayTake(size)) return nullptr;
+    return std::malloc(size);
+}
+
+void ParserFree(void* block) { std::free(block); }
+
+[[maybe_unused]] const bool ParserAllocatorSet = (pugi::set_memory_management_functions(ParserAllocate, ParserFree), true);
+
 }  // namespace
 
 bool fr3ReadInParts = true;
@@ -2347,6 +2387,7 @@ String SaveFr3(const TReportDocument& document, TReportFileKind kind, const Stri
 
 TReportDocument LoadFr3(String data, TReportFileKind kind, const String& source) {
     if (data.empty()) ReportFail(source, "файл пуст");
+    TReportReadBudget budget(data.size());
     TReportDocument document = Reader(source, 0).Read(std::move(data), kind);
     CheckReportDocument(document, source);
     return document;

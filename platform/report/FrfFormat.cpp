@@ -152,7 +152,7 @@ bool Deferrable(const TFrfObject& object) {
 }
 
 String ObjectContext(const TFrfObject& object, std::size_t index) {
-    return object.Name.empty() ? "объект " + IntToStr(static_cast<int>(index) + 1) : "объект «" + object.Name + "»";
+    return object.Name.empty() ? "объект " + IntToStr(static_cast<int>(index) + 1) : "объект «" + ReportQuotedName(object.Name) + "»";
 }
 
 // The fields of the records in file order, for reading (a Reader) and writing (a Writer) alike.
@@ -1650,7 +1650,7 @@ TFrfReport ToRecords(const TReportDocument& document, TReportFileKind kind, cons
                 placed.push_back({KeptIndex(page.Props, i), std::move(kept)});
             }
         ForEachObject(page.Objects(), [&](TReportObject& object) {
-            w.Context = object.Name.empty() ? "объект" : "объект «" + object.Name + "»";
+            w.Context = object.Name.empty() ? "объект" : "объект «" + ReportQuotedName(object.Name) + "»";
             const auto kept = std::find_if(object.Props.begin(), object.Props.end(),
                                            [](const auto& prop) { return prop.first == kKeptRecord; });
             const std::int64_t index = kept == object.Props.end()

@@ -8,13 +8,21 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <malloc.h>
 #if defined(__x86_64__)
 #include <immintrin.h>
 #endif
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <exception>
 #include <unordered_map>
+
+#if defined(__SANITIZE_ADDRESS__)
+// The address sanitizer's runtime (its header does not come with every compiler).
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#endif
 
 void ReportFail(const String& source, const String& what) {
     throw EReportError(source.empty() ? what : source + ": " + what);
@@ -56,6 +64,88 @@ String ReadReportFile(const String& fileName) {
     ::close(fd);
     data.resize(done);
     return data;
+}
+
+// ---- Read budget --------------------------------------------------------------------------------
+
+namespace {
+
+constexpr std::int64_t kMegabyte = 1 << 20;
+constexpr std::int64_t kBudgetBase = 100 * kMegabyte;
+constexpr std::int64_t kBudgetCeiling = 1536 * kMegabyte;
+constexpr std::int64_t kBudgetPerFileByte = 4;
+// What the model costs at most for each element and attribute the parser found: an object with its
+// font, frame and kept attributes, or a kept element, and the room its list grows by; an attribute
+// kept as a pair of texts. The texts' bytes are copied besides.
+constexpr std::int64_t kModelPerElement = 400;
+constexpr std::int64_t kModelPerAttribute = 100;
+
+thread_local TReportReadBudget* ActiveBudget = nullptr;
+
+std::int64_t LimitFor(std::size_t fileSize) {
+    return std::min(kBudgetCeiling, kBudgetBase + kBudgetPerFileByte * static_cast<std::int64_t>(fileSize));
+}
+
+}  // namespace
+
+std::int64_t ReportMemoryInUse() {
+#if defined(__SANITIZE_ADDRESS__)
+    return static_cast<std::int64_t>(__sanitizer_get_current_allocated_bytes());
+#else
+    int fd = ::open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return 0;
+    char text[128] = {};
+    ssize_t n = ::read(fd, text, sizeof text - 1);
+    ::close(fd);
+    if (n <= 0) return 0;
+    long long size = 0, resident = 0;
+    if (std::sscanf(text, "%lld %lld", &size, &resident) != 2) return 0;
+    return static_cast<std::int64_t>(resident) * ::sysconf(_SC_PAGESIZE);
+#endif
+}
+
+TReportReadBudget::TReportReadBudget(std::size_t fileSize)
+    : FShared(&FOwn), FOuter(ActiveBudget), FUncaught(std::uncaught_exceptions()) {
+    if (FOuter) {
+        FShared = FOuter->FShared;
+    } else {
+        // The file's bytes, read before the budget began, are counted as taken.
+        FOwn.Start = ReportMemoryInUse() - static_cast<std::int64_t>(fileSize);
+        FOwn.Limit = LimitFor(fileSize);
+    }
+    ActiveBudget = this;
+}
+
+TReportReadBudget::~TReportReadBudget() {
+    ActiveBudget = FOuter;
+    // After a refusal the parser's blocks and the model's small pieces lie free inside the heap;
+    // without this the process would keep holding them.
+    if (!FOuter && std::uncaught_exceptions() > FUncaught) ::malloc_trim(0);
+}
+
+TReportReadBudget* TReportReadBudget::Active() { return ActiveBudget; }
+
+void TReportReadBudget::SetFileSize(std::size_t fileSize) {
+    if (FShared == &FOwn) FOwn.Limit = LimitFor(fileSize);
+}
+
+bool TReportReadBudget::ParserMayTake(std::size_t bytes) const {
+    // A parse that takes all the budget is refused anyway once its model is reckoned: stopping at
+    // three quarters refuses it sooner and keeps the peak off the limit.
+    const std::int64_t parserLimit = FShared->Limit - FShared->Limit / 4;
+    return ReportMemoryInUse() - FShared->Start + static_cast<std::int64_t>(bytes) <= parserLimit;
+}
+
+void TReportReadBudget::CheckModel(std::int64_t elements, std::int64_t attributes, std::size_t textBytes,
+                                   const String& source) const {
+    const std::int64_t model = elements * kModelPerElement + attributes * kModelPerAttribute +
+                               static_cast<std::int64_t>(textBytes);
+    if (ReportMemoryInUse() - FShared->Start + model > FShared->Limit) Refuse(source);
+}
+
+void TReportReadBudget::Refuse(const String& source) const {
+    ReportFail(source, "для чтения файла нужно больше " + IntToStr(FShared->Limit / kMegabyte) +
+                           " МБ памяти: в нём слишком много элементов для его размера");
 }
 
 String ReadReportStream(TStream* stream, const String& source) {
@@ -330,6 +420,18 @@ std::size_t Utf8ToCodePage(std::string_view text, TReportCodePage codePage, Stri
     return String::npos;
 }
 
+String ReportQuotedName(std::string_view name, std::size_t chars) {
+    std::size_t at = 0;
+    for (std::size_t count = 0; at < name.size() && count < chars; ++count) {
+        const auto lead = static_cast<unsigned char>(name[at]);
+        std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+        if (at + length > name.size() || !IsValidUtf8(name.substr(at, length))) length = 1;
+        at += length;
+    }
+    if (at >= name.size()) return String(name);
+    return String(name.substr(0, at)) + "...";
+}
+
 String CodePageToUtf8(std::string_view text, TReportCodePage codePage) {
     const char16_t* table = CodePageTable(codePage);
     String out;
@@ -385,7 +487,7 @@ public:
 private:
     [[noreturn]] void Fail(const String& what) const {
         String where = "страница " + IntToStr(FPage + 1);
-        if (FObject) where += ", объект " + (FObject->Name.empty() ? String("(без имени)") : "«" + FObject->Name + "»");
+        if (FObject) where += ", объект " + (FObject->Name.empty() ? String("(без имени)") : "«" + ReportQuotedName(FObject->Name) + "»");
         ReportFail(FSource, where + ": " + what);
     }
 

@@ -17,11 +17,56 @@ enum TReportFileKind { fkTemplate, fkPrepared };
 String ReadReportFile(const String& fileName);
 // From the stream's position to its end, with the same limit.
 String ReadReportStream(TStream* stream, const String& source);
+// The memory reading one file may take: its growth since the file was read (its bytes, held when
+// the budget is made, count as taken) stays within four times the file's size plus 100 MB, and
+// never above 1.5 GB. While it lives it is the thread's active budget; a budget made while another
+// is active shares that one's start and limit. The XML parser asks it before every block it takes
+// (it may take three quarters of it), and a parsed document is built only when the model's cost,
+// reckoned from the parser's count of elements and attributes, fits too. A budget that ends by a
+// refusal hands the freed memory back to the system.
+class TReportReadBudget {
+public:
+    explicit TReportReadBudget(std::size_t fileSize);
+    ~TReportReadBudget();
+    TReportReadBudget(const TReportReadBudget&) = delete;
+    TReportReadBudget& operator=(const TReportReadBudget&) = delete;
+
+    static TReportReadBudget* Active();
+    // For a file whose size is known only once it is unpacked (the budget made with 0 before).
+    void SetFileSize(std::size_t fileSize);
+    std::int64_t Limit() const { return FShared->Limit; }
+    bool ParserMayTake(std::size_t bytes) const;
+    // Raises EReportError naming source unless a model of that many elements and attributes, with
+    // textBytes of text, fits beside what is taken already.
+    void CheckModel(std::int64_t elements, std::int64_t attributes, std::size_t textBytes, const String& source) const;
+    // Raises EReportError naming source: the reading would take more than its limit.
+    [[noreturn]] void Refuse(const String& source) const;
+
+private:
+    struct Shared {
+        std::int64_t Start = 0;
+        std::int64_t Limit = 0;
+    };
+    Shared FOwn;
+    Shared* FShared;
+    TReportReadBudget* FOuter;
+    int FUncaught;
+};
+
+// Memory the process holds now, in bytes: the resident set (under the address sanitizer, its live heap).
+std::int64_t ReportMemoryInUse();
+
 // Replaces the file atomically (SaveFileAtomically): a failed write leaves the old file as it was.
 void WriteReportFile(const String& fileName, const String& data);
 void WriteReportStream(TStream* stream, const String& data);
 
 bool IsValidUtf8(std::string_view text);
+
+// A name (of an object, an element, an attribute) as error texts quote it: its first
+// kReportQuotedNameChars characters, then "..." when it is longer. A stray byte counts as one
+// character and is never cut in two.
+constexpr std::size_t kReportQuotedNameChars = 64;
+String ReportQuotedName(std::string_view name, std::size_t chars = kReportQuotedNameChars);
 
 // The single-byte Windows code pages report files of both generations are written in.
 enum TReportCodePage { cp1250 = 1250, cp1251 = 1251, cp1252 = 1252 };

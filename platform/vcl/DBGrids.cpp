@@ -400,8 +400,12 @@ void TCustomDBGrid::DrawColumnCell(const TRect& rect, int dataCol, TColumn* colu
     if (OnDrawColumnCell) OnDrawColumnCell(this, rect, dataCol, column, state);
 }
 
+bool TCustomDBGrid::DefaultDrawsCell(TGridDrawState state) const {
+    return (state & gdFixed) || TCustomGrid::DefaultDrawsCell(state);
+}
+
 void TCustomDBGrid::DrawTitleCell(const TRect& rect, int dataCol) {
-    if (!DefaultDrawing() || dataCol >= FColumns->Count()) return;
+    if (dataCol >= FColumns->Count()) return;
     TColumnTitle* title = FColumns->Items(dataCol)->Title();
     TCanvas* canvas = Canvas();
     canvas->Font()->Assign(Font());
@@ -411,7 +415,7 @@ void TCustomDBGrid::DrawTitleCell(const TRect& rect, int dataCol) {
 
 // The current record's row: a triangle while browsing, an I-beam while edited, a star while new.
 void TCustomDBGrid::DrawIndicatorCell(const TRect& rect, int dataRow) {
-    if (!DefaultDrawing() || !FDataLink->Active() || dataRow != FDataLink->ActiveRecord()) return;
+    if (!FDataLink->Active() || dataRow != FDataLink->ActiveRecord()) return;
     TCanvas* canvas = Canvas();
     const int cx = rect.left + rect.Width() / 2, cy = rect.top + rect.Height() / 2;
     canvas->Pen()->SetColor(clWindowText);

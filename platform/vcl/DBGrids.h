@@ -138,6 +138,8 @@ protected:
     bool FAcquireFocus = true;
 
     void DrawCell(int aCol, int aRow, const TRect& rect, TGridDrawState state) override;
+    // Titles and the indicator are drawn whatever DefaultDrawing says; it governs the data cells.
+    bool DefaultDrawsCell(TGridDrawState state) const override;
     // Raises OnDrawColumnCell.
     virtual void DrawColumnCell(const TRect& rect, int dataCol, TColumn* column, TGridDrawState state);
     void KeyDown(WORD& key, TShiftState shift) override;

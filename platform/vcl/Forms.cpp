@@ -20,8 +20,10 @@ TScreen* Screen = nullptr;
 namespace {
 
 int TerminationPipe[2] = {-1, -1};
+volatile sig_atomic_t TerminationRequested = 0;
 
 void OnTerminationSignal(int) {
+    TerminationRequested = 1;
     char byte = 1;
     if (TerminationPipe[1] >= 0) {
         [[maybe_unused]] auto written = write(TerminationPipe[1], &byte, 1);
@@ -601,8 +603,7 @@ TApplication::~TApplication() {
 }
 
 void TApplication::Initialize() {
-    // Before any window is published: a termination that arrives before the loop runs waits for
-    // it and then closes the main form, instead of killing the program with its settings unwritten.
+    // Before the first window is published: from then on a desktop or a script may ask us to end.
     InstallTerminationHandler();
     Handle();
     vclPrepareToolkitApplication([this] {
@@ -635,9 +636,10 @@ void TApplication::InstallTerminationHandler() {
     vclWatchReadable(TerminationPipe[0], [this] {
         char byte = 0;
         [[maybe_unused]] auto got = read(TerminationPipe[0], &byte, 1);
-        // As the close box would: the main form's close handlers write the settings.
+        // As the close box would: the main form's close handlers write the settings. Before the
+        // loop runs there is no close box yet, and nothing the user did to keep.
         vclRunHandler([this] {
-            if (FMainForm) FMainForm->Close();
+            if (FMainForm && FRunning) FMainForm->Close();
             else Terminate();
         });
     });
@@ -651,7 +653,12 @@ void TApplication::InstallTerminationHandler() {
 
 void TApplication::Run() {
     InstallTerminationHandler();
+    // A request to end that came while the program was starting ends it before its main form is
+    // shown: that form has read no settings yet and must not write them.
+    if (TerminationRequested) Terminate();
+    if (FTerminated) return;
     if (FMainForm) FMainForm->Show();
+    FRunning = true;
     while (!FTerminated) {
         try {
             vclRunToolkitLoop();

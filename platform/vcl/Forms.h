@@ -293,6 +293,7 @@ private:
     String FTitle;
     HWND FHandle = nullptr;
     bool FTerminated = false;
+    bool FRunning = false;
     THintWindowClass FHintWindowClass;
     String FHintWindowClassName;
     int FHintPause = 500;

@@ -1,5 +1,6 @@
 #include "vcl/Grids.h"
 
+#include "vcl/Bridge.h"
 #include "win/Windows.h"
 
 #include <algorithm>
@@ -8,6 +9,27 @@ namespace {
 
 // The framework's restriction of a value to a range, the upper bound winning when they cross.
 int Restrict(int value, int low, int high) { return std::min(std::max(value, low), high); }
+
+// The item at `from` takes the place `to`, the ones between shifting by one.
+template <typename T>
+void MoveItem(std::vector<T>& items, int from, int to) {
+    const auto first = items.begin() + from, last = items.begin() + to;
+    if (from < to) std::rotate(first, first + 1, last + 1);
+    else std::rotate(last, first, first + 1);
+}
+
+// A position that follows its column (row) when one moves from `from` to `to`.
+void FollowMove(int& pos, int from, int to) {
+    if (pos == from) pos = to;
+    else if (pos > from && pos <= to) --pos;
+    else if (pos < from && pos >= to) ++pos;
+}
+
+// How near a line between cells the mouse sizes the cell before it, and how often a drag past an
+// edge of the cells scrolls.
+constexpr int kSizingRange = 2;
+constexpr UINT_PTR kScrollTimerId = 1;
+constexpr UINT kScrollInterval = 60;
 
 }  // namespace
 
@@ -84,6 +106,10 @@ void TCustomGrid::ChangeSize(int colCount, int rowCount) {
     if (!beyondView) InvalidateGrid();
     UpdateScrollRange();
     if (!(FTopLeft == oldTopLeft)) TopLeftChanged();
+    if (FEditorMode) {
+        if (FEditCell.X < colCount && FEditCell.Y < rowCount) PlaceEditor();
+        else HideEditor(false);
+    }
     SizeChanged(oldCols, oldRows);
 }
 
@@ -149,11 +175,13 @@ void TCustomGrid::SetRowHeights(int index, int value) {
 void TCustomGrid::ColWidthsChanged() {
     UpdateScrollRange();
     InvalidateGrid();
+    if (FEditorMode) PlaceEditor();
 }
 
 void TCustomGrid::RowHeightsChanged() {
     UpdateScrollRange();
     InvalidateGrid();
+    if (FEditorMode) PlaceEditor();
 }
 
 void TCustomGrid::SetGridLineWidth(int value) {
@@ -325,16 +353,19 @@ void TCustomGrid::MoveColRow(int aCol, int aRow, bool moveAnchor, bool show) {
     if (aCol < 0 || aRow < 0 || aCol >= FColCount || aRow >= FRowCount)
         throw EInvalidGridOperation("Grid index out of range");
     if (!SelectCell(aCol, aRow)) return;
+    if (FEditorMode && !(FEditCell == TGridCoord{aCol, aRow})) HideEditor(true);
     FCurrent = TGridCoord{aCol, aRow};
     if (moveAnchor || !(FOptions & goRangeSelect)) FAnchor = FCurrent;
     if (show) ClampInView();
     InvalidateGrid();
 }
 
-// Scrolls so that the current cell is wholly on view where it fits.
-void TCustomGrid::ClampInView() {
+void TCustomGrid::ClampInView() { ClampCellInView(FCurrent); }
+
+// Scrolls so that the cell is wholly on view where it fits.
+void TCustomGrid::ClampCellInView(TGridCoord cell) {
     for (Axis axis : {kCols, kRows}) {
-        const int current = axis == kRows ? FCurrent.Y : FCurrent.X;
+        const int current = axis == kRows ? cell.Y : cell.X;
         if (current < Fixed(axis)) continue;
         if (current < First(axis)) SetFirst(axis, current);
         else if (current > LastFullVisible(axis, Extent(axis))) SetFirst(axis, FirstShowing(axis, current, Extent(axis)));
@@ -352,6 +383,7 @@ void TCustomGrid::SetFirst(Axis axis, int value) {
     first = value;
     UpdateScrollInfo(axis);
     InvalidateGrid();
+    if (FEditorMode) PlaceEditor();
     TopLeftChanged();
 }
 
@@ -458,7 +490,9 @@ int TCustomGrid::ThumbPosition(Axis axis, int messagePos) const {
 // ---------------------------------------------------------------------------------------------
 // Painting
 
-void TCustomGrid::FillCell(const TRect& where, TGridDrawState state) {
+bool TCustomGrid::DefaultDrawsCell(TGridDrawState) const { return FDefaultDrawing; }
+
+void TCustomGrid::FillCell(const TRect& where, TGridDrawState state, bool fill) {
     TCanvas* canvas = Canvas();
     canvas->Font()->Assign(Font());
     const bool highlight = (state & gdSelected) && !(state & gdFixed) &&
@@ -471,7 +505,7 @@ void TCustomGrid::FillCell(const TRect& where, TGridDrawState state) {
     } else {
         canvas->Brush()->SetColor(Color());
     }
-    if (FDefaultDrawing) canvas->FillRect(where);
+    if (fill) canvas->FillRect(where);
 }
 
 // The line to the right of the cell and the one below it, in the room the line width gives.
@@ -507,13 +541,16 @@ void TCustomGrid::Paint() {
             else if (c >= selection.Left && c <= selection.Right && r >= selection.Top && r <= selection.Bottom)
                 state |= gdSelected;
             if (!fixed && focused && c == FCurrent.X && r == FCurrent.Y) state |= gdFocused;
-            FillCell(where, state);
+            // The editor stands over its cell: no highlight may show round it.
+            if (FEditorMode && c == FEditCell.X && r == FEditCell.Y) state &= ~(gdSelected | gdFocused);
+            const bool defaultDrawn = DefaultDrawsCell(state);
+            FillCell(where, state, defaultDrawn);
             DrawCell(c, r, where, state);
-            if (FDefaultDrawing && fixed && Ctl3D()) {
+            if (defaultDrawn && fixed && Ctl3D()) {
                 RECT edge = where;
                 DrawEdge(canvas->Handle(), &edge, BDR_RAISEDINNER, BF_RECT);
             }
-            if (FDefaultDrawing && (state & gdFocused) && !(FOptions & goRowSelect)) canvas->DrawFocusRect(where);
+            if (defaultDrawn && (state & gdFocused) && !(FOptions & goRowSelect)) canvas->DrawFocusRect(where);
             DrawCellLines(where, fixed);
             x += w + lineX;
         }
@@ -529,6 +566,24 @@ void TCustomGrid::Paint() {
         const int top = CellStart(kRows, FCurrent.Y);
         if (top >= 0) canvas->DrawFocusRect(Rect(FixedExtent(kCols), top, std::min(right, width), top + RowHeights(FCurrent.Y)));
     }
+    PaintTrackingMark();
+}
+
+// Sizing shows where the line will stand; moving, the line the column (row) will land beside.
+void TCustomGrid::PaintTrackingMark() {
+    if (FGridState != gsSizing && FGridState != gsMoving) return;
+    int pos = FDragPos, thickness = 1;
+    if (FGridState == gsMoving) {
+        const int start = CellStart(FDragAxis, FDragPos);
+        if (start < 0) return;
+        pos = FDragPos > FDragIndex ? start + Sizes(FDragAxis)[static_cast<std::size_t>(FDragPos)] : start - 1;
+        thickness = 2;
+        pos -= thickness / 2;
+    }
+    TCanvas* canvas = Canvas();
+    canvas->Brush()->SetColor(clWindowText);
+    if (FDragAxis == kCols) canvas->FillRect(Rect(pos, 0, pos + thickness, ClientHeight()));
+    else canvas->FillRect(Rect(0, pos, ClientWidth(), pos + thickness));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -537,6 +592,15 @@ void TCustomGrid::Paint() {
 void TCustomGrid::KeyDown(WORD& key, TShiftState shift) {
     TCustomControl::KeyDown(key, shift);
     if (key == 0) return;
+    if (key == VK_TAB && (FOptions & goTabs) && !(shift & (ssAlt | ssCtrl))) {
+        const TGridCoord target = TabTarget((shift & ssShift) != 0);
+        if (!(target == FCurrent)) FocusCell(target.X, target.Y, true);
+        return;
+    }
+    if (key == VK_F2 && CanEditShow()) {
+        ShowEditor();
+        return;
+    }
     TGridCoord current = FCurrent;
     TGridCoord topLeft = FTopLeft;
     const int pageHeight = PageSize(kRows), pageWidth = PageSize(kCols);
@@ -611,11 +675,38 @@ void TCustomGrid::KeyDown(WORD& key, TShiftState shift) {
     if (!(current == FCurrent)) FocusCell(current.X, current.Y, !(shift & ssShift));
 }
 
+// Typing over the current cell opens the editor with the character; Enter opens it as it is.
+void TCustomGrid::KeyPress(char32_t& key) {
+    TCustomControl::KeyPress(key);
+    if (key == 0 || !CanEditShow()) return;
+    if (key == U'\r') {
+        ShowEditor();
+        key = 0;
+    } else if (key == U'\b' || (key >= 32 && key != 127)) {
+        ShowEditorChar(key == U'\b' ? 0 : key);
+        key = 0;
+    }
+}
+
+TGridCoord TCustomGrid::TabTarget(bool back) const {
+    TGridCoord cell = FCurrent;
+    if (back) {
+        if (--cell.X < FFixedCols) {
+            cell.X = FColCount - 1;
+            if (--cell.Y < FFixedRows) cell.Y = FRowCount - 1;
+        }
+    } else if (++cell.X >= FColCount) {
+        cell.X = FFixedCols;
+        if (++cell.Y >= FRowCount) cell.Y = FFixedRows;
+    }
+    return cell;
+}
+
 void TCustomGrid::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
     if (!HasState(csDesigning) && CanFocus()) SetFocus();
     if (button == mbLeft && (shift & ssDouble)) {
         DblClick();
-    } else if (button == mbLeft) {
+    } else if (button == mbLeft && !BeginTrackingAt(x, y)) {
         const TGridCoord cell = MouseCoord(x, y);
         if (cell.X >= FFixedCols && cell.Y >= FFixedRows) {
             if ((shift & ssShift) && (FOptions & goRangeSelect)) {
@@ -624,33 +715,183 @@ void TCustomGrid::MouseDown(TMouseButton button, TShiftState shift, int x, int y
             } else {
                 MoveColRow(cell.X, cell.Y, true, true);
             }
-            FSelecting = true;
+            FGridState = gsSelecting;
+            FLastMouse = Point(x, y);
         }
     }
     TCustomControl::MouseDown(button, shift, x, y);
 }
 
 void TCustomGrid::MouseMove(TShiftState shift, int x, int y) {
-    if (FSelecting && (shift & ssLeft)) {
+    if (FGridState == gsSelecting && (shift & ssLeft)) {
+        FLastMouse = Point(x, y);
         const TGridCoord cell = MouseCoord(x, y);
-        if (cell.X >= FFixedCols && cell.Y >= FFixedRows && !(cell == FCurrent)) {
-            if (FOptions & goRangeSelect) {
-                FAnchor = cell;
-                InvalidateGrid();
-            } else {
-                MoveColRow(cell.X, cell.Y, true, true);
-            }
+        if (cell.X >= FFixedCols && cell.Y >= FFixedRows && !(cell == FCurrent)) MoveAnchorTo(cell);
+        // Past an edge of the cells the selection goes on by itself, a cell at a time.
+        if (!ClientRect().Contains(FLastMouse) && !FScrollTimer && HandleAllocated()) {
+            SetTimer(Handle(), kScrollTimerId, kScrollInterval, nullptr);
+            FScrollTimer = true;
+        } else if (ClientRect().Contains(FLastMouse)) {
+            StopScrollTimer();
         }
+    } else if ((FGridState == gsSizing || FGridState == gsMoving) && (shift & ssLeft)) {
+        TrackTo(x, y);
+    } else if (!(shift & ssLeft)) {
+        ShowSizingCursor(x, y);
     }
     TCustomControl::MouseMove(shift, x, y);
 }
 
 void TCustomGrid::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
-    if (FSelecting && button == mbLeft) {
-        FSelecting = false;
-        Click();
+    if (button == mbLeft) {
+        StopScrollTimer();
+        if (FGridState == gsSelecting) {
+            FGridState = gsNormal;
+            Click();
+        } else if (FGridState != gsNormal) {
+            EndTracking();
+        }
     }
     TCustomControl::MouseUp(button, shift, x, y);
+}
+
+// The selection's moving end: the anchor with goRangeSelect, else the current cell itself.
+void TCustomGrid::MoveAnchorTo(TGridCoord cell) {
+    if (FOptions & goRangeSelect) {
+        FAnchor = cell;
+        ClampCellInView(cell);
+        InvalidateGrid();
+    } else {
+        MoveColRow(cell.X, cell.Y, true, true);
+    }
+}
+
+void TCustomGrid::TimedScroll() {
+    TGridCoord end = (FOptions & goRangeSelect) ? FAnchor : FCurrent;
+    if (FLastMouse.x < 0) end.X = std::max(end.X - 1, FFixedCols);
+    else if (FLastMouse.x >= ClientWidth()) end.X = std::min(end.X + 1, FColCount - 1);
+    if (FLastMouse.y < 0) end.Y = std::max(end.Y - 1, FFixedRows);
+    else if (FLastMouse.y >= ClientHeight()) end.Y = std::min(end.Y + 1, FRowCount - 1);
+    const TGridCoord old = (FOptions & goRangeSelect) ? FAnchor : FCurrent;
+    if (!(end == old)) MoveAnchorTo(end);
+}
+
+void TCustomGrid::StopScrollTimer() {
+    if (!FScrollTimer) return;
+    FScrollTimer = false;
+    if (HandleAllocated()) KillTimer(Handle(), kScrollTimerId);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Sizing and moving columns and rows
+
+// A line after a scrolled column, near the mouse in the fixed rows (the same for rows).
+bool TCustomGrid::SizingAt(int x, int y, Axis& axis, int& index) const {
+    for (Axis a : {kCols, kRows}) {
+        const TGridOptions option = a == kCols ? goColSizing : goRowSizing;
+        const int pos = a == kCols ? x : y, across = a == kCols ? y : x;
+        const Axis other = a == kCols ? kRows : kCols;
+        if (!(FOptions & option) || across < 0 || across >= FixedExtent(other)) continue;
+        for (int i = First(a); i < Count(a); ++i) {
+            const int start = CellStart(a, i);
+            if (start < 0) break;
+            const int end = start + Sizes(a)[static_cast<std::size_t>(i)];
+            if (pos >= end - kSizingRange && pos <= end + LineWidth(a)) {
+                axis = a;
+                index = i;
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// A fixed cell of a scrolled column (row).
+bool TCustomGrid::MovingAt(int x, int y, Axis& axis, int& index) const {
+    const TGridCoord cell = MouseCoord(x, y);
+    if ((FOptions & goColMoving) && cell.Y >= 0 && cell.Y < FFixedRows && cell.X >= FFixedCols) {
+        axis = kCols;
+        index = cell.X;
+        return true;
+    }
+    if ((FOptions & goRowMoving) && cell.X >= 0 && cell.X < FFixedCols && cell.Y >= FFixedRows) {
+        axis = kRows;
+        index = cell.Y;
+        return true;
+    }
+    return false;
+}
+
+bool TCustomGrid::BeginTrackingAt(int x, int y) {
+    if (HasState(csDesigning)) return false;
+    if (SizingAt(x, y, FDragAxis, FDragIndex)) {
+        FGridState = gsSizing;
+        FDragPos = FDragAxis == kCols ? x : y;
+    } else if (MovingAt(x, y, FDragAxis, FDragIndex)) {
+        FGridState = gsMoving;
+        FDragPos = FDragIndex;
+    } else {
+        return false;
+    }
+    InvalidateGrid();
+    return true;
+}
+
+void TCustomGrid::TrackTo(int x, int y) {
+    const int pos = FDragAxis == kCols ? x : y;
+    int target = pos;
+    if (FGridState == gsMoving) {
+        // Beyond the cells on view the column (row) goes to the first or the last one there.
+        target = CellAt(FDragAxis, pos);
+        if (target < 0) target = pos < 0 ? First(FDragAxis) : LastFullVisible(FDragAxis, Extent(FDragAxis));
+        target = Restrict(target, Fixed(FDragAxis), Count(FDragAxis) - 1);
+    }
+    if (target == FDragPos) return;
+    FDragPos = target;
+    InvalidateGrid();
+}
+
+void TCustomGrid::EndTracking() {
+    const GridState state = FGridState;
+    FGridState = gsNormal;
+    InvalidateGrid();
+    if (state == gsSizing) {
+        const int size = FDragPos - CellStart(FDragAxis, FDragIndex);
+        if (size <= 1) return;
+        if (FDragAxis == kCols) SetColWidths(FDragIndex, size);
+        else SetRowHeights(FDragIndex, size);
+    } else if (state == gsMoving && FDragPos != FDragIndex) {
+        Move(FDragAxis, FDragIndex, FDragPos);
+    }
+}
+
+// Over a line that sizes, the mouse shows which way it drags.
+void TCustomGrid::ShowSizingCursor(int x, int y) {
+    Axis axis = kCols;
+    int index = -1;
+    const bool sizing = SizingAt(x, y, axis, index);
+    if (!sizing && !FSizingCursor) return;
+    FSizingCursor = sizing;
+    if (HasWidget()) vclSetWidgetCursor(Widget(), !sizing ? Cursor() : axis == kCols ? crHSplit : crVSplit);
+}
+
+void TCustomGrid::MoveColumn(int fromIndex, int toIndex) { Move(kCols, fromIndex, toIndex); }
+
+void TCustomGrid::MoveRow(int fromIndex, int toIndex) { Move(kRows, fromIndex, toIndex); }
+
+void TCustomGrid::Move(Axis axis, int fromIndex, int toIndex) {
+    if (fromIndex == toIndex || std::min(fromIndex, toIndex) < 0 || std::max(fromIndex, toIndex) >= Count(axis)) return;
+    HideEditor(true);
+    MoveItem(axis == kCols ? FColWidths : FRowHeights, fromIndex, toIndex);
+    for (TGridCoord* cell : {&FCurrent, &FAnchor}) FollowMove(axis == kCols ? cell->X : cell->Y, fromIndex, toIndex);
+    InvalidateGrid();
+    if (axis == kCols) {
+        ColumnMoved(fromIndex, toIndex);
+        ColWidthsChanged();
+    } else {
+        RowMoved(fromIndex, toIndex);
+        RowHeightsChanged();
+    }
 }
 
 bool TCustomGrid::DoMouseWheelDown(TShiftState shift, TPoint mousePos) {
@@ -665,8 +906,17 @@ bool TCustomGrid::DoMouseWheelUp(TShiftState shift, TPoint mousePos) {
 
 void TCustomGrid::Dispatch(TMessage& message) {
     switch (message.Msg) {
-    // The arrows move the current cell: the form must not take them to move the focus.
-    case WM_GETDLGCODE: message.Result = DLGC_WANTARROWS; return;
+    // The arrows move the current cell: the form must not take them to move the focus; nor Tab
+    // with goTabs, nor the characters that open the editor with goEditing.
+    case WM_GETDLGCODE:
+        message.Result = DLGC_WANTARROWS | ((FOptions & goTabs) ? DLGC_WANTTAB : 0) |
+                         ((FOptions & goEditing) ? DLGC_WANTCHARS : 0);
+        return;
+    case WM_TIMER:
+        if (message.WParam != kScrollTimerId) break;
+        if (FGridState == gsSelecting) TimedScroll();
+        else StopScrollTimer();
+        return;
     case WM_VSCROLL:
     case WM_HSCROLL:
         ScrollMessage(message.Msg == WM_VSCROLL ? kRows : kCols, LOWORD(message.WParam), HIWORD(message.WParam));
@@ -702,6 +952,14 @@ bool TDrawGrid::SelectCell(int aCol, int aRow) {
 void TDrawGrid::TopLeftChanged() {
     TCustomGrid::TopLeftChanged();
     if (OnTopLeftChanged) OnTopLeftChanged(this);
+}
+
+void TDrawGrid::ColumnMoved(int fromIndex, int toIndex) {
+    if (OnColumnMoved) OnColumnMoved(this, fromIndex, toIndex);
+}
+
+void TDrawGrid::RowMoved(int fromIndex, int toIndex) {
+    if (OnRowMoved) OnRowMoved(this, fromIndex, toIndex);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -809,6 +1067,25 @@ TStrings* TStringGrid::Cols(int index) {
     auto& list = FColLists[static_cast<std::size_t>(index)];
     if (!list) list = std::make_unique<TStringGridStrings>(this, false, index);
     return list.get();
+}
+
+void TStringGrid::ColumnMoved(int fromIndex, int toIndex) {
+    const auto needed = static_cast<std::size_t>(std::max(fromIndex, toIndex)) + 1;
+    for (auto& row : FCells) {
+        if (row.empty()) continue;
+        if (row.size() < needed) row.resize(needed);
+        MoveItem(row, fromIndex, toIndex);
+    }
+    InvalidateGrid();
+    TDrawGrid::ColumnMoved(fromIndex, toIndex);
+}
+
+void TStringGrid::RowMoved(int fromIndex, int toIndex) {
+    const auto needed = static_cast<std::size_t>(std::max(fromIndex, toIndex)) + 1;
+    if (FCells.size() < needed) FCells.resize(needed);
+    MoveItem(FCells, fromIndex, toIndex);
+    InvalidateGrid();
+    TDrawGrid::RowMoved(fromIndex, toIndex);
 }
 
 void TStringGrid::DrawCell(int aCol, int aRow, const TRect& rect, TGridDrawState state) {

@@ -24,6 +24,16 @@ constexpr TGridOptions goRangeSelect = 1u << 4;
 constexpr TGridOptions goDrawFocusSelected = 1u << 5;
 constexpr TGridOptions goRowSelect = 1u << 6;
 constexpr TGridOptions goThumbTracking = 1u << 7;
+// Dragging a line between scrolled columns (rows) in the fixed rows (columns) sizes the column (row).
+constexpr TGridOptions goColSizing = 1u << 8;
+constexpr TGridOptions goRowSizing = 1u << 9;
+// Dragging a scrolled column's (row's) fixed cell moves the column (row).
+constexpr TGridOptions goColMoving = 1u << 10;
+constexpr TGridOptions goRowMoving = 1u << 11;
+// F2, Enter or a typed character opens the in-place editor over the current cell.
+constexpr TGridOptions goEditing = 1u << 12;
+// Tab and Shift+Tab move between the cells instead of between the controls.
+constexpr TGridOptions goTabs = 1u << 13;
 
 using TGridDrawState = unsigned;
 constexpr TGridDrawState gdSelected = 1u << 0;
@@ -47,6 +57,28 @@ struct TGridRect {
 using TDrawCellEvent =
     std::function<void(TObject* sender, int aCol, int aRow, TRect rect, TGridDrawState state)>;
 using TSelectCellEvent = std::function<void(TObject* sender, int aCol, int aRow, bool& canSelect)>;
+using TGetEditEvent = std::function<void(TObject* sender, int aCol, int aRow, String& value)>;
+using TSetEditEvent = std::function<void(TObject* sender, int aCol, int aRow, const String& value)>;
+using TMovedEvent = std::function<void(TObject* sender, int fromIndex, int toIndex)>;
+
+class TCustomGrid;
+
+// The edit a grid opens over its current cell. Enter stores its text through the grid's SetEditText
+// and closes it, as leaving it does; Esc closes it and drops the text; the keys that move the
+// current cell store the text and go on to the grid.
+class TInplaceEdit : public TCustomEdit {
+public:
+    explicit TInplaceEdit(TCustomGrid* grid);
+
+protected:
+    void CreateParams(TCreateParams& params) override;
+    void KeyDown(WORD& key, TShiftState shift) override;
+    void KeyPress(char32_t& key) override;
+    void Dispatch(TMessage& message) override;
+
+private:
+    TCustomGrid* FGrid;
+};
 
 // The grid. Its window has a sunken border and the scroll bars in the non-client area; the client
 // area holds the cells, each followed by the grid line to its right and below it.
@@ -105,18 +137,44 @@ public:
     // The cell's rectangle in client coordinates, cut at the client area; empty when the cell is
     // not on view.
     TRect CellRect(int aCol, int aRow) const;
+    // Whether the in-place editor is open; setting true opens it where the grid may edit.
+    bool EditorMode() const { return FEditorMode; }
+    void SetEditorMode(bool value);
+    // The in-place editor once it was first opened, else null.
+    TInplaceEdit* InplaceEditor() const { return FInplaceEdit; }
     // The cell under a client point; -1 for a column (row) where there is none.
     TGridCoord MouseCoord(int x, int y) const;
     void MouseToCell(int x, int y, int& aCol, int& aRow) const;
 
 protected:
     virtual void DrawCell(int aCol, int aRow, const TRect& rect, TGridDrawState state) = 0;
+    // Whether the grid fills the cell, frames a fixed one and marks the focused one around DrawCell:
+    // DefaultDrawing. A grid that draws some cells the same way whatever DefaultDrawing says answers
+    // for itself.
+    virtual bool DefaultDrawsCell(TGridDrawState state) const;
     // Whether the cell may become the current one.
     virtual bool SelectCell(int aCol, int aRow);
     virtual void TopLeftChanged() {}
     virtual void ColWidthsChanged();
     virtual void RowHeightsChanged();
     virtual void SizeChanged(int oldColCount, int oldRowCount) {}
+    // The text the in-place editor starts with, and where it stores what the user typed.
+    virtual String GetEditText(int aCol, int aRow);
+    virtual void SetEditText(int aCol, int aRow, const String& value);
+    // Whether the in-place editor may open: goEditing without goRowSelect, not designing.
+    virtual bool CanEditShow() const;
+    void ShowEditor();
+    // Opens the editor with the character as its text, as typing over the cell does.
+    void ShowEditorChar(char32_t ch);
+    // Closes the editor, storing its text unless it is abandoned.
+    void HideEditor(bool store);
+    // A column (row) was moved from one index to another; the grid's sizes have moved with it.
+    virtual void ColumnMoved(int fromIndex, int toIndex) {}
+    virtual void RowMoved(int fromIndex, int toIndex) {}
+    // The column (row) at fromIndex takes the place toIndex, the ones between shifting by one; the
+    // current cell and the selection stay with their cells.
+    void MoveColumn(int fromIndex, int toIndex);
+    void MoveRow(int fromIndex, int toIndex);
     // Moves the current cell (and the anchor of the selection with moveAnchor); show scrolls it on
     // view. Nothing happens when SelectCell refuses.
     void MoveColRow(int aCol, int aRow, bool moveAnchor, bool show);
@@ -134,6 +192,7 @@ protected:
 
     void Paint() override;
     void KeyDown(WORD& key, TShiftState shift) override;
+    void KeyPress(char32_t& key) override;
     void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
     void MouseMove(TShiftState shift, int x, int y) override;
     void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
@@ -146,8 +205,11 @@ protected:
     void Dispatch(TMessage& message) override;
 
 private:
+    friend class TInplaceEdit;
     // Rows and columns are handled alike: one axis or the other.
     enum Axis { kCols, kRows };
+    // What a held left button does.
+    enum GridState { gsNormal, gsSelecting, gsSizing, gsMoving };
     const std::vector<int>& Sizes(Axis axis) const { return axis == kRows ? FRowHeights : FColWidths; }
     int Count(Axis axis) const { return axis == kRows ? FRowCount : FColCount; }
     int Fixed(Axis axis) const { return axis == kRows ? FFixedRows : FFixedCols; }
@@ -175,8 +237,27 @@ private:
     int ThumbPosition(Axis axis, int messagePos) const;
     void UpdateScrollInfo(Axis axis);
     void SetScrollInfoOf(Axis axis);
-    void FillCell(const TRect& where, TGridDrawState state);
+    void FillCell(const TRect& where, TGridDrawState state, bool fill);
     void DrawCellLines(const TRect& where, bool fixed);
+    // The Tab key's next (Shift: previous) cell, round the ends of the rows and of the grid.
+    TGridCoord TabTarget(bool back) const;
+    // Where the held button starts sizing or moving: the axis and the index, or false.
+    bool SizingAt(int x, int y, Axis& axis, int& index) const;
+    bool MovingAt(int x, int y, Axis& axis, int& index) const;
+    bool BeginTrackingAt(int x, int y);
+    void TrackTo(int x, int y);
+    void EndTracking();
+    void PaintTrackingMark();
+    void ShowSizingCursor(int x, int y);
+    // The selection's moving end one cell on toward the mouse outside the client area, scrolling.
+    void TimedScroll();
+    void StopScrollTimer();
+    void MoveAnchorTo(TGridCoord cell);
+    void ClampCellInView(TGridCoord cell);
+    void PlaceEditor();
+    // The editor's key that moves the current cell: the text is stored, then the grid moves.
+    void EditorMovesCell(WORD key, TShiftState shift);
+    void Move(Axis axis, int fromIndex, int toIndex);
 
     int FColCount = 5;
     int FRowCount = 5;
@@ -194,8 +275,18 @@ private:
     TGridCoord FCurrent{1, 1};
     TGridCoord FAnchor{1, 1};
     TGridCoord FTopLeft{1, 1};
-    bool FSelecting = false;
+    GridState FGridState = gsNormal;
+    Axis FDragAxis = kCols;
+    // The column (row) sized or moved, and the mouse's position (sizing) or the target (moving).
+    int FDragIndex = -1;
+    int FDragPos = 0;
+    TPoint FLastMouse{};
+    bool FScrollTimer = false;
+    bool FSizingCursor = false;
     bool FUpdatingScrollBars = false;
+    TInplaceEdit* FInplaceEdit = nullptr;
+    bool FEditorMode = false;
+    TGridCoord FEditCell{-1, -1};
 };
 
 // A grid whose cells its OnDrawCell handler draws.
@@ -206,11 +297,19 @@ public:
     TDrawCellEvent OnDrawCell;
     TSelectCellEvent OnSelectCell;
     TNotifyEvent OnTopLeftChanged;
+    TGetEditEvent OnGetEditText;
+    TSetEditEvent OnSetEditText;
+    TMovedEvent OnColumnMoved;
+    TMovedEvent OnRowMoved;
 
 protected:
     void DrawCell(int aCol, int aRow, const TRect& rect, TGridDrawState state) override;
     bool SelectCell(int aCol, int aRow) override;
     void TopLeftChanged() override;
+    String GetEditText(int aCol, int aRow) override;
+    void SetEditText(int aCol, int aRow, const String& value) override;
+    void ColumnMoved(int fromIndex, int toIndex) override;
+    void RowMoved(int fromIndex, int toIndex) override;
 };
 
 class TStringGrid;
@@ -260,6 +359,12 @@ public:
 protected:
     // With DefaultDrawing the cell's text 2 pixels in from the top-left corner, then OnDrawCell.
     void DrawCell(int aCol, int aRow, const TRect& rect, TGridDrawState state) override;
+    // The editor edits the cell's text (OnGetEditText may change what it starts with).
+    String GetEditText(int aCol, int aRow) override;
+    void SetEditText(int aCol, int aRow, const String& value) override;
+    // The cells' texts and objects move with their columns (rows).
+    void ColumnMoved(int fromIndex, int toIndex) override;
+    void RowMoved(int fromIndex, int toIndex) override;
 
 private:
     struct Cell {

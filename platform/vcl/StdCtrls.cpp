@@ -556,7 +556,8 @@ void vclDrawOwnerDrawnItem(TCanvas* canvas, TWinControl* control, const DRAWITEM
     canvas->SetHandle(nullptr);
 }
 
-void vclDrawStandardItem(HDC dc, TWinControl* control, const String& text, const TRect& rect, TOwnerDrawState state) {
+void vclDrawStandardItem(HDC dc, TWinControl* control, const String& text, const TRect& rect, TOwnerDrawState state,
+                         int tabStop) {
     const bool selected = state & odSelected;
     TBrush brush;
     brush.SetColor(selected ? clHighlight : (control->Enabled() ? control->Color() : clBtnFace));
@@ -567,7 +568,18 @@ void vclDrawStandardItem(HDC dc, TWinControl* control, const String& text, const
     const int oldMode = SetBkMode(dc, TRANSPARENT);
     RECT textRect = rect;
     textRect.left += 2;
-    DrawTextA(dc, text.c_str(), -1, &textRect, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+    const int origin = textRect.left;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t tab = tabStop > 0 ? text.find('\t', start) : String::npos;
+        const String piece = text.substr(start, tab == String::npos ? String::npos : tab - start);
+        DrawTextA(dc, piece.c_str(), -1, &textRect, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+        if (tab == String::npos) break;
+        SIZE size{};
+        GetTextExtentPoint32A(dc, piece.c_str(), static_cast<int>(piece.size()), &size);
+        textRect.left = origin + ((textRect.left + size.cx - origin) / tabStop + 1) * tabStop;
+        start = tab + 1;
+    }
     SetBkMode(dc, oldMode);
     SetTextColor(dc, oldColor);
     SelectObject(dc, oldFont);

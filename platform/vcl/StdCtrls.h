@@ -320,6 +320,16 @@ public:
     void SetMultiSelect(bool value);
     bool Sorted() const { return FSorted; }
     void SetSorted(bool value);
+    // Above 0 the items run down columns of that many to a list's width, scrolled sideways.
+    int Columns() const { return FColumns; }
+    void SetColumns(int value);
+    // Above 0 a tab in an item's text (standard style) goes on to the next stop, every TabWidth
+    // quarters of the font's average character width.
+    int TabWidth() const { return FTabWidth; }
+    void SetTabWidth(int value);
+    // The list's height shrinks to whole rows (not with rows of their own heights).
+    bool IntegralHeight() const { return FIntegralHeight; }
+    void SetIntegralHeight(bool value);
     // The item at a client point; -1 where there is none (with existing false: the count below the
     // last item).
     int ItemAtPos(TPoint pos, bool existing) const;
@@ -371,6 +381,13 @@ private:
     void TypeAhead(char32_t key);
     void Pressed(TPoint p, TShiftState shift, bool doubleClick);
     void SortItems();
+    // Several columns: their width, the rows of one, the columns wholly on view and all columns.
+    bool MultiColumn() const { return FColumns > 0; }
+    int ColumnWidth() const;
+    int ColumnRows() const;
+    int ColumnsOnView() const;
+    int ColumnCount() const;
+    void ApplyIntegralHeight();
 
     std::vector<Item> FList;
     TStrings* FItems;
@@ -383,6 +400,9 @@ private:
     int FItemHeight = 16;
     bool FMultiSelect = false;
     bool FSorted = false;
+    int FColumns = 0;
+    int FTabWidth = 0;
+    bool FIntegralHeight = false;
 };
 
 class TListBox : public TCustomListBox {

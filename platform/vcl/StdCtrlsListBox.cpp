@@ -94,12 +94,13 @@ TCustomListBox::~TCustomListBox() {
 // Once the list has its window, the scroll bar follows its rows.
 void TCustomListBox::CreateChildWidgets() {
     TWinControl::CreateChildWidgets();
+    ApplyIntegralHeight();
     UpdateScrollBar();
 }
 
 void TCustomListBox::CreateParams(TCreateParams& params) {
     TWinControl::CreateParams(params);
-    params.Style |= WS_VSCROLL;
+    params.Style |= MultiColumn() ? WS_HSCROLL : WS_VSCROLL;
     if (Ctl3D()) params.ExStyle |= WS_EX_CLIENTEDGE;
     else params.Style |= WS_BORDER;
 }
@@ -239,8 +240,52 @@ int TCustomListBox::ItemHeight() const { return OwnerDrawn() ? FItemHeight : vcl
 void TCustomListBox::SetItemHeight(int value) {
     if (value <= 0 || value == FItemHeight) return;
     FItemHeight = value;
+    ApplyIntegralHeight();
     ItemsChanged();
 }
+
+void TCustomListBox::SetColumns(int value) {
+    value = std::max(value, 0);
+    if (value == FColumns) return;
+    const bool otherBar = (value == 0) != (FColumns == 0);
+    FColumns = value;
+    if (otherBar && HasWidget()) {
+        ShowScrollBar(Handle(), MultiColumn() ? SB_VERT : SB_HORZ, false);
+        RecreateWnd();
+    }
+    FTopIndex = 0;
+    ItemsChanged();
+}
+
+void TCustomListBox::SetTabWidth(int value) {
+    value = std::max(value, 0);
+    if (value == FTabWidth) return;
+    FTabWidth = value;
+    Invalidate();
+}
+
+void TCustomListBox::SetIntegralHeight(bool value) {
+    if (value == FIntegralHeight) return;
+    FIntegralHeight = value;
+    ApplyIntegralHeight();
+}
+
+// A client area taller than one row and not a whole number of rows loses the part row at the bottom.
+void TCustomListBox::ApplyIntegralHeight() {
+    if (!FIntegralHeight || FStyle == lbOwnerDrawVariable || HasState(csLoading)) return;
+    const int row = ItemHeight(), client = ClientHeight();
+    if (row <= 0 || client <= row || client % row == 0) return;
+    SetBounds(Left(), Top(), Width(), Height() - client % row);
+}
+
+// The system's own rule for the columns' width: the window's width shared out, less a little.
+int TCustomListBox::ColumnWidth() const { return std::max(1, (Width() + FColumns - 3) / FColumns); }
+
+int TCustomListBox::ColumnRows() const { return std::max(1, ClientHeight() / std::max(1, ItemHeight())); }
+
+int TCustomListBox::ColumnsOnView() const { return std::max(1, ClientWidth() / ColumnWidth()); }
+
+int TCustomListBox::ColumnCount() const { return (FItems->Count() + ColumnRows() - 1) / ColumnRows(); }
 
 // ---------------------------------------------------------------------------------------------
 // Rows and scrolling
@@ -256,6 +301,7 @@ void TCustomListBox::MeasureItem(int index, int& height) {
 }
 
 int TCustomListBox::PageRows() {
+    if (MultiColumn()) return ColumnRows() * ColumnsOnView();
     int rows = 0;
     for (int i = FTopIndex, y = 0; i < FItems->Count(); ++i, ++rows) {
         y += RowHeight(i);
@@ -266,6 +312,7 @@ int TCustomListBox::PageRows() {
 
 // The last rows fill the client area from this top index on.
 int TCustomListBox::MaxTopIndex() {
+    if (MultiColumn()) return std::max(0, ColumnCount() - ColumnsOnView()) * ColumnRows();
     int top = FItems->Count();
     for (int y = 0; top > 0; --top) {
         y += RowHeight(top - 1);
@@ -274,7 +321,9 @@ int TCustomListBox::MaxTopIndex() {
     return std::min(top, std::max(0, FItems->Count() - 1));
 }
 
+// With columns the top index is the first item of the first column on view.
 void TCustomListBox::SetTopIndex(int value) {
+    if (MultiColumn()) value = std::max(value, 0) / ColumnRows() * ColumnRows();
     value = std::clamp(value, 0, MaxTopIndex());
     if (value == FTopIndex) return;
     FTopIndex = value;
@@ -283,6 +332,12 @@ void TCustomListBox::SetTopIndex(int value) {
 }
 
 void TCustomListBox::MakeVisible(int index) {
+    if (MultiColumn()) {
+        const int column = index / ColumnRows(), first = FTopIndex / ColumnRows();
+        if (column < first) SetTopIndex(column * ColumnRows());
+        else if (column >= first + ColumnsOnView()) SetTopIndex((column - ColumnsOnView() + 1) * ColumnRows());
+        return;
+    }
     if (index < FTopIndex) {
         SetTopIndex(index);
         return;
@@ -295,28 +350,33 @@ void TCustomListBox::MakeVisible(int index) {
     if (top > FTopIndex) SetTopIndex(top);
 }
 
-// The bar shows while the rows do not all fit; its page is the rows wholly on view.
+// The bar shows while the rows do not all fit; its page is the rows wholly on view. With columns
+// the bar below scrolls by columns.
 void TCustomListBox::UpdateScrollBar() {
     if (!HasWidget() || HasState(csDestroying)) return;
     HWND handle = Handle();
+    const int bar = MultiColumn() ? SB_HORZ : SB_VERT;
     const bool needed = MaxTopIndex() > 0 || FTopIndex > 0;
-    if (winScrollBarShown(handle, SB_VERT) != needed) ShowScrollBar(handle, SB_VERT, needed);
+    if (winScrollBarShown(handle, bar) != needed) ShowScrollBar(handle, bar, needed);
     SCROLLINFO info;
     info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
-    info.nMax = std::max(0, FItems->Count() - 1);
-    info.nPage = static_cast<UINT>(PageRows());
-    info.nPos = FTopIndex;
-    SetScrollInfo(handle, SB_VERT, &info, TRUE);
+    const int unit = MultiColumn() ? ColumnRows() : 1;
+    info.nMax = MultiColumn() ? std::max(0, ColumnCount() - 1) : std::max(0, FItems->Count() - 1);
+    info.nPage = static_cast<UINT>(MultiColumn() ? ColumnsOnView() : PageRows());
+    info.nPos = FTopIndex / unit;
+    SetScrollInfo(handle, bar, &info, TRUE);
 }
 
+// A line is a row, or with columns a column; the thumb's position counts the same.
 void TCustomListBox::ScrollMessage(int code, int pos) {
+    const int line = MultiColumn() ? ColumnRows() : 1;
     switch (code) {
-    case SB_LINEUP: SetTopIndex(FTopIndex - 1); break;
-    case SB_LINEDOWN: SetTopIndex(FTopIndex + 1); break;
+    case SB_LINEUP: SetTopIndex(FTopIndex - line); break;
+    case SB_LINEDOWN: SetTopIndex(FTopIndex + line); break;
     case SB_PAGEUP: SetTopIndex(FTopIndex - PageRows()); break;
     case SB_PAGEDOWN: SetTopIndex(FTopIndex + PageRows()); break;
     case SB_THUMBTRACK:
-    case SB_THUMBPOSITION: SetTopIndex(pos); break;
+    case SB_THUMBPOSITION: SetTopIndex(pos * line); break;
     case SB_TOP: SetTopIndex(0); break;
     case SB_BOTTOM: SetTopIndex(MaxTopIndex()); break;
     default: break;
@@ -326,6 +386,12 @@ void TCustomListBox::ScrollMessage(int code, int pos) {
 int TCustomListBox::ItemAtPos(TPoint pos, bool existing) const {
     auto* self = const_cast<TCustomListBox*>(this);
     if (!ClientRect().Contains(pos)) return -1;
+    if (MultiColumn()) {
+        const int row = pos.y / std::max(1, ItemHeight());
+        if (row >= ColumnRows()) return existing ? -1 : FItems->Count();
+        const int index = FTopIndex + pos.x / ColumnWidth() * ColumnRows() + row;
+        return index < FItems->Count() ? index : (existing ? -1 : FItems->Count());
+    }
     int y = 0;
     for (int i = FTopIndex; i < FItems->Count(); ++i) {
         y += self->RowHeight(i);
@@ -336,6 +402,13 @@ int TCustomListBox::ItemAtPos(TPoint pos, bool existing) const {
 
 TRect TCustomListBox::ItemRect(int index) const {
     auto* self = const_cast<TCustomListBox*>(this);
+    if (MultiColumn()) {
+        const int rows = ColumnRows(), height = ItemHeight();
+        // Columns before the first on view lie left of the client area.
+        const int column = index / rows - FTopIndex / rows;
+        const int x = column * ColumnWidth(), y = index % rows * height;
+        return Rect(x, y, x + ColumnWidth(), y + height);
+    }
     int y = 0;
     for (int i = FTopIndex; i < index; ++i) y += self->RowHeight(i);
     for (int i = index; i < FTopIndex; ++i) y -= self->RowHeight(i);
@@ -344,7 +417,7 @@ TRect TCustomListBox::ItemRect(int index) const {
 
 bool TCustomListBox::DoMouseWheel(TShiftState shift, int wheelDelta, TPoint mousePos) {
     if (TWinControl::DoMouseWheel(shift, wheelDelta, mousePos)) return true;
-    SetTopIndex(FTopIndex - wheelDelta / 120 * kWheelLines);
+    SetTopIndex(FTopIndex - wheelDelta / 120 * (MultiColumn() ? ColumnRows() : kWheelLines));
     return true;
 }
 
@@ -362,9 +435,25 @@ void TCustomListBox::DrawItem(int index, const TRect& rect, TOwnerDrawState stat
 
 void TCustomListBox::PaintItems(HDC dc) {
     const int height = ClientHeight(), width = ClientWidth();
+    TBrush brush;
+    brush.SetColor(Color());
+    if (MultiColumn()) {
+        const RECT all = Rect(0, 0, width, height);
+        FillRect(dc, &all, brush.Handle());
+    }
+    // The average character width the system counts tab stops in, as quarters of it.
+    int tabStop = 0;
+    if (FTabWidth > 0) {
+        const String letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+        HGDIOBJ oldFont = SelectObject(dc, Font()->Handle());
+        SIZE size{};
+        GetTextExtentPoint32A(dc, letters.c_str(), static_cast<int>(letters.size()), &size);
+        SelectObject(dc, oldFont);
+        tabStop = std::max(1, FTabWidth * ((size.cx / 26 + 1) / 2) / 4);
+    }
     int y = 0;
-    for (int i = FTopIndex; i < FItems->Count() && y < height; ++i) {
-        const TRect rect = Rect(0, y, width, y + RowHeight(i));
+    for (int i = FTopIndex; i < FItems->Count() && (MultiColumn() ? ItemRect(i).left < width : y < height); ++i) {
+        const TRect rect = MultiColumn() ? ItemRect(i) : Rect(0, y, width, y + RowHeight(i));
         TOwnerDrawState state = 0;
         if (Selected(i)) state |= odSelected;
         if (i == FItemIndex && Focused()) state |= odFocused;
@@ -380,13 +469,11 @@ void TCustomListBox::PaintItems(HDC dc) {
             item.rcItem = rect;
             Perform(CN_DRAWITEM, 0, reinterpret_cast<LPARAM>(&item));
         } else {
-            vclDrawStandardItem(dc, this, FItems->Strings(i), rect, state);
+            vclDrawStandardItem(dc, this, FItems->Strings(i), rect, state, tabStop);
         }
         y = rect.bottom;
     }
-    if (y >= height) return;
-    TBrush brush;
-    brush.SetColor(Color());
+    if (MultiColumn() || y >= height) return;
     const RECT rest = Rect(0, y, width, height);
     FillRect(dc, &rest, brush.Handle());
 }
@@ -403,11 +490,13 @@ void TCustomListBox::KeyNavigate(WORD key, TShiftState shift) {
     const int count = FItems->Count();
     if (count == 0) return;
     int target = FItemIndex;
+    // With columns Left and Right go a column across.
+    const int across = MultiColumn() ? ColumnRows() : 1;
     switch (key) {
-    case VK_UP:
-    case VK_LEFT: target = FItemIndex - 1; break;
-    case VK_DOWN:
-    case VK_RIGHT: target = FItemIndex + 1; break;
+    case VK_UP: target = FItemIndex - 1; break;
+    case VK_LEFT: target = FItemIndex - across; break;
+    case VK_DOWN: target = FItemIndex + 1; break;
+    case VK_RIGHT: target = FItemIndex + across; break;
     case VK_PRIOR: target = FItemIndex - std::max(1, PageRows() - 1); break;
     case VK_NEXT: target = FItemIndex + std::max(1, PageRows() - 1); break;
     case VK_HOME: target = 0; break;
@@ -433,7 +522,10 @@ void TCustomListBox::TypeAhead(char32_t key) {
 
 void TCustomListBox::Dispatch(TMessage& message) {
     switch (message.Msg) {
-    case WM_VSCROLL: ScrollMessage(LOWORD(message.WParam), HIWORD(message.WParam)); return;
+    case WM_VSCROLL:
+    case WM_HSCROLL:
+        if ((message.Msg == WM_HSCROLL) == MultiColumn()) ScrollMessage(LOWORD(message.WParam), HIWORD(message.WParam));
+        return;
     case CN_DRAWITEM:
         if (const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(message.LParam)) {
             vclDrawOwnerDrawnItem(FCanvas, this, *item,
@@ -447,7 +539,10 @@ void TCustomListBox::Dispatch(TMessage& message) {
         break;
     case WM_MOUSEMOVE:
         // The held button drags the selection along, scrolling past the ends.
-        if ((ControlState() & csLButtonDown) && !(vclKeyShift() & ssCtrl) && FItems->Count() > 0) {
+        if ((ControlState() & csLButtonDown) && !(vclKeyShift() & ssCtrl) && FItems->Count() > 0 && MultiColumn()) {
+            const int index = ItemAtPos(vclPointOf(message.LParam), true);
+            if (index >= 0) SelectByUser(index, FMultiSelect ? ssShift : 0);
+        } else if ((ControlState() & csLButtonDown) && !(vclKeyShift() & ssCtrl) && FItems->Count() > 0) {
             const TPoint p = vclPointOf(message.LParam);
             int index = p.y < 0 ? FTopIndex - 1 : ItemAtPos(Point(0, p.y), false);
             if (p.y >= ClientHeight()) index = FTopIndex + PageRows();
@@ -456,14 +551,18 @@ void TCustomListBox::Dispatch(TMessage& message) {
         break;
     case WM_SIZE:
         TWinControl::Dispatch(message);
+        ApplyIntegralHeight();
+        if (MultiColumn()) FTopIndex = FTopIndex / ColumnRows() * ColumnRows();
         FTopIndex = std::clamp(FTopIndex, 0, MaxTopIndex());
         UpdateScrollBar();
+        Invalidate();
         return;
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
     case CM_ENABLEDCHANGED: Invalidate(); break;
     case CM_FONTCHANGED:
         TWinControl::Dispatch(message);
+        ApplyIntegralHeight();
         ItemsChanged();
         return;
     default: break;

@@ -22,4 +22,6 @@ void vclDrawOwnerDrawnItem(TCanvas* canvas, TWinControl* control, const DRAWITEM
                            const std::function<void(int index, const TRect& rect, TOwnerDrawState state)>& draw);
 // An item as the system draws it: on the highlight (selected) or the control's colour (button face
 // while disabled), its text 2 pixels in and centred vertically, and the focus rectangle when focused.
-void vclDrawStandardItem(HDC dc, TWinControl* control, const String& text, const TRect& rect, TOwnerDrawState state);
+// With a tab stop in pixels, a tab in the text goes on to the next multiple of it from the text's start.
+void vclDrawStandardItem(HDC dc, TWinControl* control, const String& text, const TRect& rect, TOwnerDrawState state,
+                         int tabStop = 0);

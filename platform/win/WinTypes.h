@@ -219,6 +219,7 @@ constexpr int VK_APPS = 0x5D;  // the context-menu key
 constexpr int VK_ADD = 0x6B;       // the keypad's plus
 constexpr int VK_SUBTRACT = 0x6D;  // the keypad's minus
 constexpr int VK_F1 = 0x70;
+constexpr int VK_F2 = 0x71;
 constexpr int VK_F3 = 0x72;
 constexpr int VK_F4 = 0x73;
 constexpr int VK_F10 = 0x79;

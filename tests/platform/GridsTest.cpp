@@ -394,3 +394,183 @@ TEST_F(GridsTest, RowsAndColsAreListsOverTheCells) {
     EXPECT_THROW(grid->Rows(1)->Insert(0, "x"), EInvalidGridOperation);
     EXPECT_THROW(grid->Rows(1)->Delete(0), EInvalidGridOperation);
 }
+
+// ---- Tabs, sizing, moving, editing, scrolling a drag ----------------------------------------------
+
+TEST_F(GridsTest, WithGoTabsTabGoesRoundTheCellsElseToTheNextControl) {
+    auto* other = new TLogGrid(form.get());
+    other->SetParent(form.get());
+    other->SetBounds(10, 250, 100, 40);
+    form->Show();
+    Application->ProcessMessages();
+    grid->SetFocus();
+    Application->ProcessMessages();
+    Key(VK_TAB);
+    EXPECT_TRUE(other->Focused());
+
+    grid->SetFocus();
+    grid->SetOptions(grid->Options() | goTabs);
+    grid->SetCol(2);
+    struct Step {
+        TShiftState shift;
+        TGridCoord cell;
+    };
+    const Step steps[] = {{0, {3, 1}}, {0, {1, 2}}, {ssShift, {3, 1}}, {ssShift, {2, 1}}};
+    for (const Step& step : steps) {
+        Key(VK_TAB, step.shift);
+        EXPECT_EQ((TGridCoord{grid->Col(), grid->Row()}), step.cell);
+    }
+    grid->SetCol(3);
+    grid->SetRow(19);
+    Key(VK_TAB);
+    EXPECT_EQ((TGridCoord{grid->Col(), grid->Row()}), (TGridCoord{1, 1})) << "round the end of the grid";
+    Key(VK_TAB, ssShift);
+    EXPECT_EQ((TGridCoord{grid->Col(), grid->Row()}), (TGridCoord{3, 19}));
+    EXPECT_TRUE(grid->Focused());
+}
+
+// Column 1 ends at x 101, row 1 at y 45: a drag from there in the fixed row (column) sizes it.
+TEST_F(GridsTest, DraggingALineInTheFixedCellsSizesTheColumnOrRow) {
+    form->Show();
+    Application->ProcessMessages();
+    grid->SetOptions(grid->Options() | goColSizing | goRowSizing);
+    auto cursor = [&] { return vclWidgetOf(grid)->ClientWidget()->cursor().shape(); };
+    vclMouseMove(grid, 100, 10);
+    EXPECT_EQ(cursor(), Qt::SplitHCursor) << "over a line that sizes";
+    vclMouseMove(grid, 10, 45);
+    EXPECT_EQ(cursor(), Qt::SplitVCursor);
+    vclMouseMove(grid, 75, 10);
+    EXPECT_EQ(cursor(), Qt::ArrowCursor);
+    vclMouseDown(grid, mbLeft, 100, 10);
+    vclMouseMove(grid, 121, 10, ssLeft);
+    TBitmap bitmap;
+    vclPaintControl(grid, &bitmap);
+    EXPECT_EQ(PixelAt(&bitmap, 2 + 121, 2 + 80), ColorToRGB(clWindowText)) << "the line where the border goes";
+    EXPECT_EQ(grid->ColWidths(1), 50) << "sized on the release";
+    vclMouseUp(grid, mbLeft, 121, 10);
+    EXPECT_EQ(grid->ColWidths(1), 70);
+
+    vclMouseDown(grid, mbLeft, 10, 45);
+    vclMouseMove(grid, 10, 60, ssLeft);
+    vclMouseUp(grid, mbLeft, 10, 60);
+    EXPECT_EQ(grid->RowHeights(1), 35);
+
+    vclMouseDown(grid, mbLeft, 121, 80);  // the same line among the scrolled cells selects
+    vclMouseMove(grid, 140, 80, ssLeft);
+    vclMouseUp(grid, mbLeft, 140, 80);
+    EXPECT_EQ(grid->ColWidths(1), 70);
+    EXPECT_EQ(grid->Row(), 2);
+
+    grid->SetOptions(grid->Options() & ~goColSizing);
+    vclMouseDown(grid, mbLeft, 121, 10);
+    vclMouseMove(grid, 150, 10, ssLeft);
+    vclMouseUp(grid, mbLeft, 150, 10);
+    EXPECT_EQ(grid->ColWidths(1), 70) << "without goColSizing";
+}
+
+TEST_F(GridsTest, DraggingAFixedCellMovesItsColumnOrRowWithTheCellsAndTheCurrentCell) {
+    form->Show();
+    Application->ProcessMessages();
+    grid->SetOptions(grid->Options() | goColMoving | goRowMoving);
+    std::vector<String> moves;
+    grid->OnColumnMoved = [&](TObject*, int from, int to) { moves.push_back("col " + std::to_string(from) + ">" + std::to_string(to)); };
+    grid->OnRowMoved = [&](TObject*, int from, int to) { moves.push_back("row " + std::to_string(from) + ">" + std::to_string(to)); };
+    for (int c = 1; c <= 3; ++c) grid->SetCells(c, 2, String(1, static_cast<char>('a' + c - 1)));
+    for (int r = 1; r <= 3; ++r) grid->SetCells(0, r, "r" + std::to_string(r));
+    grid->SetColWidths(1, 40);  // columns 1 to 3 start at 51, 92 and 143
+    grid->SetCol(1);
+    grid->SetRow(2);
+
+    vclMouseDown(grid, mbLeft, 60, 10);
+    vclMouseMove(grid, 170, 10, ssLeft);
+    vclMouseUp(grid, mbLeft, 170, 10);
+    EXPECT_EQ(grid->Rows(2)->Strings(1) + grid->Rows(2)->Strings(2) + grid->Rows(2)->Strings(3), "bca");
+    EXPECT_EQ(grid->ColWidths(3), 40);
+    EXPECT_EQ(grid->Col(), 3) << "the current cell goes with its column";
+
+    vclMouseDown(grid, mbLeft, 10, 30);  // row 1 onto row 3
+    vclMouseMove(grid, 10, 25 + 21 * 2 + 5, ssLeft);
+    vclMouseUp(grid, mbLeft, 10, 25 + 21 * 2 + 5);
+    EXPECT_EQ(grid->Cells(0, 1) + grid->Cells(0, 2) + grid->Cells(0, 3), "r2r3r1");
+    EXPECT_EQ(grid->Row(), 1);
+    EXPECT_EQ(moves, (std::vector<String>{"col 1>3", "row 1>3"}));
+
+    vclMouseDown(grid, mbLeft, 10, 30);  // dropped where it was: nothing moves
+    vclMouseUp(grid, mbLeft, 10, 30);
+    EXPECT_EQ(moves.size(), 2u);
+}
+
+TEST_F(GridsTest, TheEditorOpensOnF2EnterOrACharacterAndStoresOnEnterOrLeaving) {
+    auto* other = new TLogGrid(form.get());
+    other->SetParent(form.get());
+    other->SetBounds(10, 250, 100, 40);
+    grid->SetOptions(grid->Options() | goEditing);
+    grid->SetCells(1, 1, "old");
+    std::vector<String> stored;
+    grid->OnSetEditText = [&](TObject*, int c, int r, const String& value) {
+        stored.push_back(std::to_string(c) + "," + std::to_string(r) + " " + value);
+    };
+    form->Show();
+    Application->ProcessMessages();
+    grid->SetFocus();
+    Application->ProcessMessages();
+
+    Key(VK_F2);
+    ASSERT_TRUE(grid->EditorMode());
+    TInplaceEdit* editor = grid->InplaceEditor();
+    EXPECT_EQ(editor->Text(), "old");
+    EXPECT_TRUE(editor->Focused());
+    EXPECT_EQ(editor->BoundsRect(), grid->CellRect(1, 1));
+    vclTypeText(editor, "new");  // over the whole text, selected
+    vclKey(editor, VK_RETURN, 0, U'\r');
+    EXPECT_FALSE(grid->EditorMode());
+    EXPECT_FALSE(editor->Visible());
+    EXPECT_EQ(grid->Cells(1, 1), "new");
+    EXPECT_TRUE(grid->Focused());
+
+    vclKey(grid, VK_RETURN, 0, U'\r');
+    ASSERT_TRUE(grid->EditorMode());
+    vclTypeText(editor, "zzz");
+    vclKey(editor, VK_ESCAPE, 0, 27);
+    EXPECT_FALSE(grid->EditorMode());
+    EXPECT_EQ(grid->Cells(1, 1), "new") << "Esc drops the text";
+
+    vclTypeText(grid, "q");
+    ASSERT_TRUE(grid->EditorMode());
+    EXPECT_EQ(editor->Text(), "q");
+    vclTypeText(editor, "r");
+    vclKey(editor, VK_DOWN);
+    EXPECT_EQ(grid->Cells(1, 1), "qr");
+    EXPECT_EQ(grid->Row(), 2) << "the key goes on to the grid";
+
+    Key(VK_F2);
+    vclTypeText(editor, "left");
+    other->SetFocus();
+    Application->ProcessMessages();
+    EXPECT_FALSE(grid->EditorMode());
+    EXPECT_EQ(grid->Cells(1, 2), "left");
+    EXPECT_EQ(stored, (std::vector<String>{"1,1 new", "1,1 qr", "1,2 left"}));
+
+    grid->SetFocus();
+    grid->SetOptions(grid->Options() & ~goEditing);
+    Key(VK_F2);
+    vclTypeText(grid, "x");
+    EXPECT_FALSE(grid->EditorMode());
+}
+
+TEST_F(GridsTest, ASelectionDraggedPastTheBottomScrollsOnUntilTheMouseComesBack) {
+    form->Show();
+    Application->ProcessMessages();
+    vclMouseDown(grid, mbLeft, 60, 25 + 21 * 2 + 5);  // cell 1,3
+    vclMouseMove(grid, 60, kClientHeight + 10, ssLeft);
+    EXPECT_TRUE(vclWaitFor([&] { return grid->Selection().Bottom >= 8; }, 5000));
+    EXPECT_EQ(grid->Selection().Top, 3);
+    EXPECT_GE(grid->TopRow(), 4) << "the selection's end stays on view";
+    const int top = grid->TopRow();
+    vclMouseMove(grid, 60, 25 + 5, ssLeft);
+    const int bottom = grid->Selection().Bottom;
+    vclProcessEvents(200);
+    EXPECT_EQ(grid->Selection().Bottom, bottom) << "inside the cells the scrolling stops";
+    EXPECT_EQ(bottom, top);
+    vclMouseUp(grid, mbLeft, 60, 25 + 5);
+}

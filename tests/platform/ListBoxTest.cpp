@@ -187,3 +187,80 @@ TEST_F(ListBoxTest, TheStandardStyleDrawsTheSelectionOnTheHighlight) {
     EXPECT_EQ(PixelAt(&bitmap, list->Width() / 2, 2 + row + row / 2), ColorToRGB(clWindow));
     EXPECT_TRUE(list->DrawnItems.empty());
 }
+
+// Three columns of 100 (the window's 300 shared out less a little), two wholly on view, four rows
+// of 16 each: the items run down one column and on into the next.
+TEST_F(ListBoxTest, ColumnsRunTheItemsDownAndAcrossAndScrollSideways) {
+    list->SetBounds(10, 10, 300, 4 * 16 + 4);
+    list->SetColumns(3);
+    Application->ProcessMessages();
+    EXPECT_EQ(list->ClientWidth(), 296) << "no bar at the side";
+    EXPECT_EQ(list->ItemRect(5), Rect(100, 16, 200, 32));
+    EXPECT_EQ(list->ItemAtPos(Point(150, 20), true), 5);
+    EXPECT_EQ(list->ItemAtPos(Point(250, 5), true), -1);
+    list->DrawnItems.clear();
+    TBitmap bitmap;
+    vclPaintControl(list, &bitmap);
+    ASSERT_EQ(list->DrawnItems.size(), 8u);
+    EXPECT_EQ(list->DrawnItems[5].rect, Rect(100, 16, 200, 32));
+
+    list->SetItemIndex(1);
+    vclKey(list, VK_RIGHT);
+    EXPECT_EQ(list->ItemIndex(), 5) << "a column across";
+    vclKey(list, VK_LEFT);
+    vclKey(list, VK_DOWN);
+    EXPECT_EQ(list->ItemIndex(), 2);
+
+    for (int i = 0; i < 8; ++i) list->Items()->Add("more " + std::to_string(i));
+    const int rows = list->ClientHeight() / 16;
+    EXPECT_LT(list->ClientHeight(), 64) << "a bar below";
+    list->SetItemIndex(15);
+    EXPECT_EQ(list->TopIndex() % rows, 0);
+    EXPECT_GT(list->TopIndex(), 0);
+    EXPECT_LE(list->ItemRect(15).right, list->ClientWidth()) << "the selected item's column on view";
+    const int top = list->TopIndex();
+    vclWheel(list, 120);
+    EXPECT_EQ(list->TopIndex(), top - rows) << "a notch scrolls a column";
+    list->Perform(WM_HSCROLL, SB_LINEDOWN, 0);
+    EXPECT_EQ(list->TopIndex(), top);
+
+    list->SetColumns(0);
+    EXPECT_EQ(list->ItemRect(list->TopIndex()), Rect(0, 0, list->ClientWidth(), 16));
+}
+
+TEST_F(ListBoxTest, IntegralHeightShrinksTheListToWholeRows) {
+    list->SetBounds(10, 10, 120, 4 * 16 + 4 + 10);
+    EXPECT_EQ(list->Height(), 78) << "as set while off";
+    list->SetIntegralHeight(true);
+    EXPECT_EQ(list->Height(), 68);
+    list->SetHeight(90);
+    EXPECT_EQ(list->Height(), 84);
+    list->SetHeight(14);
+    EXPECT_EQ(list->Height(), 14) << "less than one row stays";
+    list->SetStyle(lbOwnerDrawVariable);
+    list->SetHeight(90);
+    EXPECT_EQ(list->Height(), 90) << "rows of their own heights are not counted";
+}
+
+TEST_F(ListBoxTest, TabWidthSetsTheTabStopsOfStandardItems) {
+    list->SetStyle(lbStandard);
+    list->Items()->SetStrings(0, "a\tb");
+    auto drawnAt = [&](const String& text) {
+        TextRecorder recorder;
+        TBitmap bitmap;
+        vclPaintControl(list, &bitmap);
+        const auto calls = recorder.Drawn(text);
+        return calls.empty() ? -1 : static_cast<int>(calls[0].rect.left);
+    };
+    EXPECT_EQ(drawnAt("b"), -1) << "without TabWidth the tab is no stop";
+    TCanvas* canvas = list->Canvas();
+    canvas->Font()->Assign(list->Font());
+    TBitmap measure;
+    measure.Canvas()->Font()->Assign(list->Font());
+    const int average = (measure.Canvas()->TextWidth("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz") / 26 + 1) / 2;
+    for (int width : {16, 40}) {
+        SCOPED_TRACE(width);
+        list->SetTabWidth(width);
+        EXPECT_EQ(drawnAt("b") - drawnAt("a"), width * average / 4);
+    }
+}

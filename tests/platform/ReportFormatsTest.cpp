@@ -331,6 +331,97 @@ TEST(ReportFormats, Fr3LoaderRejectsDamagedAndForeignFiles) {
         ExpectReportError([&] { LoadFr3(data, fkTemplate, "src.rep"); }, fragment, "case " + fragment);
 }
 
+// A megabyte-long name in an error text would stall the message box that shows it: names are
+// quoted by their first 64 characters, never cut inside a character.
+TEST(ReportFormats, ErrorTextsQuoteAtMost64CharactersOfAName) {
+    String name;
+    for (int i = 0; i < (1 << 19); ++i) name += "Я";
+    const String head = R"(<?xml version="1.0"?><TfrxReport><TfrxReportPage Name="P">)";
+    const String tail = "</TfrxReportPage></TfrxReport>";
+    TReportDocument named = ReportSamples::Invoice();
+    named.Pages[0].Objects()[0]->Name = name;
+    const String object = "«" + name.substr(0, 64 * 2) + "...»";
+    struct Case {
+        const char* What;
+        std::function<void()> Load;
+        String Quoted;
+    };
+    const std::vector<Case> cases = {
+        {"object", [&] { LoadFr3(head + "<TfrxMemoView Name=\"" + name + "\"/>" + tail, fkTemplate, "src.rep"); }, object},
+        {"root element", [&] { LoadFr3("<" + name + "/>", fkTemplate, "src.rep"); }, "<" + name.substr(0, 128) + "...>"},
+        {"value", [&] { LoadFr3(head + "<TfrxMemoView Left=\"" + name + "\"/>" + tail, fkTemplate, "src.rep"); },
+         "«" + name.substr(0, 80) + "...»"},
+        {"2.x writer", [&] { SaveFrf(named, fkTemplate, "src.rep"); }, object},
+        {"4.x writer", [&] { SaveFr3(named, fkTemplate, "src.rep"); }, object},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        try {
+            c.Load();
+            ADD_FAILURE() << "no error";
+        } catch (const EReportError& e) {
+            const String text = e.what();
+            EXPECT_LT(text.size(), 1000u) << text.substr(0, 300);
+            EXPECT_TRUE(IsValidUtf8(text));
+            EXPECT_NE(text.find(c.Quoted), String::npos) << text.substr(0, 400);
+        }
+    }
+    EXPECT_EQ(ReportQuotedName("Memo1"), "Memo1");
+    EXPECT_EQ(ReportQuotedName(String(64, 'a')), String(64, 'a'));
+    EXPECT_EQ(ReportQuotedName(String(65, 'a')), String(64, 'a') + "...");
+}
+
+// Markup that costs the parser and the model far more memory than its bytes (millions of empty
+// elements, attributes or objects) is refused while it is parsed, within four times the file's
+// size plus 100 MB, and leaves nothing behind; a report of our own of the same size still opens.
+TEST(ReportFormats, HostileMarkupIsRefusedWithinBoundedMemory) {
+    if (!HeapWatch::Available()) GTEST_SKIP() << "the heap is watched through the address sanitizer";
+    constexpr std::size_t kSize = 8u << 20;
+    constexpr std::int64_t kBound = 4 * static_cast<std::int64_t>(kSize) + (100 << 20);
+    auto fill = [](const String& head, const String& unit, const String& tail) {
+        String text = R"(<?xml version="1.0" encoding="utf-8"?>)" + head;
+        while (text.size() + unit.size() + tail.size() <= kSize) text += unit;
+        return text + tail;
+    };
+    const String band = R"(<TfrxReport><TfrxReportPage Name="P"><TfrxMasterData Name="B" Height="20">)";
+    const String bandEnd = "</TfrxMasterData></TfrxReportPage></TfrxReport>";
+    struct Case {
+        const char* What;
+        String Data;
+        TReportFileKind Kind;
+    };
+    const std::vector<Case> cases = {
+        {"empty unknown elements", fill("<TfrxReport>", "<a/>", "</TfrxReport>"), fkTemplate},
+        {"empty attributes", fill("<TfrxReport><a ", "b=\"\" ", "/></TfrxReport>"), fkTemplate},
+        {"nested unknown elements", fill("<TfrxReport>", "<a><b/></a>", "</TfrxReport>"), fkTemplate},
+        {"empty objects", fill(band, "<TfrxMemoView/>", bandEnd), fkTemplate},
+        {"tiny elements on a page", fill("<preparedreport><previewpages><page0>", "<a/>", "</page0></previewpages></preparedreport>"),
+         fkPrepared},
+        {"unknown sections", fill("<preparedreport>", "<x/>", "<previewpages><page0/></previewpages></preparedreport>"),
+         fkPrepared},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        String data = c.Data;
+        HeapWatch watch;
+        try {
+            LoadFr3(std::move(data), c.Kind, "src.rep");
+            ADD_FAILURE() << "accepted";
+        } catch (const EReportError& e) {
+            EXPECT_NE(String(e.what()).find("памяти"), String::npos) << e.what();
+        }
+        EXPECT_LE(watch.PeakGrowth(), kBound);
+        EXPECT_LE(watch.Growth(), 100 << 20) << "held after the refusal";
+    }
+
+    String own = SaveFr3(ReportSamples::LongReport(static_cast<int>(kSize / 2000)), fkPrepared, "x");
+    const auto ownSize = static_cast<std::int64_t>(own.size());
+    ASSERT_GT(ownSize, static_cast<std::int64_t>(kSize));
+    HeapWatch watch;
+    EXPECT_NO_THROW(LoadFr3(std::move(own), fkPrepared, "own.fp3"));
+    EXPECT_LE(watch.PeakGrowth(), 4 * ownSize + (100 << 20));
+}
+
 // ---- Prepared reports read in parts --------------------------------------------------------------
 
 namespace {

@@ -252,6 +252,33 @@ TEST_F(QXDBGridTest, RedNegativesAndDatesBefore1901) {
     EXPECT_EQ(negative[0].textColor, 0x0000FFu);
 }
 
+// The usual set-up (standard drawing, DefaultDrawing off) still shows the titles and the
+// indicator; OnDrawTitleCell draws over a title already drawn.
+TEST_F(QXDBGridTest, WithoutDefaultDrawingTitlesAndTheIndicatorAreDrawn) {
+    data->SetRecNo(2);
+    TextRecorder recorder;
+    std::vector<int> titled;
+    grid->OnDrawTitleCell = [&](TObject*, int aCol, int aRow, TRect, TGridDrawState) {
+        EXPECT_EQ(aRow, 0);
+        if (aCol == 1) {
+            EXPECT_EQ(recorder.Drawn("Name").size(), 1u) << "the title is drawn first";
+        }
+        titled.push_back(aCol);
+    };
+    Paint();
+    EXPECT_EQ(recorder.Drawn("Name").size(), 1u);
+    EXPECT_EQ(recorder.Drawn("Born").size(), 1u);
+    EXPECT_EQ(titled, (std::vector<int>{0, 1, 2, 3})) << "every title on view, the indicator's included";
+    const TRect title = grid->CellRect(2, 0);
+    EXPECT_EQ(PixelAt(&bitmap, 2 + title.right - 4, 2 + title.top + 3), ColorToRGB(clBtnFace));
+    const TRect indicator = grid->CellRect(0, 2);
+    const int cx = 2 + (indicator.left + indicator.right) / 2, cy = 2 + (indicator.top + indicator.bottom) / 2;
+    EXPECT_EQ(PixelAt(&bitmap, cx - 1, cy), ColorToRGB(clWindowText)) << "the current record's triangle";
+    const TRect other = grid->CellRect(0, 3);
+    EXPECT_EQ(PixelAt(&bitmap, cx - 1, 2 + (other.top + other.bottom) / 2), ColorToRGB(clBtnFace));
+    grid->OnDrawTitleCell = nullptr;
+}
+
 TEST_F(QXDBGridTest, SetOrderColorsColoursTheCurrentOrderColumn) {
     grid->CurrentOrderCol = 1;
     grid->SetOrderColors();

@@ -134,6 +134,55 @@ TEST_F(QXSGridTest, GrowingAfterAShrinkShowsEmptyRows) {
     EXPECT_EQ(grid->GetCellLX(1, 4), 0);
 }
 
+TEST_F(QXSGridTest, CountsSetThroughThePlatformGridKeepTheRecordsInStep) {
+    Fill({"A", "B", "C", "D", "E"});
+    grid->SetCellLX(1, 0, 7);
+    TStringGrid* platform = grid;
+    platform->SetRowCount(3);
+    grid->SetRowCount(5);
+    EXPECT_EQ(Column(0), (Texts{"A", "B", "C", "", ""}));
+    EXPECT_EQ(grid->GetRowID(3), 0) << "a row cut off comes back with a zero record";
+    platform->SetRowCount(7);
+    grid->SetRowID(6, 9);
+    EXPECT_EQ(grid->GetRowID(6), 9) << "a row added by the platform grid has a record";
+    EXPECT_EQ(grid->FindRowByID(9), 6);
+    platform->SetColCount(1);
+    platform->SetColCount(2);
+    EXPECT_EQ(grid->GetCellLX(1, 0), 0) << "a column cut off comes back without its indents";
+    grid->SetCellLX(1, 6, 4);
+    EXPECT_EQ(grid->GetCellLX(1, 6), 4);
+}
+
+// The platform grid's own moves (a user dragging a fixed cell) take the records along.
+class PlatformMovesGrid : public TQXSGrid {
+public:
+    using TQXSGrid::TQXSGrid;
+    void PlatformMoveRow(int from, int to) { TStringGrid::MoveRow(from, to); }
+    void PlatformMoveColumn(int from, int to) { TStringGrid::MoveColumn(from, to); }
+};
+
+TEST_F(QXSGridTest, RowsAndColumnsMovedByThePlatformGridKeepTheirRecords) {
+    auto* moving = new PlatformMovesGrid(form.get());
+    moving->SetParent(form.get());
+    moving->SetFixedRows(0);
+    moving->SetFixedCols(0);
+    moving->SetRowCount(3);
+    moving->SetColCount(2);
+    for (int r = 0; r < 3; ++r) {
+        moving->SetCells(0, r, String(1, static_cast<char>('A' + r)));
+        moving->SetRowID(r, r + 1);
+    }
+    moving->SetCellLX(0, 0, 7);
+    moving->PlatformMoveRow(0, 2);
+    EXPECT_EQ(moving->Cells(0, 0) + moving->Cells(0, 1) + moving->Cells(0, 2), "BCA");
+    EXPECT_EQ(moving->GetRowID(2), 1);
+    EXPECT_EQ(moving->GetCellLX(0, 2), 7);
+    moving->PlatformMoveColumn(0, 1);
+    EXPECT_EQ(moving->Cells(1, 2), "A");
+    EXPECT_EQ(moving->GetCellLX(1, 2), 7);
+    EXPECT_EQ(moving->GetCellLX(0, 2), 0);
+}
+
 TEST_F(QXSGridTest, ClearAndRemoveRowsTellWhatTheyCleared) {
     std::vector<String> events;
     grid->OnClear = [&](TObject*) { events.push_back("clear"); };
@@ -230,6 +279,23 @@ TEST_F(QXSGridTest, AccessorsIgnoreIndexesOutsideTheGrid) {
     EXPECT_EQ(grid->Row(), 1);
     EXPECT_FALSE(grid->LocateID(42));
     EXPECT_EQ(grid->Row(), 1);
+
+    // 42 and the tag 8 stand only in the fixed row; 42 is also the stored ID.
+    grid->SetRowCount(3);
+    grid->SetFixedRows(1);
+    grid->SetRowID(0, 42);
+    grid->SetRowTag(0, 8);
+    grid->SetRowID(1, 5);
+    grid->SetRow(2);
+    grid->SetRowID(2, 42);
+    grid->StoreCurrent();
+    grid->SetRowID(2, 3);
+    for (bool found : {grid->LocateID(42), grid->LocateTag(8), grid->LocateStored()}) EXPECT_FALSE(found);
+    EXPECT_EQ(grid->Row(), 2) << "a match in the fixed row only changes nothing";
+    grid->SetRowID(1, 42);
+    EXPECT_TRUE(grid->LocateID(42));
+    EXPECT_EQ(grid->Row(), 1) << "the first match below the fixed row";
+    grid->SetFixedRows(0);
 
     grid->SetFlagValue(0, 33, true);  // bit 1: a bold row
     EXPECT_TRUE(grid->IsBold(0));
@@ -891,6 +957,45 @@ TEST_F(QXSGridSortTest, ManyEqualAndRepeatedKeysSortInOnePassPerKey) {
         ASSERT_LE(StrToInt(grid->Cells(0, r - 1)), StrToInt(grid->Cells(0, r))) << "row " << r;
     for (int r = 1; r < rows; ++r)
         ASSERT_EQ(grid->Cells(0, r), texts[static_cast<std::size_t>(grid->GetRowID(r) - 1)]) << "row " << r;
+}
+
+// Each range sort orders rows 2..4 only; the rows around them stay where they are.
+TEST_F(QXSGridSortTest, RangeSortsOrderOnlyTheirRows) {
+    struct Case {
+        const char* name;
+        std::function<void(TQXSGrid*)> sort;
+        Texts order;
+    };
+    // Column 0 holds texts, column 1 numbers as texts; the tags count down.
+    const Texts texts = {"head", "z", "c", "a", "b", "y"};
+    const Texts numbers = {"", "0", "10", "9", "1", "0"};
+    const Case cases[] = {
+        {"QuickSort", [](TQXSGrid* g) { g->QuickSort(0, false, false, 2, 4); }, {"head", "z", "a", "b", "c", "y"}},
+        {"QuickSort descending", [](TQXSGrid* g) { g->QuickSort(0, false, true, 2, 4); },
+         {"head", "z", "c", "b", "a", "y"}},
+        {"QuickSortInt", [](TQXSGrid* g) { g->QuickSortInt(1, false, 2, 4); }, {"head", "z", "b", "a", "c", "y"}},
+        {"QuickSortTag", [](TQXSGrid* g) { g->QuickSortTag(false, 2, 4); }, {"head", "z", "b", "a", "c", "y"}},
+        {"QuickSortCols", [](TQXSGrid* g) { g->QuickSortCols("0;1", "1;2", false, true, 2, 4); },
+         {"head", "z", "c", "b", "a", "y"}},
+        {"QuickSortTypedCols", [](TQXSGrid* g) { g->QuickSortTypedCols("1", "I", false, false, 2, 4); },
+         {"head", "z", "b", "a", "c", "y"}},
+        {"a range cut to the grid's rows", [](TQXSGrid* g) { g->QuickSort(0, false, false, -3, 99); },
+         {"a", "b", "c", "head", "y", "z"}},
+        {"one row", [](TQXSGrid* g) { g->QuickSort(0, false, false, 3, 3); }, texts},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fill(texts);
+        for (int r = 0; r < 6; ++r) {
+            grid->SetCells(1, r, numbers[static_cast<std::size_t>(r)]);
+            grid->SetRowTag(r, 10 - r);
+        }
+        c.sort(grid);
+        EXPECT_EQ(Column(0), c.order);
+        for (int r = 0; r < 6; ++r)
+            EXPECT_EQ(texts[static_cast<std::size_t>(grid->GetRowID(r) - 1)], grid->Cells(0, r)) << "records follow";
+        EXPECT_EQ(grid->UpdateCount(), 0);
+    }
 }
 
 TEST_F(QXSGridSortTest, TheCursorAndTheCallersUpdateLevelComeBack) {

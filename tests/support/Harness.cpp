@@ -4,11 +4,22 @@
 #include "win/Windows.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
+
+#if defined(__SANITIZE_ADDRESS__)
+// The address sanitizer's runtime (its header does not come with every compiler).
+extern "C" {
+std::size_t __sanitizer_get_current_allocated_bytes();
+std::size_t __sanitizer_get_allocated_size(const volatile void* block);
+int __sanitizer_install_malloc_and_free_hooks(void (*onMalloc)(const volatile void*, std::size_t),
+                                              void (*onFree)(const volatile void*));
+}
+#endif
 
 namespace fs = std::filesystem;
 
@@ -150,3 +161,51 @@ std::vector<GdiTextCall> TextRecorder::Drawn(const std::string& text) const {
 }
 
 TColor PixelAt(TBitmap* bitmap, int x, int y) { return bitmap->Canvas()->Pixels(x, y); }
+
+// ---- HeapWatch ------------------------------------------------------------------------------------
+
+namespace {
+
+std::atomic<std::int64_t> HeapLive{0};
+std::atomic<std::int64_t> HeapPeak{0};
+
+#if defined(__SANITIZE_ADDRESS__)
+void OnMalloc(const volatile void*, std::size_t size) {
+    const std::int64_t live = HeapLive.fetch_add(static_cast<std::int64_t>(size), std::memory_order_relaxed) +
+                              static_cast<std::int64_t>(size);
+    std::int64_t peak = HeapPeak.load(std::memory_order_relaxed);
+    while (live > peak && !HeapPeak.compare_exchange_weak(peak, live, std::memory_order_relaxed)) {
+    }
+}
+
+void OnFree(const volatile void* block) {
+    HeapLive.fetch_sub(static_cast<std::int64_t>(__sanitizer_get_allocated_size(block)),
+                       std::memory_order_relaxed);
+}
+
+bool InstallHeapHooks() {
+    HeapLive = HeapPeak = static_cast<std::int64_t>(__sanitizer_get_current_allocated_bytes());
+    return __sanitizer_install_malloc_and_free_hooks(OnMalloc, OnFree) != 0;
+}
+#else
+bool InstallHeapHooks() { return false; }
+#endif
+
+bool HeapHooksInstalled() {
+    static const bool installed = InstallHeapHooks();
+    return installed;
+}
+
+}  // namespace
+
+HeapWatch::HeapWatch() {
+    HeapHooksInstalled();
+    FStart = HeapLive.load();
+    HeapPeak = FStart;
+}
+
+bool HeapWatch::Available() { return HeapHooksInstalled(); }
+
+std::int64_t HeapWatch::Growth() const { return HeapLive.load() - FStart; }
+
+std::int64_t HeapWatch::PeakGrowth() const { return HeapPeak.load() - FStart; }

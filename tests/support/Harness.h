@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -94,3 +95,17 @@ private:
 
 // The colour of one pixel of a bitmap as a TColor.
 TColor PixelAt(TBitmap* bitmap, int x, int y);
+
+// The growth of this process's heap from its making: now, and the highest it reached. Counted
+// through the address sanitizer's allocation hooks, in every thread; Available() is false in a
+// build without the sanitizer.
+class HeapWatch {
+public:
+    HeapWatch();
+    static bool Available();
+    std::int64_t Growth() const;
+    std::int64_t PeakGrowth() const;
+
+private:
+    std::int64_t FStart;
+};

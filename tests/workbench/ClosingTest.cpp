@@ -63,6 +63,33 @@ TEST(Closing, TerminationSignalsCloseTheMainWindowAndWriteTheSettings) {
     }
 }
 
+// A request to end that comes while the program is still starting (its first window is published,
+// the main window is not shown yet) ends it normally, and never writes settings it has not read.
+TEST(Closing, ATerminationSignalWhileStartingEndsTheProgramAndKeepsTheSettings) {
+    ProgramFolder folder;
+    String newSettings;
+    {
+        Program program({}, folder.Executable);
+        ASSERT_TRUE(MainWindowUp());
+        program.Signal(SIGTERM);
+        ASSERT_EQ(program.Wait(), 0);
+        newSettings = folder.Scratch.Read("Orbelin.ini");
+    }
+    for (int round = 0; round < 12; ++round) {
+        SCOPED_TRACE("round " + IntToStr(round));
+        folder.Scratch.Write("Orbelin.ini", folder.OldSettings);
+        Program program({}, folder.Executable);
+        String windows = winRuntimeDir() + "/" + IntToStr(program.Pid()) + ".windows";
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (access(windows.c_str(), F_OK) != 0 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+        program.Signal(SIGTERM);
+        EXPECT_EQ(program.Wait(), 0);
+        String settings = folder.Scratch.Read("Orbelin.ini");
+        EXPECT_TRUE(settings == folder.OldSettings || settings == newSettings) << "left:\n" << settings;
+    }
+}
+
 // Killed at moments spread over its closing, the program leaves the old settings file or the new
 // one, whole, with every recent entry; a temporary file a kill leaves is gone after the next close.
 TEST(Closing, AKillWhileClosingLeavesTheOldOrTheNewSettingsWhole) {

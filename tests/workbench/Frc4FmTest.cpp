@@ -215,6 +215,34 @@ TEST_F(CompressedReports, AFileThatInflatesPastTheSizeLimitIsRejectedWithoutInfl
     EXPECT_EQ(target->PreviewPages()->Count(), 0);
 }
 
+// Some hundred kilobytes that inflate to 64 MB of empty elements: refused while the pages are
+// parsed, within four times the inflated size plus 100 MB, and the memory is back afterwards.
+TEST_F(CompressedReports, AFileOfMillionsOfTinyElementsIsRefusedWithinBoundedMemory) {
+    if (!HeapWatch::Available()) GTEST_SKIP() << "the heap is watched through the address sanitizer";
+    constexpr std::size_t kInflated = 64u << 20;
+    const std::pair<String, String> shapes[] = {
+        {R"(<?xml version="1.0" encoding="utf-8"?><preparedreport><previewpages><page0>)",
+         "</page0></previewpages></preparedreport>"},
+        {R"(<?xml version="1.0" encoding="utf-8"?><preparedreport>)", "<previewpages><page0/></previewpages></preparedreport>"},
+    };
+    for (const auto& [head, tail] : shapes) {
+        String pages = head;
+        while (pages.size() + tail.size() + 4 <= kInflated) pages += "<a/>";
+        pages += tail;
+        std::vector<Bytef> packed(compressBound(static_cast<uLong>(pages.size())));
+        uLongf packedSize = packed.size();
+        ASSERT_EQ(compress2(packed.data(), &packedSize, reinterpret_cast<const Bytef*>(pages.data()), pages.size(), 9), Z_OK);
+        pages = String();
+        const String file = Scratch.Write("tiny.f3z", "F3Z" + String(reinterpret_cast<char*>(packed.data()), packedSize));
+        packed = {};
+
+        HeapWatch watch;
+        EXPECT_THROW(holder->LoadCompressedReport(file, preview), EReportError);
+        EXPECT_LE(watch.PeakGrowth(), 4 * static_cast<std::int64_t>(kInflated) + (100 << 20));
+        EXPECT_LE(watch.Growth(), 100 << 20) << "held after the refusal";
+    }
+}
+
 TEST_F(CompressedReports, DamagedPagesInsideAreReportedUnderTheFilesName) {
     String pages = "<preparedreport><previewpages><page0><b1 t=\"x\"/></page0></previewpages></preparedreport>";
     TMemoryStream in, out;

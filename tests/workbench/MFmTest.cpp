@@ -285,6 +285,13 @@ TEST_F(MainWindow, AHandOverNameIsReadUpToItsEndOrTheDataSize) {
     EXPECT_EQ(WmcdReadFileName(data), "");
 }
 
+TEST_F(MainWindow, AWindowClosedBeforeItWasShownLeavesTheSettingsFileAsItWas) {
+    String text = "[fmM]\nGMaxItems=9\n[FPS]\n0=" + Existing("a.fp3") + "\n[FRS]\n0=" + Existing("b.fr3") + "\n";
+    Scratch.Write("Orbelin.ini", text);
+    main->Close();
+    EXPECT_EQ(Scratch.Read("Orbelin.ini"), text);
+}
+
 TEST_F(MainWindow, PlacementIsWrittenOnCloseAndRestoredOnShow) {
     winSetFakeMonitors({{RECT{0, 0, 1920, 1080}, RECT{0, 0, 1920, 1040}, true}});
     main->Show();

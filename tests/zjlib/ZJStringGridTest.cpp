@@ -80,6 +80,18 @@ TEST_F(ZJStringGridTest, RemoveRowTellsWhichRowGoesAndKeepsTheLastRow) {
     EXPECT_EQ(grid->Cells(0, 1), "") << "the removed rows do not come back";
 }
 
+TEST_F(ZJStringGridTest, TheOnlyRowIsClearedWhicheverRowIsAskedFor) {
+    for (int asked : {-1, 0, 1, 7}) {
+        SCOPED_TRACE(asked);
+        removed.clear();
+        Fill({"A"});
+        grid->RemoveRow(asked);
+        EXPECT_EQ(Texts(), std::vector<String>{""});
+        EXPECT_EQ(ObjectOf(0), 0);
+        EXPECT_EQ(removed, std::vector<int>{0});
+    }
+}
+
 TEST_F(ZJStringGridTest, AnyButtonSelectsTheRowUnderTheMouseButNeverTheFixedRow) {
     Fill({"head", "1", "2", "3", "4"});
     form->Show();
@@ -102,6 +114,23 @@ TEST_F(ZJStringGridTest, AnyButtonSelectsTheRowUnderTheMouseButNeverTheFixedRow)
     EXPECT_EQ(grid->Row(), 2);
     EXPECT_EQ(presses, (std::vector<TMouseButton>{mbRight, mbRight, mbRight, mbLeft}));
     grid->OnMouseDown = nullptr;
+}
+
+TEST_F(ZJStringGridTest, WithoutFixedRowsARightPressStillLeavesRowZeroAlone) {
+    Fill({"0", "1", "2"});
+    grid->SetFixedRows(0);
+    form->Show();
+    Application->ProcessMessages();
+    grid->SetRow(1);
+    auto rightPress = [&](int row) {
+        const TRect cell = grid->CellRect(1, row);
+        vclMouseDown(grid, mbRight, cell.left + 3, cell.top + 3);
+        vclMouseUp(grid, mbRight, cell.left + 3, cell.top + 3);
+    };
+    rightPress(0);
+    EXPECT_EQ(grid->Row(), 1);
+    rightPress(2);
+    EXPECT_EQ(grid->Row(), 2);
 }
 
 TEST_F(ZJStringGridTest, WhileUpdatingNoCellIsDrawnAndOneEndUpdateEndsIt) {
