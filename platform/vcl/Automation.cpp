@@ -367,6 +367,10 @@ TRect vclScreenRect(TControl* control) {
 
 String vclWindowTitle(TControl* control) { return vclWidgetOf(control)->window()->windowTitle().toStdString(); }
 
+unsigned long vclNativeWindowId(TControl* control) {
+    return static_cast<unsigned long>(vclWidgetOf(control)->window()->winId());
+}
+
 TControl* vclWindowOwner(TControl* control) {
     QWindow* window = vclWidgetOf(control)->window()->windowHandle();
     QWindow* owner = window ? window->transientParent() : nullptr;

@@ -78,6 +78,9 @@ bool vclIsShown(TControl* control);
 TRect vclScreenRect(TControl* control);
 // The title of the window that holds the control.
 String vclWindowTitle(TControl* control);
+// The window system's id of the window that holds the control (an X window under xcb), made when
+// it does not exist yet.
+unsigned long vclNativeWindowId(TControl* control);
 // The control whose window the control's window stays with (a secondary window's owner), or null.
 TControl* vclWindowOwner(TControl* control);
 // The window manager sets the form's window state, as a box of the frame or a key of the desktop

@@ -1,4 +1,5 @@
 #include "support/Harness.h"
+#include "support/XDesktop.h"
 
 #include "vcl/Bridge_p.h"
 #include "win/Windows.h"
@@ -642,4 +643,55 @@ TEST_F(FormsTest, AFormBeingDestroyedGetsNoFormEventsFromItsWindow) {
     form->Show();
     new TDeactivatingPart(form);
     delete form;
+}
+
+namespace {
+
+class FormsUnderX : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        if (!UnderXServer()) GTEST_SKIP() << "needs a real X server";
+    }
+};
+
+bool Offers(const String& actions, const String& action) {
+    return actions.find("_NET_WM_ACTION_" + action) != String::npos;
+}
+
+}  // namespace
+
+// Openbox decides from the size hints the form's window carries when it is first mapped: only a
+// sizeable form may be resized and maximised. (Openbox keeps a fixed form's maximise button in its
+// place beside the minimise button, as its disabled one.)
+TEST_F(FormsUnderX, TheWindowManagerResizesAndMaximisesOnlyASizeableForm) {
+    WindowManager manager;
+    ASSERT_TRUE(manager.Ready()) << "openbox runs";
+    struct Case {
+        TBorderStyle style;
+        bool owned;
+        bool resizable;
+    };
+    for (const Case& c : {Case{bsSizeable, false, true}, Case{bsSingle, false, false}, Case{bsDialog, true, false}}) {
+        SCOPED_TRACE(c.style);
+        auto* owner = Construct<TForm>(Application);
+        owner->SetBounds(50, 50, 300, 200);
+        owner->Show();
+        auto* form = Construct<TForm>(c.owned ? static_cast<TComponent*>(owner) : Application);
+        form->SetBorderStyle(c.style);
+        form->SetBounds(200, 150, 320, 240);
+        form->Show();
+        const unsigned long window = vclNativeWindowId(form);
+        String actions;
+        ASSERT_TRUE(vclWaitFor([&] { return !(actions = XProperty(window, "_NET_WM_ALLOWED_ACTIONS")).empty(); }, 5000));
+        EXPECT_TRUE(Offers(actions, "MOVE") && Offers(actions, "CLOSE")) << actions;
+        EXPECT_EQ(Offers(actions, "RESIZE"), c.resizable) << actions;
+        EXPECT_EQ(Offers(actions, "MAXIMIZE_HORZ"), c.resizable) << actions;
+        EXPECT_EQ(Offers(actions, "MAXIMIZE_VERT"), c.resizable) << actions;
+        const String hints = XProperty(window, "WM_NORMAL_HINTS");
+        const String size = std::to_string(form->ClientWidth()) + " by " + std::to_string(form->ClientHeight());
+        EXPECT_EQ(hints.find("maximum size: " + size) != String::npos, !c.resizable) << hints;
+        delete form;
+        delete owner;
+    }
 }

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <string>
 #include <thread>
+#include <vector>
 
 extern char** environ;
 
@@ -67,6 +68,53 @@ ForeignSelection::~ForeignSelection() {
     kill(FPid, SIGTERM);
     int status = 0;
     waitpid(FPid, &status, 0);
+}
+
+namespace {
+
+// Starts the program in the foreground of this process, its output thrown away; -1 when it cannot.
+pid_t Spawn(std::vector<const char*> argv) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    if (posix_spawnp(&pid, argv[0], &actions, nullptr, const_cast<char* const*>(argv.data()), environ) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
+}  // namespace
+
+WindowManager::WindowManager() {
+    FPid = Spawn({"openbox", "--sm-disable"});
+    if (FPid <= 0) return;
+    // The window manager names its check window on the root once it manages the screen.
+    for (int attempt = 0; attempt < 250 && !FReady; ++attempt) {
+        FReady = Output("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null").find("window id") != std::string::npos;
+        if (!FReady) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+WindowManager::~WindowManager() {
+    if (FPid <= 0) return;
+    kill(FPid, SIGTERM);
+    int status = 0;
+    waitpid(FPid, &status, 0);
+}
+
+String XProperty(unsigned long window, const String& property) {
+    const std::string out = Output("xprop -id " + std::to_string(window) + " " + property + " 2>/dev/null");
+    if (out.rfind(property + "(", 0) != 0) return "";
+    const size_t equals = out.find(" = ");
+    const size_t colon = out.find(":\n");
+    if (equals != std::string::npos && (colon == std::string::npos || equals < colon)) {
+        std::string value = out.substr(equals + 3);
+        while (!value.empty() && value.back() == '\n') value.pop_back();
+        return value;
+    }
+    return colon == std::string::npos ? "" : out.substr(colon + 2);
 }
 
 bool XClick(TControl* control, int x, int y, int button) {

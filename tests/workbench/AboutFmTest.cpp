@@ -1,6 +1,7 @@
 #include "workbench/AboutFm.h"
 
 #include "support/Harness.h"
+#include "support/XDesktop.h"
 #include "workbench/MFm.h"
 
 #include <memory>
@@ -56,4 +57,37 @@ TEST_F(AboutBox, TheWebAddressOpensThroughTheShellAndOkCloses) {
         vclClick(box->bbOk, 10, 10);
     });
     main->mHelpAboutClick(main->mHelpAbout);
+}
+
+namespace {
+
+class AboutBoxUnderX : public AboutBox {
+protected:
+    void SetUp() override {
+        AboutBox::SetUp();
+        if (!UnderXServer()) GTEST_SKIP() << "needs a real X server";
+    }
+};
+
+}  // namespace
+
+// Under openbox the box, fixed in size from its first mapping, may be neither resized nor
+// maximised: the maximise button openbox keeps beside the minimise button is its disabled one.
+TEST_F(AboutBoxUnderX, TheWindowManagerOffersNeitherResizingNorMaximising) {
+    WindowManager manager;
+    ASSERT_TRUE(manager.Ready()) << "openbox runs";
+    main->Show();
+    String actions, hints;
+    AnswerModal([&](TCustomForm* form) {
+        const unsigned long window = vclNativeWindowId(form);
+        vclWaitFor([&] { return !(actions = XProperty(window, "_NET_WM_ALLOWED_ACTIONS")).empty(); }, 5000);
+        hints = XProperty(window, "WM_NORMAL_HINTS");
+        vclKey(static_cast<TfmAbout*>(form)->bbOk, VK_ESCAPE, 0, 27);
+    });
+    vclChooseMenuItem(main->mHelpAbout);
+    EXPECT_NE(actions.find("_NET_WM_ACTION_CLOSE"), String::npos) << actions;
+    EXPECT_EQ(actions.find("_NET_WM_ACTION_RESIZE"), String::npos) << actions;
+    EXPECT_EQ(actions.find("_NET_WM_ACTION_MAXIMIZE"), String::npos) << actions;
+    EXPECT_NE(hints.find("program specified minimum size: 405 by 252"), String::npos) << hints;
+    EXPECT_NE(hints.find("program specified maximum size: 405 by 252"), String::npos) << hints;
 }
