@@ -2,6 +2,7 @@
 // GIF, and as one JPEG file a page (what the 4.x viewer's document of page pictures is made of),
 // both cut to their ink as the 4.x holder's filters do. Goal: each within 3 times the PDF's time.
 #include "bench/MedianReporter.h"
+#include "bench/ScratchFolder.h"
 #include "report/ReportExport.h"
 #include "report/ReportSamples.h"
 #include "vcl/Forms.h"
@@ -24,22 +25,7 @@ const TReportDocument& Pages() {
     return pages;
 }
 
-// A folder for the files written, gone at exit.
-const std::string& Folder() {
-    static const std::string folder = [] {
-        std::string pattern = (std::filesystem::temp_directory_path() / "orbelin-export-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) {
-            std::perror("mkdtemp");
-            std::exit(1);
-        }
-        std::atexit([] {
-            std::error_code ignored;
-            std::filesystem::remove_all(Folder(), ignored);
-        });
-        return pattern;
-    }();
-    return folder;
-}
+const std::string& Folder() { return ScratchFolder(); }
 
 void BM_ExportPdf(benchmark::State& state) {
     for (auto _ : state) ExportPdf(Pages(), Folder() + "/export__.pdf");

@@ -3,6 +3,7 @@
 // a page of tiny elements. Goals, for each: refused within 10 s, with the peak memory growing by
 // at most 4 times the (inflated) size plus 100 MB and never above 1.5 GB, and the memory back
 // within 100 MB of its start afterwards.
+#include "bench/ScratchFolder.h"
 #include "bench/MedianReporter.h"
 #include "report/ReportFiles.h"
 #include "report4/frxClass.h"
@@ -27,14 +28,7 @@ constexpr std::size_t kSize = 255u << 20;
 constexpr double kTimeGoalMs = 10000;
 constexpr double kMB = 1 << 20;
 
-std::string Folder() {
-    static const std::string folder = [] {
-        std::string pattern = (std::filesystem::temp_directory_path() / "orbelin-hostile-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) std::exit(1);
-        return pattern;
-    }();
-    return folder;
-}
+const std::string& Folder() { return ScratchFolder(); }
 
 std::string Filled(const std::string& head, const std::string& unit, const std::string& tail) {
     std::string text = "<?xml version=\"1.0\" encoding=\"utf-8\"?>" + head;

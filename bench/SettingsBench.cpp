@@ -2,6 +2,7 @@
 // list of 10,000 entries, and closing with a settings file of 100,000 lines (the window's own
 // sections among many others). Each is one read of the file and at most one atomic replace, so
 // both should take milliseconds, not minutes.
+#include "bench/ScratchFolder.h"
 #include "workbench/MFm.h"
 #include "vcl/Forms.h"
 #include "vcl/SysUtils.h"
@@ -16,21 +17,7 @@
 
 namespace {
 
-std::string Folder() {
-    static const std::string folder = [] {
-        std::string pattern = (std::filesystem::temp_directory_path() / "orbelin-bench-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) {
-            std::perror("mkdtemp");
-            std::exit(1);
-        }
-        std::atexit([] {
-            std::error_code ignored;
-            std::filesystem::remove_all(Folder(), ignored);
-        });
-        return pattern;
-    }();
-    return folder;
-}
+const std::string& Folder() { return ScratchFolder(); }
 
 void WriteFile(const std::string& name, const std::string& text) { std::ofstream(name, std::ios::binary) << text; }
 

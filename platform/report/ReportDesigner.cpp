@@ -2,6 +2,7 @@
 
 #include "report/Fr3Format.h"
 #include "report/FrfFormat.h"
+#include "report/ReportButton_p.h"
 #include "report/ReportRenderer.h"
 #include "vcl/Bridge_p.h"
 #include "vcl/Dialogs.h"
@@ -277,28 +278,16 @@ private:
 namespace {
 
 // A push button that ends its form's modal loop with its result.
-class TReportDialogButton : public TCustomControl {
+class TReportDialogButton : public TReportButton {
 public:
     TReportDialogButton(TComponent* owner, const String& caption, TModalResult result)
-        : TCustomControl(owner), FResult(result) {
+        : TReportButton(owner), FResult(result) {
         SetCaption(caption);
-        SetColor(clBtnFace);
-        SetParentColor(false);
     }
 
 protected:
-    void Paint() override {
-        TCanvas* canvas = Canvas();
-        TRect r = ClientRect();
-        canvas->Brush()->SetColor(clBtnFace);
-        canvas->FillRect(r);
-        DrawEdge(canvas->Handle(), &r, EDGE_RAISED, BF_RECT);
-        canvas->Brush()->SetStyle(bsClear);
-        String caption = Caption();
-        DrawText(canvas->Handle(), caption.c_str(), -1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-    }
     void Click() override {
-        TCustomControl::Click();
+        TReportButton::Click();
         if (TCustomForm* form = GetParentForm(this)) form->SetModalResult(FResult);
     }
 

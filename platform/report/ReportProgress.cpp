@@ -1,32 +1,12 @@
 #include "report/ReportProgress.h"
 
+#include "report/ReportButton_p.h"
 #include "vcl/Bridge.h"
 #include "vcl/Graphics.h"
 #include "win/Gdi.h"
 #include "vcl/SysUtils.h"
 
 namespace {
-
-// A push button with its caption, raised.
-class TProgressButton : public TCustomControl {
-public:
-    explicit TProgressButton(TComponent* owner) : TCustomControl(owner) {
-        SetColor(clBtnFace);
-        SetParentColor(false);
-    }
-
-protected:
-    void Paint() override {
-        TCanvas* canvas = Canvas();
-        TRect r = ClientRect();
-        canvas->Brush()->SetColor(clBtnFace);
-        canvas->FillRect(r);
-        DrawEdge(canvas->Handle(), &r, EDGE_RAISED, BF_RECT);
-        canvas->Brush()->SetStyle(bsClear);
-        const String caption = Caption();
-        DrawText(canvas->Handle(), caption.c_str(), -1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-    }
-};
 
 String PageText(int pageNo, int count) { return "Страница " + IntToStr(pageNo) + " из " + IntToStr(count); }
 
@@ -43,7 +23,7 @@ TReportProgress::TReportProgress(TComponent* owner, int pageCount) : TForm(owner
     PageLabel->SetParent(this);
     PageLabel->SetBounds(12, 14, 236, 16);
     PageLabel->SetCaption(PageText(0, pageCount));
-    CancelButton = new TProgressButton(this);
+    CancelButton = new TReportButton(this);
     CancelButton->SetParent(this);
     CancelButton->SetBounds(92, 48, 76, 25);
     CancelButton->SetCaption("Отмена");
