@@ -657,7 +657,13 @@ void TApplication::Run() {
     // shown: that form has read no settings yet and must not write them.
     if (TerminationRequested) Terminate();
     if (FTerminated) return;
-    if (FMainForm) FMainForm->Show();
+    // An error of the main form's first show and activation is told like one of any later event,
+    // and the program runs on.
+    try {
+        if (FMainForm) FMainForm->Show();
+    } catch (const std::exception& e) {
+        ShowException(e);
+    }
     FRunning = true;
     while (!FTerminated) {
         try {

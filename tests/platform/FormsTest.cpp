@@ -2,6 +2,7 @@
 #include "support/XDesktop.h"
 
 #include "vcl/Bridge_p.h"
+#include "vcl/ExtCtrls.h"
 #include "win/Windows.h"
 
 #include <QAbstractButton>
@@ -32,6 +33,29 @@ public:
 using FormsTest = AppTest;
 
 }  // namespace
+
+// An error raised while the main form first shows (a damaged report named on the command line) is
+// told as one from any later event, and the program runs on until its main form closes.
+TEST_F(FormsTest, AnErrorWhileTheMainFormFirstShowsIsToldAndTheProgramRunsOn) {
+    std::vector<String> told;
+    Application->OnException = [&](TObject*, const std::exception& e) { told.push_back(e.what()); };
+    TEventForm* form = nullptr;
+    Application->CreateForm(form);
+    ASSERT_EQ(Application->MainForm(), form);
+    form->OnShow = [](TObject*) { throw Exception("не удалось открыть"); };
+    TTimer closer(nullptr);
+    closer.SetInterval(50);
+    closer.OnTimer = [&](TObject*) {
+        closer.SetEnabled(false);
+        form->Log.push_back(form->Visible() ? "running, shown" : "running, hidden");
+        form->Close();
+    };
+    Application->Run();
+    EXPECT_EQ(told, std::vector<String>{"не удалось открыть"});
+    EXPECT_EQ(form->Log, (std::vector<String>{"running, shown", "close"}));
+    Application->OnException = nullptr;
+    delete form;
+}
 
 TEST_F(FormsTest, ShowModalRunsUntilAResultIsSetAndClosesTheForm) {
     auto* form = Construct<TEventForm>(Application);
