@@ -34,8 +34,8 @@ using FormsTest = AppTest;
 
 }  // namespace
 
-// An error raised while the main form first shows (a damaged report named on the command line) is
-// told as one from any later event, and the program runs on until its main form closes.
+// An error raised while the main form first shows is told as one from any later event, and the
+// program runs on until its main form closes.
 TEST_F(FormsTest, AnErrorWhileTheMainFormFirstShowsIsToldAndTheProgramRunsOn) {
     std::vector<String> told;
     Application->OnException = [&](TObject*, const std::exception& e) { told.push_back(e.what()); };
