@@ -30,7 +30,12 @@ constexpr int kMaxJpegSide = 65500;
 // Each page of a GIF of several pages shows this long (hundredths of a second) in a player.
 constexpr int kFrameDelay = 200;
 
+// Drawing goes through the toolkit's font caches and the canvas layer's shared state, which are not
+// made for several threads at once: pages are drawn one at a time and only encoded side by side.
+std::mutex gDrawing;
+
 std::unique_ptr<TBitmap> PagePicture(const TReportPage& page) {
+    std::lock_guard lock(gDrawing);
     const TSize size = TReportRenderer::PageSize(page, 1);
     auto bitmap = std::make_unique<TBitmap>();
     bitmap->SetSize(std::max(1, static_cast<int>(size.cx)), std::max(1, static_cast<int>(size.cy)));
