@@ -8,6 +8,7 @@
 #include "gmqlib/Gmqfile.h"
 #include "report2/FR_Desgn.h"
 #include "support/Harness.h"
+#include "SpoiledFile.h"
 #include "vcl/IniFiles.h"
 #include "vcl/Printers.h"
 #include "vcl/SysUtils.h"
@@ -338,34 +339,20 @@ TEST_F(Viewer2, AReportOpenedUnderAnotherExtensionIsWrittenBackToThatFileOnly) {
 
 // The page stays shown as it is; the user hears once, by name, that the file did not take it.
 TEST_F(Viewer2, AWriteBackToAFileThatBecameAFolderOrVanishedIsTold) {
-    struct Case {
-        const char* name;
-        std::function<void()> spoil;
-        const char* reason;
-    };
-    const Case cases[] = {
-        {"vanished", [&] { DeleteFile(file); }, ": файла больше нет."},
-        {"a folder",
-         [&] {
-             DeleteFile(file);
-             ForceDirectories(file);
-         },
-         ": это папка."},
-    };
     main->frR2->SetModifyPrepared(false);
     Open(RegisterWithTotals());
     Show([&] {
         viewer->sbFitClick(viewer->sbFit);
         const TRect page = Box()->PageRect(0);
-        for (const Case& c : cases) {
-            SCOPED_TRACE(c.name);
+        for (const SpoiledFile& c : kSpoiledFiles) {
+            SCOPED_TRACE(c.Name);
             std::filesystem::remove_all(file);
             Scratch.Write("report.frp", "old");
-            c.spoil();
+            c.Spoil(file);
             String told;
             AnswerMessageBox(&told);
             vclDoubleClick(Box(), page.left + 10, page.top + 10);
-            EXPECT_EQ(told, "Внимание !: Изменения не записаны в файл " + file + c.reason);
+            EXPECT_EQ(told, "Внимание !: Изменения не записаны в файл " + file + c.Reason);
             EXPECT_EQ(viewer->frPview->Report(), main->frR2) << "still shown";
         }
     });

@@ -9,6 +9,7 @@
 #include "report/ReportRenderer.h"
 #include "report/ReportSamples.h"
 #include "support/Harness.h"
+#include "SpoiledFile.h"
 #include "vcl/IniFiles.h"
 #include "vcl/Printers.h"
 #include "vcl/SysUtils.h"
@@ -844,22 +845,8 @@ TEST_F(QuickEdit, ClosingOrOpeningAnotherReportWithinThePauseWritesTheEditFirst)
 
 // The edit stays in the view; the user hears once, by name, that the file did not take it.
 TEST_F(QuickEdit, ASaveBackToAFileThatBecameAFolderOrVanishedIsToldOnce) {
-    struct Case {
-        const char* name;
-        std::function<void()> spoil;
-        const char* reason;
-    };
-    const Case cases[] = {
-        {"vanished", [&] { DeleteFile(file); }, ": файла больше нет."},
-        {"a folder",
-         [&] {
-             DeleteFile(file);
-             ForceDirectories(file);
-         },
-         ": это папка."},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+    for (const SpoiledFile& c : kSpoiledFiles) {
+        SCOPED_TRACE(c.Name);
         std::filesystem::remove_all(file);
         WritePrepared("invoice.fp3", ReportSamples::Invoice());
         delete viewer;
@@ -869,12 +856,12 @@ TEST_F(QuickEdit, ASaveBackToAFileThatBecameAFolderOrVanishedIsToldOnce) {
         String told;
         Show([&] {
             DoubleClick("cbState2");
-            c.spoil();
+            c.Spoil(file);
             AnswerMessageBox(&told);
             timers.Advance(500);
             EXPECT_TRUE(ShownChecked("cbState2"));
         });
-        EXPECT_EQ(told, "Внимание !: Изменения не записаны в файл " + file + c.reason);
+        EXPECT_EQ(told, "Внимание !: Изменения не записаны в файл " + file + c.Reason);
     }
 
     // Closed within the pause, the window stays open after telling, so the edit can be saved
