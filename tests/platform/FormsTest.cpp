@@ -34,27 +34,38 @@ using FormsTest = AppTest;
 
 }  // namespace
 
-// An error raised while the main form first shows is told as one from any later event, and the
-// program runs on until its main form closes.
+// An error raised while the main form first shows or first activates (where a report named on the
+// command line is opened) is told as one from any later event, and the program runs on until its
+// main form closes.
 TEST_F(FormsTest, AnErrorWhileTheMainFormFirstShowsIsToldAndTheProgramRunsOn) {
-    std::vector<String> told;
-    Application->OnException = [&](TObject*, const std::exception& e) { told.push_back(e.what()); };
-    TEventForm* form = nullptr;
-    Application->CreateForm(form);
-    ASSERT_EQ(Application->MainForm(), form);
-    form->OnShow = [](TObject*) { throw Exception("не удалось открыть"); };
-    TTimer closer(nullptr);
-    closer.SetInterval(50);
-    closer.OnTimer = [&](TObject*) {
-        closer.SetEnabled(false);
-        form->Log.push_back(form->Visible() ? "running, shown" : "running, hidden");
-        form->Close();
-    };
-    Application->Run();
-    EXPECT_EQ(told, std::vector<String>{"не удалось открыть"});
-    EXPECT_EQ(form->Log, (std::vector<String>{"running, shown", "close"}));
-    Application->OnException = nullptr;
-    delete form;
+    for (const bool onShow : {true, false}) {
+        SCOPED_TRACE(onShow ? "show" : "activate");
+        std::vector<String> told;
+        Application->OnException = [&](TObject*, const std::exception& e) { told.push_back(e.what()); };
+        TEventForm* form = nullptr;
+        Application->CreateForm(form);
+        ASSERT_EQ(Application->MainForm(), form);
+        (onShow ? form->OnShow : form->OnActivate) = [](TObject*) { throw Exception("не удалось открыть"); };
+        TTimer closer(nullptr);
+        closer.SetInterval(50);
+        closer.OnTimer = [&](TObject*) {
+            closer.SetEnabled(false);
+            form->Log.push_back(form->Visible() ? "running, shown" : "running, hidden");
+            form->Close();
+        };
+        Application->Run();
+        EXPECT_EQ(told, std::vector<String>{"не удалось открыть"});
+        EXPECT_EQ(form->Log.back(), "close");
+        EXPECT_EQ(form->Log.at(form->Log.size() - 2), "running, shown");
+        Application->OnException = nullptr;
+        delete form;
+        // The next round starts a program afresh: this one has ended its message loop for good.
+        DoneApplication();
+        static int argc = 1;
+        static char name[] = "test";
+        static char* argv[] = {name, nullptr};
+        InitApplication(argc, argv);
+    }
 }
 
 TEST_F(FormsTest, ShowModalRunsUntilAResultIsSetAndClosesTheForm) {
