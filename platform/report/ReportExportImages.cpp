@@ -20,6 +20,8 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <unordered_map>
+#include <vector>
 
 using namespace report_export;
 
@@ -30,12 +32,7 @@ constexpr int kMaxJpegSide = 65500;
 // Each page of a GIF of several pages shows this long (hundredths of a second) in a player.
 constexpr int kFrameDelay = 200;
 
-// Drawing goes through the toolkit's font caches and the canvas layer's shared state, which are not
-// made for several threads at once: pages are drawn one at a time and only encoded side by side.
-std::mutex gDrawing;
-
 std::unique_ptr<TBitmap> PagePicture(const TReportPage& page) {
-    std::lock_guard lock(gDrawing);
     const TSize size = TReportRenderer::PageSize(page, 1);
     auto bitmap = std::make_unique<TBitmap>();
     bitmap->SetSize(std::max(1, static_cast<int>(size.cx)), std::max(1, static_cast<int>(size.cy)));
@@ -195,33 +192,155 @@ int WriteToString(GifFileType* gif, const GifByteType* data, int length) {
     ReportWriteFail(fileName, String("GIF: ") + (reason ? reason : "ошибка записи"));
 }
 
-// A picture reduced to its own 256 colours.
+// A picture reduced to at most 256 colours.
 struct GifFrame {
     int Width = 0, Height = 0;
     std::vector<GifByteType> Indexes;
     std::array<GifColorType, 256> Palette{};
 };
 
-GifFrame Quantized(const QImage& image, const String& fileName) {
-    GifFrame frame;
-    frame.Width = image.width();
-    frame.Height = image.height();
-    const std::size_t n = static_cast<std::size_t>(frame.Width) * static_cast<std::size_t>(frame.Height);
-    std::vector<GifByteType> r(n), g(n), b(n);
-    frame.Indexes.resize(n);
+GifColorType GifColour(int red, int green, int blue) {
+    return {static_cast<GifByteType>(red), static_cast<GifByteType>(green), static_cast<GifByteType>(blue)};
+}
+
+// A picture of at most 256 colours keeps them exactly, in the order they first appear; false when
+// it has more.
+bool TakeOwnColours(const QImage& image, GifFrame& frame) {
+    std::unordered_map<QRgb, GifByteType> known;
+    known.reserve(512);
+    GifByteType* index = frame.Indexes.data();
+    for (int y = 0; y < frame.Height; ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        QRgb last = ~line[0];
+        GifByteType lastIndex = 0;
+        for (int x = 0; x < frame.Width; ++x, ++index) {
+            const QRgb colour = line[x] & 0xFFFFFF;
+            if (colour != last) {
+                const auto [at, added] = known.try_emplace(colour, static_cast<GifByteType>(known.size()));
+                if (added) {
+                    if (known.size() > 256) return false;
+                    frame.Palette[at->second] = GifColour(qRed(colour), qGreen(colour), qBlue(colour));
+                }
+                last = colour;
+                lastIndex = at->second;
+            }
+            *index = lastIndex;
+        }
+    }
+    return true;
+}
+
+// The colour cube in cells of 5 bits a channel, as the pixels fill it.
+constexpr int kCellBits = 5;
+constexpr int kCells = 1 << (3 * kCellBits);
+
+int CellOf(QRgb colour) {
+    constexpr int drop = 8 - kCellBits;
+    return (qRed(colour) >> drop) << (2 * kCellBits) | (qGreen(colour) >> drop) << kCellBits | (qBlue(colour) >> drop);
+}
+
+// A cell's place along one axis of the cube (0 red, 1 green, 2 blue).
+int CellAlong(int cell, int axis) { return (cell >> (kCellBits * (2 - axis))) & ((1 << kCellBits) - 1); }
+
+struct ColourCell {
+    std::uint64_t Pixels = 0, Red = 0, Green = 0, Blue = 0;
+};
+
+// A run of the used cells that one palette colour stands for.
+struct CellBox {
+    std::size_t Begin = 0, End = 0;
+    std::uint64_t Pixels = 0;
+    int Axis = 0, Length = 0;  // the box's longest side and its length in cells
+};
+
+void MeasureBox(CellBox& box, const std::vector<int>& cells) {
+    box.Length = -1;
+    for (int axis = 0; axis < 3; ++axis) {
+        int low = 1 << kCellBits, high = -1;
+        for (std::size_t i = box.Begin; i < box.End; ++i) {
+            low = std::min(low, CellAlong(cells[i], axis));
+            high = std::max(high, CellAlong(cells[i], axis));
+        }
+        if (high - low > box.Length) {
+            box.Length = high - low;
+            box.Axis = axis;
+        }
+    }
+}
+
+// Cuts the colour cube's used cells into at most 256 boxes, the longest box each time, at the
+// median of its pixels along its longest side; every box's colour is the average of its pixels.
+void CutAtMedians(const QImage& image, GifFrame& frame) {
+    std::vector<ColourCell> cube(kCells);
     for (int y = 0; y < frame.Height; ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
         for (int x = 0; x < frame.Width; ++x) {
-            const std::size_t i = static_cast<std::size_t>(y) * static_cast<std::size_t>(frame.Width) + static_cast<std::size_t>(x);
-            r[i] = static_cast<GifByteType>(qRed(line[x]));
-            g[i] = static_cast<GifByteType>(qGreen(line[x]));
-            b[i] = static_cast<GifByteType>(qBlue(line[x]));
+            ColourCell& cell = cube[static_cast<std::size_t>(CellOf(line[x]))];
+            ++cell.Pixels;
+            cell.Red += static_cast<std::uint64_t>(qRed(line[x]));
+            cell.Green += static_cast<std::uint64_t>(qGreen(line[x]));
+            cell.Blue += static_cast<std::uint64_t>(qBlue(line[x]));
         }
     }
-    int colors = 256;
-    if (GifQuantizeBuffer(static_cast<unsigned>(frame.Width), static_cast<unsigned>(frame.Height), &colors, r.data(),
-                          g.data(), b.data(), frame.Indexes.data(), frame.Palette.data()) == GIF_ERROR)
-        GifFail(fileName, E_GIF_ERR_NOT_ENOUGH_MEM);
+    std::vector<int> used;
+    for (int cell = 0; cell < kCells; ++cell)
+        if (cube[static_cast<std::size_t>(cell)].Pixels) used.push_back(cell);
+    auto pixelsOf = [&](std::size_t i) { return cube[static_cast<std::size_t>(used[i])].Pixels; };
+
+    std::vector<CellBox> boxes(1);
+    boxes[0].End = used.size();
+    for (std::size_t i = 0; i < used.size(); ++i) boxes[0].Pixels += pixelsOf(i);
+    MeasureBox(boxes[0], used);
+    while (boxes.size() < 256) {
+        auto longest = std::max_element(boxes.begin(), boxes.end(), [](const CellBox& a, const CellBox& b) {
+            return std::pair(a.Length, a.Pixels) < std::pair(b.Length, b.Pixels);
+        });
+        if (longest->Length <= 0) break;
+        CellBox& box = *longest;
+        const int axis = box.Axis;
+        std::sort(used.begin() + static_cast<std::ptrdiff_t>(box.Begin), used.begin() + static_cast<std::ptrdiff_t>(box.End),
+                  [axis](int a, int b) { return std::pair(CellAlong(a, axis), a) < std::pair(CellAlong(b, axis), b); });
+        std::size_t cut = box.Begin;
+        std::uint64_t first = 0;
+        do first += pixelsOf(cut++);
+        while (cut + 1 < box.End && 2 * first < box.Pixels);
+        CellBox rest{cut, box.End, box.Pixels - first};
+        box.End = cut;
+        box.Pixels = first;
+        MeasureBox(box, used);
+        MeasureBox(rest, used);
+        boxes.push_back(rest);
+    }
+
+    std::vector<GifByteType> paletteOfCell(kCells);
+    for (std::size_t b = 0; b < boxes.size(); ++b) {
+        ColourCell sum;
+        for (std::size_t i = boxes[b].Begin; i < boxes[b].End; ++i) {
+            const ColourCell& cell = cube[static_cast<std::size_t>(used[i])];
+            sum.Pixels += cell.Pixels;
+            sum.Red += cell.Red;
+            sum.Green += cell.Green;
+            sum.Blue += cell.Blue;
+            paletteOfCell[static_cast<std::size_t>(used[i])] = static_cast<GifByteType>(b);
+        }
+        auto average = [&](std::uint64_t total) { return static_cast<int>((total + sum.Pixels / 2) / sum.Pixels); };
+        frame.Palette[b] = GifColour(average(sum.Red), average(sum.Green), average(sum.Blue));
+    }
+    GifByteType* index = frame.Indexes.data();
+    for (int y = 0; y < frame.Height; ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < frame.Width; ++x) *index++ = paletteOfCell[static_cast<std::size_t>(CellOf(line[x]))];
+    }
+}
+
+// The picture in at most 256 colours. The work is the picture's alone: pages are reduced on
+// several threads at once, and each comes out as it would alone.
+GifFrame Quantized(const QImage& image) {
+    GifFrame frame;
+    frame.Width = image.width();
+    frame.Height = image.height();
+    frame.Indexes.resize(static_cast<std::size_t>(frame.Width) * static_cast<std::size_t>(frame.Height));
+    if (!TakeOwnColours(image, frame)) CutAtMedians(image, frame);
     return frame;
 }
 
@@ -282,7 +401,7 @@ private:
 // One picture as a GIF of its own.
 std::string SingleGif(const QImage& image, const String& fileName) {
     GifWriter writer(fileName, image.size(), false);
-    writer.Add(Quantized(image, fileName));
+    writer.Add(Quantized(image));
     return writer.Finish();
 }
 
@@ -293,7 +412,7 @@ constexpr std::size_t kGifHead = 13;
 // The bytes of one picture as a frame, shown for a while when the GIF is animated.
 std::string GifFrameBytes(const QImage& image, bool animated, const String& fileName) {
     GifWriter writer(fileName, image.size(), animated);
-    writer.Add(Quantized(image, fileName));
+    writer.Add(Quantized(image));
     const std::string bytes = writer.Finish();
     return bytes.substr(kGifHead, bytes.size() - kGifHead - 1);
 }

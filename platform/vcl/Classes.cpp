@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
@@ -149,7 +150,8 @@ constexpr int kTempAttempts = 100;
 String TempStem(const String& target) { return "." + ExtractFileName(target) + ".tmp"; }
 
 String TempName(const String& target) {
-    static unsigned serial = 0;
+    // Exports write their pages' files from several threads at once.
+    static std::atomic<unsigned> serial = 0;
     return ExtractFilePath(target) + TempStem(target) + std::to_string(::getpid()) + "-" + std::to_string(++serial);
 }
 

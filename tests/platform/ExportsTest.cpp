@@ -4,6 +4,7 @@
 #include "report/ReportExport.h"
 #include "report/ReportGrid.h"
 #include "report/ReportProgress.h"
+#include "report/ReportRenderer.h"
 #include "report/ReportSamples.h"
 #include "report2/FR_Export.h"
 #include "report4/frxClass.h"
@@ -14,7 +15,11 @@
 #include "vcl/Jpeg.h"
 #include "vcl/SysUtils.h"
 
+#include <gif_lib.h>
 #include <sys/stat.h>
+
+#include <set>
+#include <tuple>
 
 namespace {
 
@@ -307,6 +312,74 @@ TEST_F(ExportFailures, PagesMadeOnEveryCoreComeOutAsEachPageMadeAlone) {
     ExportGif(pages, Scratch.File("one.gif"), cropped);
     ExportGif(pages, Scratch.File("again.gif"), cropped);
     EXPECT_TRUE(Scratch.Read("one.gif") == Scratch.Read("again.gif"));
+}
+
+// The first frame of a GIF as colours, row by row.
+std::vector<TColor> GifPixels(const String& file, int& width) {
+    int error = 0;
+    GifFileType* gif = DGifOpenFileName(file.c_str(), &error);
+    std::vector<TColor> pixels;
+    if (!gif || DGifSlurp(gif) != GIF_OK || gif->ImageCount < 1) {
+        ADD_FAILURE() << file << " does not read back";
+        if (gif) DGifCloseFile(gif, &error);
+        return pixels;
+    }
+    const SavedImage& frame = gif->SavedImages[0];
+    const ColorMapObject* map = frame.ImageDesc.ColorMap ? frame.ImageDesc.ColorMap : gif->SColorMap;
+    width = frame.ImageDesc.Width;
+    for (int i = 0; i < frame.ImageDesc.Width * frame.ImageDesc.Height; ++i) {
+        const GifColorType c = map->Colors[frame.RasterBits[i]];
+        pixels.push_back(static_cast<TColor>(RGB(c.Red, c.Green, c.Blue)));
+    }
+    DGifCloseFile(gif, &error);
+    return pixels;
+}
+
+int ChannelDistance(TColor a, TColor b) {
+    int most = 0;
+    for (int shift : {0, 8, 16}) most = std::max(most, std::abs((a >> shift & 0xFF) - (b >> shift & 0xFF)));
+    return most;
+}
+
+// A page of at most 256 colours keeps them exactly; one of more comes back close to each pixel.
+TEST_F(ExportFailures, AGifPageKeepsItsOwnColoursOrTheNearestOfTwoHundredFiftySix) {
+    TReportDocument few;
+    TReportPage& boxes = few.AddPage();
+    for (auto [left, colour] : {std::pair{0.0, clRed}, {100.0, clNavy}, {200.0, clYellow}})
+        AddText(boxes, left, 10, 80, 30, "")->Color = colour;
+    TReportDocument many = ReportSamples::Invoice();
+    many.Pages.resize(1);
+    for (auto [top, from, to] : {std::tuple{0.0, clRed, clBlue}, {40.0, clBlack, clLime}, {80.0, clYellow, clWhite}}) {
+        auto gradient = std::make_unique<TReportGradient>();
+        gradient->Bounds = {0, top, 600, 40};
+        gradient->BeginColor = from;
+        gradient->EndColor = to;
+        many.Pages[0].Add(std::move(gradient));
+    }
+    for (auto [document, closest] : {std::pair{&few, 0}, {&many, 16}}) {
+        SCOPED_TRACE(closest);
+        const TReportPage& page = document->Pages[0];
+        const TSize size = TReportRenderer::PageSize(page, 1);
+        TBitmap drawn;
+        drawn.SetSize(static_cast<int>(size.cx), static_cast<int>(size.cy));
+        TReportRenderer::DrawPage(drawn.Canvas(), page, 0, 0, 1, false);
+        std::set<TColor> colours;
+        for (int y = 0; y < drawn.Height(); ++y)
+            for (int x = 0; x < drawn.Width(); ++x) colours.insert(drawn.Canvas()->Pixels(x, y));
+        EXPECT_EQ(colours.size() > 256, closest > 0) << colours.size() << " colours";
+
+        ExportGif(*document, Scratch.File("page.gif"));
+        int width = 0;
+        const std::vector<TColor> pixels = GifPixels(Scratch.File("page.gif"), width);
+        ASSERT_EQ(width, drawn.Width());
+        ASSERT_EQ(static_cast<int>(pixels.size()), drawn.Width() * drawn.Height());
+        int farthest = 0;
+        for (std::size_t i = 0; i < pixels.size(); ++i) {
+            const int x = static_cast<int>(i) % width, y = static_cast<int>(i) / width;
+            farthest = std::max(farthest, ChannelDistance(pixels[i], drawn.Canvas()->Pixels(x, y)));
+        }
+        EXPECT_LE(farthest, closest);
+    }
 }
 
 TEST(ReportExport, JpegQualityIsKeptWithinOneToAHundred) {
