@@ -28,33 +28,56 @@ namespace gdi {
 
 namespace {
 
-std::mutex& registryMutex() {
-    static std::mutex m;
-    return m;
+// The handles alive, each guarded by the lock of its shard: pages are drawn on several threads at
+// once, and every call looks its handles up.
+class LiveHandles {
+public:
+    void Add(const void* handle) {
+        Shard& shard = ShardOf(handle);
+        std::lock_guard lock(shard.Mutex);
+        shard.Handles.insert(handle);
+    }
+    // False when the handle was not alive.
+    bool Remove(const void* handle) {
+        Shard& shard = ShardOf(handle);
+        std::lock_guard lock(shard.Mutex);
+        return shard.Handles.erase(handle) != 0;
+    }
+    bool Contains(const void* handle) {
+        Shard& shard = ShardOf(handle);
+        std::lock_guard lock(shard.Mutex);
+        return shard.Handles.count(handle) != 0;
+    }
+
+private:
+    struct Shard {
+        std::mutex Mutex;
+        std::unordered_set<const void*> Handles;
+    };
+    static constexpr std::size_t kShards = 64;
+    Shard& ShardOf(const void* handle) { return FShards[(reinterpret_cast<std::uintptr_t>(handle) >> 4) % kShards]; }
+    std::array<Shard, kShards> FShards;
+};
+
+LiveHandles& liveObjects() {
+    static LiveHandles handles;
+    return handles;
 }
 
-std::unordered_set<const void*>& liveObjects() {
-    static std::unordered_set<const void*> set;
-    return set;
-}
-
-std::unordered_set<const void*>& liveDCs() {
-    static std::unordered_set<const void*> set;
-    return set;
+LiveHandles& liveDCs() {
+    static LiveHandles handles;
+    return handles;
 }
 
 GdiObject* registerObject(GdiObject* object) {
-    std::lock_guard lock(registryMutex());
-    liveObjects().insert(object);
+    liveObjects().Add(object);
     return object;
 }
 
 }  // namespace
 
 GdiObject* objectFrom(const void* handle) {
-    if (!handle) return nullptr;
-    std::lock_guard lock(registryMutex());
-    if (!liveObjects().count(handle)) return nullptr;
+    if (!handle || !liveObjects().Contains(handle)) return nullptr;
     return static_cast<GdiObject*>(const_cast<void*>(handle));
 }
 
@@ -184,9 +207,7 @@ const FontEntry::Resolved& FontEntry::get() const {
 // Device contexts
 
 HDC validDC(HDC dc) {
-    if (!dc) return nullptr;
-    std::lock_guard lock(registryMutex());
-    return liveDCs().count(dc) ? dc : nullptr;
+    return dc && liveDCs().Contains(dc) ? dc : nullptr;
 }
 
 namespace {
@@ -204,8 +225,7 @@ HDC newDC(QPainter* painter, QImage* image) {
     dc->s.brush = brush->brush;
     dc->s.fontHandle = font;
     dc->s.font = font->font;
-    std::lock_guard lock(registryMutex());
-    liveDCs().insert(dc);
+    liveDCs().Add(dc);
     return dc;
 }
 
@@ -275,12 +295,7 @@ void gdiEndPaint(HDC dc) {
 }
 
 void gdiDeleteDC(HDC dc) {
-    dc = validDC(dc);
-    if (!dc) return;
-    {
-        std::lock_guard lock(registryMutex());
-        liveDCs().erase(dc);
-    }
+    if (!dc || !liveDCs().Remove(dc)) return;
     if (dc->own && dc->own->isActive()) dc->own->end();
     delete dc;
 }
@@ -466,10 +481,7 @@ BOOL DeleteObject(HGDIOBJ object) {
     GdiObject* o = objectFrom(object);
     if (!o) return FALSE;
     if (o->stock) return TRUE;
-    {
-        std::lock_guard lock(registryMutex());
-        liveObjects().erase(o);
-    }
+    if (!liveObjects().Remove(o)) return FALSE;
     delete o;
     return TRUE;
 }

@@ -370,8 +370,6 @@ int drawText(HDC dc, const std::string& raw, RECT* rect, UINT format, std::strin
     const DcState& s = dc->s;
     if (!(format & DT_NOCLIP)) sc.p->setClipRect(deviceRect(dc, rect->left, rect->top, rect->right, rect->bottom), Qt::IntersectClip);
     prepareText(sc.p, s);
-    const int underlineOffset = std::max(1, run.metrics.underlinePos());
-    const int underlineWidth = std::max(1, run.metrics.lineWidth());
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const TextLine& line = lines[i];
         const int y = top + static_cast<int>(i) * lineHeight;
@@ -387,6 +385,8 @@ int drawText(HDC dc, const std::string& raw, RECT* rect, UINT format, std::strin
         if (s.bkMode == OPAQUE) fillCell(sc.p, QRect(dx, dy, line.width, lineHeight), s.bkColor);
         run.draw(sc.p, dx, dy, line.text);
         if (line.underline >= 0) {
+            const int underlineOffset = std::max(1, run.metrics.underlinePos());
+            const int underlineWidth = std::max(1, run.metrics.lineWidth());
             const int from = run.width(line.text.left(line.underline));
             const int to = run.width(line.text.left(line.underline + 1));
             sc.p->fillRect(QRect(dx + from, dy + f.ascent + underlineOffset, to - from, underlineWidth), qcolor(s.textColor));
