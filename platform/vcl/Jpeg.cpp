@@ -29,15 +29,17 @@ void JumpOnError(j_common_ptr info) {
 
 void QuietWarning(j_common_ptr, int) {}
 
-// The pixels of compressed data; false with the library's message when they are no JPEG image.
-bool Decode(const std::vector<std::uint8_t>& data, QImage& image, String& message) {
+// Reads the compressed data's header, then its pixels when image is given; false with the
+// library's message when the data is no JPEG image.
+bool Decode(const std::vector<std::uint8_t>& data, QSize& size, QImage* image, String& message) {
     jpeg_decompress_struct info{};
     JpegError error{};
     info.err = jpeg_std_error(&error.manager);
     error.manager.error_exit = JumpOnError;
     error.manager.emit_message = QuietWarning;
     // Nothing with a destructor lives between here and the jumps back.
-    QImage* target = &image;
+    QSize* read = &size;
+    QImage* target = image;
     if (setjmp(error.jump)) {
         jpeg_destroy_decompress(&info);
         message = error.message;
@@ -46,6 +48,11 @@ bool Decode(const std::vector<std::uint8_t>& data, QImage& image, String& messag
     jpeg_create_decompress(&info);
     jpeg_mem_src(&info, data.data(), static_cast<unsigned long>(data.size()));
     jpeg_read_header(&info, TRUE);
+    *read = QSize(static_cast<int>(info.image_width), static_cast<int>(info.image_height));
+    if (!target) {
+        jpeg_destroy_decompress(&info);
+        return true;
+    }
     info.out_color_space = JCS_EXT_BGRX;
     jpeg_start_decompress(&info);
     *target = QImage(static_cast<int>(info.output_width), static_cast<int>(info.output_height), QImage::Format_RGB32);
@@ -166,14 +173,15 @@ void TJPEGImage::LoadFromStream(TStream* stream) {
     std::vector<std::uint8_t> data;
     char buffer[65536];
     for (int n; (n = stream->Read(buffer, sizeof buffer)) > 0;) data.insert(data.end(), buffer, buffer + n);
-    QImage image;
+    // The pixels are decompressed when first drawn: a document of many pictures loads at the
+    // speed of reading their files.
+    QSize size;
     String message;
-    if (!Decode(data, image, message)) throw EInvalidGraphic("JPEG error: " + message);
+    if (!Decode(data, size, nullptr, message)) throw EInvalidGraphic("JPEG error: " + message);
     FData = std::move(data);
-    FBitmap = std::make_unique<TBitmap>();
-    FBitmap->SetImage(image);
-    FWidth = image.width();
-    FHeight = image.height();
+    FBitmap.reset();
+    FWidth = size.width();
+    FHeight = size.height();
     Changed(this);
 }
 
@@ -185,8 +193,9 @@ TBitmap* TJPEGImage::Bitmap() {
     if (!FBitmap) {
         FBitmap = std::make_unique<TBitmap>();
         QImage image;
+        QSize size;
         String message;
-        if (!FData.empty() && Decode(FData, image, message)) FBitmap->SetImage(image);
+        if (!FData.empty() && Decode(FData, size, &image, message)) FBitmap->SetImage(image);
     }
     return FBitmap.get();
 }
