@@ -87,15 +87,28 @@ std::vector<const TReportPage*> PagePointers(const TReportDocument& pages, int f
     return list;
 }
 
-void WriteExport(const String& fileName, const std::string& bytes) {
+namespace {
+
+// A file error raised as the export's own: it names the file already.
+template <class Write>
+void AsExportError(const Write& write) {
     try {
-        SaveFileAtomically(fileName, bytes.data(), bytes.size());
+        write();
     } catch (const EReportError&) {
         throw;
     } catch (const Exception& e) {
-        // The file error names the file already.
         throw EReportError(e.what());
     }
+}
+
+}  // namespace
+
+void WriteExport(const String& fileName, const std::string& bytes, TSaveFlush flush) {
+    AsExportError([&] { SaveFileAtomically(fileName, bytes.data(), bytes.size(), flush); });
+}
+
+void FlushExports(const String& folder) {
+    AsExportError([&] { FlushFileSystem(folder); });
 }
 
 void ByteWriter::F64(double v) {

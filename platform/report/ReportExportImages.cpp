@@ -40,17 +40,22 @@ std::unique_ptr<TBitmap> PagePicture(const TReportPage& page) {
     return bitmap;
 }
 
+bool White(QRgb pixel) { return (pixel & 0xFFFFFF) == 0xFFFFFF; }
+
 // The part of a picture that is not white; an all-white picture keeps its top left pixel.
 QRect Inked(const QImage& image) {
     const int width = image.width(), height = image.height();
     int left = width, top = height, right = -1, bottom = -1;
     for (int y = 0; y < height; ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        // Most lines are blank: the pixels are and-ed together before any is looked at alone.
+        QRgb all = 0xFFFFFF;
+        for (int x = 0; x < width; ++x) all &= line[x];
+        if (White(all)) continue;
         int first = 0;
-        while (first < width && (line[first] & 0xFFFFFF) == 0xFFFFFF) ++first;
-        if (first == width) continue;
+        while (White(line[first])) ++first;
         int last = width - 1;
-        while ((line[last] & 0xFFFFFF) == 0xFFFFFF) --last;
+        while (White(line[last])) --last;
         left = std::min(left, first);
         right = std::max(right, last);
         top = std::min(top, y);
@@ -461,27 +466,29 @@ std::vector<String> ExportGif(const TReportDocument& pages, const String& fileNa
         WriteExport(fileName, bytes + trailer);
         return {fileName};
     }
-    // Each page's file is written where it is made: the files are independent too.
+    // Each page's file is written where it is made: the files are independent too. They reach the
+    // disk together, once all are written.
     std::vector<String> written;
     InOrder<String>(
         pictures.Count(), options.Progress,
         [&](int i) {
             const String name = PageFileName(fileName, i + 1, "gif");
-            WriteExport(name, SingleGif(pictures.At(i), name));
+            WriteExport(name, SingleGif(pictures.At(i), name), sfLater);
             return name;
         },
         [&](int, String& name) { written.push_back(name); });
+    FlushExports(ExtractFileDir(fileName));
     return written;
 }
 
 std::vector<String> ExportJpeg(const TReportDocument& pages, const String& fileName, const TImageExportOptions& options) {
     RequirePages(pages, fileName);
     const PagePictures pictures(pages, options.Crop, options.Progress);
-    auto write = [&](const String& name, const std::vector<std::uint8_t>& data) {
-        WriteExport(name, std::string(data.begin(), data.end()));
+    auto write = [&](const String& name, const std::vector<std::uint8_t>& data, TSaveFlush flush) {
+        WriteExport(name, std::string(data.begin(), data.end()), flush);
     };
     if (!options.SeparateFiles) {
-        write(fileName, Jpeg(Stacked(pictures, fileName, options.Progress), options.Quality));
+        write(fileName, Jpeg(Stacked(pictures, fileName, options.Progress), options.Quality), sfNow);
         return {fileName};
     }
     std::vector<String> written;
@@ -489,9 +496,10 @@ std::vector<String> ExportJpeg(const TReportDocument& pages, const String& fileN
         pictures.Count(), options.Progress,
         [&](int i) {
             const String name = PageFileName(fileName, i + 1, "jpg");
-            write(name, Jpeg(pictures.At(i), options.Quality));
+            write(name, Jpeg(pictures.At(i), options.Quality), sfLater);
             return name;
         },
         [&](int, String& name) { written.push_back(name); });
+    FlushExports(ExtractFileDir(fileName));
     return written;
 }

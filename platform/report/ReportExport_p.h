@@ -48,7 +48,9 @@ inline void Reached(const TExportProgress& progress, int pageNo) {
 std::vector<const TReportPage*> PagePointers(const TReportDocument& pages, int first = 0, int count = -1);
 
 // Writes the bytes over the file in one step; raises EReportError naming the file on failure.
-void WriteExport(const String& fileName, const std::string& bytes);
+void WriteExport(const String& fileName, const std::string& bytes, TSaveFlush flush = sfNow);
+// Flushes the files an export wrote with sfLater into the folder.
+void FlushExports(const String& folder);
 
 // Little-endian bytes of the binary formats.
 class ByteWriter {

@@ -15,29 +15,39 @@ constexpr int kTwipsPerPixel = 15;
 constexpr int kLineSlackTwips = 30;
 const char kTinyParagraph[] = "\\par\\pard\\plain\\fs2\\sl-20\\slmult0\n";
 
-// The picture's JPEG bytes: a JPEG image's own, any other graphic compressed.
-std::vector<std::uint8_t> JpegBytes(TGraphic* graphic) {
+// The picture's JPEG bytes: a JPEG image's own, any other graphic compressed into made.
+const std::vector<std::uint8_t>& JpegBytes(TGraphic* graphic, std::vector<std::uint8_t>& made) {
     if (auto* jpeg = dynamic_cast<TJPEGImage*>(graphic)) return jpeg->Data();
     TBitmap bitmap;
     bitmap.SetSize(graphic->Width(), graphic->Height());
     bitmap.Canvas()->StretchDraw(Rect(0, 0, graphic->Width(), graphic->Height()), graphic);
     TJPEGImage jpeg;
     jpeg.Assign(&bitmap);
-    return jpeg.Data();
+    made = jpeg.Data();
+    return made;
 }
 
-String PictureRtf(TGraphic* graphic) {
+// The bytes in hexadecimal, 64 bytes a line.
+void AppendHex(String& out, const std::vector<std::uint8_t>& data) {
     static const char hex[] = "0123456789abcdef";
-    const std::vector<std::uint8_t> data = JpegBytes(graphic);
-    const int w = graphic->Width(), h = graphic->Height();
-    String s = "{\\pict\\jpegblip\\picw" + IntToStr(w) + "\\pich" + IntToStr(h) + "\\picwgoal" +
-               IntToStr(w * kTwipsPerPixel) + "\\pichgoal" + IntToStr(h * kTwipsPerPixel) + "\n";
+    const std::size_t start = out.size();
+    out.resize(start + 2 * data.size() + data.size() / 64);
+    char* at = out.data() + start;
     for (std::size_t i = 0; i < data.size(); ++i) {
-        s += hex[data[i] >> 4];
-        s += hex[data[i] & 0xF];
-        if (i % 64 == 63) s += '\n';
+        *at++ = hex[data[i] >> 4];
+        *at++ = hex[data[i] & 0xF];
+        if (i % 64 == 63) *at++ = '\n';
     }
-    return s + "}";
+}
+
+void AppendPictureRtf(String& out, TGraphic* graphic) {
+    std::vector<std::uint8_t> made;
+    const std::vector<std::uint8_t>& data = JpegBytes(graphic, made);
+    const int w = graphic->Width(), h = graphic->Height();
+    out += "{\\pict\\jpegblip\\picw" + IntToStr(w) + "\\pich" + IntToStr(h) + "\\picwgoal" +
+           IntToStr(w * kTwipsPerPixel) + "\\pichgoal" + IntToStr(h * kTwipsPerPixel) + "\n";
+    AppendHex(out, data);
+    out += "}";
 }
 
 }  // namespace
@@ -120,19 +130,34 @@ bool TRichView::SaveRTF(const String& fileName, bool selectionOnly) {
            IntToStr(FLeftMargin * kTwipsPerPixel) + "\\margr" + IntToStr(FRightMargin * kTwipsPerPixel) + "\\margt" +
            IntToStr(FTopMargin * kTwipsPerPixel) + "\\margb" + IntToStr(FBottomMargin * kTwipsPerPixel) + "\n";
     const std::vector<TParaInfo> paras = FStyle ? FStyle->ParaStyles() : std::vector<TParaInfo>{TParaInfo{}};
-    bool first = true;
-    for (const Item& item : FItems) {
-        if (selectionOnly) break;
-        if (!first) rtf += "\\par\n";
-        first = false;
-        const TRVAlignment alignment =
-            item.ParaStyle >= 0 && item.ParaStyle < static_cast<int>(paras.size()) ? paras[static_cast<std::size_t>(item.ParaStyle)].Alignment : rvaLeft;
-        rtf += String("\\pard\\plain") + (alignment == rvaCenter ? "\\qc" : alignment == rvaRight ? "\\qr" : "\\ql") +
-               "\\fs2 " + PictureRtf(item.Graphic.get()) + "\n";
-    }
-    rtf += String(kTinyParagraph) + "}\n";
+    // A document of many pages' pictures runs to hundreds of megabytes: it goes to the file a few
+    // pictures at a time.
+    constexpr std::size_t kPiece = 1 << 20;
+    auto content = [&](const TFileWriter& write) {
+        String piece = rtf;
+        piece.reserve(2 * kPiece);
+        bool first = true;
+        for (const Item& item : FItems) {
+            if (selectionOnly) break;
+            if (!first) piece += "\\par\n";
+            first = false;
+            const TRVAlignment alignment = item.ParaStyle >= 0 && item.ParaStyle < static_cast<int>(paras.size())
+                                               ? paras[static_cast<std::size_t>(item.ParaStyle)].Alignment
+                                               : rvaLeft;
+            piece += String("\\pard\\plain") + (alignment == rvaCenter ? "\\qc" : alignment == rvaRight ? "\\qr" : "\\ql") +
+                     "\\fs2 ";
+            AppendPictureRtf(piece, item.Graphic.get());
+            piece += "\n";
+            if (piece.size() >= kPiece) {
+                write(piece.data(), piece.size());
+                piece.clear();
+            }
+        }
+        piece += String(kTinyParagraph) + "}\n";
+        write(piece.data(), piece.size());
+    };
     try {
-        SaveFileAtomically(fileName, rtf.data(), rtf.size());
+        SaveFileAtomically(fileName, content);
         return true;
     } catch (const Exception&) {
         return false;

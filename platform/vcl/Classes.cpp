@@ -173,11 +173,25 @@ void RemoveStaleTemporaries(const String& folder, const String& target) {
     for (const String& name : stale) ::unlink((folder + "/" + name).c_str());
 }
 
-// Writes the data, gives the file the old file's permission bits and flushes it to the disk.
-int Fill(int fd, const void* data, std::size_t size, const struct stat* old) {
-    if (!WriteAll(fd, data, size)) return errno;
+using TFileContent = std::function<void(const TFileWriter&)>;
+
+// A write of the content that failed, with the system's reason.
+struct WriteFailed {
+    int Error;
+};
+
+// Writes the content, gives the file the old file's permission bits and flushes it to the disk when
+// asked to.
+int Fill(int fd, const TFileContent& content, const struct stat* old, TSaveFlush flush) {
+    try {
+        content([fd](const void* data, std::size_t size) {
+            if (!WriteAll(fd, data, size)) throw WriteFailed{errno};
+        });
+    } catch (const WriteFailed& failed) {
+        return failed.Error;
+    }
     if (old && ::fchmod(fd, old->st_mode & 07777) != 0) return errno;
-    if (::fsync(fd) != 0) return errno;
+    if (flush == sfNow && ::fsync(fd) != 0) return errno;
     return 0;
 }
 
@@ -192,20 +206,27 @@ int LinkTemporary(int fd, const String& target, String& temp) {
     return EEXIST;
 }
 
-// The data in a file that has no name until it is complete (O_TMPFILE), then linked under a
+// The content in a file that has no name until it is complete (O_TMPFILE), then linked under a
 // temporary name: a process killed while writing leaves nothing behind. EOPNOTSUPP when the
 // system or the file system cannot do it.
-int WriteUnnamed(const String& folder, const String& target, const void* data, std::size_t size,
-                 const struct stat* old, String& temp) {
+int WriteUnnamed(const String& folder, const String& target, const TFileContent& content, const struct stat* old,
+                 TSaveFlush flush, String& temp) {
     int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
     if (fd < 0) return EOPNOTSUPP;
-    int error = Fill(fd, data, size, old);
+    int error = 0;
+    try {
+        error = Fill(fd, content, old, flush);
+    } catch (...) {
+        ::close(fd);
+        throw;
+    }
     if (!error) error = LinkTemporary(fd, target, temp);
     ::close(fd);
     return error;
 }
 
-int WriteNamed(const String& target, const void* data, std::size_t size, const struct stat* old, String& temp) {
+int WriteNamed(const String& target, const TFileContent& content, const struct stat* old, TSaveFlush flush,
+               String& temp) {
     int fd = -1;
     for (int attempt = 0; attempt < kTempAttempts && fd < 0; ++attempt) {
         temp = TempName(target);
@@ -213,7 +234,14 @@ int WriteNamed(const String& target, const void* data, std::size_t size, const s
         if (fd < 0 && errno != EEXIST) return errno;
     }
     if (fd < 0) return EEXIST;
-    int error = Fill(fd, data, size, old);
+    int error = 0;
+    try {
+        error = Fill(fd, content, old, flush);
+    } catch (...) {
+        ::close(fd);
+        ::unlink(temp.c_str());
+        throw;
+    }
     if (::close(fd) != 0 && !error) error = errno;
     if (error) ::unlink(temp.c_str());
     return error;
@@ -221,7 +249,12 @@ int WriteNamed(const String& target, const void* data, std::size_t size, const s
 
 }  // namespace
 
-void SaveFileAtomically(const String& fileName, const void* data, std::size_t size) {
+void SaveFileAtomically(const String& fileName, const void* data, std::size_t size, TSaveFlush flush) {
+    SaveFileAtomically(fileName, [data, size](const TFileWriter& write) { write(data, size); }, flush);
+}
+
+void SaveFileAtomically(const String& fileName, const std::function<void(const TFileWriter& write)>& content,
+                        TSaveFlush flush) {
     if (fileName.empty()) SaveError(fileName, ENOENT, false);
     // Through a symbolic link the file it names is replaced, not the link.
     String target = fileName;
@@ -246,19 +279,27 @@ void SaveFileAtomically(const String& fileName, const void* data, std::size_t si
     // A new file is created with the default permissions (umask applies).
     const struct stat* old = exists ? &st : nullptr;
     String temp;
-    int error = WriteUnnamed(folder, target, data, size, old, temp);
-    if (error == EOPNOTSUPP) error = WriteNamed(target, data, size, old, temp);
+    int error = WriteUnnamed(folder, target, content, old, flush, temp);
+    if (error == EOPNOTSUPP) error = WriteNamed(target, content, old, flush, temp);
     if (!error && ::rename(temp.c_str(), target.c_str()) != 0) {
         error = errno;
         ::unlink(temp.c_str());
     }
     if (error) SaveError(fileName, error, exists);
     // The rename is only durable once the folder is on the disk too.
+    if (flush == sfLater) return;
     int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd >= 0) {
         ::fsync(dirFd);
         ::close(dirFd);
     }
+}
+
+void FlushFileSystem(const String& folder) {
+    int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int error = fd < 0 ? errno : ::syncfs(fd) != 0 ? errno : 0;
+    if (fd >= 0) ::close(fd);
+    if (error) throw EFCreateError(vclFileErrorMessage("записать", folder, error));
 }
 
 // ---- Streams -------------------------------------------------------------------------------------

@@ -127,7 +127,20 @@ public:
 // file or folder without its owner's write permission counts as read-only, and only a regular file
 // is replaced. On any failure the old file stays as it was, the temporary file is removed and
 // EFCreateError is raised.
-void SaveFileAtomically(const String& fileName, const void* data, std::size_t size);
+// How a replacement reaches the disk: flushed before the call returns, or later, with many files
+// written together, by one FlushFileSystem before their work counts as done.
+enum TSaveFlush { sfNow, sfLater };
+void SaveFileAtomically(const String& fileName, const void* data, std::size_t size, TSaveFlush flush = sfNow);
+// The same for content made piece by piece: content hands each piece to write as it is made, so a
+// large file needs no copy of itself in memory. Content may be asked for again from its start (a
+// file system that cannot name an unnamed file is written to a second time). An exception content
+// raises leaves the old file as it was and passes on.
+using TFileWriter = std::function<void(const void* data, std::size_t size)>;
+void SaveFileAtomically(const String& fileName, const std::function<void(const TFileWriter& write)>& content,
+                        TSaveFlush flush = sfNow);
+// Flushes to the disk whatever was written on the file system that holds the folder; raises
+// EFCreateError naming the folder when the system cannot.
+void FlushFileSystem(const String& folder);
 
 // ---- Streams -------------------------------------------------------------------------------------
 

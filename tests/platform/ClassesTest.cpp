@@ -1,4 +1,5 @@
 #include "vcl/Classes.h"
+#include "vcl/SysUtils.h"
 
 #include <gtest/gtest.h>
 
@@ -6,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -535,6 +537,37 @@ TEST_F(ClassesFiles, FailedAtomicSaveLeavesTheOldFile) {
         FAIL();
     } catch (const EFCreateError& e) {
         EXPECT_EQ(String(e.what()), "Не удалось записать файл «" + Path("readonly.ini") + "» (Permission denied)");
+    }
+}
+
+// Content made piece by piece comes out joined; an error of the content leaves the old file and
+// no temporary one. A save flushed later reads the same at once.
+TEST_F(ClassesFiles, AtomicSaveOfPiecesJoinsThemAndAContentErrorLeavesTheOldFile) {
+    for (TSaveFlush flush : {sfNow, sfLater}) {
+        SaveFileAtomically(
+            Path("a.ini"),
+            [](const TFileWriter& write) {
+                for (const char* piece : {"ab", "", "cd"}) write(piece, std::strlen(piece));
+            },
+            flush);
+        EXPECT_EQ(ReadAll(Path("a.ini")), "abcd");
+        EXPECT_THROW(SaveFileAtomically(
+                         Path("a.ini"),
+                         [](const TFileWriter& write) {
+                             write("half", 4);
+                             throw EAbort("stopped");
+                         },
+                         flush),
+                     EAbort);
+        EXPECT_EQ(ReadAll(Path("a.ini")), "abcd");
+        EXPECT_EQ(Entries(Dir), std::vector<String>{"a.ini"});
+    }
+    FlushFileSystem(Dir);
+    try {
+        FlushFileSystem(Path("missing"));
+        FAIL();
+    } catch (const EFCreateError& e) {
+        EXPECT_NE(String(e.what()).find(Path("missing")), String::npos) << e.what();
     }
 }
 

@@ -485,6 +485,37 @@ TEST_F(RichView, PicturesAreSavedAsJpegBlocksWithTheirSizes) {
     ASSERT_EQ(hex.size(), data[0].size() * 2);
     EXPECT_EQ(hex.substr(0, 8), "ffd8ffe0");
 
+    // A document of megabytes holds every picture whole.
+    view.Clear();
+    data.clear();
+    unsigned noise = 1;
+    for (int i = 0; i < 3; ++i) {
+        TBitmap bitmap;
+        bitmap.SetSize(500, 500);
+        for (int y = 0; y < 500; ++y)
+            for (int x = 0; x < 500; ++x) bitmap.Canvas()->SetPixels(x, y, static_cast<TColor>((noise = noise * 1103515245u + 12345u) >> 8 & 0xFFFFFF));
+        auto* jpeg = new TJPEGImage;
+        jpeg->SetCompressionQuality(100);
+        jpeg->Assign(&bitmap);
+        data.push_back(jpeg->Data());
+        view.AddPicture(jpeg);
+    }
+    ASSERT_TRUE(view.SaveRTF(Scratch.File("big.rtf"), false));
+    const String big = Scratch.Read("big.rtf");
+    EXPECT_GT(big.size(), 2u << 20);
+    std::size_t at = 0;
+    for (const std::vector<std::uint8_t>& picture : data) {
+        at = big.find("\\pichgoal7500\n", at);
+        ASSERT_NE(at, String::npos);
+        at += 14;
+        String hex;
+        for (; big[at] != '}'; ++at)
+            if (big[at] != '\n') hex += big[at];
+        ASSERT_EQ(hex.size(), 2 * picture.size());
+        for (std::size_t i = 0; i < picture.size(); ++i)
+            ASSERT_EQ(std::stoi(hex.substr(2 * i, 2), nullptr, 16), picture[i]) << i;
+    }
+
     // A failed save says so and leaves the older file.
     ::chmod(Scratch.Path().c_str(), 0555);
     view.Clear();
