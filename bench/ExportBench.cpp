@@ -1,11 +1,15 @@
 // The picture exports of the 1,000-page report against its PDF export: the pages as frames of one
-// GIF, and as one JPEG file a page (what the 4.x viewer's document of page pictures is made of),
-// both cut to their ink as the 4.x holder's filters do. Goal: each within 3 times the PDF's time.
+// GIF, as one JPEG file a page, and the 4.x viewer's document of page pictures as its button makes
+// it (those JPEG files read back into the rich-text view and written as one RTF document), all cut
+// to their ink as the 4.x holder's filters do. Goal: each within 3 times the PDF's time.
 #include "bench/MedianReporter.h"
 #include "bench/ScratchFolder.h"
 #include "report/ReportExport.h"
 #include "report/ReportSamples.h"
 #include "vcl/Forms.h"
+#include "win/Windows.h"
+#include "workbench/Frvm4Fm.h"
+#include "workbench/MFm.h"
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -45,6 +49,27 @@ void BM_ExportJpegPages(benchmark::State& state) {
     for (auto _ : state) ExportJpeg(Pages(), Folder() + "/FRV_JS", options);
 }
 
+// A 4.x viewer showing the pages, its scratch folder in the benchmark's.
+TfmFrvm4* Viewer() {
+    static TfmFrvm4* viewer = [] {
+        auto* main = new TfmM(Application);
+        main->IniFileName = Folder() + "/Orbelin.ini";
+        auto* shown = new TfmFrvm4(main);
+        shown->frDes->PreviewPages()->Document() = Pages();
+        shown->ProgramDir = Folder();
+        shown->JpegQuality = 80;
+        // The document is made, not opened.
+        winSetShellRecorder([](const std::string&, const std::string&) {});
+        return shown;
+    }();
+    return viewer;
+}
+
+void BM_ExportPictureDocument(benchmark::State& state) {
+    TfmFrvm4* viewer = Viewer();
+    for (auto _ : state) viewer->popRtfJPGClick(viewer->popRtfJPG);
+}
+
 void Configure(benchmark::internal::Benchmark* benchmark) {
     benchmark->Unit(benchmark::kMillisecond)->MinTime(1)->UseRealTime()->Repetitions(3)->DisplayAggregatesOnly(true);
 }
@@ -52,6 +77,7 @@ void Configure(benchmark::internal::Benchmark* benchmark) {
 BENCHMARK(BM_ExportPdf)->Apply(Configure);
 BENCHMARK(BM_ExportGif)->Apply(Configure);
 BENCHMARK(BM_ExportJpegPages)->Apply(Configure);
+BENCHMARK(BM_ExportPictureDocument)->Apply(Configure);
 
 }  // namespace
 
@@ -69,11 +95,11 @@ int main(int argc, char** argv) {
     auto pdf = reporter.Median.find("BM_ExportPdf");
     if (pdf == reporter.Median.end()) return reporter.Failed ? 1 : 0;
     std::printf("\n%d pages on %ld cores, against the PDF (%.0f ms):\n", kPages, sysconf(_SC_NPROCESSORS_ONLN), pdf->second);
-    for (const char* name : {"BM_ExportGif", "BM_ExportJpegPages"}) {
+    for (const char* name : {"BM_ExportGif", "BM_ExportJpegPages", "BM_ExportPictureDocument"}) {
         auto it = reporter.Median.find(name);
         if (it == reporter.Median.end()) continue;
         const double ratio = it->second / pdf->second;
-        std::printf("%-20s %8.0f ms  %5.2f x  goal at most %.0f x: %s\n", name, it->second, ratio, kGoal,
+        std::printf("%-24s %8.0f ms  %5.2f x  goal at most %.0f x: %s\n", name, it->second, ratio, kGoal,
                     ratio <= kGoal ? "met" : "not met");
     }
     return reporter.Failed ? 1 : 0;
