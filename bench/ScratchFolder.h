@@ -13,11 +13,13 @@ inline const std::string& ScratchFolder() {
             std::perror("mkdtemp");
             std::exit(1);
         }
-        std::atexit([] {
-            std::error_code ignored;
-            std::filesystem::remove_all(ScratchFolder(), ignored);
-        });
         return pattern;
     }();
+    // Registered once the name is made, so that it runs before the name is destroyed.
+    static const bool removedAtExit = std::atexit([] {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }) == 0;
+    (void)removedAtExit;
     return folder;
 }
