@@ -29,6 +29,10 @@ void JumpOnError(j_common_ptr info) {
 
 void QuietWarning(j_common_ptr, int) {}
 
+// The most pixels a picture may have: 1 GB in memory. A larger one is refused as it is read, before
+// anything is decompressed.
+constexpr std::uint64_t kMaxPixels = std::uint64_t{1} << 28;
+
 // Reads the compressed data's header, then its pixels when image is given; false with the
 // library's message when the data is no JPEG image.
 bool Decode(const std::vector<std::uint8_t>& data, QSize& size, QImage* image, String& message) {
@@ -49,6 +53,11 @@ bool Decode(const std::vector<std::uint8_t>& data, QSize& size, QImage* image, S
     jpeg_mem_src(&info, data.data(), static_cast<unsigned long>(data.size()));
     jpeg_read_header(&info, TRUE);
     *read = QSize(static_cast<int>(info.image_width), static_cast<int>(info.image_height));
+    if (static_cast<std::uint64_t>(info.image_width) * info.image_height > kMaxPixels) {
+        jpeg_destroy_decompress(&info);
+        message = "image too large";
+        return false;
+    }
     if (!target) {
         jpeg_destroy_decompress(&info);
         return true;

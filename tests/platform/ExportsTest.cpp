@@ -423,11 +423,23 @@ TEST_F(JpegImage, ABitmapCompressedAndReadBackKeepsItsSizeAndColours) {
     EXPECT_EQ(RV_CreateGraphics(nullptr), nullptr);
 }
 
-TEST_F(JpegImage, DataThatIsNoJpegIsRefused) {
-    Scratch.Write("bad.jpg", "not a picture");
-    TPicture picture;
-    EXPECT_THROW(picture.LoadFromFile(Scratch.File("bad.jpg")), EInvalidGraphic);
-    EXPECT_EQ(picture.Graphic(), nullptr);
+// Data that is no JPEG, and a JPEG whose header claims more pixels than memory could hold, are
+// refused as they are read.
+TEST_F(JpegImage, DataThatIsNoJpegOrTooLargeIsRefused) {
+    TBitmap bitmap;
+    bitmap.SetSize(8, 8);
+    TJPEGImage small;
+    small.Assign(&bitmap);
+    std::string huge(small.Data().begin(), small.Data().end());
+    const std::size_t frame = huge.find("\xFF\xC0");
+    ASSERT_NE(frame, std::string::npos);
+    huge.replace(frame + 5, 4, "\xEA\x60\xEA\x60");  // 60000 x 60000
+    for (const std::string& data : {std::string("not a picture"), huge}) {
+        Scratch.Write("bad.jpg", data);
+        TPicture picture;
+        EXPECT_THROW(picture.LoadFromFile(Scratch.File("bad.jpg")), EInvalidGraphic);
+        EXPECT_EQ(picture.Graphic(), nullptr);
+    }
 }
 
 // ---- The rich-text view --------------------------------------------------------------------------
