@@ -4,6 +4,7 @@
 // program, with the application object alive so that it processes waiting messages before every
 // block (messages:1), and once without the application object (messages:0) to show what that
 // dispatch costs.
+#include "bench/BenchStart.h"
 #include "bench/MedianReporter.h"
 #include "gmqlib/Gmqzip.h"
 #include "vcl/Forms.h"
@@ -231,16 +232,13 @@ BENCHMARK(BM_ZlibInflate4096)->Apply([](auto* b) { Configure(b, 1); });
 }  // namespace
 
 int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    InitApplication(argc, argv);
     std::vector<char*> args(argv, argv + argc);
     char interleaving[] = "--benchmark_enable_random_interleaving=true";
     args.insert(args.begin() + 1, interleaving);  // flags given on the command line come later and win
     argc = static_cast<int>(args.size());
     args.push_back(nullptr);
     argv = args.data();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    if (!StartBenchmarks(argc, argv)) return 1;
     std::printf("Text: %zu bytes; zlib %s; level %d\n", Text().size(), zlibVersion(), kLevel);
     MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -4,6 +4,7 @@
 // match, F3 to the next match of a typed prefix); sorting the query by a text, a date and a number
 // column as an order button does. The time per operation is what a user waits for after a key press
 // or click; the goal is at most 100 ms, the pause a user would notice.
+#include "bench/BenchStart.h"
 #include "bench/MedianReporter.h"
 #include "qxlib/QXDBGrid.h"
 #include "vcl/ADODB.h"
@@ -176,10 +177,7 @@ BENCHMARK(BM_SortByNumber)->Apply(Configure)->Iterations(3);
 }  // namespace
 
 int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    InitApplication(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    if (!StartBenchmarks(argc, argv)) return 1;
     MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

@@ -2,6 +2,7 @@
 // GIF, as one JPEG file a page, and the 4.x viewer's document of page pictures as its button makes
 // it (those JPEG files read back into the rich-text view and written as one RTF document), all cut
 // to their ink as the 4.x holder's filters do. Goal: each within 3 times the PDF's time.
+#include "bench/BenchStart.h"
 #include "bench/MedianReporter.h"
 #include "bench/ScratchFolder.h"
 #include "report/ReportExport.h"
@@ -82,12 +83,7 @@ BENCHMARK(BM_ExportPictureDocument)->Apply(Configure);
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Drawing needs the toolkit's application, without a display.
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    setenv("QT_FONT_DPI", "96", 1);
-    InitApplication(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    if (!StartBenchmarks(argc, argv)) return 1;
     Pages().Pages.front().Objects();
     MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -6,6 +6,7 @@
 // random dates. The time per operation is what a user waits for (after a key press, or for the whole
 // grid to fill); the goal is at most 100 ms, the pause a user would notice. A sort's figure is its
 // time per row, with the goal of 10 microseconds a row (a second for the 100,000).
+#include "bench/BenchStart.h"
 #include "bench/MedianReporter.h"
 #include "qxlib/QXSGrid.h"
 #include "vcl/Automation.h"
@@ -256,10 +257,7 @@ BENCHMARK(BM_SortRandomDates)->Apply(Configure)->Iterations(3);
 }  // namespace
 
 int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    InitApplication(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    if (!StartBenchmarks(argc, argv)) return 1;
     MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

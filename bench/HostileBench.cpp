@@ -3,6 +3,7 @@
 // a page of tiny elements. Goals, for each: refused within 10 s, with the peak memory growing by
 // at most 4 times the (inflated) size plus 100 MB and never above 1.5 GB, and the memory back
 // within 100 MB of its start afterwards.
+#include "bench/BenchStart.h"
 #include "bench/ScratchFolder.h"
 #include "bench/MedianReporter.h"
 #include "report/ReportFiles.h"
@@ -122,10 +123,7 @@ BENCHMARK(BM_TinyElementsF3z)->Unit(benchmark::kMillisecond)->Iterations(1)->Rep
 }  // namespace
 
 int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    InitApplication(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    if (!StartBenchmarks(argc, argv)) return 1;
     MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

@@ -3,6 +3,7 @@
 // paint it causes) at real size and at whole page. The figure of the search is its time per page.
 // Goals: the whole search in under a second, and a PgDn in under 33 ms, so that a held key (about
 // 30 repeats a second) never runs ahead of the pages shown.
+#include "bench/BenchStart.h"
 #include "bench/MedianReporter.h"
 #include "report/ReportSamples.h"
 #include "report4/frxPreview.h"
@@ -110,11 +111,7 @@ BENCHMARK(BM_PageDownWholePage)->Apply(Configure);
 }  // namespace
 
 int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    setenv("QT_FONT_DPI", "96", 1);
-    InitApplication(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    if (!StartBenchmarks(argc, argv)) return 1;
     TheViewer();
     MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -5,6 +5,7 @@
 // colour, clip, baseline and text, recorded once beforehand) onto a blank page: what any renderer of
 // these texts has to pay. Goal: the renderer at most 1.5 times the floor, and both pictures the same
 // to the pixel.
+#include "bench/BenchStart.h"
 #include "bench/MedianReporter.h"
 #include "report/ReportRenderer.h"
 #include "report/ReportSamples.h"
@@ -191,11 +192,7 @@ BENCHMARK(BM_WordBreakOneLine)->RangeMultiplier(4)->Range(64, 16384)->Complexity
 }  // namespace
 
 int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    setenv("QT_FONT_DPI", "96", 1);
-    InitApplication(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    if (!StartBenchmarks(argc, argv)) return 1;
     const Sample& sample = TheSample();
     std::printf("%zu text-only pages, %lld runs of text\n", sample.Pages.size(), static_cast<long long>(RunCount(sample)));
     MedianReporter reporter;

@@ -9,6 +9,7 @@
 // starts, so the figure is that benchmark's own peak rather than the largest so far.
 // The same report as a 2.x prepared report (.frp) is opened beside it: goals, opening within 1.5
 // times the .fp3 loader's time for the same report and with a peak memory at most 3 times its file.
+#include "bench/BenchStart.h"
 #include "bench/MedianReporter.h"
 #include "report/Fr3Format.h"
 #include "report/ReportRenderer.h"
@@ -302,12 +303,7 @@ public:
 
 int main(int argc, char** argv) {
     if (argc == 3 && std::string(argv[1]) == "--opening-memory") return MeasureOpening(argv[2]);
-    // Drawing needs the toolkit's application, without a display.
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    setenv("QT_FONT_DPI", "96", 1);
-    InitApplication(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    if (!StartBenchmarks(argc, argv)) return 1;
     long before = PeakRssKb();
     const Files& files = Sample();
     std::printf("Report: %d pages, %.1f MB (%ju bytes), as .frp %.1f MB; peak memory after making it %.1f MB (%.1f MB before)\n",

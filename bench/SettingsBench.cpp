@@ -2,6 +2,7 @@
 // list of 10,000 entries, and closing with a settings file of 100,000 lines (the window's own
 // sections among many others). Each is one read of the file and at most one atomic replace, so
 // both should take milliseconds, not minutes.
+#include "bench/BenchStart.h"
 #include "bench/ScratchFolder.h"
 #include "workbench/MFm.h"
 #include "vcl/Forms.h"
@@ -73,10 +74,7 @@ BENCHMARK(BM_CloseWithAHundredThousandLines)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    InitApplication(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    if (!StartBenchmarks(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     DoneApplication();
