@@ -688,10 +688,23 @@ protected:
     void SetUp() override {
         Viewer4Files::SetUp();
         file = WritePrepared("invoice.fp3", ReportSamples::Invoice());
-        viewer->frDes->PreviewPages()->LoadFromFile(file, true);
-        viewer->ReportFileName = file;
+        ShowFile();
         // Whole pages in a large window: every object can be reached.
         Store({{"FFrvm4Btn", "2"}, {"FFWidth", "1000"}, {"FFHeight", "1000"}});
+    }
+    void ShowFile() {
+        viewer->frDes->PreviewPages()->LoadFromFile(file, true);
+        viewer->ReportFileName = file;
+    }
+    // A new viewer on the file, written afresh when asked.
+    void Reopen(bool afresh) {
+        if (afresh) {
+            std::filesystem::remove_all(file);
+            WritePrepared("invoice.fp3", ReportSamples::Invoice());
+        }
+        delete viewer;
+        viewer = new TfmFrvm4(main);
+        ShowFile();
     }
     // A double click on the middle of the object, on its page.
     void DoubleClick(const String& name) {
@@ -825,10 +838,7 @@ TEST_F(QuickEdit, ClosingOrOpeningAnotherReportWithinThePauseWritesTheEditFirst)
     });
 
     // When it cannot be written the user is told and the window stays open.
-    delete viewer;
-    viewer = new TfmFrvm4(main);
-    viewer->frDes->PreviewPages()->LoadFromFile(file, true);
-    viewer->ReportFileName = file;
+    Reopen(false);
     const String before = ReadReportFile(file);
     Show([&] {
         DoubleClick("cbState2");
@@ -847,12 +857,7 @@ TEST_F(QuickEdit, ClosingOrOpeningAnotherReportWithinThePauseWritesTheEditFirst)
 TEST_F(QuickEdit, ASaveBackToAFileThatBecameAFolderOrVanishedIsToldOnce) {
     for (const SpoiledFile& c : kSpoiledFiles) {
         SCOPED_TRACE(c.Name);
-        std::filesystem::remove_all(file);
-        WritePrepared("invoice.fp3", ReportSamples::Invoice());
-        delete viewer;
-        viewer = new TfmFrvm4(main);
-        viewer->frDes->PreviewPages()->LoadFromFile(file, true);
-        viewer->ReportFileName = file;
+        Reopen(true);
         String told;
         Show([&] {
             DoubleClick("cbState2");
@@ -866,12 +871,7 @@ TEST_F(QuickEdit, ASaveBackToAFileThatBecameAFolderOrVanishedIsToldOnce) {
 
     // Closed within the pause, the window stays open after telling, so the edit can be saved
     // elsewhere; a second close lets it go.
-    std::filesystem::remove_all(file);
-    WritePrepared("invoice.fp3", ReportSamples::Invoice());
-    delete viewer;
-    viewer = new TfmFrvm4(main);
-    viewer->frDes->PreviewPages()->LoadFromFile(file, true);
-    viewer->ReportFileName = file;
+    Reopen(true);
     String told;
     Show([&] {
         DoubleClick("cbState2");
@@ -918,7 +918,7 @@ TEST_F(Viewer4, PrintIntoAPdfProposesTheReportsNameInItsFolder) {
 TEST_F(QuickEdit, ARealReportKeepsAllButTheEditedText) {
     const String real = String(ORBELIN_REAL_REPORTS) + "/fp3/en_vkb_report_simplified.fp3";
     WriteReportFile(file, ReadReportFile(real));
-    viewer->frDes->PreviewPages()->LoadFromFile(file, true);
+    ShowFile();
     TReportDocument expected = LoadFr3(ReadReportFile(real), fkPrepared, real);
     // Prepared pages repeat their objects' names: the edit goes to the first object of the name.
     String name;
