@@ -36,73 +36,46 @@ bool UnderXServer() {
     return platform && std::string(platform) == "xcb" && display && *display;
 }
 
-ForeignSelection::ForeignSelection(const String& text) {
-    int input[2];
-    if (pipe(input) != 0) return;
+HelperProgram::HelperProgram(const std::vector<const char*>& argv, const String& input, int attempts,
+                             const std::function<bool()>& ready) {
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0) return;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, input[0], 0);
-    posix_spawn_file_actions_addclose(&actions, input[1]);
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[0], 0);
+    posix_spawn_file_actions_addclose(&actions, pipeEnds[1]);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    // In the foreground, so that it ends with its process.
-    char* argv[] = {const_cast<char*>("xclip"), const_cast<char*>("-selection"), const_cast<char*>("primary"),
-                    const_cast<char*>("-quiet"), nullptr};
-    const bool spawned = posix_spawnp(&FPid, "xclip", &actions, nullptr, argv, environ) == 0;
+    std::vector<const char*> args = argv;
+    args.push_back(nullptr);
+    if (posix_spawnp(&FPid, args[0], &actions, nullptr, const_cast<char* const*>(args.data()), environ) != 0) FPid = -1;
     posix_spawn_file_actions_destroy(&actions);
-    close(input[0]);
-    if (spawned && write(input[1], text.data(), text.size()) != static_cast<ssize_t>(text.size())) FReady = false;
-    close(input[1]);
-    if (!spawned) {
-        FPid = -1;
-        return;
-    }
-    for (int attempt = 0; attempt < 100 && !FReady; ++attempt) {
-        FReady = Output("xclip -o -selection primary 2>/dev/null") == text;
+    close(pipeEnds[0]);
+    const bool fed = FPid > 0 && write(pipeEnds[1], input.data(), input.size()) == static_cast<ssize_t>(input.size());
+    close(pipeEnds[1]);
+    if (FPid <= 0 || !fed) return;
+    for (int attempt = 0; attempt < attempts && !FReady; ++attempt) {
+        FReady = ready();
         if (!FReady) std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
 }
 
-ForeignSelection::~ForeignSelection() {
+HelperProgram::~HelperProgram() {
     if (FPid <= 0) return;
     kill(FPid, SIGTERM);
     int status = 0;
     waitpid(FPid, &status, 0);
 }
 
-namespace {
+ForeignSelection::ForeignSelection(const String& text)
+    : HelperProgram({"xclip", "-selection", "primary", "-quiet"}, text, 100,
+                    [text] { return Output("xclip -o -selection primary 2>/dev/null") == text; }) {}
 
-// Starts the program in the foreground of this process, its output thrown away; -1 when it cannot.
-pid_t Spawn(std::vector<const char*> argv) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    argv.push_back(nullptr);
-    pid_t pid = -1;
-    if (posix_spawnp(&pid, argv[0], &actions, nullptr, const_cast<char* const*>(argv.data()), environ) != 0) pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    return pid;
-}
-
-}  // namespace
-
-WindowManager::WindowManager() {
-    FPid = Spawn({"openbox", "--sm-disable"});
-    if (FPid <= 0) return;
-    // The window manager names its check window on the root once it manages the screen.
-    for (int attempt = 0; attempt < 250 && !FReady; ++attempt) {
-        FReady = Output("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null").find("window id") != std::string::npos;
-        if (!FReady) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-}
-
-WindowManager::~WindowManager() {
-    if (FPid <= 0) return;
-    kill(FPid, SIGTERM);
-    int status = 0;
-    waitpid(FPid, &status, 0);
-}
+// The window manager names its check window on the root once it manages the screen.
+WindowManager::WindowManager()
+    : HelperProgram({"openbox", "--sm-disable"}, "", 250, [] {
+          return Output("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null").find("window id") != std::string::npos;
+      }) {}
 
 String XProperty(unsigned long window, const String& property) {
     const std::string out = Output("xprop -id " + std::to_string(window) + " " + property + " 2>/dev/null");

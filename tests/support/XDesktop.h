@@ -8,37 +8,43 @@
 
 #include <sys/types.h>
 
+#include <functional>
+#include <vector>
+
 // Whether the toolkit talks to a real X server.
 bool UnderXServer();
 
-// While it lives, another program (xclip) owns the primary selection with the text.
-class ForeignSelection {
+// Another program run beside a test for as long as this object lives, then ended.
+class HelperProgram {
 public:
-    explicit ForeignSelection(const String& text);
-    ~ForeignSelection();
-    ForeignSelection(const ForeignSelection&) = delete;
-    ForeignSelection& operator=(const ForeignSelection&) = delete;
-    // Whether the other program answers for the selection.
+    ~HelperProgram();
+    HelperProgram(const HelperProgram&) = delete;
+    HelperProgram& operator=(const HelperProgram&) = delete;
+    // Whether the program has started and answered that it is ready.
     bool Ready() const { return FReady; }
+
+protected:
+    // Starts the program in the foreground of this process (so that it ends with it), the input
+    // on its standard input and its output thrown away, then asks ready every 20 ms, at most the
+    // attempts' number of times, until it answers true.
+    HelperProgram(const std::vector<const char*>& argv, const String& input, int attempts,
+                  const std::function<bool()>& ready);
 
 private:
     pid_t FPid = -1;
     bool FReady = false;
 };
 
+// While it lives, another program (xclip) owns the primary selection with the text.
+class ForeignSelection : public HelperProgram {
+public:
+    explicit ForeignSelection(const String& text);
+};
+
 // While it lives, openbox manages the windows of the X server (tools/deps installs it).
-class WindowManager {
+class WindowManager : public HelperProgram {
 public:
     WindowManager();
-    ~WindowManager();
-    WindowManager(const WindowManager&) = delete;
-    WindowManager& operator=(const WindowManager&) = delete;
-    // Whether it has taken the screen.
-    bool Ready() const { return FReady; }
-
-private:
-    pid_t FPid = -1;
-    bool FReady = false;
 };
 
 // The value of an X window's property as xprop prints it after "=" (atoms separated by ", "), or
