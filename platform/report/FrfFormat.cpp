@@ -640,21 +640,33 @@ private:
             return;
         }
         report.TrailerLead = r.Bytes<2>();
-        const std::uint32_t count = r.U32();
-        if (count > r.Left() / 6) r.Fail("переменных " + IntToStr(count) + ", а файл короче");
-        report.Variables.reserve(count);
-        for (std::uint32_t i = 0; i < count; ++i) {
-            TFrfVariable variable;
-            variable.Name = ReadName(r, "имя переменной");
-            variable.Value = r.Str();
-            report.Variables.push_back(std::move(variable));
-        }
-        report.InfoLead = r.Bytes<11>();
+        report.Variables = ReadPairs(r, "переменных", "имя переменной");
+        for (std::size_t i = 0; i < report.OtherLists.size(); ++i)
+            report.OtherLists[i] = ReadPairs(r, "список " + IntToStr(static_cast<int>(i) + 2) + ": пар строк");
+        report.InfoMark = r.U8();
+        report.InfoFirst = r.BareStr();
         report.ReportName = r.BareStr();
         report.Author = r.BareStr();
-        report.InfoRest = r.Bytes<12>();
+        for (String& part : report.ReportVersion) part = r.BareStr();
+        report.InfoLast = r.BareStr();
+        report.InfoRest = r.U16();
         report.Created = r.F64();
         report.Modified = r.F64();
+    }
+
+    // A list of pairs of strings: the count, then each pair (six bytes at least). With nameWhat,
+    // the model shows the names, which must then stay within its limit.
+    static std::vector<TFrfVariable> ReadPairs(Reader& r, const String& what, const char* nameWhat = nullptr) {
+        const std::uint32_t count = r.U32();
+        if (count > r.Left() / 6) r.Fail(what + " " + IntToStr(count) + ", а файл короче");
+        std::vector<TFrfVariable> pairs;
+        for (std::uint32_t i = 0; i < count; ++i) {
+            TFrfVariable pair;
+            pair.Name = nameWhat ? ReadName(r, nameWhat) : r.Str();
+            pair.Value = r.Str();
+            pairs.push_back(std::move(pair));
+        }
+        return pairs;
     }
 
     const String& FData;
@@ -802,6 +814,14 @@ void WriteOldObject(Writer& w, const TFrfObject& object, std::uint8_t page) {
     if (object.Type == frMemo) TextFields(w, object.Text, kFrfOldVersion);
 }
 
+void WritePairs(Writer& w, const std::vector<TFrfVariable>& pairs) {
+    w.U32(static_cast<std::uint32_t>(pairs.size()));
+    for (const TFrfVariable& pair : pairs) {
+        w.Str(pair.Name);
+        w.Str(pair.Value);
+    }
+}
+
 void WriteTrailer(Writer& w, const TFrfReport& report) {
     w.Context = "после страниц";
     w.U8(kEndMark);
@@ -810,15 +830,15 @@ void WriteTrailer(Writer& w, const TFrfReport& report) {
         return;
     }
     w.Bytes(report.TrailerLead);
-    w.U32(static_cast<std::uint32_t>(report.Variables.size()));
-    for (const TFrfVariable& variable : report.Variables) {
-        w.Str(variable.Name);
-        w.Str(variable.Value);
-    }
-    w.Bytes(report.InfoLead);
+    WritePairs(w, report.Variables);
+    for (const std::vector<TFrfVariable>& list : report.OtherLists) WritePairs(w, list);
+    w.U8(report.InfoMark);
+    w.BareStr(report.InfoFirst);
     w.BareStr(report.ReportName);
     w.BareStr(report.Author);
-    w.Bytes(report.InfoRest);
+    for (const String& part : report.ReportVersion) w.BareStr(part);
+    w.BareStr(report.InfoLast);
+    w.U16(report.InfoRest);
     w.F64(report.Created);
     w.F64(report.Modified);
 }

@@ -83,11 +83,16 @@
 //
 // Trailer:
 //   2 bytes   $FE $FF (kept)
-//   i32       variable count, then for each a string name and a string value (a name beginning
-//             with a blank is a category)
-//   11 bytes  not worked out (kept)
+//   lists     three, each a u32 count and as many pairs of strings: the variables (a name and its
+//             value; a name beginning with a blank is a category), then two lists that are empty
+//             in every file seen (kept)
+//   u8        $FC (kept): the report's information follows
+//   bare string, empty in every file seen (kept)
 //   bare string x 2: the report's name and its author, as the report's properties set them
-//   12 bytes  not worked out (kept)
+//   bare string x 4: a version number: major, minor, release and build (empty in most files,
+//             "2", "0", "1", "0" in one; kept)
+//   bare string, empty in every file seen (kept)
+//   u16       $0058 in every file seen (kept)
 //   double    created, double last changed: TDateTime (days since 1899-12-30)
 //
 // Version 23, the older layout, has the same header, marks and strings, and leaves out:
@@ -233,10 +238,14 @@ struct TFrfReport {
     // The trailer (templates only).
     std::array<std::uint8_t, 2> TrailerLead{0xFE, 0xFF};
     std::vector<TFrfVariable> Variables;
-    std::array<std::uint8_t, 11> InfoLead{0, 0, 0, 0, 0, 0, 0, 0, 0xFC, 0, 0};
+    std::array<std::vector<TFrfVariable>, 2> OtherLists;
+    std::uint8_t InfoMark = 0xFC;
+    String InfoFirst;
     String ReportName;
     String Author;
-    std::array<std::uint8_t, 12> InfoRest{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x58, 0};
+    std::array<String, 4> ReportVersion;  // major, minor, release, build
+    String InfoLast;
+    std::uint16_t InfoRest = 0x58;
     double Created = 0;
     double Modified = 0;
     std::array<std::uint8_t, 7> OldTrailer{};  // version 23, instead of all the above

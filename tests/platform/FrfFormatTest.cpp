@@ -96,6 +96,8 @@ const RealTemplate kRealTemplates[] = {
     {"ua_prihod.frf", 1, 55, 5, "Memo12", "Найменування ТМЦ", "Memo22", "Од.\r\nвиміру", 0},
     {"ua_prihod_akt.frf", 1, 50, 4, "Memo3", "Типова форма № М-4", "Memo48", "Кількість", 0},
     {"ua_rep_oper_db1.frf", 1, 35, 8, "Memo15", "№ п/п", "Memo13", "Сумма", 0},
+    // The report's information with a version.
+    {"ua_reportaccepted2.frf", 1, 40, 4, "Memo14", "Типова форма N ПН-1", "Memo28", "Призвище, ім'я, по батькові", 0},
     // Format version 23.
     {"ua_report_01.frf", 1, 18, 4, "Memo1", "Тип наказу:", "Memo10", "Номер Пункту", 0},
 };
@@ -139,8 +141,9 @@ TEST(FrfFormat, RealTemplatesSavedAgainAreTheSameBytes) {
     }
 }
 
-// The layouts only some real templates show: a page's script, the report's name and author, and
-// the older format version with its own records; each is shown and written back where it was.
+// The layouts only some real templates show: a page's script, the report's name, author and
+// version, and the older format version with its own records; each is shown and written back
+// where it was.
 TEST(FrfFormat, ThePageScriptTheReportInfoAndTheOlderVersionAreRead) {
     const TFrfReport bonus = ReadFrfRecords(RealFile("ua_MAn_Bonus_Order.frf"), fkTemplate, "x");
     ASSERT_EQ(bonus.Pages.size(), 2u);
@@ -164,6 +167,17 @@ TEST(FrfFormat, ThePageScriptTheReportInfoAndTheOlderVersionAreRead) {
     EXPECT_EQ(renamed.Author, "Іваненко");
     EXPECT_EQ(renamed.ReportName, "Кассовая книга");
     EXPECT_EQ(renamed.Modified, cashRecords.Modified);
+    // Another's information holds a version too, which an edit keeps.
+    const String accepted = RealFile("ua_reportaccepted2.frf");
+    const TFrfReport acceptedRecords = ReadFrfRecords(accepted, fkTemplate, "x");
+    EXPECT_EQ(acceptedRecords.ReportVersion, (std::array<String, 4>{"2", "0", "1", "0"}));
+    EXPECT_EQ(acceptedRecords.Author, "Олег Г. Волков /qizz/");
+    TReportDocument acceptedShown = LoadFrf(accepted, fkTemplate, "x");
+    SetProp(acceptedShown.RootProps, "ReportOptions.Author", "Іваненко");
+    const TFrfReport reauthored = ReadFrfRecords(SaveFrf(acceptedShown, fkTemplate, "x"), fkTemplate, "x");
+    EXPECT_EQ(reauthored.Author, "Іваненко");
+    EXPECT_EQ(reauthored.ReportVersion, acceptedRecords.ReportVersion);
+    EXPECT_EQ(reauthored.ReportName, acceptedRecords.ReportName);
 
     const String old = RealFile("ua_report_01.frf");
     const TFrfReport oldRecords = ReadFrfRecords(old, fkTemplate, "x");
@@ -194,6 +208,99 @@ TEST(FrfFormat, ThePageScriptTheReportInfoAndTheOlderVersionAreRead) {
     oldShown.Pages[0].Add(std::move(picture));
     ExpectReportError([&] { SaveFrf(oldShown, fkTemplate, "src.frf"); },
                       "объект «Picture1»: в шаблоне версии формата 23 нет записи для объекта этого вида", "picture");
+}
+
+namespace {
+
+using Pairs = std::vector<TFrfVariable>;
+
+// The block after the pages as the generator writes it, from the values of its fields (UTF-8).
+struct TrailerFields {
+    const char* What;
+    Pairs Variables, Second, Third;
+    String First, Name, Author;
+    std::array<String, 4> Version;
+    String Last;
+};
+
+String Cp1251(const String& text) {
+    String out;
+    EXPECT_EQ(Utf8ToCodePage(text, cp1251, out), String::npos) << text;
+    return out;
+}
+
+String BareBytes(const String& text) {
+    const String bytes = Cp1251(text);
+    return String{static_cast<char>(bytes.size() & 0xFF), static_cast<char>(bytes.size() >> 8)} + bytes;
+}
+
+String PairBytes(const Pairs& pairs) {
+    String out(4, '\0');
+    PutU32(out, 0, static_cast<std::uint32_t>(pairs.size()));
+    for (const TFrfVariable& pair : pairs) out += BareBytes(pair.Name) + '\0' + BareBytes(pair.Value) + '\0';
+    return out;
+}
+
+String TrailerBytes(const TrailerFields& f) {
+    String out = "\xFE\xFF" + PairBytes(f.Variables) + PairBytes(f.Second) + PairBytes(f.Third) + "\xFC";
+    for (const String& text : {f.First, f.Name, f.Author, f.Version[0], f.Version[1], f.Version[2], f.Version[3], f.Last})
+        out += BareBytes(text);
+    return out + String("\x58\0", 2) + String(16, '\x11');
+}
+
+// A real template's pages and objects, ending with the end mark.
+String PagesOf(const String& file) {
+    const String data = RealFile(file);
+    return data.substr(0, data.rfind("\xFE\xFE\xFF") + 1);
+}
+
+}  // namespace
+
+// The block after the pages is lists of pairs of strings and then the report's information, all
+// strings with their own lengths: whatever they hold, it is read and written back as it was.
+TEST(FrfFormat, TheListsAndTheReportInfoAfterThePagesAreReadByTheirLengths) {
+    const TrailerFields cases[] = {
+        {"empty", {}, {}, {}, "", "", "", {}, ""},
+        {"the version filled", {}, {}, {}, "", "Звіт про табелі", "Олег Г. Волков /qizz/", {"2", "0", "1", "0"}, ""},
+        {"a longer version, the first and last strings filled", {}, {}, {}, "x", "", "", {"10", "250", "", "1234"},
+         "Опис звіту"},
+        {"variables with values and a category", {{" Категорія", ""}, {"PERIOD", "'2024'"}, {"X", "[Query.\"A\"]"}},
+         {}, {}, "", "", "", {}, ""},
+        {"the second and third lists filled", {{"V", "1"}}, {{"DataSet1", "Набір"}}, {{"MasterData1", "DataSet1"}, {"", ""}},
+         "", "Name", "", {"1", "", "", ""}, ""},
+    };
+    const String real = RealFile("ua_NomnGroup.frf");
+    const String pages = PagesOf("ua_NomnGroup.frf");
+    // The hand-made block of a file that leaves every field empty is the real one but for the dates.
+    EXPECT_TRUE(pages + TrailerBytes(cases[0]) == real.substr(0, real.size() - 16) + String(16, '\x11'));
+
+    for (const TrailerFields& c : cases) {
+        SCOPED_TRACE(c.What);
+        const String data = pages + TrailerBytes(c);
+        const TFrfReport records = ReadFrfRecords(data, fkTemplate, "x");
+        EXPECT_EQ(records.Variables, c.Variables);
+        EXPECT_EQ(records.OtherLists[0], c.Second);
+        EXPECT_EQ(records.OtherLists[1], c.Third);
+        EXPECT_EQ(records.InfoFirst, c.First);
+        EXPECT_EQ(records.ReportName, c.Name);
+        EXPECT_EQ(records.Author, c.Author);
+        EXPECT_EQ(records.ReportVersion, c.Version);
+        EXPECT_EQ(records.InfoLast, c.Last);
+        EXPECT_TRUE(WriteFrfRecords(records, fkTemplate, "x") == data);
+        const TReportDocument document = LoadFrf(data, fkTemplate, "x");
+        const String* author = FindProp(document.RootProps, "ReportOptions.Author");
+        EXPECT_EQ(author ? *author : "", c.Author);
+        EXPECT_TRUE(SaveFrf(document, fkTemplate, "x") == data);
+    }
+
+    // Damaged, the block says where it breaks.
+    String cut = pages + TrailerBytes(cases[1]);
+    cut.resize(cut.size() - 16 - 2 - 2 - 1);  // within the version's last part
+    ExpectReportError([&] { LoadFrf(cut, fkTemplate, "src.frf"); }, "после страниц: файл обрывается", "cut");
+    String flood = pages + TrailerBytes(cases[0]);
+    PutU32(flood, pages.size() + 6, 1000);
+    ExpectReportError([&] { LoadFrf(flood, fkTemplate, "src.frf"); }, "после страниц: список 2: пар строк 1000, а файл короче",
+                      "flood");
 }
 
 // What the records hold and the model shows, checked against the bytes of two small templates.
