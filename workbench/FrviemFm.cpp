@@ -96,12 +96,13 @@ TfmFrviem::~TfmFrviem() {
     if (fmFrviem == this) fmFrviem = nullptr;
 }
 
-// The viewer's own context menu and write-back; the bottom bar holds only the horizontal scroll
-// bar.
+// The viewer's own context menu, write-back and question before a save replaces a file; the
+// bottom bar holds only the horizontal scroll bar.
 void TfmFrviem::PreparePreviewForm() {
     frPview->SetPopupMenu(popMenu);
     TfrPreviewForm* window = frPview->Window();
     window->OnPageDblClick = [this](TObject*) { SaveBack(); };
+    window->OnReplaceQuery = [](const String& fileName) { return ViewerMayReplace(fileName); };
     for (TControl* c : std::initializer_list<TControl*>{window->Label1, window->Bevel1, window->Label2, window->Bevel3})
         c->SetVisible(false);
     window->HScrollBar->SetAlign(alTop);

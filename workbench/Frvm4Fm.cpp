@@ -730,6 +730,7 @@ void TfmFrvm4::sbSaveClick(TObject*) {
     Application->ProcessMessages();
     const bool prepared = !OnlyCompressed && sd->FilterIndex() == 1;
     const String fileName = ChangeFileExt(sd->FileName(), prepared ? ".fp3" : ".f3z");
+    if (fileName != sd->FileName() && gmqFileExists(fileName) && !ViewerMayReplace(fileName)) return;
     WritePages(fileName, !prepared);
     ReportFileName = fileName;
     RememberFolder(fileName);

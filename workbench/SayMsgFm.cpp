@@ -188,16 +188,28 @@ void TfmSayMsg::bbExitClick(TObject*) { SetModalResult(mrCancel); }
 
 // ---------------------------------------------------------------------------------------------
 
-void gmqSayMsg(const String& caption, const String& text, int kind, int top, int left) {
+namespace {
+
+int ShowSayMsg(const String& caption, const String& text, int kind, int top, int left, bool okOnly) {
     std::unique_ptr<TfmSayMsg> box(Construct<TfmSayMsg>(Application));
     fmSayMsg = box.get();
-    box->OkOnly = true;
+    box->OkOnly = okOnly;
     box->MsgKind = kind;
     box->MsgCaption = caption;
     box->MsgText = text;
     box->MsgTop = top;
     box->MsgLeft = left;
-    box->ShowModal();
+    return box->ShowModal();
+}
+
+}  // namespace
+
+void gmqSayMsg(const String& caption, const String& text, int kind, int top, int left) {
+    ShowSayMsg(caption, text, kind, top, left, true);
+}
+
+bool gmqAskYesNo(const String& caption, const String& text, int kind) {
+    return ShowSayMsg(caption, text, kind, 0, 0, false) == mrOk;
 }
 
 void gmqSayWarning(const String& text) { gmqSayMsg(gmqsWarning + gmqsExclamation, text, 0, 0, 0); }

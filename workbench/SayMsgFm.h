@@ -56,6 +56,9 @@ void StyleDialogButton(TZJFBitBtn* button);
 
 // Shows the message in a one-button box owned by the application and waits until it is closed.
 void gmqSayMsg(const String& caption, const String& text, int kind, int top, int left);
+// Asks in a centred box with "Да" and "Нет", the focus on "Нет"; true only for "Да" (Esc says
+// "Нет").
+bool gmqAskYesNo(const String& caption, const String& text, int kind);
 // "Внимание !", the warning picture and tone, centred.
 void gmqSayWarning(const String& text);
 // The information picture and tone, centred.

@@ -152,6 +152,11 @@ bool ViewerWriteBackAllowed(const String& fileName) {
     return false;
 }
 
+bool ViewerMayReplace(const String& fileName) {
+    return gmqAskYesNo("Сохранить отчет",
+                       "Отчет будет сохранен в файл «" + fileName + "». Этот файл уже существует. Заменить его?", 3);
+}
+
 String ViewerScratchFile(const String& programDir, const String& name) {
     for (const String& candidate : {programDir + "/DSP/" + name, programDir + "/" + name})
         if (gmqCanWriteFile(candidate, false)) return candidate;

@@ -66,6 +66,10 @@ void ProposeViewerPdf(const String& reportFileName);
 // in the view only.
 bool ViewerWriteBackAllowed(const String& fileName);
 
+// Whether a save may replace the existing file it writes in place of the name the user chose (with
+// the extension of the chosen type): the user is asked, naming the file.
+bool ViewerMayReplace(const String& fileName);
+
 // Where a viewer writes its scratch file of that name: the folder "DSP" in the program's folder when
 // a file there can be written, else the program's folder when it can, else the temporary folder.
 String ViewerScratchFile(const String& programDir, const String& name);

@@ -109,6 +109,7 @@ TfrPreviewForm::TfrPreviewForm(TfrPreview* preview) : TCustomPanel(preview), FPr
     SaveDialog->SetFilter("Подготовленный отчёт (*.frp)|*.frp");
     SaveDialog->SetDefaultExt("frp");
     SaveDialog->SetOptions(SaveDialog->Options() | ofOverwritePrompt | ofPathMustExist);
+    SaveDialog->WrittenAsChosen = [](const String& fileName) { return frPreparedFileName(fileName) == fileName; };
     OpenDialog = new TOpenDialog(this);
     OpenDialog->SetName("OpenDialog");
     OpenDialog->SetTitle("Открыть отчёт");
@@ -208,8 +209,17 @@ void TfrPreviewForm::EditBtnClick(TObject*) {
 
 bool TfrPreviewForm::SaveBtnClick() {
     if (!FReport || !SaveDialog->Execute()) return false;
-    SaveFileByName(SaveDialog->FileName());
+    const String chosen = SaveDialog->FileName();
+    const String fileName = frPreparedFileName(chosen);
+    if (fileName != chosen && FileExists(fileName) && !MayReplace(fileName)) return false;
+    SavePreparedTo(fileName);
     return true;
+}
+
+bool TfrPreviewForm::MayReplace(const String& fileName) const {
+    if (OnReplaceQuery) return OnReplaceQuery(fileName);
+    return Application->MessageBox("Файл «" + fileName + "» уже существует. Заменить его?", "Сохранить отчёт",
+                                   MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
 
 bool TfrPreviewForm::LoadBtnClick() {

@@ -15,6 +15,8 @@ class TfrPreview;
 class TfrPreviewForm;
 
 using TfrPageChangedEvent = std::function<void(TfrPreview* sender, int pageNo)>;
+// Whether the existing file may be replaced; true lets the save write it.
+using TfrReplaceQueryEvent = std::function<bool(const String& fileName)>;
 
 // The page box of the preview form: the pages of the form's report, scrolled by the form's scroll
 // bars. Its context menu is the preview's PopupMenu when the preview has one, else the form's own.
@@ -78,7 +80,10 @@ public:
     // there puts the edited page in place of the shown one.
     void EditBtnClick(TObject* sender);
     // The stock save: the save dialog, then the prepared pages written under the chosen name with
-    // the extension ".frp" (frPreparedFileName). False when cancelled or without a report.
+    // the extension ".frp" (frPreparedFileName). An existing file of that name that is not the
+    // chosen one is replaced only when OnReplaceQuery (else the framework's message box) allows
+    // it; the dialog asks about the chosen name only when it is the name written. False when
+    // cancelled, refused or without a report.
     bool SaveBtnClick();
     // The stock open: the open dialog, then the chosen prepared report loaded and shown from the
     // first page. False when cancelled or without a report; a file that cannot be read raises and
@@ -115,6 +120,9 @@ public:
     // Called with no sender after a double click on the page box has made the page under the mouse
     // current and, while "Edit page..." is visible, edited it.
     TNotifyEvent OnPageDblClick;
+    // Asked by the save before it writes over an existing file in place of the name chosen in its
+    // dialog (x.frp for x.dat).
+    TfrReplaceQueryEvent OnReplaceQuery;
 
 protected:
     void Notification(TComponent* component, TOperation operation) override;
@@ -124,6 +132,7 @@ private:
     void SetReport(TfrReport* report);
     void PageChanged();
     void PageDblClick();
+    bool MayReplace(const String& fileName) const;
     // The scroll bars and the zoom label follow the page box.
     void SyncScrollBars();
     void SyncScrollBar(TScrollBar* bar, int max, int page, int position);

@@ -8,14 +8,18 @@
 #include "vcl/Forms.h"
 #include "win/Gdi.h"
 
+#include <QAbstractButton>
 #include <QDialog>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
+#include <QMessageBox>
 #include <QStandardPaths>
 #include <QUrl>
 
 #include <cstring>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -64,6 +68,34 @@ QList<QUrl> Places() {
     return places;
 }
 
+// The toolkit's dialog, whose replace question the caller may spare for a chosen file it does not
+// write under that name.
+class VclFileList : public QFileDialog {
+public:
+    VclFileList(QWidget* parent, std::function<bool(const QString&)> spareQuestion)
+        : QFileDialog(parent), FSpareQuestion(std::move(spareQuestion)) {}
+
+    void accept() override;
+
+private:
+    bool WouldAskToReplace(const QString& fileName) const;
+
+    std::function<bool(const QString&)> FSpareQuestion;
+};
+
+bool VclFileList::WouldAskToReplace(const QString& fileName) const {
+    return acceptMode() == AcceptSave && !testOption(DontConfirmOverwrite) && QFileInfo(fileName).isFile();
+}
+
+// The name the toolkit takes (the default suffix added) is the one it would ask about.
+void VclFileList::accept() {
+    const QStringList files = selectedFiles();
+    const bool spared = !files.isEmpty() && WouldAskToReplace(files.front()) && FSpareQuestion(files.front());
+    if (spared) setOption(DontConfirmOverwrite, true);
+    QFileDialog::accept();
+    if (spared) setOption(DontConfirmOverwrite, false);
+}
+
 class VclFileDialogWindow : public QDialog {
 public:
     VclFileDialogWindow(OPENFILENAMEA* ofn, bool save);
@@ -73,6 +105,8 @@ public:
     bool ShowsPlaces() const { return FSidebar && FSidebar->isVisible(); }
     void Select(const QString& fileName);
     void Close(bool accept);
+    void PressAccept() { FFiles->accept(); }
+    std::string AnswerQuestion(bool yes);
     HWND Handle() const { return FHandle; }
     QRect StandardControls() const { return FFiles->geometry(); }
 
@@ -80,12 +114,12 @@ private:
     void SetUpFiles(bool save);
     void SetUpExtension();
     void CurrentChanged(const QString& path);
-    void Hook(UINT msg, LPARAM lParam);
-    void Notify(UINT code);
+    UINT_PTR Hook(UINT msg, LPARAM lParam);
+    UINT_PTR Notify(UINT code, char* file);
     BOOL TakeChosenFile(const QString& path);
 
     OPENFILENAMEA* FOfn;
-    QFileDialog* FFiles;
+    VclFileList* FFiles;
     QWidget* FSidebar = nullptr;
     HWND FHandle = nullptr;
     std::string FCurrent;
@@ -104,7 +138,10 @@ VclFileDialogWindow::VclFileDialogWindow(OPENFILENAMEA* ofn, bool save) : FOfn(o
     layout->setSpacing(0);
     // The toolkit's dialog as a widget inside this window (a dialog is a window of its own unless
     // told otherwise), shown with it.
-    FFiles = new QFileDialog(this);
+    FFiles = new VclFileList(this, [this](const QString& path) {
+        std::string file = QDir::cleanPath(path).toStdString();
+        return Notify(CDN_OVERWRITEQUERY, file.data()) != 0;
+    });
     FFiles->setWindowFlags(Qt::Widget);
     layout->addWidget(FFiles);
     FFiles->setVisible(true);
@@ -169,25 +206,27 @@ void VclFileDialogWindow::SetUpExtension() {
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-void VclFileDialogWindow::Hook(UINT msg, LPARAM lParam) {
-    if (!(FOfn->Flags & OFN_ENABLEHOOK) || !FOfn->lpfnHook) return;
-    vclRunHandler([&] { FOfn->lpfnHook(FHandle, msg, 0, lParam); });
+UINT_PTR VclFileDialogWindow::Hook(UINT msg, LPARAM lParam) {
+    if (!(FOfn->Flags & OFN_ENABLEHOOK) || !FOfn->lpfnHook) return 0;
+    UINT_PTR answer = 0;
+    vclRunHandler([&] { answer = FOfn->lpfnHook(FHandle, msg, 0, lParam); });
+    return answer;
 }
 
-void VclFileDialogWindow::Notify(UINT code) {
+UINT_PTR VclFileDialogWindow::Notify(UINT code, char* file) {
     OFNOTIFYA notice;
     notice.hdr.hwndFrom = FHandle;
     notice.hdr.code = code;
     notice.lpOFN = FOfn;
-    notice.pszFile = FCurrent.data();
-    Hook(WM_NOTIFY, reinterpret_cast<LPARAM>(&notice));
+    notice.pszFile = file;
+    return Hook(WM_NOTIFY, reinterpret_cast<LPARAM>(&notice));
 }
 
 void VclFileDialogWindow::CurrentChanged(const QString& path) {
     const std::string current = QDir::cleanPath(path).toStdString();
     if (current == FCurrent) return;
     FCurrent = current;
-    Notify(CDN_SELCHANGE);
+    Notify(CDN_SELCHANGE, FCurrent.data());
 }
 
 void VclFileDialogWindow::Select(const QString& fileName) {
@@ -198,6 +237,17 @@ void VclFileDialogWindow::Select(const QString& fileName) {
 void VclFileDialogWindow::Close(bool accept) {
     if (accept) FChosen = QString::fromStdString(FCurrent);
     done(accept && !FChosen.isEmpty() ? QDialog::Accepted : QDialog::Rejected);
+}
+
+std::string VclFileDialogWindow::AnswerQuestion(bool yes) {
+    for (QMessageBox* box : FFiles->findChildren<QMessageBox*>()) {
+        QAbstractButton* button = box->button(yes ? QMessageBox::Yes : QMessageBox::No);
+        if (!box->isVisible() || !button) continue;
+        const std::string text = box->text().toStdString();
+        button->click();
+        return text;
+    }
+    return std::string();
 }
 
 // The chosen name goes into the caller's buffer with the offsets of its name and extension.
@@ -221,7 +271,7 @@ BOOL VclFileDialogWindow::TakeChosenFile(const QString& path) {
 BOOL VclFileDialogWindow::Run() {
     Hook(WM_INITDIALOG, reinterpret_cast<LPARAM>(FOfn));
     show();
-    Notify(CDN_INITDONE);
+    Notify(CDN_INITDONE, FCurrent.data());
     const int result = exec();
     Hook(WM_DESTROY, 0);
     if (result != QDialog::Accepted) return FALSE;
@@ -268,3 +318,9 @@ void vclFileDialogSelect(const char* fileName) {
 void vclFileDialogClose(bool accept) {
     if (Running) Running->Close(accept);
 }
+
+void vclFileDialogPressAccept() {
+    if (Running) Running->PressAccept();
+}
+
+std::string vclFileDialogAnswerQuestion(bool yes) { return Running ? Running->AnswerQuestion(yes) : std::string(); }

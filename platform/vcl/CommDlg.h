@@ -6,6 +6,7 @@
 #include "win/Windows.h"
 
 #include <cstddef>
+#include <string>
 
 using LPOFNHOOKPROC = UINT_PTR (*)(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam);
 
@@ -64,6 +65,10 @@ constexpr UINT WM_INITDIALOG = 0x0110;
 constexpr UINT CDN_FIRST = 0U - 601U;
 constexpr UINT CDN_INITDONE = CDN_FIRST;
 constexpr UINT CDN_SELCHANGE = CDN_FIRST - 1;
+// Platform: with OFN_OVERWRITEPROMPT, CDN_OVERWRITEQUERY (pszFile: the existing file chosen) comes
+// before the dialog asks whether to replace that file; a hook answering nonzero spares the
+// question, as a caller does that writes another file and asks about that one itself.
+constexpr UINT CDN_OVERWRITEQUERY = CDN_FIRST - 90;
 
 struct NMHDR {
     HWND hwndFrom = nullptr;
@@ -112,3 +117,9 @@ BOOL vclGetStandardControlsRect(HWND dialog, RECT* rect);
 bool vclFileDialogShowsPlaces();
 void vclFileDialogSelect(const char* fileName);
 void vclFileDialogClose(bool accept);
+// Pressing the dialog's Save (Open) button on the file named in it: the dialog's own checks run,
+// its replace question included.
+void vclFileDialogPressAccept();
+// The text of the question the dialog asks now (whether to replace a file), answered with "Да" or
+// "Нет"; empty when it asks none.
+std::string vclFileDialogAnswerQuestion(bool yes);

@@ -147,6 +147,8 @@ UINT_PTR TOpenDialog::DialogHook(HWND window, UINT msg, WPARAM, LPARAM lParam) {
         } else if (notice->hdr.code == CDN_SELCHANGE) {
             dialog->FFileName = notice->pszFile ? notice->pszFile : "";
             dialog->DoSelectionChange();
+        } else if (notice->hdr.code == CDN_OVERWRITEQUERY && dialog->WrittenAsChosen) {
+            return dialog->WrittenAsChosen(notice->pszFile ? notice->pszFile : "") ? 0 : 1;
         }
         return 0;
     }

@@ -68,6 +68,10 @@ public:
     bool Execute() override;
 
     TNotifyEvent OnSelectionChange;
+    // Platform: with ofOverwritePrompt, whether a chosen name is the file the caller writes; the
+    // dialog asks its own replace question only about such a name, and a caller that writes
+    // another file asks about that one itself. Unset: every name is written as chosen.
+    std::function<bool(const String& fileName)> WrittenAsChosen;
 
 protected:
     // Fills the structure (its older, shorter form) from the properties, runs the dialog function

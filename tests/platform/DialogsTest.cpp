@@ -1,6 +1,7 @@
 #include "support/Harness.h"
 
 #include "vcl/Dialogs.h"
+#include "vcl/SysUtils.h"
 
 namespace {
 
@@ -79,6 +80,38 @@ TEST_F(DialogsTest, TheChosenFileAndFilterReachTheComponentAndSelectionChangesAr
         vclFileDialogClose(false);
     }));
     EXPECT_EQ(dialog.FileName(), "kept.txt") << "a cancelled dialog leaves the name as it was";
+}
+
+// The caller writes x.dat as x.frp and asks about x.frp itself: the dialog's own replace question
+// comes only for a name written as chosen, and its "Нет" keeps the dialog open.
+TEST_F(DialogsTest, TheReplaceQuestionOfASaveDialogConcernsOnlyANameWrittenAsChosen) {
+    const String dat = Scratch.Write("x.dat", "x");
+    const String frp = Scratch.Write("x.frp", "x");
+    TSaveDialog dialog(nullptr);
+    dialog.SetOptions(dialog.Options() | ofOverwritePrompt);
+    dialog.SetInitialDir(Scratch.Path());
+    dialog.WrittenAsChosen = [](const String& fileName) { return ExtractFileExt(fileName) == ".frp"; };
+    // Presses Save on the file; the answer goes to a question asked meanwhile.
+    const auto pressSave = [](const String& fileName, bool yes) {
+        std::string asked;
+        vclFileDialogSelect(fileName.c_str());
+        vclPost([&asked, yes] { asked = vclFileDialogAnswerQuestion(yes); });
+        vclFileDialogPressAccept();
+        vclProcessEvents();
+        return asked;
+    };
+    std::vector<std::string> asked;
+    EXPECT_TRUE(RunDialog(dialog, [&] { asked.push_back(pressSave(dat, true)); }));
+    EXPECT_EQ(dialog.FileName(), dat);
+    EXPECT_TRUE(RunDialog(dialog, [&] {
+        asked.push_back(pressSave(frp, false));
+        asked.push_back(pressSave(frp, true));
+    }));
+    EXPECT_EQ(dialog.FileName(), frp);
+    ASSERT_EQ(asked.size(), 3u);
+    EXPECT_EQ(asked[0], "") << "x.dat is not written";
+    EXPECT_EQ(asked[1], "x.frp уже существует.\nЗаменить его?");
+    EXPECT_EQ(asked[2], asked[1]) << "the dialog stayed open after Нет";
 }
 
 TEST_F(DialogsTest, TheDialogFunctionRefusesAStructureOfUnknownSize) {

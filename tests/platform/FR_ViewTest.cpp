@@ -265,6 +265,45 @@ TEST_F(FR_ViewTest, TheStockSaveAndOpenRunTheirDialogs) {
     EXPECT_EQ(preview->Page(), 1);
 }
 
+// x.dat is saved as x.frp: an existing x.frp is replaced only when the question allows it, and the
+// dialog's own question about the typed name is spared.
+TEST_F(FR_ViewTest, TheStockSaveAsksBeforeReplacingAnotherFileThanTheChosenOne) {
+    const String frp = Scratch.File("x.frp");
+    const auto older = [&] { return Scratch.Read("x.frp") == "older"; };
+    Scratch.Write("x.frp", "older");
+    vclMessageBoxHook = [&](const String& text, const String& caption, UINT flags) {
+        Messages.push_back({text, caption, flags});
+        return Messages.size() == 1 ? IDNO : IDYES;
+    };
+    AnswerFileDialogs({Scratch.File("x.dat"), Scratch.File("x.dat")});
+    EXPECT_FALSE(preview->SaveToFile());
+    EXPECT_TRUE(older());
+    EXPECT_TRUE(preview->SaveToFile());
+    EXPECT_FALSE(older());
+    ASSERT_EQ(Messages.size(), 2u);
+    EXPECT_EQ(Messages[0].Text, "Файл «" + frp + "» уже существует. Заменить его?");
+    EXPECT_EQ(Messages[0].Flags, MB_YESNO | MB_ICONQUESTION);
+
+    // The owner's question takes the place of the message box; a name written as chosen is not
+    // asked about here.
+    std::vector<String> asked;
+    window->OnReplaceQuery = [&](const String& fileName) {
+        asked.push_back(fileName);
+        return false;
+    };
+    Scratch.Write("x.frp", "older");
+    AnswerFileDialogs({Scratch.File("x"), frp});
+    EXPECT_FALSE(preview->SaveToFile());
+    EXPECT_TRUE(preview->SaveToFile());
+    EXPECT_EQ(asked, std::vector<String>{frp});
+    EXPECT_FALSE(older());
+    EXPECT_EQ(Messages.size(), 2u);
+
+    const std::pair<const char*, bool> writtenAsChosen[] = {{"x.dat", false}, {"x", false}, {"X.FRP", true}, {"x.frp", true}};
+    for (const auto& [name, asChosen] : writtenAsChosen)
+        EXPECT_EQ(window->SaveDialog->WrittenAsChosen(name), asChosen) << name;
+}
+
 TEST_F(FR_ViewTest, ExportToWritesThroughTheFilterAndRaisesWhatFailed) {
     TfrXMLExcelExport filter(nullptr);
     report->ExportTo(&filter, Scratch.File("out.xml"));

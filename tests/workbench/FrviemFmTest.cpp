@@ -8,6 +8,7 @@
 #include "gmqlib/Gmqfile.h"
 #include "report2/FR_Desgn.h"
 #include "support/Harness.h"
+#include "ReplaceQuestion.h"
 #include "SpoiledFile.h"
 #include "vcl/IniFiles.h"
 #include "vcl/Printers.h"
@@ -314,6 +315,26 @@ TEST_F(Viewer2, ADoubleClickWritesTheReportBackAndAFailedWriteLeavesTheFileWhole
         ASSERT_EQ(Messages.size(), 1u) << "the failure is told";
         EXPECT_TRUE(Scratch.Read("locked.frp") == before);
         EXPECT_EQ(viewer->frPview->Report(), main->frR2) << "still shown";
+    });
+}
+
+// The save writes ".frp": a typed name it does not write is never asked about, and the file it
+// writes instead is replaced only after a "Да" naming it.
+TEST_F(Viewer2, SaveAsksBeforeReplacingTheFileItWritesInPlaceOfTheTypedName) {
+    using enum ReplaceAnswer;
+    Show([&] {
+        CheckReplaceCases(Scratch,
+                          {{"x.dat", "x.frp", true, No},
+                           {"x2.dat", "x2.frp", true, Yes},
+                           {"q.txt", "q.frp", true, Esc},
+                           {"n", "n.frp", true, No},
+                           {"fresh.dat", "fresh.frp", false, None},
+                           {"own.frp", "own.frp", true, None}},
+                          viewer->ReportFileName, [&](const ReplaceCase& c, String* told) {
+                              if (c.Answer != None) AnswerModal(AnswerReplaceQuestion(c.Answer, told));
+                              AnswerFileDialogs({Scratch.File(c.Typed)});
+                              viewer->sbSaveClick(viewer->sbSave);
+                          });
     });
 }
 

@@ -9,6 +9,7 @@
 #include "report/ReportRenderer.h"
 #include "report/ReportSamples.h"
 #include "support/Harness.h"
+#include "ReplaceQuestion.h"
 #include "SpoiledFile.h"
 #include "vcl/IniFiles.h"
 #include "vcl/Printers.h"
@@ -450,6 +451,30 @@ TEST_F(Viewer4Files, SaveWritesTheChosenTypeAndOpenShowsTheOtherReport) {
         EXPECT_TRUE(Messages.empty());
     });
     EXPECT_EQ(viewer->ReportFileName, Scratch.File("other.fp3")) << "read back by the main window";
+}
+
+// The save writes the chosen type's extension: the file it writes in place of the typed name is
+// replaced only after a "Да" naming it; a name written as typed is replaced without a question.
+TEST_F(Viewer4Files, SaveAsksBeforeReplacingTheFileItWritesInPlaceOfTheTypedName) {
+    using enum ReplaceAnswer;
+    Show([&] {
+        CheckReplaceCases(Scratch,
+                          {{"r.txt", "r.fp3", true, No},
+                           {"R.FP3", "R.fp3", true, Esc},
+                           {"S.FP3", "S.fp3", true, Yes},
+                           {"n", "n.fp3", true, No},
+                           {"new.txt", "new.fp3", false, None},
+                           {"own.fp3", "own.fp3", true, None},
+                           {"a.fp3", "a.f3z", true, No, true},
+                           {"b.fp3", "b.f3z", false, None, true},
+                           {"own.f3z", "own.f3z", true, None, true}},
+                          viewer->ReportFileName, [&](const ReplaceCase& c, String* told) {
+                              viewer->OnlyCompressed = c.OnlyCompressed;
+                              if (c.Answer != None) AnswerModal(AnswerReplaceQuestion(c.Answer, told));
+                              AnswerFileDialogs({Scratch.File(c.Typed)});
+                              viewer->sbSaveClick(viewer->sbSave);
+                          });
+    });
 }
 
 // Each case failed before its mend.
