@@ -31,21 +31,53 @@ double MmToPixels(double mm) { return mm * 96.0 / 25.4; }
 
 int Round(double value) { return static_cast<int>(std::lround(value)); }
 
-// The highest top from top on at which a box stands clear of the bands' captions, which are drawn
-// over objects.
-double BelowCaptions(const TReportPage& page, const TReportBounds& box, double top) {
-    const double left = MmToPixels(page.LeftMargin) + box.Left, marginTop = MmToPixels(page.TopMargin);
-    const std::vector<TRect> tabs = TReportRenderer::BandCaptionTabs(page, 1);
-    for (std::size_t pass = 0; pass <= tabs.size(); ++pass) {
-        const TRect placed = Rect(Round(left), Round(marginTop + top), Round(left + box.Width), Round(marginTop + top + box.Height));
-        auto meets = std::find_if(tabs.begin(), tabs.end(), [&](const TRect& tab) {
-            TRect common;
-            return IntersectRect(&common, &placed, &tab) != FALSE;
+// Where a new box goes: the nearest place at or right of and below its start that stays inside
+// the printable area and meets none of the bands' captions, which are drawn over objects. The
+// place moves down past a caption across the page or right past a vertical band's caption, which
+// may reach to the foot of the page. The start when no such place exists.
+TReportBounds ClearOfCaptions(const TReportPage& page, TReportBounds box, double printableWidth, double printableHeight) {
+    const double marginLeft = MmToPixels(page.LeftMargin), marginTop = MmToPixels(page.TopMargin);
+    std::vector<TReportBounds> tabs;
+    for (const TRect& tab : TReportRenderer::BandCaptionTabs(page, 1))
+        tabs.push_back({tab.left - marginLeft, tab.top - marginTop, static_cast<double>(tab.Width()),
+                        static_cast<double>(tab.Height())});
+    auto meets = [&](double left, double top) {
+        return std::any_of(tabs.begin(), tabs.end(), [&](const TReportBounds& tab) {
+            return left < tab.Left + tab.Width && tab.Left < left + box.Width && top < tab.Top + tab.Height &&
+                   tab.Top < top + box.Height;
         });
-        if (meets == tabs.end()) break;
-        top = meets->bottom - marginTop;
+    };
+    // Past a caption's edge by a hundredth at most, so that the drawn box, rounded, stays clear.
+    auto past = [](double edge) { return std::ceil(edge * 100) / 100; };
+    std::vector<double> lefts{box.Left}, tops{box.Top};
+    for (const TReportBounds& tab : tabs) {
+        lefts.push_back(past(tab.Left + tab.Width));
+        tops.push_back(past(tab.Top + tab.Height));
     }
-    return top;
+    std::optional<TReportBounds> best;
+    for (double left : lefts)
+        for (double top : tops) {
+            if (left < box.Left || top < box.Top || left + box.Width > printableWidth || top + box.Height > printableHeight ||
+                meets(left, top))
+                continue;
+            const double distance = (left - box.Left) + (top - box.Top);
+            if (!best || distance < (best->Left - box.Left) + (best->Top - box.Top))
+                best = TReportBounds{left, top, box.Width, box.Height};
+        }
+    return best.value_or(box);
+}
+
+// The band a new object at that place of the page belongs to: a band across the page that holds
+// its top, else a vertical band that holds both its left and its top; null when none. Where the
+// two cross, the objects belong to the band across the page, which prints them in each column.
+TReportObject* NewObjectBand(const TReportPage& page, double left, double top) {
+    std::vector<TReportObject*> across, vertical;
+    for (TReportObject* band : PageBands(page)) {
+        if (!static_cast<const TReportBand*>(band)->Vertical) across.push_back(band);
+        else if (left >= band->Bounds.Left && left < band->Bounds.Left + band->Bounds.Width) vertical.push_back(band);
+    }
+    if (TReportObject* band = BandAt(across, top)) return band;
+    return BandAt(vertical, top);
 }
 
 // The box that shows a text's one line whole inside its gaps, with a pixel to spare each way for
@@ -724,10 +756,11 @@ TReportText* TReportDesigner::AddText() {
     text->Bounds.Width = std::max<double>(kNewTextWidth, needed.cx);
     text->Bounds.Height = std::max<double>(kNewTextHeight, needed.cy);
     text->Bounds.Left = std::clamp(left, 0.0, std::max(0.0, printableWidth - text->Bounds.Width));
-    text->Bounds.Top = std::clamp(BelowCaptions(page, text->Bounds, top), 0.0, std::max(0.0, printableHeight - text->Bounds.Height));
-    // Into the band under it, as the generators print an object with the band holding its top.
+    text->Bounds.Top = std::clamp(top, 0.0, std::max(0.0, printableHeight - text->Bounds.Height));
+    text->Bounds = ClearOfCaptions(page, text->Bounds, printableWidth, printableHeight);
+    // Into the band it stands in, as the generators print an object with the band holding its top.
     TReportText* added;
-    if (TReportObject* band = BandAt(PageBands(page), text->Bounds.Top)) {
+    if (TReportObject* band = NewObjectBand(page, text->Bounds.Left, text->Bounds.Top)) {
         text->Bounds.Left -= band->Bounds.Left;
         text->Bounds.Top -= band->Bounds.Top;
         added = band->Add(std::move(text));
