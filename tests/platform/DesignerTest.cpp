@@ -888,6 +888,8 @@ TReportObject* AddBand(TReportPage& page, const String& name, TReportBounds boun
     return page.Add(std::move(band));
 }
 
+void PrintTo(const NewTextCase& c, std::ostream* os) { *os << c.Name; }
+
 const NewTextCase kNewTextCases[] = {
     {"VerticalBandRightOfTheText", [](TReportPage& page) { AddBand(page, "MasterData1", {200, 0, 100, 500}, true); }, ""},
     {"VerticalBandUnderTheText", [](TReportPage& page) { AddBand(page, "MasterData1", {0, 0, 300, 500}, true); },
