@@ -31,28 +31,44 @@ double MmToPixels(double mm) { return mm * 96.0 / 25.4; }
 
 int Round(double value) { return static_cast<int>(std::lround(value)); }
 
+// Keeps two decimals of a page coordinate: drags at any zoom land on tidy values.
+double Tidy(double value) { return std::round(value * 100.0) / 100.0; }
+
+// The first place (pixels from the printable area's edge) drawn at or past a caption's edge
+// (pixels on the paper): a band's edge drawn there when there is one, so that a box moved below a
+// band's caption lands in that band; else the edge itself.
+double PastCaption(int edge, double margin, const std::vector<double>& bandEdges) {
+    std::optional<double> band;
+    for (double bandEdge : bandEdges)
+        if (Round(margin + bandEdge) == edge && (!band || bandEdge > *band)) band = bandEdge;
+    return band.value_or(Tidy(edge - margin));
+}
+
 // Where a new box goes: the nearest place at or right of and below its start that stays inside
-// the printable area and meets none of the bands' captions, which are drawn over objects. The
-// place moves down past a caption across the page or right past a vertical band's caption, which
-// may reach to the foot of the page. The start when no such place exists.
-TReportBounds ClearOfCaptions(const TReportPage& page, TReportBounds box, double printableWidth, double printableHeight) {
+// the printable area and where the box as drawn meets none of the bands' captions, which are drawn
+// over objects. The place moves down past a caption across the page or right past a vertical
+// band's caption, which may reach to the foot of the page. The start when no such place exists.
+TReportBounds ClearOfCaptions(const TReportPage& page, const TReportBounds& box, double printableWidth,
+                              double printableHeight) {
     const double marginLeft = MmToPixels(page.LeftMargin), marginTop = MmToPixels(page.TopMargin);
-    std::vector<TReportBounds> tabs;
-    for (const TRect& tab : TReportRenderer::BandCaptionTabs(page, 1))
-        tabs.push_back({tab.left - marginLeft, tab.top - marginTop, static_cast<double>(tab.Width()),
-                        static_cast<double>(tab.Height())});
+    const std::vector<TRect> tabs = TReportRenderer::BandCaptionTabs(page, 1);
+    std::vector<double> bandLefts, bandTops;
+    for (const TReportObject* band : PageBands(page)) {
+        bandLefts.push_back(band->Bounds.Left);
+        bandTops.push_back(band->Bounds.Top);
+    }
     auto meets = [&](double left, double top) {
-        return std::any_of(tabs.begin(), tabs.end(), [&](const TReportBounds& tab) {
-            return left < tab.Left + tab.Width && tab.Left < left + box.Width && top < tab.Top + tab.Height &&
-                   tab.Top < top + box.Height;
+        const TRect drawn = Rect(Round(marginLeft + left), Round(marginTop + top), Round(marginLeft + left + box.Width),
+                                 Round(marginTop + top + box.Height));
+        return std::any_of(tabs.begin(), tabs.end(), [&](const TRect& tab) {
+            TRect common;
+            return IntersectRect(&common, &drawn, &tab) != FALSE;
         });
     };
-    // Past a caption's edge by a hundredth at most, so that the drawn box, rounded, stays clear.
-    auto past = [](double edge) { return std::ceil(edge * 100) / 100; };
     std::vector<double> lefts{box.Left}, tops{box.Top};
-    for (const TReportBounds& tab : tabs) {
-        lefts.push_back(past(tab.Left + tab.Width));
-        tops.push_back(past(tab.Top + tab.Height));
+    for (const TRect& tab : tabs) {
+        lefts.push_back(PastCaption(tab.right, marginLeft, bandLefts));
+        tops.push_back(PastCaption(tab.bottom, marginTop, bandTops));
     }
     std::optional<TReportBounds> best;
     for (double left : lefts)
@@ -91,9 +107,6 @@ TSize NewTextSize(const TReportText& text) {
     const int width = canvas->TextWidth(text.Text), height = canvas->TextHeight(text.Text);
     return TSize{static_cast<int>(std::ceil(width + 2 * text.GapX)) + 2, static_cast<int>(std::ceil(height + 2 * text.GapY)) + 2};
 }
-
-// Keeps two decimals of a page coordinate: drags at any zoom land on tidy values.
-double Tidy(double value) { return std::round(value * 100.0) / 100.0; }
 
 TMenuItem* NewItem(TComponent* owner, TMenuItem* parent, const String& caption, std::function<void()> action,
                    TShortCut shortCut = 0) {
