@@ -31,21 +31,69 @@ double MmToPixels(double mm) { return mm * 96.0 / 25.4; }
 
 int Round(double value) { return static_cast<int>(std::lround(value)); }
 
-// The highest top from top on at which a box stands clear of the bands' captions, which are drawn
-// over objects.
-double BelowCaptions(const TReportPage& page, const TReportBounds& box, double top) {
-    const double left = MmToPixels(page.LeftMargin) + box.Left, marginTop = MmToPixels(page.TopMargin);
+// Keeps two decimals of a page coordinate: drags at any zoom land on tidy values.
+double Tidy(double value) { return std::round(value * 100.0) / 100.0; }
+
+// The first place (pixels from the printable area's edge) drawn at or past a caption's edge
+// (pixels on the paper): a band's edge drawn there when there is one, so that a box moved below a
+// band's caption lands in that band; else the edge itself.
+double PastCaption(int edge, double margin, const std::vector<double>& bandEdges) {
+    std::optional<double> band;
+    for (double bandEdge : bandEdges)
+        if (Round(margin + bandEdge) == edge && (!band || bandEdge > *band)) band = bandEdge;
+    return band.value_or(Tidy(edge - margin));
+}
+
+// Where a new box goes: the nearest place at or right of and below its start that stays inside
+// the printable area and where the box as drawn meets none of the bands' captions, which are drawn
+// over objects. The place moves down past a caption across the page or right past a vertical
+// band's caption, which may reach to the foot of the page. The start when no such place exists.
+TReportBounds ClearOfCaptions(const TReportPage& page, const TReportBounds& box, double printableWidth,
+                              double printableHeight) {
+    const double marginLeft = MmToPixels(page.LeftMargin), marginTop = MmToPixels(page.TopMargin);
     const std::vector<TRect> tabs = TReportRenderer::BandCaptionTabs(page, 1);
-    for (std::size_t pass = 0; pass <= tabs.size(); ++pass) {
-        const TRect placed = Rect(Round(left), Round(marginTop + top), Round(left + box.Width), Round(marginTop + top + box.Height));
-        auto meets = std::find_if(tabs.begin(), tabs.end(), [&](const TRect& tab) {
-            TRect common;
-            return IntersectRect(&common, &placed, &tab) != FALSE;
-        });
-        if (meets == tabs.end()) break;
-        top = meets->bottom - marginTop;
+    std::vector<double> bandLefts, bandTops;
+    for (const TReportObject* band : PageBands(page)) {
+        bandLefts.push_back(band->Bounds.Left);
+        bandTops.push_back(band->Bounds.Top);
     }
-    return top;
+    auto meets = [&](double left, double top) {
+        const TRect drawn = Rect(Round(marginLeft + left), Round(marginTop + top), Round(marginLeft + left + box.Width),
+                                 Round(marginTop + top + box.Height));
+        return std::any_of(tabs.begin(), tabs.end(), [&](const TRect& tab) {
+            TRect common;
+            return IntersectRect(&common, &drawn, &tab) != FALSE;
+        });
+    };
+    std::vector<double> lefts{box.Left}, tops{box.Top};
+    for (const TRect& tab : tabs) {
+        lefts.push_back(PastCaption(tab.right, marginLeft, bandLefts));
+        tops.push_back(PastCaption(tab.bottom, marginTop, bandTops));
+    }
+    std::optional<TReportBounds> best;
+    for (double left : lefts)
+        for (double top : tops) {
+            if (left < box.Left || top < box.Top || left + box.Width > printableWidth || top + box.Height > printableHeight ||
+                meets(left, top))
+                continue;
+            const double distance = (left - box.Left) + (top - box.Top);
+            if (!best || distance < (best->Left - box.Left) + (best->Top - box.Top))
+                best = TReportBounds{left, top, box.Width, box.Height};
+        }
+    return best.value_or(box);
+}
+
+// The band a new object at that place of the page belongs to: a band across the page that holds
+// its top, else a vertical band that holds both its left and its top; null when none. Where the
+// two cross, the objects belong to the band across the page, which prints them in each column.
+TReportObject* NewObjectBand(const TReportPage& page, double left, double top) {
+    std::vector<TReportObject*> across, vertical;
+    for (TReportObject* band : PageBands(page)) {
+        if (!static_cast<const TReportBand*>(band)->Vertical) across.push_back(band);
+        else if (left >= band->Bounds.Left && left < band->Bounds.Left + band->Bounds.Width) vertical.push_back(band);
+    }
+    if (TReportObject* band = BandAt(across, top)) return band;
+    return BandAt(vertical, top);
 }
 
 // The box that shows a text's one line whole inside its gaps, with a pixel to spare each way for
@@ -59,9 +107,6 @@ TSize NewTextSize(const TReportText& text) {
     const int width = canvas->TextWidth(text.Text), height = canvas->TextHeight(text.Text);
     return TSize{static_cast<int>(std::ceil(width + 2 * text.GapX)) + 2, static_cast<int>(std::ceil(height + 2 * text.GapY)) + 2};
 }
-
-// Keeps two decimals of a page coordinate: drags at any zoom land on tidy values.
-double Tidy(double value) { return std::round(value * 100.0) / 100.0; }
 
 TMenuItem* NewItem(TComponent* owner, TMenuItem* parent, const String& caption, std::function<void()> action,
                    TShortCut shortCut = 0) {
@@ -724,10 +769,11 @@ TReportText* TReportDesigner::AddText() {
     text->Bounds.Width = std::max<double>(kNewTextWidth, needed.cx);
     text->Bounds.Height = std::max<double>(kNewTextHeight, needed.cy);
     text->Bounds.Left = std::clamp(left, 0.0, std::max(0.0, printableWidth - text->Bounds.Width));
-    text->Bounds.Top = std::clamp(BelowCaptions(page, text->Bounds, top), 0.0, std::max(0.0, printableHeight - text->Bounds.Height));
-    // Into the band under it, as the generators print an object with the band holding its top.
+    text->Bounds.Top = std::clamp(top, 0.0, std::max(0.0, printableHeight - text->Bounds.Height));
+    text->Bounds = ClearOfCaptions(page, text->Bounds, printableWidth, printableHeight);
+    // Into the band it stands in, as the generators print an object with the band holding its top.
     TReportText* added;
-    if (TReportObject* band = BandAt(PageBands(page), text->Bounds.Top)) {
+    if (TReportObject* band = NewObjectBand(page, text->Bounds.Left, text->Bounds.Top)) {
         text->Bounds.Left -= band->Bounds.Left;
         text->Bounds.Top -= band->Bounds.Top;
         added = band->Add(std::move(text));

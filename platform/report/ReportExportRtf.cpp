@@ -1,11 +1,12 @@
 // RTF: each page a section of its paper size holding one table laid out like the page, and the
-// drawn objects in front of it.
+// drawn objects floating behind or in front of it as the page draws them.
 #include "report/ReportExport_p.h"
 
 #include "report/ReportFiles.h"
 #include "report/ReportRenderer.h"
 #include "vcl/Graphics_p.h"
 #include "vcl/SysUtils.h"
+#include "win/Gdi.h"
 
 #include <QBuffer>
 
@@ -104,7 +105,7 @@ String PngPicture(const QByteArray& png, int width, int height) {
     return s + "}";
 }
 
-// Objects the renderer draws that hold no text: they stand over the table where they stand on
+// Objects the renderer draws that hold no text: they float over the table where they stand on
 // the page, whatever cells lie under them.
 bool Drawn(const TReportObject& object) {
     switch (object.Kind()) {
@@ -114,13 +115,45 @@ bool Drawn(const TReportObject& object) {
     }
 }
 
-// The object as the renderer draws it, with room for its pen on every side, on a transparent
-// ground: a shape with its place on the page, in front of the text.
-String FloatingPicture(const TReportPage& page, const TReportObject& object) {
-    TRect r = TReportRenderer::ObjectRect(page, object, 0, 0, 1);
-    r = Rect(std::min(r.left, r.right), std::min(r.top, r.bottom), std::max(r.left, r.right), std::max(r.top, r.bottom));
+// Where a drawn object's picture lies on the paper: the object with room for its pen on every side.
+TRect PictureRect(const TReportPage& page, const TReportObject& object) {
+    const TRect r = TReportRenderer::ObjectRect(page, object, 0, 0, 1);
     const int pad = std::max(1, static_cast<int>(std::ceil(object.Frame.Width)));
-    r = Rect(r.left - pad, r.top - pad, r.right + pad, r.bottom + pad);
+    return Rect(std::min(r.left, r.right) - pad, std::min(r.top, r.bottom) - pad, std::max(r.left, r.right) + pad,
+                std::max(r.top, r.bottom) + pad);
+}
+
+// A text of the page: its place in the drawing order and on the paper.
+struct PlacedText {
+    std::size_t At;
+    TRect Rect;
+};
+
+std::vector<PlacedText> PlacedTexts(const TReportPage& page, const std::vector<const TReportObject*>& order) {
+    std::vector<PlacedText> texts;
+    for (std::size_t i = 0; i < order.size(); ++i)
+        if (LaidOutInGrid(*order[i])) texts.push_back({i, TReportRenderer::ObjectRect(page, *order[i], 0, 0, 1)});
+    return texts;
+}
+
+// A word processor has two layers for floating objects, behind the text and in front of it. The
+// object at `at` of the drawing order goes behind when the page draws it before every text it
+// overlaps, so that those texts stay readable over it as on the page; an object drawn over a text,
+// or one that overlaps none, stands in front.
+bool BehindText(const TRect& picture, std::size_t at, const std::vector<PlacedText>& texts) {
+    bool overlaps = false;
+    for (const PlacedText& text : texts) {
+        TRect common;
+        if (!IntersectRect(&common, &picture, &text.Rect)) continue;
+        if (text.At < at) return false;
+        overlaps = true;
+    }
+    return overlaps;
+}
+
+// The object as the renderer draws it on a transparent ground, as a picture floating at its place
+// on the page, behind or in front of the text; z is its place in the drawing order.
+String FloatingPicture(const TReportPage& page, const TReportObject& object, const TRect& r, bool behind, std::size_t z) {
     TBitmap bitmap;
     bitmap.SetSize(r.Width(), r.Height());
     TReportRenderer::DrawObject(bitmap.Canvas(), page, object, -r.left, -r.top, 1);
@@ -138,20 +171,27 @@ String FloatingPicture(const TReportPage& page, const TReportObject& object) {
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
+    const String layer = behind ? "1" : "0";
     return "{\\shp{\\*\\shpinst\\shpleft" + std::to_string(Twips(r.left)) + "\\shptop" + std::to_string(Twips(r.top)) +
            "\\shpright" + std::to_string(Twips(r.right)) + "\\shpbottom" + std::to_string(Twips(r.bottom)) +
-           "\\shpbxpage\\shpbxignore\\shpbypage\\shpbyignore\\shpwr3\\shpwrk0\\shpfblwtxt0\\shpz0\n"
+           "\\shpbxpage\\shpbxignore\\shpbypage\\shpbyignore\\shpwr3\\shpwrk0\\shpfblwtxt" + layer + "\\shpz" +
+           std::to_string(z) + "\n"
            "{\\sp{\\sn shapeType}{\\sv 75}}{\\sp{\\sn posrelh}{\\sv 1}}{\\sp{\\sn posrelv}{\\sv 1}}"
-           "{\\sp{\\sn fLayoutInCell}{\\sv 0}}{\\sp{\\sn fLine}{\\sv 0}}{\\sp{\\sn fFilled}{\\sv 0}}\n"
+           "{\\sp{\\sn fLayoutInCell}{\\sv 0}}{\\sp{\\sn fBehindDocument}{\\sv " + layer + "}}"
+           "{\\sp{\\sn fLine}{\\sv 0}}{\\sp{\\sn fFilled}{\\sv 0}}\n"
            "{\\sp{\\sn pib}{\\sv " + PngPicture(png, r.Width(), r.Height()) + "}}}}\n";
 }
 
 // The page's drawn objects, anchored to a paragraph one point high before its table.
 String FloatingPictures(const TReportPage& page) {
+    const std::vector<const TReportObject*> order = TReportRenderer::DrawingOrder(page);
+    const std::vector<PlacedText> texts = PlacedTexts(page, order);
     String shapes;
-    ForEachObject(page.Objects(), [&](TReportObject& object) {
-        if (object.Visible && Drawn(object)) shapes += FloatingPicture(page, object);
-    });
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        if (!Drawn(*order[i])) continue;
+        const TRect r = PictureRect(page, *order[i]);
+        shapes += FloatingPicture(page, *order[i], r, BehindText(r, i, texts), i);
+    }
     return shapes.empty() ? String() : String(kTinyParagraph) + " " + shapes + "\\par\n";
 }
 

@@ -18,21 +18,14 @@ struct Item {
     String Text;
 };
 
-bool Exported(const TReportObject& object) {
-    return object.Kind() == rkText || object.Kind() == rkRichText || object.Kind() == rkCheckBox;
-}
-
 void Collect(const std::vector<std::unique_ptr<TReportObject>>& objects, std::vector<Item>& items) {
     for (const auto& object : objects) {
         if (!object->Visible) continue;
-        if (Exported(*object)) {
-            const TReportBounds b = PlacedBounds(*object);
-            if (b.Width > 0 && b.Height > 0) {
-                String text;
-                if (object->Kind() == rkCheckBox) text = static_cast<const TReportCheckBox&>(*object).Checked ? "X" : "";
-                else text = TReportRenderer::ShownText(*object);
-                items.push_back(Item{object.get(), b, text});
-            }
+        if (LaidOutInGrid(*object)) {
+            String text;
+            if (object->Kind() == rkCheckBox) text = static_cast<const TReportCheckBox&>(*object).Checked ? "X" : "";
+            else text = TReportRenderer::ShownText(*object);
+            items.push_back(Item{object.get(), PlacedBounds(*object), text});
         }
         Collect(object->Children, items);
     }
@@ -91,6 +84,12 @@ private:
 };
 
 }  // namespace
+
+bool LaidOutInGrid(const TReportObject& object) {
+    if (object.Kind() != rkText && object.Kind() != rkRichText && object.Kind() != rkCheckBox) return false;
+    const TReportBounds b = PlacedBounds(object);
+    return b.Width > 0 && b.Height > 0;
+}
 
 TReportGrid LayOutReportGrid(const std::vector<const TReportPage*>& pages, const TReportGridOptions& options) {
     std::vector<std::vector<Item>> pageItems(pages.size());

@@ -43,6 +43,10 @@ struct TReportGrid {
     int ColCount() const { return static_cast<int>(ColumnWidths.size()); }
 };
 
+// Whether the grid takes the object as a cell (when it is shown): a text, rich text or check box
+// of some width and height.
+bool LaidOutInGrid(const TReportObject& object);
+
 TReportGrid LayOutReportGrid(const std::vector<const TReportPage*>& pages, const TReportGridOptions& options = {});
 
 // A cell text that reads as a number as the report shows it: an optional minus, digits (in groups

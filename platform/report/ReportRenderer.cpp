@@ -886,12 +886,12 @@ void DrawVerticalCaption(TCanvas* canvas, const String& caption, const TRect& ta
     canvas->Brush()->SetStyle(bsSolid);
 }
 
-void DrawTree(TCanvas* canvas, const TReportPage& page, const std::vector<std::unique_ptr<TReportObject>>& objects,
-              int x, int y, double zoom, bool design) {
+void AddInDrawingOrder(const std::vector<std::unique_ptr<TReportObject>>& objects, bool design,
+                       std::vector<const TReportObject*>& order) {
     for (const auto& object : objects) {
         if (!object->Visible && !design) continue;
-        TReportRenderer::DrawObject(canvas, page, *object, x, y, zoom);
-        DrawTree(canvas, page, object->Children, x, y, zoom, design);
+        order.push_back(object.get());
+        AddInDrawingOrder(object->Children, design, order);
     }
 }
 
@@ -1043,7 +1043,7 @@ void TReportRenderer::DrawPage(TCanvas* canvas, const TReportPage& page, int x, 
     const int saved = SaveDC(dc);
     IntersectClipRect(dc, x, y, x + size.cx, y + size.cy);
     if (design) DrawDesignBands(canvas, page, x, y, zoom);
-    DrawTree(canvas, page, page.Objects(), x, y, zoom, design);
+    for (const TReportObject* object : DrawingOrder(page, design)) DrawObject(canvas, page, *object, x, y, zoom);
     if (design) DrawBandCaptions(canvas, page, x, y, zoom);
     RestoreDC(dc, saved);
     canvas->Refresh();
@@ -1052,6 +1052,12 @@ void TReportRenderer::DrawPage(TCanvas* canvas, const TReportPage& page, int x, 
         canvas->Brush()->SetColor(kBorderColor);
         canvas->FrameRect(Rect(x, y, x + size.cx, y + size.cy));
     }
+}
+
+std::vector<const TReportObject*> TReportRenderer::DrawingOrder(const TReportPage& page, bool design) {
+    std::vector<const TReportObject*> order;
+    AddInDrawingOrder(page.Objects(), design, order);
+    return order;
 }
 
 std::vector<TRect> TReportRenderer::BandCaptionTabs(const TReportPage& page, double zoom) {

@@ -45,6 +45,10 @@ public:
     static void DrawObject(TCanvas* canvas, const TReportPage& page, const TReportObject& object, int x, int y,
                            double zoom);
 
+    // The objects DrawPage draws, in the order it draws them: later ones over earlier ones, each
+    // object's children right after it. Hidden objects and what they hold only while designing.
+    static std::vector<const TReportObject*> DrawingOrder(const TReportPage& page, bool design = false);
+
     // The page drawn alone (paper, no shadow) at the zoom into a PNG file.
     static void SavePagePng(const TReportPage& page, const String& fileName, double zoom = 1, bool design = false);
 

@@ -739,38 +739,6 @@ TEST_F(Designer, ATextAddedTakesTheDefaultFontInABoxThatShowsItsWholeText) {
     report.DesignReport();
 }
 
-// Band captions are drawn over objects: a text added at the top of the view where a caption
-// stands goes down below it.
-TEST_F(Designer, ATextAddedStandsClearOfTheBandCaptions) {
-    const String file = Scratch.File("shtat.fr3");
-    WriteReportFile(file, ReadReportFile(IncludeTrailingPathDelimiter(ORBELIN_REAL_REPORTS) + "fr3/ua_ShtatReportITR2.fr3"));
-    TfrxReport report(nullptr);
-    ASSERT_TRUE(report.LoadFromFile(file, true));
-    InDesigner([&](TReportDesigner* d) {
-        TReportText* added = d->AddText();
-        ASSERT_NE(added, nullptr);
-        const TReportPage& page = d->Document()->Pages[0];
-        TBitmap bitmap;
-        const TSize size = TReportRenderer::PageSize(page, 1);
-        bitmap.SetSize(size.cx, size.cy);
-        TextRecorder recorder;
-        TReportRenderer::DrawPage(bitmap.Canvas(), page, 0, 0, 1, false, true);
-        const auto text = recorder.Drawn("Новый текст");
-        ASSERT_EQ(text.size(), 1u);
-        const TRect box = TReportRenderer::ObjectRect(page, *added, 0, 0, 1);
-        int captions = 0;
-        for (const TReportObject* band : PageBands(page))
-            for (const GdiTextCall& call : recorder.Drawn(TReportRenderer::BandCaption(*band))) {
-                ++captions;
-                const TRect tab = Rect(call.clipBox.left, call.clipBox.top, call.clipBox.right, call.clipBox.bottom);
-                TRect common;
-                EXPECT_FALSE(IntersectRect(&common, &box, &tab)) << band->Name;
-            }
-        EXPECT_GT(captions, 0);
-    });
-    report.DesignReport();
-}
-
 // A real 2.x template in its designer: bands as strips whose captions, with their data set or
 // condition, are drawn over their objects, and its settings in the properties window.
 TEST_F(Designer, ARealTemplateShowsItsBandsAndItsSettings) {
@@ -870,6 +838,98 @@ TEST_F(Designer, AnAddedTextGoesIntoTheBandUnderIt) {
     report.DesignReport();
 }
 
+// A new text goes into a band it stands in (a vertical band only when its left lies inside it),
+// is drawn inside the band its properties name, and stands clear of every caption, across the page
+// or vertical. The view starts at the page's top left, so the text starts at the printable area's.
+struct NewTextCase {
+    const char* Name;
+    // Makes the template's page, or names a real template.
+    void (*Make)(TReportPage& page);
+    const char* RealTemplate;
+    const char* Band;  // "" for none
+};
+
+TReportObject* AddBand(TReportPage& page, const String& name, TReportBounds bounds, bool vertical) {
+    auto band = std::make_unique<TReportBand>();
+    band->Name = name;
+    band->Bounds = bounds;
+    band->Vertical = vertical;
+    return page.Add(std::move(band));
+}
+
+void PrintTo(const NewTextCase& c, std::ostream* os) { *os << c.Name; }
+
+const NewTextCase kNewTextCases[] = {
+    {"VerticalBandRightOfTheText", [](TReportPage& page) { AddBand(page, "MasterData1", {200, 0, 100, 500}, true); },
+     nullptr, ""},
+    {"VerticalBandUnderTheText", [](TReportPage& page) { AddBand(page, "MasterData1", {0, 0, 300, 500}, true); },
+     nullptr, "MasterData1"},
+    {"VerticalBandCrossingABand",
+     [](TReportPage& page) {
+         AddBand(page, "MasterData2", {0, 0, 200, 700}, true);
+         AddBand(page, "MasterData1", {0, 0, 700, 300}, false);
+     },
+     nullptr, "MasterData1"},
+    // A label's page: no room below the vertical band's caption, so the text goes right of it.
+    {"VerticalCaptionOnAShortPage",
+     [](TReportPage& page) {
+         page.PaperHeight = 30;
+         page.TopMargin = page.BottomMargin = 5;
+         AddBand(page, "MasterData1", {40, 0, 300, 75}, true);
+     },
+     nullptr, "MasterData1"},
+    {"RealTemplateWithCaptionsAtTheTop", nullptr, "ua_ShtatReportITR2.fr3", "ReportTitle1"},
+    {"RealTemplateWithVerticalBands", nullptr, "pl_07-PionowaListaPracownikow.fr3", "ReportTitle1"},
+};
+
+class DesignerNewText : public Designer, public ::testing::WithParamInterface<NewTextCase> {};
+
+TEST_P(DesignerNewText, ATextAddedLiesInItsBandWhereItIsDrawnClearOfEveryCaption) {
+    TfrxReport report(nullptr);
+    if (GetParam().Make) {
+        GetParam().Make(report.Document().AddPage());
+    } else {
+        const String file = Scratch.File(GetParam().RealTemplate);
+        WriteReportFile(file, ReadReportFile(IncludeTrailingPathDelimiter(ORBELIN_REAL_REPORTS) + "fr3/" +
+                                             GetParam().RealTemplate));
+        ASSERT_TRUE(report.LoadFromFile(file, true));
+    }
+    InDesigner([&](TReportDesigner* d) {
+        TReportText* added = d->AddText();
+        ASSERT_NE(added, nullptr);
+        const TReportPage& page = d->Document()->Pages[0];
+        const TReportObject* band = added->Parent();
+        EXPECT_EQ(band ? band->Name : String(), GetParam().Band);
+        TBitmap bitmap;
+        const TSize size = TReportRenderer::PageSize(page, 1);
+        bitmap.SetSize(size.cx, size.cy);
+        TextRecorder recorder;
+        TReportRenderer::DrawPage(bitmap.Canvas(), page, 0, 0, 1, false, true);
+        const auto drawn = recorder.Drawn("Новый текст");
+        ASSERT_EQ(drawn.size(), 1u);
+        const TRect box = Rect(drawn[0].clipBox.left, drawn[0].clipBox.top, drawn[0].clipBox.right, drawn[0].clipBox.bottom);
+        EXPECT_EQ(box, TReportRenderer::ObjectRect(page, *added, 0, 0, 1));
+        if (band) {
+            const TRect strip = TReportRenderer::ObjectRect(page, *band, 0, 0, 1);
+            EXPECT_TRUE(PtInRect(&strip, Point(box.left, box.top))) << "drawn outside " << band->Name;
+            EXPECT_NE(ReportPropertiesText(*d->Document(), added).find("Бэнд: " + band->Name + "\r\n"), String::npos);
+        }
+        int captions = 0;
+        for (const TReportObject* each : PageBands(page))
+            for (const GdiTextCall& call : recorder.Drawn(TReportRenderer::BandCaption(*each))) {
+                ++captions;
+                const TRect tab = Rect(call.clipBox.left, call.clipBox.top, call.clipBox.right, call.clipBox.bottom);
+                TRect common;
+                EXPECT_FALSE(IntersectRect(&common, &box, &tab)) << "under the caption of " << each->Name;
+            }
+        EXPECT_GT(captions, 0);
+    });
+    report.DesignReport();
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, DesignerNewText, ::testing::ValuesIn(kNewTextCases),
+                         [](const auto& info) { return String(info.param.Name); });
+
 // An inherited template whose parent is missing: the designer says so once, and saving writes
 // the template back as it was.
 TEST_F(Designer, AMissingParentIsToldOnceAndTheTemplateSavedAsItWas) {
@@ -920,4 +980,5 @@ TEST_F(Designer, PaintShowsTheObjectsTextsAndTheSelection) {
 }
 
 }  // namespace
+
 

@@ -422,11 +422,13 @@ TReportDocument SignaturePage() {
     return document;
 }
 
-// The first page as LibreOffice prints a file, at 96 dpi.
-std::unique_ptr<TBitmap> PrintedPage(const ScratchDir& scratch, const String& file) {
+// A page (from 1) as LibreOffice prints a file, at 96 dpi.
+std::unique_ptr<TBitmap> PrintedPage(const ScratchDir& scratch, const String& file, int pageNo = 1) {
     LibreOfficeText(scratch, file, "pdf", "pdf");
     const String pdf = scratch.File("converted/" + ChangeFileExt(ExtractFileName(file), ".pdf"));
-    Output("pdftoppm -r 96 -png -f 1 -l 1 -singlefile " + Quoted(pdf) + " " + Quoted(scratch.File("printed")));
+    const String page = IntToStr(pageNo);
+    Output("pdftoppm -r 96 -png -f " + page + " -l " + page + " -singlefile " + Quoted(pdf) + " " +
+           Quoted(scratch.File("printed")));
     TPicture picture;
     picture.LoadFromFile(scratch.File("printed.png"));
     auto bitmap = std::make_unique<TBitmap>();
@@ -470,6 +472,33 @@ TEST_F(ExportReadersRtfLayout, WriterShowsTheDrawnObjectsAndTextsWholeAsThePageH
     bool feet = false;
     for (int x = x0; x < x0 + 600 && !feet; ++x) feet = Near(*printed, x, y0 + 22, dark);
     EXPECT_TRUE(feet) << "the heading is cut";
+}
+
+// The invoice's note stands in a filled box drawn before it: the box goes behind the text, and the
+// note shows over it as on the page, in the RTF of either generation (the 2.x one read back from
+// its prepared report).
+TEST_F(ExportReadersRtfLayout, WriterShowsTheTextOverAFilledBoxDrawnBeforeIt) {
+    const TReportDocument invoice = ReportSamples::Invoice();
+    const std::pair<const char*, TReportDocument> generations[] = {
+        {"4.x", invoice}, {"2.x", LoadFrf(SaveFrf(invoice, fkPrepared, "invoice.frp"), fkPrepared, "invoice.frp")}};
+    for (const auto& [generation, pages] : generations) {
+        SCOPED_TRACE(generation);
+        const String file = Scratch.File(String(generation) == "4.x" ? "invoice4.rtf" : "invoice2.rtf");
+        ExportRtf(pages, file);
+        const TReportPage& page = pages.Pages.back();
+        const TReportObject* note = pages.FindObject("mNote");
+        ASSERT_NE(note, nullptr);
+        const std::unique_ptr<TBitmap> printed = PrintedPage(Scratch, file, pages.PageCount());
+        // The note's place, less a few pixels each side for the box's frame.
+        const TRect r = TReportRenderer::ObjectRect(page, *note, 0, 0, 1);
+        int dark = 0;
+        for (int y = r.top + 3; y < r.bottom - 3; ++y)
+            for (int x = r.left + 3; x < r.right - 3; ++x) {
+                const TColor c = ColorToRGB(printed->Canvas()->Pixels(x, y));
+                dark += GetRValue(c) < 100 && GetGValue(c) < 100 && GetBValue(c) < 100;
+            }
+        EXPECT_GT(dark, 200) << "the note is hidden";
+    }
 }
 
 TEST_P(ExportReadersFiles, PdfHasSelectableTextInEmbeddedFontsOnEveryPage) {

@@ -188,6 +188,98 @@ TEST_F(ExportFailures, TheOlderGenerationsFiltersWriteTheSameFormats) {
     EXPECT_FALSE(FileExists(Scratch.File("a.csv")));
 }
 
+// ---- The table RTF's layers -----------------------------------------------------------------------
+
+// The drawn objects float in one of a word processor's two layers: behind the text when the page
+// draws them before every text they overlap, otherwise in front. Each page holds one drawn object.
+struct LayerCase {
+    const char* Name;
+    void (*Make)(TReportPage& page);
+    bool Behind;
+};
+
+TReportShape* AddBox(TReportPage& page, double left, double top) {
+    auto box = std::make_unique<TReportShape>();
+    box->Shape = skRoundRectangle;
+    box->Bounds = TReportBounds{left, top, 200, 50};
+    box->Color = 0xF8F8FF;
+    box->Frame.Color = clGray;
+    return page.Add(std::move(box));
+}
+
+void PrintTo(const LayerCase& c, std::ostream* os) { *os << c.Name; }
+
+const LayerCase kLayerCases[] = {
+    {"FilledShapeUnderALaterText",
+     [](TReportPage& page) {
+         AddBox(page, 0, 0);
+         AddText(page, 10, 10, 150, 20, "Примечание");
+     },
+     true},
+    {"ShapeDrawnOverAText",
+     [](TReportPage& page) {
+         AddText(page, 10, 10, 150, 20, "Примечание");
+         AddBox(page, 0, 0);
+     },
+     false},
+    {"ShapeBetweenTwoTextsItOverlaps",
+     [](TReportPage& page) {
+         AddText(page, 10, 5, 150, 20, "над");
+         AddBox(page, 0, 0);
+         AddText(page, 10, 25, 150, 20, "под");
+     },
+     false},
+    {"PictureUnderALaterText",
+     [](TReportPage& page) {
+         auto logo = std::make_unique<TReportPicture>();
+         logo->Bounds = TReportBounds{0, 0, 64, 64};
+         logo->Image = ReportSamples::Logo();
+         page.Add(std::move(logo));
+         AddText(page, 20, 20, 150, 20, "ООО «Орбелин»");
+     },
+     true},
+    {"LineUnderALaterText",
+     [](TReportPage& page) {
+         auto line = std::make_unique<TReportLine>();
+         line->Bounds = TReportBounds{0, 20, 200, 0};
+         page.Add(std::move(line));
+         AddText(page, 10, 10, 150, 20, "Подпись");
+     },
+     true},
+    {"ShapeAwayFromTheTexts",
+     [](TReportPage& page) {
+         AddBox(page, 0, 300);
+         AddText(page, 10, 10, 150, 20, "Примечание");
+     },
+     false},
+    // A hidden text is neither drawn nor written: only the text shown after the shape counts.
+    {"HiddenTextDrawnBeforeTheShape",
+     [](TReportPage& page) {
+         AddText(page, 10, 10, 150, 20, "скрыт")->Visible = false;
+         AddBox(page, 0, 0);
+         AddText(page, 10, 25, 150, 20, "Примечание");
+     },
+     true},
+};
+
+class RtfLayers : public AppTest, public ::testing::WithParamInterface<LayerCase> {};
+
+TEST_P(RtfLayers, ADrawnObjectGoesBehindTheTextOnlyWhenDrawnBeforeEveryTextItOverlaps) {
+    TReportDocument pages;
+    GetParam().Make(pages.AddPage());
+    ExportRtf(pages, Scratch.File("a.rtf"));
+    const String rtf = Scratch.Read("a.rtf");
+    const String layer = GetParam().Behind ? "1" : "0";
+    const std::size_t shape = rtf.find("{\\shp{");
+    ASSERT_NE(shape, String::npos);
+    EXPECT_EQ(rtf.find("{\\shp{", shape + 1), String::npos) << "more than one floating object";
+    EXPECT_NE(rtf.find("\\shpfblwtxt" + layer + "\\", shape), String::npos);
+    EXPECT_NE(rtf.find("{\\sp{\\sn fBehindDocument}{\\sv " + layer + "}}", shape), String::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RtfLayers, ::testing::ValuesIn(kLayerCases),
+                         [](const auto& info) { return String(info.param.Name); });
+
 // ---- While an export runs ------------------------------------------------------------------------
 
 class ExportBusy : public AppTest {
