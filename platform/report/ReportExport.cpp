@@ -173,6 +173,9 @@ String RunExport(const String& fileName, int pageCount, bool showProgress,
                  const std::function<void(const TExportProgress&)>& write) {
     try {
         if (fileName.empty()) throw EReportError("не задано имя файла для экспорта");
+        // Runs killed while they exported here left their temporary files, of pages this run may
+        // not write again.
+        RemoveStaleTemporaries(ExtractFileDir(fileName));
         ExportBusy busy(pageCount, showProgress);
         write([&busy](int pageNo) { busy.Step(pageNo); });
         return {};

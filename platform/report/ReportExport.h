@@ -91,7 +91,8 @@ std::vector<String> ExportGif(const TReportDocument& pages, const String& fileNa
 std::vector<String> ExportJpeg(const TReportDocument& pages, const String& fileName,
                                const TImageExportOptions& options = {});
 // Runs an export of that many pages for a filter: answers "" when it wrote its file, else the
-// reason it did not (a missing file name included). With showProgress the progress window shows
+// reason it did not (a missing file name included). It first removes from the file's folder the
+// temporary files that runs killed while replacing files there left (RemoveStaleTemporaries). With showProgress the progress window shows
 // the pages as the writer reaches them, and its Cancel raises EAbort, which passes on; otherwise
 // the hourglass shows. Either way the windows keep painting, take no input meanwhile, and input
 // that arrived during the export is dropped.

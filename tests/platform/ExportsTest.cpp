@@ -17,6 +17,8 @@
 
 #include <gif_lib.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <set>
 #include <tuple>
@@ -312,6 +314,41 @@ TEST_F(ExportFailures, PagesMadeOnEveryCoreComeOutAsEachPageMadeAlone) {
     ExportGif(pages, Scratch.File("one.gif"), cropped);
     ExportGif(pages, Scratch.File("again.gif"), cropped);
     EXPECT_TRUE(Scratch.Read("one.gif") == Scratch.Read("again.gif"));
+}
+
+// Runs killed while they wrote page files leave hidden temporaries, also of pages a later run does
+// not write again. The next export into that folder removes them: only names as the program makes
+// them, and only of processes that no longer run.
+TEST_F(ExportFailures, AnExportRemovesWhatKilledRunsLeftInItsFolder) {
+    pid_t dead = fork();
+    if (dead == 0) _exit(0);
+    ASSERT_EQ(waitpid(dead, nullptr, 0), dead);
+    const String gone = std::to_string(dead), running = std::to_string(getppid());
+    const String stale[] = {".FRV_JS.7.jpg.tmp" + gone + "-3", ".FRV_JS.1.jpg.tmp" + gone + "-12",
+                            ".export__.gif.tmp" + gone + "-1"};
+    const String kept[] = {
+        ".FRV_JS.8.jpg.tmp" + running + "-1",  // its process runs
+        ".FRV_JS.9.jpg.tmp" + gone,            // names that only look alike
+        ".FRV_JS.9.jpg.tmp" + gone + "-",
+        ".FRV_JS.9.jpg.tmp" + gone + "-1~",
+        ".FRV_JS.9.jpg.tmp0" + gone + "-1",
+        ".FRV_JS.9.jpg.tmp" + gone + "-01",
+        ".FRV_JS.9.jpg.tmp-" + gone + "-1",
+        "FRV_JS.9.jpg.tmp" + gone + "-1",
+        "..tmp" + gone + "-1",
+        "notes.txt",
+        "inner/.FRV_JS.1.jpg.tmp" + gone + "-1",  // in another folder
+    };
+    for (const String& name : stale) Scratch.Write("DSP/" + name, "left");
+    for (const String& name : kept) Scratch.Write("DSP/" + name, "left");
+    TfrxJPEGExport jpeg(nullptr);
+    jpeg.SetShowProgress(false);
+    jpeg.SetSeparateFiles(true);
+    jpeg.SetFileName(Scratch.File("DSP/FRV_JS"));
+    ASSERT_TRUE(jpeg.Export(ReportSamples::Invoice())) << jpeg.ErrorText();
+    for (const String& name : stale) EXPECT_FALSE(FileExists(Scratch.File("DSP/" + name))) << name;
+    for (const String& name : kept) EXPECT_TRUE(FileExists(Scratch.File("DSP/" + name))) << name;
+    EXPECT_TRUE(FileExists(Scratch.File("DSP/FRV_JS.3.jpg")));
 }
 
 // The first frame of a GIF as colours, row by row.
