@@ -9,6 +9,7 @@
 #include "vcl/SysUtils.h"
 
 #include <gif_lib.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <array>
@@ -64,15 +65,23 @@ QRect Inked(const QImage& image) {
     return right < 0 ? QRect(0, 0, 1, 1) : QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
-// Runs make(i) for every i below count on every core and hands the results to take(i, result) on
-// this thread in the order of i, with a few pages at most made ahead. The pages are independent,
-// so the results are those of one thread working alone. While it waits, progress hears of the
-// page it waits for, so the windows keep painting; an error of make, or of progress or take
-// (EAbort included), stops the workers and passes on.
+// The cores this process may run on, which its affinity mask (taskset, a container's share) may
+// make fewer than the machine has.
+int UsableCores() {
+    cpu_set_t set;
+    if (::sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
+    return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
+
+// Runs make(i) for every i below count on every usable core and hands the results to take(i,
+// result) on this thread in the order of i, with a few pages at most made ahead. The pages are
+// independent, so the results are those of one thread working alone. While it waits, progress
+// hears of the page it waits for, so the windows keep painting; an error of make, or of progress
+// or take (EAbort included), stops the workers and passes on.
 template <class T>
 void InOrder(int count, const TExportProgress& progress, const std::function<T(int)>& make,
              const std::function<void(int, T&)>& take) {
-    const int threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    const int threads = UsableCores();
     const int ahead = 2 * threads;
     std::mutex mutex;
     std::condition_variable changed;

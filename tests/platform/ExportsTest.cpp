@@ -16,10 +16,12 @@
 #include "vcl/SysUtils.h"
 
 #include <gif_lib.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <set>
 #include <tuple>
 
@@ -314,6 +316,41 @@ TEST_F(ExportFailures, PagesMadeOnEveryCoreComeOutAsEachPageMadeAlone) {
     ExportGif(pages, Scratch.File("one.gif"), cropped);
     ExportGif(pages, Scratch.File("again.gif"), cropped);
     EXPECT_TRUE(Scratch.Read("one.gif") == Scratch.Read("again.gif"));
+}
+
+// The threads this process runs now.
+int Threads() {
+    int count = 0;
+    for ([[maybe_unused]] const auto& task : std::filesystem::directory_iterator("/proc/self/task")) ++count;
+    return count;
+}
+
+// The pages are drawn on as many threads as the process has cores to run on, which its affinity
+// mask (taskset) may make fewer than the machine's.
+TEST_F(ExportFailures, PicturesAreMadeOnNoMoreThreadsThanTheCoresTheProcessMayUse) {
+    cpu_set_t allowed;
+    ASSERT_EQ(sched_getaffinity(0, sizeof allowed, &allowed), 0);
+    int first = 0;
+    while (!CPU_ISSET(first, &allowed)) ++first;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(first, &one);
+    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    struct Restore {
+        cpu_set_t& allowed;
+        ~Restore() { sched_setaffinity(0, sizeof allowed, &allowed); }
+    } restore{allowed};
+    const TReportDocument pages = ReportSamples::LongReport(12);
+    // What drawing starts on first use runs before the threads are counted.
+    TReportDocument firstPage;
+    firstPage.Pages.push_back(pages.Pages.front());
+    ExportGif(firstPage, Scratch.File("first.gif"));
+    const int before = Threads();
+    int most = before;
+    TImageExportOptions options;
+    options.Progress = [&](int) { most = std::max(most, Threads()); };
+    ExportGif(pages, Scratch.File("all.gif"), options);
+    EXPECT_EQ(most - before, 1);
 }
 
 // Runs killed while they wrote page files leave hidden temporaries, also of pages a later run does
