@@ -353,6 +353,35 @@ TEST_F(ExportFailures, PicturesAreMadeOnNoMoreThreadsThanTheCoresTheProcessMayUs
     EXPECT_EQ(most - before, 1);
 }
 
+// The size of the largest file this process has open in the folder, named or not yet; -1 when
+// it has none open there.
+off_t LargestFileOpenIn(const String& folder) {
+    off_t largest = -1;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        const String target = std::filesystem::read_symlink(entry.path(), error).string();
+        struct stat st;
+        if (error || target.rfind(folder + "/", 0) != 0 || stat(entry.path().c_str(), &st) != 0) continue;
+        largest = std::max(largest, st.st_size);
+    }
+    return largest;
+}
+
+// A GIF of many pages is written as its frames are made, never held whole: as the last page is
+// reached, the frames before it are in the file being written already.
+TEST_F(ExportFailures, AGifOfManyPagesIsWrittenAsItsFramesAreMade) {
+    const TReportDocument pages = ReportSamples::LongReport(12);
+    off_t atLastPage = -1;
+    TImageExportOptions options;
+    options.Progress = [&](int pageNo) {
+        if (pageNo == pages.PageCount()) atLastPage = LargestFileOpenIn(Scratch.Path());
+    };
+    ExportGif(pages, Scratch.File("long.gif"), options);
+    const auto whole = static_cast<off_t>(Scratch.Read("long.gif").size());
+    EXPECT_GT(atLastPage, whole / 2);
+    EXPECT_LT(atLastPage, whole);
+}
+
 // Runs killed while they wrote page files leave hidden temporaries, also of pages a later run does
 // not write again. The next export into that folder removes them: only names as the program makes
 // them, and only of processes that no longer run.
