@@ -4,8 +4,8 @@
 // to their ink as the 4.x holder's filters do. Goal: each within 3 times the PDF's time.
 // Beside them the peak memory of the GIF against the PDF of the same 1,000 and 10,000 pages: each
 // export runs alone in a fresh process (this program started again with --export-memory KIND
-// PAGES), whose largest resident size is counted as /usr/bin/time counts it. Goal: the GIF's peak
-// within 2 times the PDF's.
+// PAGES), which makes the pages, exports them and tells its largest resident size since it
+// started. Goal: the GIF's peak within 2 times the PDF's.
 #include "bench/BenchStart.h"
 #include "bench/MedianReporter.h"
 #include "bench/ScratchFolder.h"
@@ -17,14 +17,12 @@
 #include "workbench/MFm.h"
 
 #include <benchmark/benchmark.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 
@@ -86,26 +84,38 @@ void BM_ExportPictureDocument(benchmark::State& state) {
     for (auto _ : state) viewer->popRtfJPGClick(viewer->popRtfJPG);
 }
 
-// What --export-memory runs in the fresh process: the pages made, then exported once.
+// The largest resident size of this process in kilobytes. Its own mark (VmHWM) starts afresh
+// with the program, where a parent's count of its child (ru_maxrss) also holds the parent's size
+// when the child was spawned.
+long PeakKb() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
+    return -1;
+}
+
+// What --export-memory runs in the fresh process: the pages made, exported once, and the peak told.
 int ExportAlone(const std::string& kind, int pages) {
     const TReportDocument document = ReportSamples::LongReport(pages);
     if (kind == "pdf") ExportPdfOf(document);
     else if (kind == "gif") ExportGifOf(document);
     else return 2;
+    std::printf("%ld\n", PeakKb());
     return 0;
 }
 
 // The largest resident size in megabytes of a fresh process that makes the pages and exports them;
 // negative when that process failed.
 double ExportPeakMb(const std::string& kind, int pages) {
-    const std::string count = std::to_string(pages);
-    const char* args[] = {"/proc/self/exe", "--export-memory", kind.c_str(), count.c_str(), nullptr};
-    pid_t pid = 0;
-    if (posix_spawn(&pid, args[0], nullptr, nullptr, const_cast<char* const*>(args), environ) != 0) return -1;
-    int status = 0;
-    rusage usage{};
-    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
-    return static_cast<double>(usage.ru_maxrss) / 1024;
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    const std::string command = "'" + self + "' --export-memory " + kind + " " + std::to_string(pages) + " 2>/dev/null";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return -1;
+    long kb = -1;
+    if (std::fscanf(pipe, "%ld", &kb) != 1) kb = -1;
+    if (pclose(pipe) != 0 || kb < 0) return -1;
+    return static_cast<double>(kb) / 1024;
 }
 
 std::map<std::string, double> peakMb;  // by kind and pages, "gif/10000"
