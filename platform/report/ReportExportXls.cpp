@@ -47,9 +47,9 @@ void DirectoryEntry(ByteWriter& w, const std::u16string& name, unsigned type, st
 // One stream, given in pieces, as a compound file: the stream in sectors 0 .. n-1, then the
 // directory, the FAT and the DIFAT. The pieces are written as they are, never joined.
 void WriteCompoundFile(const String& fileName, const std::u16string& streamName, const std::vector<std::string_view>& stream) {
-    std::size_t size = 0;
-    for (std::string_view piece : stream) size += piece.size();
-    size = std::max(size, kMiniStreamCutoff);
+    std::size_t bytes = 0;
+    for (std::string_view piece : stream) bytes += piece.size();
+    const std::size_t size = std::max(bytes, kMiniStreamCutoff);
     const std::uint32_t streamSectors = static_cast<std::uint32_t>((size + kSector - 1) / kSector);
     const std::uint32_t dirSector = streamSectors;
     std::uint32_t fatSectors = 1, difatSectors = 0;
@@ -107,9 +107,7 @@ void WriteCompoundFile(const String& fileName, const std::u16string& streamName,
     }
 
     header.Data().resize(kSector, '\0');
-    std::size_t written = 0;
-    for (std::string_view piece : stream) written += piece.size();
-    const std::string padding(streamSectors * kSector - written, '\0');
+    const std::string padding(streamSectors * kSector - bytes, '\0');
     WriteExport(fileName, [&](const TFileWriter& write) {
         write(header.Data().data(), header.Size());
         for (std::string_view piece : stream) write(piece.data(), piece.size());
