@@ -2,6 +2,10 @@
 // GIF, as one JPEG file a page, and the 4.x viewer's document of page pictures as its button makes
 // it (those JPEG files read back into the rich-text view and written as one RTF document), all cut
 // to their ink as the 4.x holder's filters do. Goal: each within 3 times the PDF's time.
+// Beside them the peak memory of the GIF against the PDF of the same 1,000 and 10,000 pages: each
+// export runs alone in a fresh process (this program started again with --export-memory KIND
+// PAGES), which makes the pages, exports them and tells its largest resident size since it
+// started. Goal: the GIF's peak within 2 times the PDF's.
 #include "bench/BenchStart.h"
 #include "bench/MedianReporter.h"
 #include "bench/ScratchFolder.h"
@@ -18,12 +22,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <string>
 
 namespace {
 
 constexpr int kPages = 1000;
 constexpr double kGoal = 3.0;
+constexpr double kMemoryGoal = 2.0;
 
 const TReportDocument& Pages() {
     static const TReportDocument pages = ReportSamples::LongReport(kPages);
@@ -32,14 +39,20 @@ const TReportDocument& Pages() {
 
 const std::string& Folder() { return ScratchFolder(); }
 
+void ExportPdfOf(const TReportDocument& pages) { ExportPdf(pages, Folder() + "/export__.pdf"); }
+
+void ExportGifOf(const TReportDocument& pages) {
+    TImageExportOptions options;
+    options.Crop = true;
+    ExportGif(pages, Folder() + "/export__.gif", options);
+}
+
 void BM_ExportPdf(benchmark::State& state) {
-    for (auto _ : state) ExportPdf(Pages(), Folder() + "/export__.pdf");
+    for (auto _ : state) ExportPdfOf(Pages());
 }
 
 void BM_ExportGif(benchmark::State& state) {
-    TImageExportOptions options;
-    options.Crop = true;
-    for (auto _ : state) ExportGif(Pages(), Folder() + "/export__.gif", options);
+    for (auto _ : state) ExportGifOf(Pages());
 }
 
 void BM_ExportJpegPages(benchmark::State& state) {
@@ -71,6 +84,67 @@ void BM_ExportPictureDocument(benchmark::State& state) {
     for (auto _ : state) viewer->popRtfJPGClick(viewer->popRtfJPG);
 }
 
+// The largest resident size of this process in kilobytes. Its own mark (VmHWM) starts afresh
+// with the program, where a parent's count of its child (ru_maxrss) also holds the parent's size
+// when the child was spawned.
+long PeakKb() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
+    return -1;
+}
+
+// What --export-memory runs in the fresh process: the pages made, exported once, and the peak told.
+int ExportAlone(const std::string& kind, int pages) {
+    const TReportDocument document = ReportSamples::LongReport(pages);
+    if (kind == "pdf") ExportPdfOf(document);
+    else if (kind == "gif") ExportGifOf(document);
+    else return 2;
+    std::printf("%ld\n", PeakKb());
+    return 0;
+}
+
+// The largest resident size in megabytes of a fresh process that makes the pages and exports them;
+// negative when that process failed.
+double ExportPeakMb(const std::string& kind, int pages) {
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    const std::string command = "'" + self + "' --export-memory " + kind + " " + std::to_string(pages) + " 2>/dev/null";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return -1;
+    long kb = -1;
+    if (std::fscanf(pipe, "%ld", &kb) != 1) kb = -1;
+    if (pclose(pipe) != 0 || kb < 0) return -1;
+    return static_cast<double>(kb) / 1024;
+}
+
+std::map<std::string, double> peakMb;  // by kind and pages, "gif/10000"
+
+void BM_ExportPeakMemory(benchmark::State& state, const std::string& kind) {
+    const int pages = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        const double mb = ExportPeakMb(kind, pages);
+        if (mb < 0) state.SkipWithError("the export's process failed");
+        state.counters["peak_MB"] = mb;
+        peakMb[kind + "/" + std::to_string(pages)] = mb;
+    }
+}
+
+void ConfigurePeak(benchmark::internal::Benchmark* benchmark) {
+    benchmark->Arg(kPages)->Arg(10 * kPages)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+}
+
+void PrintPeaks() {
+    for (int pages : {kPages, 10 * kPages}) {
+        const auto pdf = peakMb.find("pdf/" + std::to_string(pages));
+        const auto gif = peakMb.find("gif/" + std::to_string(pages));
+        if (pdf == peakMb.end() || gif == peakMb.end() || pdf->second <= 0 || gif->second <= 0) continue;
+        const double ratio = gif->second / pdf->second;
+        std::printf("Peak memory, %5d pages: GIF %6.0f MB, PDF %6.0f MB  %5.2f x  goal at most %.0f x: %s\n", pages,
+                    gif->second, pdf->second, ratio, kMemoryGoal, ratio <= kMemoryGoal ? "met" : "not met");
+    }
+}
+
 void Configure(benchmark::internal::Benchmark* benchmark) {
     benchmark->Unit(benchmark::kMillisecond)->MinTime(1)->UseRealTime()->Repetitions(3)->DisplayAggregatesOnly(true);
 }
@@ -79,15 +153,23 @@ BENCHMARK(BM_ExportPdf)->Apply(Configure);
 BENCHMARK(BM_ExportGif)->Apply(Configure);
 BENCHMARK(BM_ExportJpegPages)->Apply(Configure);
 BENCHMARK(BM_ExportPictureDocument)->Apply(Configure);
+BENCHMARK_CAPTURE(BM_ExportPeakMemory, Pdf, std::string("pdf"))->Apply(ConfigurePeak);
+BENCHMARK_CAPTURE(BM_ExportPeakMemory, Gif, std::string("gif"))->Apply(ConfigurePeak);
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 4 && std::string(argv[1]) == "--export-memory") {
+        int alone = 1;
+        if (!StartBenchmarks(alone, argv)) return 1;
+        return ExportAlone(argv[2], std::atoi(argv[3]));
+    }
     if (!StartBenchmarks(argc, argv)) return 1;
     Pages().Pages.front().Objects();
     MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
+    PrintPeaks();
     auto pdf = reporter.Median.find("BM_ExportPdf");
     if (pdf == reporter.Median.end()) return reporter.Failed ? 1 : 0;
     std::printf("\n%d pages on %ld cores, against the PDF (%.0f ms):\n", kPages, sysconf(_SC_NPROCESSORS_ONLN), pdf->second);

@@ -89,12 +89,14 @@ std::vector<const TReportPage*> PagePointers(const TReportDocument& pages, int f
 
 namespace {
 
-// A file error raised as the export's own: it names the file already.
+// A file error raised as the export's own: it names the file already. A cancel stays a cancel.
 template <class Write>
 void AsExportError(const Write& write) {
     try {
         write();
     } catch (const EReportError&) {
+        throw;
+    } catch (const EAbort&) {
         throw;
     } catch (const Exception& e) {
         throw EReportError(e.what());
@@ -104,7 +106,21 @@ void AsExportError(const Write& write) {
 }  // namespace
 
 void WriteExport(const String& fileName, const std::string& bytes, TSaveFlush flush) {
-    AsExportError([&] { SaveFileAtomically(fileName, bytes.data(), bytes.size(), flush); });
+    WriteExport(fileName, {std::string_view(bytes)}, flush);
+}
+
+void WriteExport(const String& fileName, std::initializer_list<std::string_view> pieces, TSaveFlush flush) {
+    WriteExport(
+        fileName,
+        [pieces](const TFileWriter& write) {
+            for (std::string_view piece : pieces) write(piece.data(), piece.size());
+        },
+        flush);
+}
+
+void WriteExport(const String& fileName, const std::function<void(const TFileWriter& write)>& content,
+                 TSaveFlush flush) {
+    AsExportError([&] { SaveFileAtomically(fileName, content, flush); });
 }
 
 void FlushExports(const String& folder) {
@@ -173,6 +189,9 @@ String RunExport(const String& fileName, int pageCount, bool showProgress,
                  const std::function<void(const TExportProgress&)>& write) {
     try {
         if (fileName.empty()) throw EReportError("не задано имя файла для экспорта");
+        // Runs killed while they exported here left their temporary files, of pages this run may
+        // not write again.
+        RemoveStaleTemporaries(ExtractFileDir(fileName));
         ExportBusy busy(pageCount, showProgress);
         write([&busy](int pageNo) { busy.Step(pageNo); });
         return {};

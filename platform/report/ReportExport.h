@@ -1,9 +1,11 @@
 // Writers of prepared pages into files that other programs open: Excel workbooks (BIFF8 in a
 // compound file, and SpreadsheetML 2003), RTF, PDF, and the pages as GIF or JPEG pictures.
 //
-// Every writer makes the whole file in memory first and then replaces the target in one step
-// (SaveFileAtomically): a failed export leaves an older file of that name as it was. A failure
-// raises EReportError with the file's name and the reason.
+// Every writer replaces the target in one step (SaveFileAtomically): a failed export leaves an
+// older file of that name as it was. A failure raises EReportError with the file's name and the
+// reason. The GIF's frames and the page files are written as they are made, so memory does not
+// grow with the pages; the other formats hold their body once (the fonts, styles or offsets it
+// refers to come before it) and write it with no joined copy.
 #pragma once
 
 #include "report/ReportModel.h"
@@ -91,7 +93,8 @@ std::vector<String> ExportGif(const TReportDocument& pages, const String& fileNa
 std::vector<String> ExportJpeg(const TReportDocument& pages, const String& fileName,
                                const TImageExportOptions& options = {});
 // Runs an export of that many pages for a filter: answers "" when it wrote its file, else the
-// reason it did not (a missing file name included). With showProgress the progress window shows
+// reason it did not (a missing file name included). It first removes from the file's folder the
+// temporary files that runs killed while replacing files there left (RemoveStaleTemporaries). With showProgress the progress window shows
 // the pages as the writer reaches them, and its Cancel raises EAbort, which passes on; otherwise
 // the hourglass shows. Either way the windows keep painting, take no input meanwhile, and input
 // that arrived during the export is dropped.

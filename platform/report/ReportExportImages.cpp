@@ -9,6 +9,7 @@
 #include "vcl/SysUtils.h"
 
 #include <gif_lib.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <array>
@@ -64,15 +65,23 @@ QRect Inked(const QImage& image) {
     return right < 0 ? QRect(0, 0, 1, 1) : QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
-// Runs make(i) for every i below count on every core and hands the results to take(i, result) on
-// this thread in the order of i, with a few pages at most made ahead. The pages are independent,
-// so the results are those of one thread working alone. While it waits, progress hears of the
-// page it waits for, so the windows keep painting; an error of make, or of progress or take
-// (EAbort included), stops the workers and passes on.
+// The cores this process may run on, which its affinity mask (taskset, a container's share) may
+// make fewer than the machine has.
+int UsableCores() {
+    cpu_set_t set;
+    if (::sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
+    return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
+
+// Runs make(i) for every i below count on every usable core and hands the results to take(i,
+// result) on this thread in the order of i, with a few pages at most made ahead. The pages are
+// independent, so the results are those of one thread working alone. While it waits, progress
+// hears of the page it waits for, so the windows keep painting; an error of make, or of progress
+// or take (EAbort included), stops the workers and passes on.
 template <class T>
 void InOrder(int count, const TExportProgress& progress, const std::function<T(int)>& make,
              const std::function<void(int, T&)>& take) {
-    const int threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    const int threads = UsableCores();
     const int ahead = 2 * threads;
     std::mutex mutex;
     std::condition_variable changed;
@@ -145,6 +154,15 @@ void InOrder(int count, const TExportProgress& progress, const std::function<T(i
     }
 }
 
+// The part of the picture inside rect, sharing its pixels: a cropped page costs no second copy of
+// itself on each worker.
+QImage Part(const QImage& image, const QRect& rect) {
+    auto* whole = new QImage(image);
+    const uchar* first = whole->constScanLine(rect.top()) + static_cast<std::size_t>(rect.left() * whole->depth() / 8);
+    return QImage(first, rect.width(), rect.height(), whole->bytesPerLine(), whole->format(),
+                  [](void* kept) { delete static_cast<QImage*>(kept); }, whole);
+}
+
 // The pages' pictures, each drawn when it is asked for (a long report's pictures would not fit in
 // memory together), on any thread. Cropping cuts every page to the part that shows ink on any of
 // them.
@@ -167,7 +185,7 @@ public:
     int Count() const { return FPages.PageCount(); }
     QImage At(int index) const {
         const QImage image = PagePicture(FPages.Pages[static_cast<std::size_t>(index)])->Image();
-        return FCrop ? image.copy(FInked.intersected(image.rect())) : image;
+        return FCrop ? Part(image, FInked.intersected(image.rect())) : image;
     }
     // The largest picture's size.
     QSize MaxSize() const { return FInked.size().expandedTo(QSize(1, 1)); }
@@ -457,13 +475,16 @@ std::vector<String> ExportGif(const TReportDocument& pages, const String& fileNa
     const PagePictures pictures(pages, options.Crop, options.Progress);
     if (!options.SeparateFiles) {
         const bool animated = pictures.Count() > 1;
-        std::string bytes = GifWriter(fileName, animated ? pictures.MaxSize() : pictures.At(0).size(), animated).Finish();
-        const std::string trailer = bytes.substr(kGifHead);
-        bytes.resize(kGifHead);
-        InOrder<std::string>(
-            pictures.Count(), options.Progress, [&](int i) { return GifFrameBytes(pictures.At(i), animated, fileName); },
-            [&](int, std::string& frame) { bytes += frame; });
-        WriteExport(fileName, bytes + trailer);
+        // The head and the trailer of a GIF without frames; the frames go between them as they are
+        // made, so a long report's GIF is never in memory whole.
+        const std::string empty = GifWriter(fileName, animated ? pictures.MaxSize() : pictures.At(0).size(), animated).Finish();
+        WriteExport(fileName, [&](const TFileWriter& write) {
+            write(empty.data(), kGifHead);
+            InOrder<std::string>(
+                pictures.Count(), options.Progress, [&](int i) { return GifFrameBytes(pictures.At(i), animated, fileName); },
+                [&](int, std::string& frame) { write(frame.data(), frame.size()); });
+            write(empty.data() + kGifHead, empty.size() - kGifHead);
+        });
         return {fileName};
     }
     // Each page's file is written where it is made: the files are independent too. They reach the
@@ -485,7 +506,7 @@ std::vector<String> ExportJpeg(const TReportDocument& pages, const String& fileN
     RequirePages(pages, fileName);
     const PagePictures pictures(pages, options.Crop, options.Progress);
     auto write = [&](const String& name, const std::vector<std::uint8_t>& data, TSaveFlush flush) {
-        WriteExport(name, std::string(data.begin(), data.end()), flush);
+        WriteExport(name, [&](const TFileWriter& to) { to(data.data(), data.size()); }, flush);
     };
     if (!options.SeparateFiles) {
         write(fileName, Jpeg(Stacked(pictures, fileName, options.Progress), options.Quality), sfNow);

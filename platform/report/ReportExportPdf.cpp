@@ -61,21 +61,22 @@ long NumberAfter(std::string_view text, std::string_view key) {
 }
 
 // Replaces the writer's information dictionary by one with every field of options, keeping the
-// producer and the creation date it wrote: a new version of the same object, a cross-reference
-// section for it and a trailer that points back to the writer's.
-void AddDocumentInfo(std::string& pdf, const TPdfExportOptions& options, const String& fileName) {
+// producer and the creation date it wrote: the update to append to the writer's document, a new
+// version of the same object, a cross-reference section for it and a trailer that points back to
+// the writer's.
+std::string DocumentInfoUpdate(std::string_view pdf, const TPdfExportOptions& options, const String& fileName) {
     const std::size_t trailerAt = pdf.rfind("trailer");
     const std::size_t startAt = pdf.rfind("startxref");
-    const long info = NumberAfter(std::string_view(pdf).substr(trailerAt == std::string::npos ? 0 : trailerAt), "/Info");
-    const long previous = NumberAfter(std::string_view(pdf).substr(startAt == std::string::npos ? 0 : startAt), "startxref");
-    const std::size_t dictOpen = trailerAt == std::string::npos ? trailerAt : pdf.find("<<", trailerAt);
-    const std::size_t dictClose = startAt == std::string::npos ? startAt : pdf.rfind(">>", startAt);
+    const long info = NumberAfter(pdf.substr(trailerAt == std::string_view::npos ? 0 : trailerAt), "/Info");
+    const long previous = NumberAfter(pdf.substr(startAt == std::string_view::npos ? 0 : startAt), "startxref");
+    const std::size_t dictOpen = trailerAt == std::string_view::npos ? trailerAt : pdf.find("<<", trailerAt);
+    const std::size_t dictClose = startAt == std::string_view::npos ? startAt : pdf.rfind(">>", startAt);
     const std::string objectHead = "\n" + std::to_string(info) + " 0 obj";
     const std::size_t objectAt = pdf.find(objectHead);
-    if (trailerAt == std::string::npos || startAt < trailerAt || info <= 0 || previous <= 0 || dictOpen > dictClose ||
-        objectAt == std::string::npos)
+    if (trailerAt == std::string_view::npos || startAt < trailerAt || info <= 0 || previous <= 0 || dictOpen > dictClose ||
+        objectAt == std::string_view::npos)
         ReportWriteFail(fileName, "не удалось записать сведения о документе PDF");
-    const std::string_view oldInfo = std::string_view(pdf).substr(objectAt, pdf.find("endobj", objectAt) - objectAt);
+    const std::string_view oldInfo = pdf.substr(objectAt, pdf.find("endobj", objectAt) - objectAt);
 
     std::string update = "\n";
     const std::size_t offset = pdf.size() + update.size();
@@ -93,9 +94,10 @@ void AddDocumentInfo(std::string& pdf, const TPdfExportOptions& options, const S
     char entry[21];
     std::snprintf(entry, sizeof entry, "%010zu 00000 n\r\n", offset);
     update += "xref\n" + std::to_string(info) + " 1\n" + entry;
-    update += "trailer\n<<\n/Prev " + std::to_string(previous) + "\n" + pdf.substr(dictOpen + 2, dictClose - dictOpen - 2) +
-              ">>\nstartxref\n" + std::to_string(xrefAt) + "\n%%EOF\n";
-    pdf += update;
+    update += "trailer\n<<\n/Prev " + std::to_string(previous) + "\n";
+    update += pdf.substr(dictOpen + 2, dictClose - dictOpen - 2);
+    update += ">>\nstartxref\n" + std::to_string(xrefAt) + "\n%%EOF\n";
+    return update;
 }
 
 }  // namespace
@@ -129,7 +131,6 @@ void ExportPdf(const TReportDocument& pages, const String& fileName, const TPdfE
         }
         painter.end();
     }
-    std::string pdf(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-    AddDocumentInfo(pdf, options, fileName);
-    WriteExport(fileName, pdf);
+    const std::string_view pdf(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    WriteExport(fileName, {pdf, DocumentInfoUpdate(pdf, options, fileName)});
 }

@@ -290,13 +290,14 @@ void ExportRtf(const TReportDocument& pages, const String& fileName, const TRtfE
         if (i > 0) body += "\\sect\n";
         body += Section(page) + FloatingPictures(page) + PageTable(page, tables);
     }
-    String rtf = "{\\rtf1\\ansi\\ansicpg1251\\deff0\\deflang1049\\uc1\n" + tables.Rtf();
-    rtf += "{\\info{\\author " + RtfText(options.Creator) + "}}\n";
+    // The tables the body refers to come first; the body is written as it is, not copied after them.
+    String head = "{\\rtf1\\ansi\\ansicpg1251\\deff0\\deflang1049\\uc1\n" + tables.Rtf();
+    head += "{\\info{\\author " + RtfText(options.Creator) + "}}\n";
     if (pages.PageCount() > 0) {
         const TReportPage& first = pages.Pages.front();
-        rtf += "\\paperw" + std::to_string(TwipsOfMM(first.PaperWidth)) + "\\paperh" +
-               std::to_string(TwipsOfMM(first.PaperHeight)) + "\n";
+        head += "\\paperw" + std::to_string(TwipsOfMM(first.PaperWidth)) + "\\paperh" +
+                std::to_string(TwipsOfMM(first.PaperHeight)) + "\n";
     }
-    rtf += body + kTinyParagraph + "\\par\n}\n";
-    WriteExport(fileName, rtf);
+    const String tail = String(kTinyParagraph) + "\\par\n}\n";
+    WriteExport(fileName, {head, body, tail});
 }

@@ -44,11 +44,13 @@ void DirectoryEntry(ByteWriter& w, const std::u16string& name, unsigned type, st
     w.U32(0);
 }
 
-// One stream in a compound file, in sectors 0 .. n-1, then the directory, the FAT and the DIFAT.
-std::string CompoundFile(const std::u16string& streamName, std::string stream) {
-    if (stream.size() < kMiniStreamCutoff) stream.resize(kMiniStreamCutoff, '\0');
-    const std::uint32_t streamSectors = static_cast<std::uint32_t>((stream.size() + kSector - 1) / kSector);
-    stream.resize(streamSectors * kSector, '\0');
+// One stream, given in pieces, as a compound file: the stream in sectors 0 .. n-1, then the
+// directory, the FAT and the DIFAT. The pieces are written as they are, never joined.
+void WriteCompoundFile(const String& fileName, const std::u16string& streamName, const std::vector<std::string_view>& stream) {
+    std::size_t bytes = 0;
+    for (std::string_view piece : stream) bytes += piece.size();
+    const std::size_t size = std::max(bytes, kMiniStreamCutoff);
+    const std::uint32_t streamSectors = static_cast<std::uint32_t>((size + kSector - 1) / kSector);
     const std::uint32_t dirSector = streamSectors;
     std::uint32_t fatSectors = 1, difatSectors = 0;
     for (;;) {
@@ -84,7 +86,7 @@ std::string CompoundFile(const std::u16string& streamName, std::string stream) {
 
     ByteWriter directory;
     DirectoryEntry(directory, u"Root Entry", 5, 1, kEndOfChain, 0);
-    DirectoryEntry(directory, streamName, 2, kNoStream, 0, static_cast<std::uint32_t>(stream.size()));
+    DirectoryEntry(directory, streamName, 2, kNoStream, 0, streamSectors * static_cast<std::uint32_t>(kSector));
     DirectoryEntry(directory, u"", 0, kNoStream, 0, 0);
     DirectoryEntry(directory, u"", 0, kNoStream, 0, 0);
 
@@ -104,13 +106,15 @@ std::string CompoundFile(const std::u16string& streamName, std::string stream) {
         difat.U32(s + 1 < difatSectors ? firstDifat + s + 1 : kEndOfChain);
     }
 
-    std::string file = header.Data();
-    file.resize(kSector, '\0');
-    file += stream;
-    file += directory.Data();
-    file += fat.Data();
-    file += difat.Data();
-    return file;
+    header.Data().resize(kSector, '\0');
+    const std::string padding(streamSectors * kSector - bytes, '\0');
+    WriteExport(fileName, [&](const TFileWriter& write) {
+        write(header.Data().data(), header.Size());
+        for (std::string_view piece : stream) write(piece.data(), piece.size());
+        for (std::string_view rest : {std::string_view(padding), std::string_view(directory.Data()),
+                                      std::string_view(fat.Data()), std::string_view(difat.Data())})
+            write(rest.data(), rest.size());
+    });
 }
 
 // ---- BIFF8 records -------------------------------------------------------------------------------
@@ -622,7 +626,8 @@ void ExportXls(const TReportDocument& pages, const String& fileName, const TXlsE
         offsets[i] = static_cast<std::uint32_t>(at);
         at += sheetStreams[i].size();
     }
-    std::string workbook = globals(offsets);
-    for (const std::string& s : sheetStreams) workbook += s;
-    WriteExport(fileName, CompoundFile(u"Workbook", std::move(workbook)));
+    const std::string head = globals(offsets);
+    std::vector<std::string_view> workbook{head};
+    workbook.insert(workbook.end(), sheetStreams.begin(), sheetStreams.end());
+    WriteCompoundFile(fileName, u"Workbook", workbook);
 }

@@ -146,9 +146,9 @@ void ExportSpreadsheetML(const TReportDocument& pages, const String& fileName, c
            "\" ss:ExpandedRowCount=\"" + std::to_string(std::max(1, grid.RowCount())) +
            "\" x:FullColumns=\"1\" x:FullRows=\"1\">\n";
     for (double width : grid.ColumnWidths) xml += "   <Column ss:AutoFitWidth=\"0\" ss:Width=\"" + Points(width) + "\"/>\n";
-    xml += table;
-    xml += "  </Table>\n" + WorksheetOptions(pages);
-    if (options.PageBreaks) xml += RowBreaks(grid);
-    xml += " </Worksheet>\n</Workbook>\n";
-    WriteExport(fileName, xml);
+    // The table is written as it is, not copied after the styles it refers to.
+    String tail = "  </Table>\n" + WorksheetOptions(pages);
+    if (options.PageBreaks) tail += RowBreaks(grid);
+    tail += " </Worksheet>\n</Workbook>\n";
+    WriteExport(fileName, {xml, table, tail});
 }

@@ -6,7 +6,9 @@
 #include "report/ReportGrid.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 
 namespace report_export {
 
@@ -49,6 +51,12 @@ std::vector<const TReportPage*> PagePointers(const TReportDocument& pages, int f
 
 // Writes the bytes over the file in one step; raises EReportError naming the file on failure.
 void WriteExport(const String& fileName, const std::string& bytes, TSaveFlush flush = sfNow);
+// The same for a file of several pieces, written one after the other with no copy of them joined.
+void WriteExport(const String& fileName, std::initializer_list<std::string_view> pieces, TSaveFlush flush = sfNow);
+// The same for a file made piece by piece: content hands each piece to write as it is made and may
+// be asked for again from its start (SaveFileAtomically).
+void WriteExport(const String& fileName, const std::function<void(const TFileWriter& write)>& content,
+                 TSaveFlush flush = sfNow);
 // Flushes the files an export wrote with sfLater into the folder.
 void FlushExports(const String& folder);
 

@@ -13,9 +13,12 @@
 #include <atomic>
 #include <cctype>
 #include <cerrno>
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -155,23 +158,58 @@ String TempName(const String& target) {
     return ExtractFilePath(target) + TempStem(target) + std::to_string(::getpid()) + "-" + std::to_string(++serial);
 }
 
-// Removes the temporary files of this target that processes killed while replacing it left.
+// The digits at the end of text as a number; 0 when there are none, they start with a zero or the
+// number is too large. end becomes where they start.
+long TrailingNumber(std::string_view text, std::size_t& end) {
+    std::size_t start = end;
+    while (start > 0 && std::isdigit(static_cast<unsigned char>(text[start - 1]))) --start;
+    long number = 0;
+    if (start == end || text[start] == '0' ||
+        std::from_chars(text.data() + start, text.data() + end, number).ec != std::errc())
+        return 0;
+    end = start;
+    return number;
+}
+
+// The process that named a temporary file, and the name of the file it was replacing; pid 0 when
+// the name is not exactly of TempName's pattern.
+struct TempNameParts {
+    pid_t Pid = 0;
+    std::string_view Target;
+};
+
+TempNameParts PartsOfTempName(std::string_view name) {
+    constexpr std::string_view kTmp = ".tmp";
+    std::size_t end = name.size();
+    if (TrailingNumber(name, end) == 0 || end == 0 || name[--end] != '-') return {};
+    const long pid = TrailingNumber(name, end);
+    if (pid <= 0 || pid > std::numeric_limits<pid_t>::max() || end < kTmp.size() + 2 || name[0] != '.' ||
+        name.substr(end - kTmp.size(), kTmp.size()) != kTmp)
+        return {};
+    return {static_cast<pid_t>(pid), name.substr(1, end - kTmp.size() - 1)};
+}
+
+// A process that may still be writing its temporary file: this one, and any running one, whatever
+// program it is (a reused number might belong to a program that names its files alike).
+bool MayStillWrite(pid_t pid) { return pid == ::getpid() || ::kill(pid, 0) == 0 || errno != ESRCH; }
+
+}  // namespace
+
 void RemoveStaleTemporaries(const String& folder, const String& target) {
-    const String stem = TempStem(target);
-    DIR* dir = ::opendir(folder.c_str());
+    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
     if (!dir) return;
+    const String targetName = ExtractFileName(target);
     std::vector<String> stale;
     while (dirent* entry = ::readdir(dir)) {
-        const char* name = entry->d_name;
-        if (std::strncmp(name, stem.c_str(), stem.size()) != 0) continue;
-        char* end = nullptr;
-        long pid = std::strtol(name + stem.size(), &end, 10);
-        if (end == name + stem.size() || *end != '-' || pid <= 0 || pid == ::getpid()) continue;
-        if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) stale.push_back(name);
+        const TempNameParts parts = PartsOfTempName(entry->d_name);
+        if (parts.Pid == 0 || (!target.empty() && parts.Target != targetName)) continue;
+        if (!MayStillWrite(parts.Pid)) stale.push_back(entry->d_name);
     }
+    for (const String& name : stale) ::unlinkat(::dirfd(dir), name.c_str(), 0);
     ::closedir(dir);
-    for (const String& name : stale) ::unlink((folder + "/" + name).c_str());
 }
+
+namespace {
 
 using TFileContent = std::function<void(const TFileWriter&)>;
 

@@ -141,6 +141,11 @@ void SaveFileAtomically(const String& fileName, const std::function<void(const T
 // Flushes to the disk whatever was written on the file system that holds the folder; raises
 // EFCreateError naming the folder when the system cannot.
 void FlushFileSystem(const String& folder);
+// Removes from the folder the temporary files that replacements of target (of any file when target
+// is empty) left when their process was killed: only names exactly as a replacement makes them
+// (".NAME.tmpPID-N"), and only those whose process no longer runs. A folder that cannot be read
+// is left as it is.
+void RemoveStaleTemporaries(const String& folder, const String& target = "");
 
 // ---- Streams -------------------------------------------------------------------------------------
 

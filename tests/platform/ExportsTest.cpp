@@ -16,8 +16,12 @@
 #include "vcl/SysUtils.h"
 
 #include <gif_lib.h>
+#include <sched.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <set>
 #include <tuple>
 
@@ -404,6 +408,105 @@ TEST_F(ExportFailures, PagesMadeOnEveryCoreComeOutAsEachPageMadeAlone) {
     ExportGif(pages, Scratch.File("one.gif"), cropped);
     ExportGif(pages, Scratch.File("again.gif"), cropped);
     EXPECT_TRUE(Scratch.Read("one.gif") == Scratch.Read("again.gif"));
+}
+
+// The threads this process runs now.
+int Threads() {
+    int count = 0;
+    for ([[maybe_unused]] const auto& task : std::filesystem::directory_iterator("/proc/self/task")) ++count;
+    return count;
+}
+
+// The pages are drawn on as many threads as the process has cores to run on, which its affinity
+// mask (taskset) may make fewer than the machine's.
+TEST_F(ExportFailures, PicturesAreMadeOnNoMoreThreadsThanTheCoresTheProcessMayUse) {
+    cpu_set_t allowed;
+    ASSERT_EQ(sched_getaffinity(0, sizeof allowed, &allowed), 0);
+    int first = 0;
+    while (!CPU_ISSET(first, &allowed)) ++first;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(first, &one);
+    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    struct Restore {
+        cpu_set_t& allowed;
+        ~Restore() { sched_setaffinity(0, sizeof allowed, &allowed); }
+    } restore{allowed};
+    const TReportDocument pages = ReportSamples::LongReport(12);
+    // What drawing starts on first use runs before the threads are counted.
+    TReportDocument firstPage;
+    firstPage.Pages.push_back(pages.Pages.front());
+    ExportGif(firstPage, Scratch.File("first.gif"));
+    const int before = Threads();
+    int most = before;
+    TImageExportOptions options;
+    options.Progress = [&](int) { most = std::max(most, Threads()); };
+    ExportGif(pages, Scratch.File("all.gif"), options);
+    EXPECT_EQ(most - before, 1);
+}
+
+// The size of the largest file this process has open in the folder, named or not yet; -1 when
+// it has none open there.
+off_t LargestFileOpenIn(const String& folder) {
+    off_t largest = -1;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        const String target = std::filesystem::read_symlink(entry.path(), error).string();
+        struct stat st;
+        if (error || target.rfind(folder + "/", 0) != 0 || stat(entry.path().c_str(), &st) != 0) continue;
+        largest = std::max(largest, st.st_size);
+    }
+    return largest;
+}
+
+// A GIF of many pages is written as its frames are made, never held whole: as the last page is
+// reached, the frames before it are in the file being written already.
+TEST_F(ExportFailures, AGifOfManyPagesIsWrittenAsItsFramesAreMade) {
+    const TReportDocument pages = ReportSamples::LongReport(12);
+    off_t atLastPage = -1;
+    TImageExportOptions options;
+    options.Progress = [&](int pageNo) {
+        if (pageNo == pages.PageCount()) atLastPage = LargestFileOpenIn(Scratch.Path());
+    };
+    ExportGif(pages, Scratch.File("long.gif"), options);
+    const auto whole = static_cast<off_t>(Scratch.Read("long.gif").size());
+    EXPECT_GT(atLastPage, whole / 2);
+    EXPECT_LT(atLastPage, whole);
+}
+
+// Runs killed while they wrote page files leave hidden temporaries, also of pages a later run does
+// not write again. The next export into that folder removes them: only names as the program makes
+// them, and only of processes that no longer run.
+TEST_F(ExportFailures, AnExportRemovesWhatKilledRunsLeftInItsFolder) {
+    pid_t dead = fork();
+    if (dead == 0) _exit(0);
+    ASSERT_EQ(waitpid(dead, nullptr, 0), dead);
+    const String gone = std::to_string(dead), running = std::to_string(getppid());
+    const String stale[] = {".FRV_JS.7.jpg.tmp" + gone + "-3", ".FRV_JS.1.jpg.tmp" + gone + "-12",
+                            ".export__.gif.tmp" + gone + "-1"};
+    const String kept[] = {
+        ".FRV_JS.8.jpg.tmp" + running + "-1",  // its process runs
+        ".FRV_JS.9.jpg.tmp" + gone,            // names that only look alike
+        ".FRV_JS.9.jpg.tmp" + gone + "-",
+        ".FRV_JS.9.jpg.tmp" + gone + "-1~",
+        ".FRV_JS.9.jpg.tmp0" + gone + "-1",
+        ".FRV_JS.9.jpg.tmp" + gone + "-01",
+        ".FRV_JS.9.jpg.tmp-" + gone + "-1",
+        "FRV_JS.9.jpg.tmp" + gone + "-1",
+        "..tmp" + gone + "-1",
+        "notes.txt",
+        "inner/.FRV_JS.1.jpg.tmp" + gone + "-1",  // in another folder
+    };
+    for (const String& name : stale) Scratch.Write("DSP/" + name, "left");
+    for (const String& name : kept) Scratch.Write("DSP/" + name, "left");
+    TfrxJPEGExport jpeg(nullptr);
+    jpeg.SetShowProgress(false);
+    jpeg.SetSeparateFiles(true);
+    jpeg.SetFileName(Scratch.File("DSP/FRV_JS"));
+    ASSERT_TRUE(jpeg.Export(ReportSamples::Invoice())) << jpeg.ErrorText();
+    for (const String& name : stale) EXPECT_FALSE(FileExists(Scratch.File("DSP/" + name))) << name;
+    for (const String& name : kept) EXPECT_TRUE(FileExists(Scratch.File("DSP/" + name))) << name;
+    EXPECT_TRUE(FileExists(Scratch.File("DSP/FRV_JS.3.jpg")));
 }
 
 // The first frame of a GIF as colours, row by row.
