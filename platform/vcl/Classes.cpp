@@ -313,7 +313,7 @@ void SaveFileAtomically(const String& fileName, const std::function<void(const T
     if (!S_ISDIR(folderStat.st_mode)) SaveError(fileName, ENOTDIR, exists);
     if (!(folderStat.st_mode & S_IWUSR)) SaveError(fileName, EACCES, exists);
 
-    RemoveStaleTemporaries(folder, target);
+    if (flush == sfNow) RemoveStaleTemporaries(folder, target);
     // A new file is created with the default permissions (umask applies).
     const struct stat* old = exists ? &st : nullptr;
     String temp;

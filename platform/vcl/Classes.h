@@ -128,7 +128,10 @@ public:
 // is replaced. On any failure the old file stays as it was, the temporary file is removed and
 // EFCreateError is raised.
 // How a replacement reaches the disk: flushed before the call returns, or later, with many files
-// written together, by one FlushFileSystem before their work counts as done.
+// written together, by one FlushFileSystem before their work counts as done. A save flushed now
+// first removes what killed replacements of its file left (RemoveStaleTemporaries); the writer of
+// many files removes them once for its folder instead, so that a folder of thousands of files is
+// not read once for each.
 enum TSaveFlush { sfNow, sfLater };
 void SaveFileAtomically(const String& fileName, const void* data, std::size_t size, TSaveFlush flush = sfNow);
 // The same for content made piece by piece: content hands each piece to write as it is made, so a
