@@ -199,11 +199,9 @@ void TfmM::FormActivate(TObject*) {
     }
     String ext = AnsiLowerCase(ExtractFileExt(CommandLineFile));
     if (IsReportExt(ext)) {
-        AppendIfMissing(RecentRazaved, CommandLineFile);
-        ViewReport(CommandLineFile);
+        OpenListed(RecentRazaved, CommandLineFile, &TfmM::ViewReport);
     } else if (IsTemplateExt(ext)) {
-        AppendIfMissing(RecentTemplates, CommandLineFile);
-        EditTemplate(CommandLineFile);
+        OpenListed(RecentTemplates, CommandLineFile, &TfmM::EditTemplate);
     } else {
         CommandLineFile.clear();
     }
@@ -334,12 +332,7 @@ void TfmM::ChooseRecentFile(TOpenDialogEx* dialog, TStringList* list, const Stri
     dialog->SetFilter(title + filterSuffix);
     dialog->SetInitialDir(gmqDirectoryExists(folder) ? folder : gmqExeDir());
     if (!dialog->Execute()) return;
-    String chosen = dialog->FileName();
-    if (RecentIndexOf(list, chosen) == -1) {
-        while (list->Count() > GMaxItems - 1) list->Delete(list->Count() - 1);
-        list->Add(chosen);
-    }
-    (this->*open)(chosen);
+    OpenListed(list, dialog->FileName(), open);
 }
 
 void TfmM::RecentReportClick(TObject* sender) {
@@ -420,6 +413,18 @@ void TfmM::PutNewTemplateFirst(const String& savedName, const String& ext) {
     }
 }
 
+void TfmM::OpenListed(TStringList* list, const String& fileName, void (TfmM::*open)(const String&)) {
+    TStringList before;
+    before.Assign(list);
+    AppendIfMissing(list, fileName);
+    try {
+        (this->*open)(fileName);
+    } catch (...) {
+        list->Assign(&before);
+        throw;
+    }
+}
+
 void TfmM::AppendIfMissing(TStringList* list, const String& fileName) {
     if (RecentIndexOf(list, fileName) != -1) return;
     while (list->Count() > GMaxItems - 1) list->Delete(list->Count() - 1);
@@ -466,8 +471,7 @@ void TfmM::ViewReport(const String& fileName) {
     } else if (ext == ".fp3" || ext == ".f3z") {
         fmFrvm4 = new TfmFrvm4(this);
         try {
-            if (ext == ".fp3") fmFrvm4->frDes->PreviewPages()->LoadFromFile(fileName, true);
-            else fmFrc4->LoadCompressedReport(fileName, fmFrvm4->frPview);
+            fmFrvm4->ReadPages(fileName);
             fmFrvm4->ReportFileName = fileName;
             fmFrvm4->ShowFullPath = GFullPath;
             fmFrvm4->ShowModal();
