@@ -25,6 +25,9 @@ namespace {
 
 constexpr int StartingBit = 31;
 
+// Posted to the main window for each handed-over file that could not be opened.
+constexpr UINT WM_TELLHANDOVERFAILURE = WM_USER + 1;
+
 TMenuItem* NewItem(TComponent* owner, TMenuItem* parent, const String& name, const String& caption,
                    int imageIndex = -1) {
     auto* item = new TMenuItem(owner);
@@ -512,11 +515,11 @@ void TfmM::EditTemplate(const String& fileName) {
 // Hand-over
 
 void TfmM::Dispatch(TMessage& message) {
-    if (message.Msg == WM_COPYDATA) {
-        WMCopyData(message);
-        return;
+    switch (message.Msg) {
+    case WM_COPYDATA: WMCopyData(message); break;
+    case WM_TELLHANDOVERFAILURE: TellHandOverFailure(); break;
+    default: TForm::Dispatch(message); break;
     }
-    TForm::Dispatch(message);
 }
 
 TCustomForm* TfmM::ShowingSystemWindow() const {
@@ -543,9 +546,27 @@ void TfmM::WMCopyData(TMessage& message) {
                 EditTemplate(fileName);
             }
         } catch (...) {
+            // Told once the second start has its answer, so that it ends at once and does not
+            // wait for the box to be closed.
+            FHandOverFailures.push_back(std::current_exception());
+            PostMessageA(Handle(), WM_TELLHANDOVERFAILURE, 0, 0);
         }
     }
     message.Result = 1;
+}
+
+// As the first start tells a file that failed on its command line.
+void TfmM::TellHandOverFailure() {
+    if (FHandOverFailures.empty()) return;
+    const std::exception_ptr failure = FHandOverFailures.front();
+    FHandOverFailures.pop_front();
+    try {
+        std::rethrow_exception(failure);
+    } catch (const EAbort&) {
+    } catch (const std::exception& e) {
+        Application->ShowException(e);
+    } catch (...) {
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -12,6 +12,8 @@
 #include "zjlib/unit_DialogsEx.h"
 
 #include <cstdint>
+#include <deque>
+#include <exception>
 
 class TfmM : public TForm {
 public:
@@ -108,6 +110,9 @@ private:
     bool FSettingsLoaded = false;
     // The first of the program's windows that is up, in the hand-over's order, or null.
     TCustomForm* ShowingSystemWindow() const;
+    // Handed-over files that failed to open, each told from a message posted for it.
+    std::deque<std::exception_ptr> FHandOverFailures;
+    void TellHandOverFailure();
 };
 
 // The colours of the program's owner-drawn menus, the main window's and the viewers'.
