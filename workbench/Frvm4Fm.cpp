@@ -683,11 +683,15 @@ void TfmFrvm4::WritePages(const String& fileName, bool compressed) {
     else if (!fmFrc4 || !fmFrc4->SaveCompressedReport(fileName, frPview)) ReportWriteFail(fileName, kCannotWrite);
 }
 
-void TfmFrvm4::LoadPages(const String& fileName) {
-    if (!gmqFileExists(fileName)) ReportFail(fileName, "файл не найден");
+void TfmFrvm4::ReadPages(const String& fileName) {
     if (HasExtension(fileName, ".fp3")) frDes->PreviewPages()->LoadFromFile(fileName, true);
     else if (!fmFrc4 || !fmFrc4->LoadCompressedReport(fileName, frPview))
         ReportFail(fileName, "это не сжатый отчёт или он повреждён");
+}
+
+void TfmFrvm4::LoadPages(const String& fileName) {
+    if (!gmqFileExists(fileName)) ReportFail(fileName, "файл не найден");
+    ReadPages(fileName);
     frDes->ShowPreparedReport();
 }
 

@@ -175,6 +175,9 @@ public:
     // folder or is gone is told and not written; a failed write leaves the file as it was and
     // raises.
     void SaveBack();
+    // Reads a .fp3 file, or a compressed one under any other extension, into frDes's pages
+    // without showing them; raises EReportError naming the file when it cannot.
+    void ReadPages(const String& fileName);
 
 private:
     void CreateToolBar();

@@ -25,6 +25,9 @@ namespace {
 
 constexpr int StartingBit = 31;
 
+// Posted to the main window for each handed-over file that could not be opened.
+constexpr UINT WM_TELLHANDOVERFAILURE = WM_USER + 1;
+
 TMenuItem* NewItem(TComponent* owner, TMenuItem* parent, const String& name, const String& caption,
                    int imageIndex = -1) {
     auto* item = new TMenuItem(owner);
@@ -199,11 +202,9 @@ void TfmM::FormActivate(TObject*) {
     }
     String ext = AnsiLowerCase(ExtractFileExt(CommandLineFile));
     if (IsReportExt(ext)) {
-        AppendIfMissing(RecentRazaved, CommandLineFile);
-        ViewReport(CommandLineFile);
+        OpenListed(RecentRazaved, CommandLineFile, &TfmM::ViewReport);
     } else if (IsTemplateExt(ext)) {
-        AppendIfMissing(RecentTemplates, CommandLineFile);
-        EditTemplate(CommandLineFile);
+        OpenListed(RecentTemplates, CommandLineFile, &TfmM::EditTemplate);
     } else {
         CommandLineFile.clear();
     }
@@ -334,12 +335,7 @@ void TfmM::ChooseRecentFile(TOpenDialogEx* dialog, TStringList* list, const Stri
     dialog->SetFilter(title + filterSuffix);
     dialog->SetInitialDir(gmqDirectoryExists(folder) ? folder : gmqExeDir());
     if (!dialog->Execute()) return;
-    String chosen = dialog->FileName();
-    if (RecentIndexOf(list, chosen) == -1) {
-        while (list->Count() > GMaxItems - 1) list->Delete(list->Count() - 1);
-        list->Add(chosen);
-    }
-    (this->*open)(chosen);
+    OpenListed(list, dialog->FileName(), open);
 }
 
 void TfmM::RecentReportClick(TObject* sender) {
@@ -420,6 +416,18 @@ void TfmM::PutNewTemplateFirst(const String& savedName, const String& ext) {
     }
 }
 
+void TfmM::OpenListed(TStringList* list, const String& fileName, void (TfmM::*open)(const String&)) {
+    TStringList before;
+    before.Assign(list);
+    AppendIfMissing(list, fileName);
+    try {
+        (this->*open)(fileName);
+    } catch (...) {
+        list->Assign(&before);
+        throw;
+    }
+}
+
 void TfmM::AppendIfMissing(TStringList* list, const String& fileName) {
     if (RecentIndexOf(list, fileName) != -1) return;
     while (list->Count() > GMaxItems - 1) list->Delete(list->Count() - 1);
@@ -466,8 +474,7 @@ void TfmM::ViewReport(const String& fileName) {
     } else if (ext == ".fp3" || ext == ".f3z") {
         fmFrvm4 = new TfmFrvm4(this);
         try {
-            if (ext == ".fp3") fmFrvm4->frDes->PreviewPages()->LoadFromFile(fileName, true);
-            else fmFrc4->LoadCompressedReport(fileName, fmFrvm4->frPview);
+            fmFrvm4->ReadPages(fileName);
             fmFrvm4->ReportFileName = fileName;
             fmFrvm4->ShowFullPath = GFullPath;
             fmFrvm4->ShowModal();
@@ -508,11 +515,11 @@ void TfmM::EditTemplate(const String& fileName) {
 // Hand-over
 
 void TfmM::Dispatch(TMessage& message) {
-    if (message.Msg == WM_COPYDATA) {
-        WMCopyData(message);
-        return;
+    switch (message.Msg) {
+    case WM_COPYDATA: WMCopyData(message); break;
+    case WM_TELLHANDOVERFAILURE: TellHandOverFailure(); break;
+    default: TForm::Dispatch(message); break;
     }
-    TForm::Dispatch(message);
 }
 
 TCustomForm* TfmM::ShowingSystemWindow() const {
@@ -539,9 +546,27 @@ void TfmM::WMCopyData(TMessage& message) {
                 EditTemplate(fileName);
             }
         } catch (...) {
+            // Told once the second start has its answer, so that it ends at once and does not
+            // wait for the box to be closed.
+            FHandOverFailures.push_back(std::current_exception());
+            PostMessageA(Handle(), WM_TELLHANDOVERFAILURE, 0, 0);
         }
     }
     message.Result = 1;
+}
+
+// As the first start tells a file that failed on its command line.
+void TfmM::TellHandOverFailure() {
+    if (FHandOverFailures.empty()) return;
+    const std::exception_ptr failure = FHandOverFailures.front();
+    FHandOverFailures.pop_front();
+    try {
+        std::rethrow_exception(failure);
+    } catch (const EAbort&) {
+    } catch (const std::exception& e) {
+        Application->ShowException(e);
+    } catch (...) {
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

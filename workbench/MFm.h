@@ -12,6 +12,8 @@
 #include "zjlib/unit_DialogsEx.h"
 
 #include <cstdint>
+#include <deque>
+#include <exception>
 
 class TfmM : public TForm {
 public:
@@ -96,6 +98,9 @@ private:
     // Recent-list steps of opening a file: added at the end before opening, moved to the front
     // after the window closed, cut to the limit.
     void AppendIfMissing(TStringList* list, const String& fileName);
+    // Opens the file with the list holding it while it opens; a file that fails to open leaves
+    // the list as it was, the entries cut to make room included.
+    void OpenListed(TStringList* list, const String& fileName, void (TfmM::*open)(const String&));
     // A file of an extension that opens nothing (opens answers false for it) gives its folder but
     // stays out of the list, where it could not be opened again.
     void UpdateRecentList(TStringList* list, String& lastFolder, const String& shown, bool (*opens)(const String& ext));
@@ -105,6 +110,9 @@ private:
     bool FSettingsLoaded = false;
     // The first of the program's windows that is up, in the hand-over's order, or null.
     TCustomForm* ShowingSystemWindow() const;
+    // Handed-over files that failed to open, each told from a message posted for it.
+    std::deque<std::exception_ptr> FHandOverFailures;
+    void TellHandOverFailure();
 };
 
 // The colours of the program's owner-drawn menus, the main window's and the viewers'.

@@ -752,7 +752,7 @@ void vclRunHandler(const std::function<void()>& handler) {
 
 void InitApplication(int& argc, char** argv) {
     vclCreateToolkitApplication(argc, argv);
-    winSetTimerGuard(vclRunHandler);
+    winSetDeliveryGuard(vclRunHandler);
     if (!Screen) Screen = new TScreen(nullptr);
     if (!Application) {
         Application = new TApplication(nullptr);

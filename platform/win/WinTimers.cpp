@@ -1,4 +1,4 @@
-// Timers on the toolkit's timers, or on a clock of their own that tests move on.
+// Timers on the toolkit's timers, or on a clock of their own that tests move on; posted messages.
 
 #include "win/Windows.h"
 
@@ -65,6 +65,18 @@ void removeSerial(std::uint64_t serial) {
     timers.erase(it);
 }
 
+void guarded(const std::function<void()>& delivery) {
+    if (state().guard) {
+        state().guard(delivery);
+        return;
+    }
+    try {
+        delivery();
+    } catch (...) {
+        // Nothing may unwind into the event loop.
+    }
+}
+
 void deliver(std::uint64_t serial) {
     Timer* timer = findSerial(serial);
     if (!timer) return;
@@ -80,15 +92,7 @@ void deliver(std::uint64_t serial) {
         else SendMessageA(window, WM_TIMER, id, 0);
     };
     // The tick may kill or restart any timer, this one included.
-    if (state().guard) {
-        state().guard(tick);
-        return;
-    }
-    try {
-        tick();
-    } catch (...) {
-        // Nothing may unwind into the event loop.
-    }
+    guarded(tick);
 }
 
 void arm(Timer& timer) {
@@ -142,8 +146,21 @@ BOOL KillTimer(HWND window, UINT_PTR id) {
     return TRUE;
 }
 
-void winSetTimerGuard(std::function<void(const std::function<void()>& tick)> guard) {
+void winSetDeliveryGuard(std::function<void(const std::function<void()>& delivery)> guard) {
     state().guard = std::move(guard);
+}
+
+BOOL PostMessageA(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (!winIsOwnWindow(window)) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return FALSE;
+    }
+    QTimer::singleShot(0, [=] {
+        // A window gone before its turn takes its messages with it.
+        if (!winIsOwnWindow(window)) return;
+        guarded([=] { SendMessageA(window, msg, wParam, lParam); });
+    });
+    return TRUE;
 }
 
 void winSetManualTimers(bool manual) {

@@ -159,7 +159,7 @@ BOOL IsCharAlphaW(char32_t ch);
 BOOL IsCharAlphaNumericW(char32_t ch);
 
 // ---------------------------------------------------------------------------------------------
-// Timers
+// Timers and posted messages
 //
 // A timer ticks from the event loop every elapse milliseconds, at least every USER_TIMER_MINIMUM.
 // A tick of a window's timer sends WM_TIMER (wParam the id) to the window, or calls the callback
@@ -176,9 +176,14 @@ using TIMERPROC = void (*)(HWND window, UINT msg, UINT_PTR id, DWORD time);
 UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT elapse, TIMERPROC proc);
 BOOL KillTimer(HWND window, UINT_PTR id);
 
-// Every tick runs through the guard, which keeps exceptions from unwinding into the event loop;
-// without one, an exception a tick raises is dropped.
-void winSetTimerGuard(std::function<void(const std::function<void()>& tick)> guard);
+// Puts the message in the queue of one of this process's windows and answers at once; the event
+// loop that runs next sends it to the window, unless the window is gone by then. FALSE for a
+// window of another process or none. Posted messages do not follow the tests' manual clock.
+BOOL PostMessageA(HWND window, UINT msg, WPARAM wParam, LPARAM lParam);
+
+// Every tick and every posted message runs through the guard, which keeps exceptions from
+// unwinding into the event loop; without one, such an exception is dropped.
+void winSetDeliveryGuard(std::function<void(const std::function<void()>& delivery)> guard);
 // Tests: while manual, timers tick only inside winAdvanceTimers, which moves a clock of their own on
 // by the given time and delivers every tick that falls due, in time order. Switching either way
 // starts the running timers' periods afresh.

@@ -1,5 +1,6 @@
 #include "support/Harness.h"
 
+#include "vcl/SysUtils.h"
 #include "win/Windows.h"
 
 #include <vector>
@@ -123,4 +124,33 @@ TEST_F(WinTimersTest, OnTheToolkitATimerTicksFromTheEventLoop) {
     std::size_t seen = window.Ticks.size();
     vclProcessEvents(30);
     EXPECT_EQ(window.Ticks.size(), seen);
+}
+
+// The poster goes on before the window sees its message; messages come in the order they were
+// posted, a window gone meanwhile gets none, and an exception of the handler is told.
+TEST_F(WinTimersTest, APostedMessageComesFromTheEventLoopInOrderAndOnlyToALiveWindow) {
+    std::vector<UINT> received;
+    WindowHooks hooks;
+    hooks.message = [&](UINT msg, WPARAM, LPARAM) -> LRESULT {
+        received.push_back(msg);
+        if (msg == WM_USER + 2) throw Exception("posted handler failed");
+        return 0;
+    };
+    HWND live = winRegisterWindow("TPostWindow", "", HWND_MESSAGE, std::move(hooks));
+    auto* doomed = new TimerWindow;
+    EXPECT_TRUE(PostMessageA(doomed->Handle, WM_USER, 0, 0));
+    EXPECT_TRUE(PostMessageA(live, WM_USER + 1, 0, 0));
+    EXPECT_TRUE(PostMessageA(live, WM_USER + 2, 0, 0));
+    const HWND gone = doomed->Handle;
+    delete doomed;
+    EXPECT_TRUE(received.empty());
+    EXPECT_TRUE(vclWaitFor([&] { return received.size() == 2; }, 5000));
+    vclProcessEvents(30);
+    EXPECT_EQ(received, (std::vector<UINT>{WM_USER + 1, WM_USER + 2}));
+    ASSERT_EQ(Messages.size(), 1u);
+    EXPECT_EQ(Messages[0].Text, "posted handler failed.");
+
+    EXPECT_FALSE(PostMessageA(gone, WM_USER, 0, 0));
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_WINDOW_HANDLE);
+    winUnregisterWindow(live);
 }

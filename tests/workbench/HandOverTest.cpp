@@ -1,8 +1,13 @@
 // Two processes: the built program started a second time hands its file to a running instance.
 #include "workbench/MFm.h"
 
+#include "DamagedFiles.h"
 #include "Program.h"
+#include "report/Fr3Format.h"
+#include "report/ReportFiles.h"
+#include "report/ReportSamples.h"
 #include "support/Harness.h"
+#include "support/XDesktop.h"
 #include "vcl/SysUtils.h"
 #include "win/Windows.h"
 
@@ -17,7 +22,12 @@ public:
     using TfmM::TfmM;
     std::vector<String> Viewed;
     int Foregrounds = 0;
-    void ViewReport(const String& fileName) override { Viewed.push_back(fileName); }
+    // Whether a report handed over is also opened, or only recorded.
+    bool Opens = false;
+    void ViewReport(const String& fileName) override {
+        Viewed.push_back(fileName);
+        if (Opens) TfmM::ViewReport(fileName);
+    }
 
 protected:
     void BringWindowToForeground() override { ++Foregrounds; }
@@ -48,6 +58,19 @@ protected:
     }
     HANDLE mutex = nullptr;
     RecordingMain* main = nullptr;
+};
+
+// The running instance opens what it is handed, on a real X server under a window manager.
+class RunningInstanceUnderX : public RunningInstance {
+protected:
+    void SetUp() override {
+        RunningInstance::SetUp();
+        if (!UnderXServer()) GTEST_SKIP() << "needs a real X server";
+        manager = std::make_unique<WindowManager>();
+        ASSERT_TRUE(manager->Ready()) << "openbox runs";
+        main->Opens = true;
+    }
+    std::unique_ptr<WindowManager> manager;
 };
 
 }  // namespace
@@ -111,4 +134,39 @@ TEST(Program, ASecondStartGivesUpOnAStoppedFirstInstance) {
     first.Signal(SIGCONT);
     first.Signal(SIGTERM);
     EXPECT_EQ(first.Wait(), 0);
+}
+
+// A damaged file handed over is told as the first start tells it, and only once the second start
+// has its answer and has ended, so that nothing waits on the box. No window opens, no list takes
+// the file, and the program goes on opening what it is handed.
+TEST_F(RunningInstanceUnderX, ADamagedFileHandedOverIsToldOnceTheSecondStartHasEnded) {
+    std::unique_ptr<Program> second;
+    bool secondEndedFirst = false;
+    vclMessageBoxHook = [&](const String& text, const String& caption, UINT flags) {
+        secondEndedFirst = second && second->EndsWithin(3000);
+        Messages.push_back({text, caption, flags});
+        return IDOK;
+    };
+    for (const DamagedFile& damaged : kDamagedFiles) {
+        SCOPED_TRACE(damaged.Name);
+        const String file = Scratch.Write(damaged.Name, damaged.Content);
+        Messages.clear();
+        second = std::make_unique<Program>(std::vector<String>{file});
+        EXPECT_EQ(second->Wait(), 0);
+        EXPECT_TRUE(vclWaitFor([&] { return !Messages.empty(); }, 5000));
+        ASSERT_EQ(Messages.size(), 1u);
+        EXPECT_EQ(Messages[0].Text.rfind("Не удалось открыть файл «" + file + "»: ", 0), 0u) << Messages[0].Text;
+        EXPECT_EQ(Messages[0].Flags & 0xF0, static_cast<UINT>(MB_ICONERROR));
+        EXPECT_TRUE(secondEndedFirst) << "the second start waited for the box";
+    }
+    EXPECT_EQ(main->RecentRazaved->Count(), 0);
+    EXPECT_EQ(main->RecentTemplates->Count(), 0);
+
+    const String sound = Scratch.File("sound.fp3");
+    WriteReportFile(sound, SaveFr3(ReportSamples::Invoice(), fkPrepared, sound));
+    AnswerModal([](TCustomForm* viewer) { viewer->SetModalResult(mrCancel); });
+    second = std::make_unique<Program>(std::vector<String>{sound});
+    EXPECT_EQ(second->Wait(), 0);
+    ASSERT_EQ(main->RecentRazaved->Count(), 1);
+    EXPECT_EQ(main->RecentRazaved->Strings(0), sound);
 }

@@ -10,8 +10,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 #include <vector>
 
 extern "C" char** environ;
@@ -59,6 +61,20 @@ public:
             FExited = true;
         }
         return WIFEXITED(FStatus) ? WEXITSTATUS(FStatus) : -1;
+    }
+    // Whether it ends within the time, waited for without handling this process's messages; Wait
+    // still answers its exit code.
+    bool EndsWithin(int timeoutMs) const {
+        if (FExited) return true;
+        if (FPid <= 0) return false;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        for (;;) {
+            siginfo_t info{};
+            if (waitid(P_PID, static_cast<id_t>(FPid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == FPid)
+                return true;
+            if (std::chrono::steady_clock::now() >= deadline) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
     }
     void Signal(int signal) const {
         if (FPid > 0 && !FExited) kill(FPid, signal);
