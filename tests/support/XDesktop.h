@@ -9,6 +9,7 @@
 #include <sys/types.h>
 
 #include <functional>
+#include <string>
 #include <vector>
 
 // Whether the toolkit talks to a real X server.
@@ -45,6 +46,10 @@ public:
 class WindowManager : public HelperProgram {
 public:
     WindowManager();
+
+private:
+    explicit WindowManager(const std::string& start);
+    static int Starts;
 };
 
 // The value of an X window's property as xprop prints it after "=" (atoms separated by ", "), or
