@@ -62,11 +62,13 @@ void TQXSlider::SetPosition(int value) {
     Change();
 }
 
-void TQXSlider::KeepPositionInRange() {
+void TQXSlider::LayOutForLength() {
     const int last = std::max(0, Maximum());
-    if (FPosition <= last) return;
-    FPosition = last;
-    Change();
+    const bool moved = FPosition > last;
+    if (moved) FPosition = last;
+    DrawTrack();
+    DrawThumb();
+    if (moved) Change();
 }
 
 void TQXSlider::SetValue(int value) {
@@ -110,10 +112,7 @@ void TQXSlider::SetThumbHeight(int value) {
 
 void TQXSlider::SetThumbWidth(int value) {
     if (value < 5) return;
-    if (!ChangeProperty(FThumbWidth, value)) return;
-    KeepPositionInRange();
-    DrawTrack();
-    DrawThumb();
+    if (ChangeProperty(FThumbWidth, value)) LayOutForLength();
 }
 
 void TQXSlider::SetTrackDirection(TQXElementDirection value) {
@@ -165,10 +164,7 @@ void TQXSlider::SetHideMarks(bool value) {
     DrawThumb();
 }
 void TQXSlider::SetDirection(TQXDirection value) {
-    if (!ChangeProperty(FDirection, value)) return;
-    KeepPositionInRange();
-    DrawTrack();
-    DrawThumb();
+    if (ChangeProperty(FDirection, value)) LayOutForLength();
 }
 void TQXSlider::SetMarkLayout(TQXMarkLayout value) {
     if (!ChangeProperty(FMarkLayout, value)) return;
@@ -272,13 +268,12 @@ void TQXSlider::Dispatch(TMessage& message) {
         return;
     // Track and thumb take their colours for the focus and the enabled state, and their places
     // for the size, as the message comes.
-    case WM_SIZE: KeepPositionInRange(); [[fallthrough]];
+    case WM_SIZE:
     case CM_ENTER:
     case CM_EXIT:
     case CM_ENABLEDCHANGED:
         TCustomControl::Dispatch(message);
-        DrawTrack();
-        DrawThumb();
+        LayOutForLength();
         Invalidate();
         return;
     default: TCustomControl::Dispatch(message); return;

@@ -128,9 +128,10 @@ private:
     void ThumbMouseMove(int x, int y);
     void ThumbMouseUp(TMouseButton button);
     void Change();
-    // A shorter slider or a wider cell that leaves the position past the last cell moves it to the
-    // last cell (raising OnChange), so the thumb stays on the slider and the keys go on working.
-    void KeepPositionInRange();
+    // Track and thumb placed for the slider's length. A shorter slider or a wider cell that leaves
+    // the position past the last cell moves it to the last cell, so the thumb stays on the slider
+    // and the keys go on working; OnChange comes once both are placed, as for SetPosition.
+    void LayOutForLength();
 
     TQXSliderGrad* FTrack = nullptr;
     TQXSliderGrad* FThumb = nullptr;

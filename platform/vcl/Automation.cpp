@@ -248,6 +248,8 @@ void vclProcessEvents(int milliseconds) {
     } while (timer.elapsed() < milliseconds);
 }
 
+void vclDeleteDestroyedWindows() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
 bool vclWaitFor(const std::function<bool()>& condition, int timeoutMs) {
     QElapsedTimer timer;
     timer.start();

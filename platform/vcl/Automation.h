@@ -101,4 +101,7 @@ void vclPost(std::function<void()> action);
 
 // Handles waiting events for about the given time, or until the condition holds.
 void vclProcessEvents(int milliseconds = 0);
+// Deletes now the toolkit windows of destroyed controls, which wait for the event loop to turn
+// once more (and in a test that runs no loop of its own, for whatever loop comes next).
+void vclDeleteDestroyedWindows();
 bool vclWaitFor(const std::function<bool()>& condition, int timeoutMs);

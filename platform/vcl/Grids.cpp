@@ -247,6 +247,11 @@ int TCustomGrid::CellStart(Axis axis, int index) const {
     return pos < extent ? pos : -1;
 }
 
+int TCustomGrid::CellEnd(Axis axis, int index) const {
+    const int start = CellStart(axis, index);
+    return start < 0 ? -1 : start + Sizes(axis)[static_cast<std::size_t>(index)];
+}
+
 int TCustomGrid::CellAt(Axis axis, int pos) const {
     if (pos < 0 || pos >= Extent(axis)) return -1;
     const auto& sizes = Sizes(axis);
@@ -793,9 +798,8 @@ bool TCustomGrid::SizingAt(int x, int y, Axis& axis, int& index) const {
         const Axis other = a == kCols ? kRows : kCols;
         if (!(FOptions & option) || across < 0 || across >= FixedExtent(other)) continue;
         for (int i = First(a); i < Count(a); ++i) {
-            const int start = CellStart(a, i);
-            if (start < 0) break;
-            const int end = start + Sizes(a)[static_cast<std::size_t>(i)];
+            const int end = CellEnd(a, i);
+            if (end < 0) break;
             if (pos >= end - kSizingRange && pos <= end + LineWidth(a)) {
                 axis = a;
                 index = i;
@@ -826,7 +830,8 @@ bool TCustomGrid::BeginTrackingAt(int x, int y) {
     if (HasState(csDesigning)) return false;
     if (SizingAt(x, y, FDragAxis, FDragIndex)) {
         FGridState = gsSizing;
-        FDragPos = FDragAxis == kCols ? x : y;
+        FDragPos = CellEnd(FDragAxis, FDragIndex);
+        FSizingOffset = (FDragAxis == kCols ? x : y) - FDragPos;
     } else if (MovingAt(x, y, FDragAxis, FDragIndex)) {
         FGridState = gsMoving;
         FDragPos = FDragIndex;
@@ -839,8 +844,10 @@ bool TCustomGrid::BeginTrackingAt(int x, int y) {
 
 void TCustomGrid::TrackTo(int x, int y) {
     const int pos = FDragAxis == kCols ? x : y;
-    int target = pos;
-    if (FGridState == gsMoving) {
+    int target;
+    if (FGridState == gsSizing) {
+        target = pos - FSizingOffset;
+    } else {
         // Beyond the cells on view the column (row) goes to the first or the last one there.
         target = CellAt(FDragAxis, pos);
         if (target < 0) target = pos < 0 ? First(FDragAxis) : LastFullVisible(FDragAxis, Extent(FDragAxis));

@@ -220,6 +220,8 @@ private:
     int FixedExtent(Axis axis) const;
     // Where the cell starts on the axis; -1 when it is scrolled away or beyond the client area.
     int CellStart(Axis axis, int index) const;
+    // Where the line after the cell starts; -1 as for CellStart.
+    int CellEnd(Axis axis, int index) const;
     int CellAt(Axis axis, int pos) const;
     int LastFullVisible(Axis axis, int extent) const;
     // The largest first cell that still fills the extent; the first cell that shows `last` as the
@@ -277,9 +279,12 @@ private:
     TGridCoord FTopLeft{1, 1};
     GridState FGridState = gsNormal;
     Axis FDragAxis = kCols;
-    // The column (row) sized or moved, and the mouse's position (sizing) or the target (moving).
+    // The column (row) sized or moved, and where its line will stand (sizing) or the target
+    // (moving).
     int FDragIndex = -1;
     int FDragPos = 0;
+    // How far from the line the sizing press was: the line keeps that distance from the mouse.
+    int FSizingOffset = 0;
     TPoint FLastMouse{};
     bool FScrollTimer = false;
     bool FSizingCursor = false;

@@ -445,27 +445,57 @@ TEST_F(GridsTest, DraggingALineInTheFixedCellsSizesTheColumnOrRow) {
     vclMouseMove(grid, 121, 10, ssLeft);
     TBitmap bitmap;
     vclPaintControl(grid, &bitmap);
-    EXPECT_EQ(PixelAt(&bitmap, 2 + 121, 2 + 80), ColorToRGB(clWindowText)) << "the line where the border goes";
+    EXPECT_EQ(PixelAt(&bitmap, 2 + 122, 2 + 80), ColorToRGB(clWindowText))
+        << "the line where the border goes, as far from the mouse as at the press";
     EXPECT_EQ(grid->ColWidths(1), 50) << "sized on the release";
     vclMouseUp(grid, mbLeft, 121, 10);
-    EXPECT_EQ(grid->ColWidths(1), 70);
+    EXPECT_EQ(grid->ColWidths(1), 71);
 
     vclMouseDown(grid, mbLeft, 10, 45);
     vclMouseMove(grid, 10, 60, ssLeft);
     vclMouseUp(grid, mbLeft, 10, 60);
     EXPECT_EQ(grid->RowHeights(1), 35);
 
-    vclMouseDown(grid, mbLeft, 121, 80);  // the same line among the scrolled cells selects
+    vclMouseDown(grid, mbLeft, 122, 80);  // the same line among the scrolled cells selects
     vclMouseMove(grid, 140, 80, ssLeft);
     vclMouseUp(grid, mbLeft, 140, 80);
-    EXPECT_EQ(grid->ColWidths(1), 70);
+    EXPECT_EQ(grid->ColWidths(1), 71);
     EXPECT_EQ(grid->Row(), 2);
 
     grid->SetOptions(grid->Options() & ~goColSizing);
-    vclMouseDown(grid, mbLeft, 121, 10);
+    vclMouseDown(grid, mbLeft, 122, 10);
     vclMouseMove(grid, 150, 10, ssLeft);
     vclMouseUp(grid, mbLeft, 150, 10);
-    EXPECT_EQ(grid->ColWidths(1), 70) << "without goColSizing";
+    EXPECT_EQ(grid->ColWidths(1), 71) << "without goColSizing";
+}
+
+// The line is caught anywhere from two pixels before it to its far edge: wherever the press was,
+// a click leaves the size alone and a drag changes it by exactly as far as the mouse went.
+TEST_F(GridsTest, ASizingDragChangesTheSizeByTheMouseMovementWhereverOnTheLineItStarted) {
+    form->Show();
+    Application->ProcessMessages();
+    grid->SetOptions(grid->Options() | goColSizing | goRowSizing);
+    struct Line {
+        const char* name;
+        bool column;
+        int at;  // where column 1 (row 1) ends and its line begins
+    };
+    for (const Line line : {Line{"column", true, 101}, Line{"row", false, 45}}) {
+        for (int offset = -2; offset <= 1; ++offset) {
+            for (int distance : {0, 17, -12}) {
+                SCOPED_TRACE(std::string(line.name) + " pressed at " + std::to_string(offset) + " from its line, moved " +
+                             std::to_string(distance));
+                grid->SetColWidths(1, 50);
+                grid->SetRowHeights(1, 20);
+                auto at = [&](int along) { return line.column ? Point(along, 10) : Point(10, along); };
+                const TPoint down = at(line.at + offset), up = at(line.at + offset + distance);
+                vclMouseDown(grid, mbLeft, down.x, down.y);
+                if (distance != 0) vclMouseMove(grid, up.x, up.y, ssLeft);
+                vclMouseUp(grid, mbLeft, up.x, up.y);
+                EXPECT_EQ(line.column ? grid->ColWidths(1) : grid->RowHeights(1), (line.column ? 50 : 20) + distance);
+            }
+        }
+    }
 }
 
 TEST_F(GridsTest, DraggingAFixedCellMovesItsColumnOrRowWithTheCellsAndTheCurrentCell) {

@@ -12,6 +12,8 @@
 
 #include <chrono>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <thread>
 
@@ -322,8 +324,11 @@ TEST_F(WinRegistryTest, PublishesTopLevelWindowsInAPrivateFolder) {
 
     winUnregisterWindow(main);
     winUnregisterWindow(child);
-    EXPECT_FALSE(exists(RuntimeFile(getpid(), ".sock")));
-    EXPECT_FALSE(exists(RuntimeFile(getpid(), ".windows")));
+    // Top-level windows the process keeps besides (the application's, once one was made) stay
+    // published; the files go with the last one (AClosedOwnerRemovesItsFiles).
+    std::ifstream published(RuntimeFile(getpid(), ".windows"));
+    const std::string listed((std::istreambuf_iterator<char>(published)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(listed.find("TfmM"), std::string::npos) << listed;
 }
 
 TEST_F(WinRegistryTest, RefusesARuntimeFolderOthersCouldUse) {
@@ -668,9 +673,9 @@ TEST_F(WinCrossProcessTest, AClosedOwnerRemovesItsFiles) {
     EXPECT_TRUE(exists(RuntimeFile(ServerPid, ".windows")));
     EXPECT_EQ(SendMessageA(ServerWindow, WM_CLOSE, 0, 0), 1);
     EXPECT_EQ(Server->ReadLine(), "bye");
-    EXPECT_EQ(Server->Wait(), 0);
-    EXPECT_FALSE(exists(RuntimeFile(ServerPid, ".windows")));
+    EXPECT_FALSE(exists(RuntimeFile(ServerPid, ".windows"))) << "gone with the last window, before the exit";
     EXPECT_FALSE(exists(RuntimeFile(ServerPid, ".sock")));
+    EXPECT_EQ(Server->Wait(), 0);
     EXPECT_FALSE(IsWindow(ServerWindow));
 }
 

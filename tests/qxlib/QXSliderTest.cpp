@@ -202,7 +202,8 @@ TEST_F(QXSliderTest, KeysStepAndJumpAlongTheSliderAndAreConsumed) {
 }
 
 // A shorter slider or a wider cell that ends before the position takes the position back to the
-// last cell at once, with one OnChange: the thumb stays on the slider and the keys go on from there.
+// last cell at once, with one OnChange that already finds the thumb there: the thumb stays on the
+// slider and the keys go on from there.
 TEST_F(QXSliderTest, AMaximumShrunkBelowThePositionTakesThePositionToIt) {
     struct Case {
         const char* name;
@@ -217,6 +218,15 @@ TEST_F(QXSliderTest, AMaximumShrunkBelowThePositionTakesThePositionToIt) {
         {"one cell long", [this] { slider->SetWidth(12); }, 0, 1},
         {"longer", [this] { slider->SetWidth(205); }, 9, 0},
     };
+    auto expectThumbInside = [this](const char* when) {
+        const TRect thumb = slider->Thumb()->BoundsRect();
+        EXPECT_TRUE(thumb.left >= 0 && thumb.top >= 0 && thumb.right <= slider->Width() && thumb.bottom <= slider->Height())
+            << when << ": thumb " << thumb.left << "," << thumb.top << "," << thumb.right << "," << thumb.bottom;
+    };
+    slider->OnChange = [&](TObject*) {
+        ++changes;
+        expectThumbInside("in OnChange");
+    };
     slider->SetFocus();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -229,11 +239,7 @@ TEST_F(QXSliderTest, AMaximumShrunkBelowThePositionTakesThePositionToIt) {
         c.shrink();
         EXPECT_EQ(slider->Position(), c.position);
         EXPECT_EQ(changes, c.changes);
-        const TRect thumb = slider->Thumb()->BoundsRect();
-        EXPECT_GE(thumb.left, 0);
-        EXPECT_GE(thumb.top, 0);
-        EXPECT_LE(thumb.right, slider->Width());
-        EXPECT_LE(thumb.bottom, slider->Height());
+        expectThumbInside("after the change");
         if (c.position > 0) {
             vclKey(slider, slider->Direction() == qxdHorz ? VK_LEFT : VK_DOWN);
             EXPECT_EQ(slider->Position(), c.position - 1) << "the keys move the thumb again";

@@ -68,12 +68,48 @@ static void SaveShotsOfThisTest(const char* dir) {
     };
 }
 
+namespace {
+
+// What tests change of the application's hints, as the first test found it.
+struct HintSettings {
+    int pause, shortPause, hidePause;
+    TColor color;
+    bool show;
+};
+
+const HintSettings& FirstHintSettings() {
+    static const HintSettings first{Application->HintPause(), Application->HintShortPause(),
+                                    Application->HintHidePause(), Application->HintColor(), Application->ShowHint()};
+    return first;
+}
+
+// The application and the screen as the first test found them: no hint showing, no handler of a
+// finished test, the controls' own cursors, the real mouse position.
+void RestoreApplication() {
+    const HintSettings& first = FirstHintSettings();
+    Application->CancelHint();
+    Application->SetHintPause(first.pause);
+    Application->SetHintShortPause(first.shortPause);
+    Application->SetHintHidePause(first.hidePause);
+    Application->SetHintColor(first.color);
+    Application->SetShowHint(first.show);
+    Application->OnHint = nullptr;
+    Application->OnException = nullptr;
+    Screen->SetCursor(crDefault);
+    winSetFakeCursorPos(nullptr);
+}
+
+}  // namespace
+
 void AppTest::SetUp() {
     if (const char* dir = std::getenv("ORBELIN_TEST_SHOTS"); dir && *dir) SaveShotsOfThisTest(dir);
     static int argc = 1;
     static char name[] = "test";
     static char* argv[] = {name, nullptr};
     InitApplication(argc, argv);
+    FirstHintSettings();
+    // The windows of the forms the last test freed go before this test shows its own.
+    vclDeleteDestroyedWindows();
     winResetKeyState();
     Application->OnModalStarted = [this](TCustomForm* form) {
         if (FModalAnswers.empty()) {
@@ -126,6 +162,7 @@ void AppTest::TearDown() {
     winSetToneRecorder(nullptr);
     winSetShellRecorder(nullptr);
     winSetFakeMonitors({});
+    RestoreApplication();
     EXPECT_TRUE(FModalAnswers.empty()) << "modal answers left unused";
     EXPECT_TRUE(FFileAnswers.empty()) << "file dialog answers left unused";
     EXPECT_TRUE(FPrintAnswers.empty()) << "print dialog answers left unused";

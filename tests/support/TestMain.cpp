@@ -5,10 +5,28 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <string>
 
+namespace {
+
+// Whether the filter runs only tests named UnderX (their CTest entry: xcb under xvfb-run).
+bool OnlyTestsUnderX(const std::string& filter) {
+    std::stringstream positive(filter.substr(0, filter.find('-')));
+    bool any = false;
+    for (std::string pattern; std::getline(positive, pattern, ':'); any = true)
+        if (pattern.find("UnderX") == std::string::npos) return false;
+    return any;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    testing::InitGoogleTest(&argc, argv);
+    // The toolkit runs offscreen whatever the caller's environment asks, so that focus, activation
+    // and the mouse are the same in a whole run as in CTest's runs of single tests; only a run of
+    // the tests under a real X server alone takes the platform it is given.
+    setenv("QT_QPA_PLATFORM", "offscreen", OnlyTestsUnderX(GTEST_FLAG_GET(filter)) ? 0 : 1);
     setenv("QT_FONT_DPI", "96", 1);
     // Each test process has a runtime folder of its own: instances of other tests stay unseen.
     std::string runtime = "/tmp/orbelin-test-XXXXXX";
@@ -18,7 +36,6 @@ int main(int argc, char** argv) {
     std::string config = "/tmp/orbelin-test-config-XXXXXX";
     bool ownConfig = mkdtemp(config.data()) != nullptr;
     if (ownConfig) setenv("XDG_CONFIG_HOME", config.c_str(), 1);
-    testing::InitGoogleTest(&argc, argv);
     vclCreateToolkitApplication(argc, argv);
     int result = RUN_ALL_TESTS();
     std::error_code ignored;

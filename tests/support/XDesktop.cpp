@@ -71,11 +71,20 @@ ForeignSelection::ForeignSelection(const String& text)
     : HelperProgram({"xclip", "-selection", "primary", "-quiet"}, text, 100,
                     [text] { return Output("xclip -o -selection primary 2>/dev/null") == text; }) {}
 
-// The window manager names its check window on the root once it manages the screen.
-WindowManager::WindowManager()
-    : HelperProgram({"openbox", "--sm-disable"}, "", 250, [] {
-          return Output("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null").find("window id") != std::string::npos;
-      }) {}
+WindowManager::WindowManager() : WindowManager(std::to_string(++Starts)) {}
+
+// Openbox names its check window on the root before it has finished starting, and a window mapped
+// meanwhile may never be managed: it is ready once it runs its start-up command, which marks the
+// root with the number of this start.
+WindowManager::WindowManager(const std::string& start)
+    : HelperProgram({"openbox", "--sm-disable", "--startup",
+                     ("xprop -root -f ORBELIN_WM_STARTED 32c -set ORBELIN_WM_STARTED " + start).c_str()},
+                    "", 250, [start] {
+                        return Output("xprop -root ORBELIN_WM_STARTED 2>/dev/null") ==
+                               "ORBELIN_WM_STARTED(CARDINAL) = " + start + "\n";
+                    }) {}
+
+int WindowManager::Starts = 0;
 
 String XProperty(unsigned long window, const String& property) {
     const std::string out = Output("xprop -id " + std::to_string(window) + " " + property + " 2>/dev/null");

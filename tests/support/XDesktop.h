@@ -1,7 +1,8 @@
 // Real input and other programs on a real X server, for the paths the toolkit would handle by
 // itself (the middle-click paste of the primary selection) and for what a window manager makes of
-// the program's windows. Tests named "...UnderX" use them and
-// run under xvfb-run with the xcb platform (CMakeLists.txt); elsewhere they are skipped.
+// the program's windows. Tests named "...UnderX" use them and run by themselves under xvfb-run with
+// the xcb platform (CMakeLists.txt); elsewhere, and in a run with the offscreen tests, they are
+// skipped.
 #pragma once
 
 #include "vcl/Controls.h"
@@ -9,6 +10,7 @@
 #include <sys/types.h>
 
 #include <functional>
+#include <string>
 #include <vector>
 
 // Whether the toolkit talks to a real X server.
@@ -45,6 +47,10 @@ public:
 class WindowManager : public HelperProgram {
 public:
     WindowManager();
+
+private:
+    explicit WindowManager(const std::string& start);
+    static int Starts;
 };
 
 // The value of an X window's property as xprop prints it after "=" (atoms separated by ", "), or
