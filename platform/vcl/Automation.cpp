@@ -154,6 +154,8 @@ bool vclResetMouse() {
     return held;
 }
 
+bool vclToolkitGrabsMouse() { return QWidget::mouseGrabber() != nullptr; }
+
 void vclMouseEnter(TControl* control) {
     QWidget* widget = vclWidgetOf(control);
     QEnterEvent event(QPointF(1, 1), QPointF(1, 1), widget->mapToGlobal(QPoint(1, 1)));
