@@ -555,6 +555,37 @@ TEST_F(Viewer2UnderX, AfterAnyPressOnAScrollBarTheNextClickReachesThePageBarAndA
     });
 }
 
+// The viewer's keys reach it while a scroll bar has the focus after a click on it: the bar keeps
+// the arrows from the dialog's focus moves, with Ctrl and without.
+TEST_F(Viewer2, TheKeysTurnAndScrollThePagesAfterAClickOnEitherScrollBar) {
+    Show([&] {
+        viewer->sb100Click(viewer->sb100);  // the page is wider than the window
+        for (TScrollBar* bar : {VBar(), HBar()}) {
+            SCOPED_TRACE(bar->Name());
+            viewer->sbFirstClick(viewer->sbFirst);
+            vclUserClick(bar, bar->Width() / 2, bar->Height() / 2);
+            ASSERT_EQ(viewer->ActiveControl(), bar) << "a click gives the bar the focus, not " << (viewer->ActiveControl() ? viewer->ActiveControl()->Name() : "none");
+            vclKey(bar, VK_DOWN, ssCtrl);
+            EXPECT_EQ(viewer->snrPage->Title(), "2 из 3");
+            vclKey(bar, VK_DOWN, ssCtrl);
+            vclKey(bar, VK_UP, ssCtrl);
+            EXPECT_EQ(viewer->snrPage->Title(), "2 из 3");
+            viewer->sbFirstClick(viewer->sbFirst);
+            HBar()->SetPosition(0);
+            const int top = Box()->VertPosition();
+            vclKey(bar, VK_DOWN);
+            EXPECT_EQ(Box()->VertPosition(), top + VBar()->SmallChange());
+            vclKey(bar, VK_RIGHT);
+            EXPECT_EQ(Box()->HorzPosition(), HBar()->SmallChange());
+            vclKey(bar, VK_LEFT);
+            vclKey(bar, VK_UP);
+            EXPECT_EQ(Box()->HorzPosition(), 0);
+            EXPECT_EQ(Box()->VertPosition(), top);
+            EXPECT_EQ(viewer->ActiveControl(), bar) << "no arrow moved the focus";
+        }
+    });
+}
+
 // Clicks on the bars' buttons, boxes and free space leave the focus on the page, where Ctrl+Up and
 // Ctrl+Down go on turning it (a panel or the form that took it made the arrows dialog keys).
 TEST_F(Viewer2, ClicksOnTheBarsLeaveThePageTheFocusForCtrlArrows) {
