@@ -465,14 +465,15 @@ void VclFormWidget::ChangeState(const std::function<void()>& change) {
 }
 
 // A window manager offers its boxes whatever the window asks for (openbox minimises and maximises
-// dialogs, and a modal dialog's minimising takes its owner along): a state the form does not take is
-// undone once the window manager is done with the change.
+// dialogs, and a modal dialog's minimising takes its owner along), and a task bar puts any window
+// full screen: a state the form does not take is undone once the window manager is done with the
+// change.
 void VclFormWidget::StateChangedByWindowManager(Qt::WindowStates old) {
     TCustomForm* form = Form();
     const Qt::WindowStates now = windowState();
     const TWindowState state = (now & Qt::WindowMinimized) ? wsMinimized : (now & Qt::WindowMaximized) ? wsMaximized : wsNormal;
     bool taken = true;
-    vclRunHandler([&] { taken = form->WindowStateChanged(state); });
+    vclRunHandler([&] { taken = form->WindowStateChanged(state, (now & Qt::WindowFullScreen) != 0); });
     if (taken) return;
     QTimer::singleShot(0, this, [this, old] { ChangeState([&] { setWindowState(old); }); });
 }

@@ -122,6 +122,11 @@ String XProperty(unsigned long window, const String& property) {
     return colon == std::string::npos ? "" : out.substr(colon + 2);
 }
 
+bool XRequestWindowState(unsigned long window, const String& change) {
+    const std::string command = "wmctrl -i -r " + std::to_string(window) + " -b " + change + " >/dev/null 2>&1";
+    return std::system(command.c_str()) == 0;
+}
+
 bool XClick(TControl* control, int x, int y, int button) {
     const TPoint at = control->ClientToScreen(Point(x, y));
     // The server takes the move and the click in order; no waiting for the pointer, which may

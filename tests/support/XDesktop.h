@@ -65,6 +65,10 @@ private:
 // its several lines for a structure; empty when the property is not set.
 String XProperty(unsigned long window, const String& property);
 
+// Asks the window manager to change the X window's state as a task bar does (wmctrl's change, such
+// as "add,fullscreen"); answers whether the request was sent.
+bool XRequestWindowState(unsigned long window, const String& change);
+
 // A click of the button (1 left, 2 middle, 3 right) at the control's client point, made by the X
 // server (xdotool) as a person's would be; answers whether it was made.
 bool XClick(TControl* control, int x, int y, int button);
