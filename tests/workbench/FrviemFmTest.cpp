@@ -517,13 +517,15 @@ protected:
 }  // namespace
 
 // With a real mouse: after a click on the vertical scroll bar's track, a drag of its thumb and a
-// press let go outside the window, the next click reaches a button of the page bar and the window
-// of another program (the toolkit would otherwise hold the X server's pointer).
-TEST_F(Viewer2UnderX, AfterAnyPressOnAScrollBarTheNextClickReachesThePageBarAndAnotherProgram) {
-    WindowManager manager;
-    ASSERT_TRUE(manager.Ready()) << "openbox runs";
+// press let go outside the window, the next clicks reach a button of the tool bar, one of the page
+// bar and the window of another program (the toolkit would otherwise hold the X server's pointer).
+TEST_F(Viewer2UnderX, AfterAnyPressOnAScrollBarTheNextClickReachesTheBarsAndAnotherProgram) {
+    // The other window is up before openbox starts: a window mapped just as openbox has started is
+    // at times left unmapped.
     ForeignWindow other(1020, 780, Scratch.File("xev.log"));
     ASSERT_TRUE(other.Ready()) << "xev shows its window";
+    WindowManager manager;
+    ASSERT_TRUE(manager.Ready()) << "openbox runs";
     Show([&] {
         TScrollBar* bar = VBar();
         const int track = bar->Height() - 25;
@@ -539,12 +541,15 @@ TEST_F(Viewer2UnderX, AfterAnyPressOnAScrollBarTheNextClickReachesThePageBarAndA
         };
         for (const Case& c : cases) {
             SCOPED_TRACE(c.name);
+            viewer->sb100Click(viewer->sb100);
             viewer->sbFirstClick(viewer->sbFirst);
             ASSERT_EQ(bar->Position(), 0);
             ASSERT_TRUE(c.press());
             EXPECT_TRUE(vclWaitFor([&] { return bar->Position() > 0; }, 3000)) << "the bar scrolled";
             vclProcessEvents(100);
             EXPECT_TRUE(MouseIsFree());
+            ASSERT_TRUE(XClick(viewer->sbFit, 5, 5, 1));
+            EXPECT_TRUE(vclWaitFor([&] { return viewer->sbFit->Down(); }, 3000)) << "the tool bar got the click";
             ASSERT_TRUE(XClick(viewer->sbNext, 5, 5, 1));
             EXPECT_TRUE(vclWaitFor([&] { return viewer->snrPage->Title() == "2 из 3"; }, 3000))
                 << viewer->snrPage->Title();
