@@ -73,11 +73,30 @@ ForeignSelection::ForeignSelection(const String& text)
     : HelperProgram({"xclip", "-selection", "primary", "-quiet"}, text, 100,
                     [text] { return Output("xclip -o -selection primary 2>/dev/null") == text; }) {}
 
-// The window manager names its check window on the root once it manages the screen.
+namespace {
+
+bool RootPropertyHolds(const std::string& property, const std::string& text) {
+    return Output("xprop -root " + property + " 2>/dev/null").find(text) != std::string::npos;
+}
+
+// Shows the desktop (hides every window) or ends that: a request the window manager answers only
+// once it handles requests.
+bool ShowDesktop(bool show) {
+    if (std::system(show ? "wmctrl -k on >/dev/null 2>&1" : "wmctrl -k off >/dev/null 2>&1") != 0) return false;
+    return RootPropertyHolds("_NET_SHOWING_DESKTOP", show ? "= 1" : "= 0");
+}
+
+}  // namespace
+
+// Openbox names its check window on the root before it handles requests, and a window mapped in
+// between is at times never managed: it is ready once it answers a request to show the desktop.
 WindowManager::WindowManager()
     : HelperProgram({"openbox", "--sm-disable"}, "", 250, [] {
-          return Output("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null").find("window id") != std::string::npos;
-      }) {}
+          return RootPropertyHolds("_NET_SUPPORTING_WM_CHECK", "window id") && ShowDesktop(true);
+      }) {
+    for (int attempt = 0; Ready() && attempt < 250 && !ShowDesktop(false); ++attempt)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+}
 
 namespace {
 

@@ -41,7 +41,7 @@ public:
     explicit ForeignSelection(const String& text);
 };
 
-// While it lives, openbox manages the windows of the X server (tools/deps installs it).
+// While it lives, openbox manages the windows of the X server (tools/deps installs it and wmctrl).
 class WindowManager : public HelperProgram {
 public:
     WindowManager();

@@ -520,12 +520,10 @@ protected:
 // press let go outside the window, the next clicks reach a button of the tool bar, one of the page
 // bar and the window of another program (the toolkit would otherwise hold the X server's pointer).
 TEST_F(Viewer2UnderX, AfterAnyPressOnAScrollBarTheNextClickReachesTheBarsAndAnotherProgram) {
-    // The other window is up before openbox starts: a window mapped just as openbox has started is
-    // at times left unmapped.
-    ForeignWindow other(1020, 780, Scratch.File("xev.log"));
-    ASSERT_TRUE(other.Ready()) << "xev shows its window";
     WindowManager manager;
     ASSERT_TRUE(manager.Ready()) << "openbox runs";
+    ForeignWindow other(1020, 780, Scratch.File("xev.log"));
+    ASSERT_TRUE(other.Ready()) << "xev shows its window";
     Show([&] {
         TScrollBar* bar = VBar();
         const int track = bar->Height() - 25;
