@@ -86,8 +86,13 @@ void SendMouseAt(QWidget* widget, QEvent::Type type, Qt::MouseButton button, int
     if (BlockedByModal(widget)) return;
     QPointF local = widget->mapFromGlobal(global);
     QMouseEvent event(type, local, local, global, button, HeldButtons, ModifiersOf(shift));
-    if (spontaneous) QSpontaneKeyEvent::setSpontaneous(&event);
-    QApplication::sendEvent(widget, &event);
+    if (!spontaneous) {
+        QApplication::sendEvent(widget, &event);
+        return;
+    }
+    // Sending an event marks it as the program's own: the user's goes to the application as is.
+    QSpontaneKeyEvent::setSpontaneous(&event);
+    QApplication::instance()->notify(widget, &event);
 }
 
 // At the control's client coordinates, which lie inside the window's non-client border.
@@ -153,6 +158,8 @@ bool vclResetMouse() {
     if (QWidget* grabber = QWidget::mouseGrabber()) grabber->releaseMouse();
     return held;
 }
+
+bool vclToolkitGrabsMouse() { return QWidget::mouseGrabber() != nullptr; }
 
 void vclMouseEnter(TControl* control) {
     QWidget* widget = vclWidgetOf(control);

@@ -20,6 +20,8 @@ void vclDoubleClick(TControl* control, int x, int y, TShiftState shift = 0);
 // Forgets the buttons that synthetic presses left held and frees the mouse from the window holding
 // it, so that no press outlives its test; answers whether a button was still held.
 bool vclResetMouse();
+// Whether a window of the toolkit holds the mouse (a control's capture, or a grab of its own).
+bool vclToolkitGrabsMouse();
 void vclMouseEnter(TControl* control);
 void vclMouseLeave(TControl* control);
 // Whether the toolkit shows the cursor over the control.

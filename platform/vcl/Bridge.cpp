@@ -53,6 +53,13 @@ int ButtonKey(Qt::MouseButton button) {
     }
 }
 
+// A press with no other button held: a new press, whatever came before it.
+bool IsFirstPress(const QMouseEvent* event) {
+    const QEvent::Type type = event->type();
+    return (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) &&
+           !(event->buttons() & ~event->button());
+}
+
 // A key pressed or released while Alt is held, and the Alt key itself, make system-key messages.
 bool IsSystemKey(const QKeyEvent* event, int vk) { return (event->modifiers() & Qt::AltModifier) || vk == VK_MENU; }
 
@@ -170,8 +177,13 @@ bool VclWidget::SendNonClientMouse(QMouseEvent* event) {
     auto* control = dynamic_cast<TWinControl*>(FControl);
     if (!control || !control->HandleAllocated()) return false;
     HWND handle = control->Handle();
+    // A non-client press whose release another window took (a menu it opened) ends at the next.
+    if (FNonClientPress && IsFirstPress(event)) EndNonClientPress(handle);
+    // A press decides where its moves and its release go: a scroll bar that the control tracks
+    // from its own presses (a scroll bar control, a drop-down list) gets them as the control's
+    // messages, so that the release that ends the press gives the capture back.
+    if (!IsNonClientMouse(event)) return false;
     const bool tracking = winScrollBarTracking(handle);
-    if (!tracking && !IsNonClientMouse(event)) return false;
     const QEvent::Type type = event->type();
     const bool press = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick;
     NoteInput(event->modifiers(), ButtonKey(event->button()), type != QEvent::MouseButtonRelease);
@@ -191,6 +203,11 @@ bool VclWidget::SendNonClientMouse(QMouseEvent* event) {
     if (!press) control->Perform(WM_NCMOUSEMOVE, static_cast<WPARAM>(hit), where);
     else if (event->button() == Qt::LeftButton) control->Perform(WM_NCLBUTTONDOWN, static_cast<WPARAM>(hit), where);
     return true;
+}
+
+void VclWidget::EndNonClientPress(HWND handle) {
+    FNonClientPress = false;
+    if (winScrollBarTracking(handle)) winScrollBarTrackEnd(handle, Point(-1, -1));
 }
 
 void VclWidget::mousePressEvent(QMouseEvent* event) {
@@ -448,14 +465,15 @@ void VclFormWidget::ChangeState(const std::function<void()>& change) {
 }
 
 // A window manager offers its boxes whatever the window asks for (openbox minimises and maximises
-// dialogs, and a modal dialog's minimising takes its owner along): a state the form does not take is
-// undone once the window manager is done with the change.
+// dialogs, and a modal dialog's minimising takes its owner along), and a task bar puts any window
+// full screen: a state the form does not take is undone once the window manager is done with the
+// change.
 void VclFormWidget::StateChangedByWindowManager(Qt::WindowStates old) {
     TCustomForm* form = Form();
     const Qt::WindowStates now = windowState();
     const TWindowState state = (now & Qt::WindowMinimized) ? wsMinimized : (now & Qt::WindowMaximized) ? wsMaximized : wsNormal;
     bool taken = true;
-    vclRunHandler([&] { taken = form->WindowStateChanged(state); });
+    vclRunHandler([&] { taken = form->WindowStateChanged(state, (now & Qt::WindowFullScreen) != 0); });
     if (taken) return;
     QTimer::singleShot(0, this, [this, old] { ChangeState([&] { setWindowState(old); }); });
 }

@@ -76,12 +76,14 @@ protected:
 private:
     void SendMouse(UINT msg, QMouseEvent* event);
     // Mouse input that belongs to the non-client area goes to the control as the non-client
-    // messages, and a scroll bar being tracked takes the moves and the release: answers whether the
-    // event went so.
+    // messages, and a scroll bar whose tracking a non-client press started takes the moves and the
+    // release: answers whether the event went so.
     bool SendNonClientMouse(QMouseEvent* event);
     // A press outside the client area and what follows it until its button is released; a move
     // there while no button is held. Never while the control holds the mouse.
     bool IsNonClientMouse(QMouseEvent* event) const;
+    // The non-client press is over: its scroll bar stops tracking.
+    void EndNonClientPress(HWND handle);
     // A character goes to the control unless the dialog takes it.
     void SendCharacter(TWinControl* control, char32_t ch, bool system, LPARAM keyData);
     void SetMouseInside(bool inside);

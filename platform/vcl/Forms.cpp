@@ -123,10 +123,14 @@ bool TCustomForm::HasFixedSize() const {
     return FBorderStyle == bsSingle || FBorderStyle == bsDialog || FBorderStyle == bsToolWindow;
 }
 
-bool TCustomForm::WindowStateChanged(TWindowState state) {
+bool TCustomForm::HasStateBox(TWindowState state) const {
     const bool boxes = FBorderStyle == bsSingle || FBorderStyle == bsSizeable;
-    const bool offered = state == wsNormal || (boxes && (FBorderIcons & (state == wsMinimized ? biMinimize : biMaximize)));
-    if (!offered || (state == wsMinimized && (FFormState & fsModal))) return false;
+    return state == wsNormal || (boxes && (FBorderIcons & (state == wsMinimized ? biMinimize : biMaximize)));
+}
+
+bool TCustomForm::WindowStateChanged(TWindowState state, bool fullScreen) {
+    if (fullScreen && !HasStateBox(wsMaximized)) return false;
+    if (!HasStateBox(state) || (state == wsMinimized && (FFormState & fsModal))) return false;
     FWindowState = state;
     return true;
 }

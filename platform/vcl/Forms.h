@@ -147,10 +147,14 @@ private:
     void ActiveChanged(bool active);
     bool DialogKey(WORD key);
     void CloseFromWindow();
+    // Whether the frame has the box that asks for the state (a dialog's or tool window's frame has
+    // none); every frame has the normal state.
+    bool HasStateBox(TWindowState state) const;
     // The window manager changed the window's state: the form follows and answers true, or answers
-    // false for a state its frame has no box for (a dialog's or tool window's frame has none), and
-    // for minimising while modal.
-    bool WindowStateChanged(TWindowState state);
+    // false for a state its frame has no box for, and for minimising while modal. Full screen is
+    // maximising without the frame: a frame without a maximise box refuses it, the others keep it
+    // as the normal state.
+    bool WindowStateChanged(TWindowState state, bool fullScreen);
     // The user or the window manager moved or resized the window: the form takes its bounds from it
     // without placing the window again (a maximised window would otherwise be pulled back).
     void WindowBoundsChanged(int left, int top, int width, int height);

@@ -1334,6 +1334,9 @@ void TScrollBar::Dispatch(TMessage& message) {
     switch (message.Msg) {
     // The bar fills the client area; it takes nothing off the window's frame.
     case WM_NCCALCSIZE: return;
+    // The arrows are the bar's, not the dialog's focus moves: a form previewing its keys sees
+    // them while the bar has the focus.
+    case WM_GETDLGCODE: message.Result = DLGC_WANTARROWS; return;
     case WM_HSCROLL:
     case WM_VSCROLL: Scroll(LOWORD(message.WParam)); return;
     case WM_LBUTTONDOWN:

@@ -803,8 +803,17 @@ TEST_F(ControlsTest, AShownVerticalScrollBarStandsBesideTheClientAreaAndScrolls)
     vclMouseUp(scrolled, mbLeft, x, 2);
     EXPECT_EQ(scrolled->Codes, (std::vector<int>{SB_LINEDOWN, SB_ENDSCROLL, SB_LINEUP, SB_ENDSCROLL}));
     EXPECT_EQ(scrolled->Downs, 0);
+    EXPECT_TRUE(MouseIsFree());
     vclClick(scrolled, 5, 5);
     EXPECT_EQ(scrolled->Downs, 1);
+    // A press on the bar whose release went to another window: the next press is the client's,
+    // and the bar's stepping ends with it.
+    scrolled->Codes.clear();
+    vclMouseDown(scrolled, mbLeft, x, 75);
+    vclMouseUp(form, mbLeft, 5, 5);
+    vclClick(scrolled, 5, 5);
+    EXPECT_EQ(scrolled->Downs, 2);
+    EXPECT_EQ(scrolled->Codes, (std::vector<int>{SB_LINEDOWN, SB_ENDSCROLL}));
 
     ShowScrollBar(handle, SB_VERT, FALSE);
     EXPECT_EQ(scrolled->ClientWidth(), 58);

@@ -603,6 +603,14 @@ TEST_F(FormsTest, AWindowManagersStateTheFrameHasNoBoxForIsUndoneAtOnce) {
                 vclProcessEvents();
                 EXPECT_EQ(form->WindowState(), wsNormal);
             }
+            // Full screen (a task bar's or wmctrl's request) is maximising without the frame.
+            QWidget* window = vclWidgetOf(form.get());
+            window->setWindowState(Qt::WindowFullScreen);
+            vclProcessEvents();
+            EXPECT_EQ(window->isFullScreen(), c.maximizes) << "full screen";
+            EXPECT_EQ(form->WindowState(), wsNormal) << "full screen is the normal state to the form";
+            vclWindowManagerSetsState(form.get(), wsNormal);
+            vclProcessEvents();
         };
         if (c.modal) {
             AnswerModal([&](TCustomForm* shown) {
@@ -728,5 +736,73 @@ TEST_F(FormsUnderX, TheWindowManagerResizesAndMaximisesOnlyASizeableForm) {
         EXPECT_EQ(hints.find("maximum size: " + size) != String::npos, !c.resizable) << hints;
         delete form;
         delete owner;
+    }
+}
+
+namespace {
+
+// Tells whether the window was ever full screen while it watched.
+class TFullScreenWatch : public QObject {
+public:
+    bool Seen = false;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::WindowStateChange && static_cast<QWidget*>(watched)->isFullScreen()) Seen = true;
+        return false;
+    }
+};
+
+bool FullScreen(unsigned long window) {
+    return XProperty(window, "_NET_WM_STATE").find("_NET_WM_STATE_FULLSCREEN") != String::npos;
+}
+
+}  // namespace
+
+// A task bar's (here wmctrl's) full-screen request takes the frame and its title away: a form
+// without a maximise box has them back at once, as after a maximise; one with the box stays full
+// screen.
+TEST_F(FormsUnderX, AFullScreenRequestIsUndoneOnAFormWithoutAMaximiseBox) {
+    WindowManager manager;
+    ASSERT_TRUE(manager.Ready()) << "openbox runs";
+    const struct {
+        const char* name;
+        TBorderStyle style;
+        TBorderIcons icons;
+        bool kept;
+    } cases[] = {
+        {"SizeableWithMaximise", bsSizeable, biSystemMenu | biMinimize | biMaximize, true},
+        {"SizeableWithoutMaximise", bsSizeable, biSystemMenu | biMinimize, false},
+        {"Dialog", bsDialog, biSystemMenu, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<TForm> form(Construct<TForm>(nullptr));
+        form->SetBorderStyle(c.style);
+        form->SetBorderIcons(c.icons);
+        form->SetBounds(200, 150, 320, 240);
+        form->Show();
+        const unsigned long window = vclNativeWindowId(form.get());
+        ASSERT_TRUE(vclWaitFor([&] { return !XProperty(window, "_NET_FRAME_EXTENTS").empty(); }, 5000));
+        const String framed = XProperty(window, "_NET_FRAME_EXTENTS");
+        TFullScreenWatch watch;
+        vclWidgetOf(form.get())->installEventFilter(&watch);
+        ASSERT_TRUE(XRequestWindowState(window, "add,fullscreen"));
+        ASSERT_TRUE(vclWaitFor([&] { return watch.Seen; }, 5000)) << "the request arrived";
+        if (c.kept) {
+            vclProcessEvents(300);
+            EXPECT_TRUE(FullScreen(window));
+        } else {
+            EXPECT_TRUE(vclWaitFor(
+                [&] {
+                    return !FullScreen(window) && XProperty(window, "_NET_FRAME_EXTENTS") == framed &&
+                           form->Width() == 320 && form->Height() == 240;
+                },
+                5000))
+                << XProperty(window, "_NET_WM_STATE") << " / " << XProperty(window, "_NET_FRAME_EXTENTS") << " / "
+                << form->Width() << " x " << form->Height();
+        }
+        EXPECT_EQ(form->WindowState(), wsNormal);
+        vclWidgetOf(form.get())->removeEventFilter(&watch);
     }
 }

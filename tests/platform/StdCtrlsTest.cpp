@@ -2,6 +2,7 @@
 
 #include "support/Harness.h"
 #include "vcl/Bridge_p.h"
+#include "vcl/Buttons.h"
 #include "vcl/Clipbrd.h"
 #include "win/Windows.h"
 
@@ -524,6 +525,53 @@ TEST_F(StdCtrlsTest, ScrollBarKeepsItsPositionInTheRangeAndTellsEachChangeOnce) 
     bar->SetPosition(30);
     bar->SetMax(20);
     EXPECT_EQ(changes, (std::vector<int>{0, 30, 20}));
+}
+
+// Every press on a scroll bar ends with its release, wherever the mouse is let go: the bar hears
+// of the release, gives the mouse back, and the next click reaches a button beside it.
+TEST_F(StdCtrlsTest, EveryPressOnAScrollBarEndsWithItsReleaseAndFreesTheMouse) {
+    std::unique_ptr<TForm> form(Construct<TForm>(nullptr));
+    form->SetBounds(0, 0, 300, 120);
+    auto* bar = new TScrollBar(form.get());
+    bar->SetParent(form.get());
+    bar->SetBounds(0, 0, 216, 16);
+    bar->SetParams(0, 0, 1099);
+    bar->SetPageSize(100);
+    bar->SetSmallChange(16);
+    bar->SetLargeChange(100);
+    auto* button = new TSpeedButton(form.get());
+    button->SetParent(form.get());
+    button->SetBounds(0, 40, 75, 25);
+    int releases = 0, clicks = 0;
+    bar->OnMouseUp = [&](TObject*, TMouseButton, TShiftState, int, int) { ++releases; };
+    button->OnClick = [&](TObject*) { ++clicks; };
+    form->Show();
+    struct Case {
+        const char* name;
+        TPoint press, release;
+        int position;
+    };
+    // The thumb of a page of the 1100 positions is 16 pixels long, right after the first arrow.
+    const Case cases[] = {
+        {"an arrow", Point(210, 8), Point(210, 8), 16},
+        {"the track", Point(190, 8), Point(190, 8), 100},
+        {"the thumb dragged", Point(24, 8), Point(24 + 84, 8), 500},
+        {"a press let go outside the window", Point(190, 8), Point(400, 300), 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bar->SetPosition(0);
+        releases = clicks = 0;
+        vclMouseDown(bar, mbLeft, c.press.x, c.press.y);
+        vclMouseMove(bar, c.release.x, c.release.y);
+        vclMouseUp(bar, mbLeft, c.release.x, c.release.y);
+        EXPECT_EQ(bar->Position(), c.position);
+        EXPECT_EQ(releases, 1);
+        EXPECT_TRUE(MouseIsFree());
+        vclClick(button, 10, 10);
+        EXPECT_EQ(clicks, 1);
+        EXPECT_EQ(bar->Position(), c.position) << "the click elsewhere leaves the bar alone";
+    }
 }
 
 TEST_F(StdCtrlsTest, ScrollBarStepsByItsChangesAndFollowsTheThumb) {

@@ -150,6 +150,9 @@ void AppTest::SetUp() {
 
 void AppTest::TearDown() {
     vclProcessEvents();
+    // A press's hold on the mouse ends with its release: one left over keeps every other window
+    // from the mouse.
+    EXPECT_TRUE(MouseIsFree());
     EXPECT_FALSE(vclResetMouse()) << "a mouse button the test pressed was never released";
     Application->OnModalStarted = nullptr;
     vclFileDialogHook = nullptr;
@@ -195,6 +198,13 @@ std::vector<GdiTextCall> TextRecorder::Drawn(const std::string& text) const {
     for (const auto& call : FCalls)
         if (call.text == text && !(call.function == "DrawText" && (call.flags & DT_CALCRECT))) found.push_back(call);
     return found;
+}
+
+::testing::AssertionResult MouseIsFree() {
+    if (TControl* captor = GetCaptureControl())
+        return ::testing::AssertionFailure() << captor->ClassName() << " " << captor->Name() << " holds the mouse";
+    if (vclToolkitGrabsMouse()) return ::testing::AssertionFailure() << "a window of the toolkit grabs the mouse";
+    return ::testing::AssertionSuccess();
 }
 
 TColor PixelAt(TBitmap* bitmap, int x, int y) { return bitmap->Canvas()->Pixels(x, y); }

@@ -93,6 +93,11 @@ private:
     std::vector<GdiTextCall> FCalls;
 };
 
+// Success when no control holds the mouse capture and no window of the toolkit grabs the mouse;
+// else what holds it. The tear-down frees the mouse silently from controls that are gone by then,
+// so a test of how a press ends asks here while its controls live.
+::testing::AssertionResult MouseIsFree();
+
 // The colour of one pixel of a bitmap as a TColor.
 TColor PixelAt(TBitmap* bitmap, int x, int y);
 

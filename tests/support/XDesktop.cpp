@@ -9,6 +9,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -37,14 +39,14 @@ bool UnderXServer() {
 }
 
 HelperProgram::HelperProgram(const std::vector<const char*>& argv, const String& input, int attempts,
-                             const std::function<bool()>& ready) {
+                             const std::function<bool()>& ready, const String& output) {
     int pipeEnds[2];
     if (pipe(pipeEnds) != 0) return;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pipeEnds[0], 0);
     posix_spawn_file_actions_addclose(&actions, pipeEnds[1]);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     std::vector<const char*> args = argv;
     args.push_back(nullptr);
@@ -86,6 +88,36 @@ WindowManager::WindowManager(const std::string& start)
 
 int WindowManager::Starts = 0;
 
+namespace {
+
+constexpr const char* kForeignWindowName = "orbelin-foreign-window";
+
+// The occurrences of the text in the file.
+int CountInFile(const String& file, const std::string& text) {
+    std::ifstream in(file);
+    const std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    int count = 0;
+    for (size_t at = content.find(text); at != std::string::npos; at = content.find(text, at + text.size())) ++count;
+    return count;
+}
+
+}  // namespace
+
+// xev tells of the window's mapping among the structure events, and of every press.
+ForeignWindow::ForeignWindow(int left, int top, const String& log)
+    : HelperProgram({"xev", "-geometry", ("200x150+" + std::to_string(left) + "+" + std::to_string(top)).c_str(),
+                     "-name", kForeignWindowName, "-event", "button", "-event", "structure"},
+                    "", 250, [log] { return CountInFile(log, "MapNotify") > 0; }, log),
+      FLog(log) {}
+
+bool ForeignWindow::Click() const {
+    const std::string command = std::string("xdotool search --name ") + kForeignWindowName +
+                                " mousemove --window %1 100 75 click 1 >/dev/null 2>&1";
+    return std::system(command.c_str()) == 0;
+}
+
+int ForeignWindow::Presses() const { return CountInFile(FLog, "ButtonPress event"); }
+
 String XProperty(unsigned long window, const String& property) {
     const std::string out = Output("xprop -id " + std::to_string(window) + " " + property + " 2>/dev/null");
     if (out.rfind(property + "(", 0) != 0) return "";
@@ -99,11 +131,24 @@ String XProperty(unsigned long window, const String& property) {
     return colon == std::string::npos ? "" : out.substr(colon + 2);
 }
 
+bool XRequestWindowState(unsigned long window, const String& change) {
+    const std::string command = "wmctrl -i -r " + std::to_string(window) + " -b " + change + " >/dev/null 2>&1";
+    return std::system(command.c_str()) == 0;
+}
+
 bool XClick(TControl* control, int x, int y, int button) {
     const TPoint at = control->ClientToScreen(Point(x, y));
     // The server takes the move and the click in order; no waiting for the pointer, which may
     // already be there.
     const std::string command = "xdotool mousemove " + std::to_string(at.x) + " " + std::to_string(at.y) +
                                 " click " + std::to_string(button) + " >/dev/null 2>&1";
+    return std::system(command.c_str()) == 0;
+}
+
+bool XDrag(TControl* control, int x, int y, TPoint releaseAt) {
+    const TPoint at = control->ClientToScreen(Point(x, y));
+    const std::string command = "xdotool mousemove " + std::to_string(at.x) + " " + std::to_string(at.y) +
+                                " mousedown 1 mousemove " + std::to_string(releaseAt.x) + " " +
+                                std::to_string(releaseAt.y) + " mouseup 1 >/dev/null 2>&1";
     return std::system(command.c_str()) == 0;
 }

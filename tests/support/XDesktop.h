@@ -27,10 +27,10 @@ public:
 
 protected:
     // Starts the program in the foreground of this process (so that it ends with it), the input
-    // on its standard input and its output thrown away, then asks ready every 20 ms, at most the
-    // attempts' number of times, until it answers true.
+    // on its standard input and its output written to the output file (else thrown away), then
+    // asks ready every 20 ms, at most the attempts' number of times, until it answers true.
     HelperProgram(const std::vector<const char*>& argv, const String& input, int attempts,
-                  const std::function<bool()>& ready);
+                  const std::function<bool()>& ready, const String& output = "/dev/null");
 
 private:
     pid_t FPid = -1;
@@ -43,7 +43,7 @@ public:
     explicit ForeignSelection(const String& text);
 };
 
-// While it lives, openbox manages the windows of the X server (tools/deps installs it).
+// While it lives, openbox manages the windows of the X server (tools/deps installs it and wmctrl).
 class WindowManager : public HelperProgram {
 public:
     WindowManager();
@@ -53,10 +53,31 @@ private:
     static int Starts;
 };
 
+// While it lives, another program (xev) shows a window of its own with its top-left corner near
+// the screen point, and writes the mouse button presses it gets into the log file.
+class ForeignWindow : public HelperProgram {
+public:
+    ForeignWindow(int left, int top, const String& log);
+    // A click of the left button in the window, made by the X server; answers whether it was made.
+    bool Click() const;
+    // The presses of a mouse button that reached the window.
+    int Presses() const;
+
+private:
+    String FLog;
+};
+
 // The value of an X window's property as xprop prints it after "=" (atoms separated by ", "), or
 // its several lines for a structure; empty when the property is not set.
 String XProperty(unsigned long window, const String& property);
 
+// Asks the window manager to change the X window's state as a task bar does (wmctrl's change, such
+// as "add,fullscreen"); answers whether the request was sent.
+bool XRequestWindowState(unsigned long window, const String& change);
+
 // A click of the button (1 left, 2 middle, 3 right) at the control's client point, made by the X
 // server (xdotool) as a person's would be; answers whether it was made.
 bool XClick(TControl* control, int x, int y, int button);
+// A press of the left button at the control's client point, the mouse moved to the screen point
+// and the button let go there, made by the X server; answers whether it was made.
+bool XDrag(TControl* control, int x, int y, TPoint releaseAt);

@@ -8,6 +8,7 @@
 #include "gmqlib/Gmqfile.h"
 #include "report2/FR_Desgn.h"
 #include "support/Harness.h"
+#include "support/XDesktop.h"
 #include "ReplaceQuestion.h"
 #include "SpoiledFile.h"
 #include "vcl/IniFiles.h"
@@ -492,6 +493,121 @@ TEST_F(Viewer2, PrintIntoAPdfProposesTheReportsNameInItsFolder) {
     });
     Show([&] { Key('P', ssCtrl); });
     EXPECT_EQ(proposed, Scratch.File("report.pdf"));
+}
+
+// A click on either scroll bar's track or a drag of its thumb ends with its release: the bar lets
+// go of the mouse, and the next click reaches a button of the page bar and of the tool bar.
+TEST_F(Viewer2, AClickOnAScrollBarLetsGoOfTheMouseForTheNextClick) {
+    Show([&] {
+        viewer->sb100Click(viewer->sb100);  // the page is wider than the window
+        for (TScrollBar* bar : {VBar(), HBar()}) {
+            SCOPED_TRACE(bar->Name());
+            const bool vertical = bar == VBar();
+            const int along = vertical ? bar->Height() : bar->Width();
+            auto press = [&](int at) { vertical ? vclMouseDown(bar, mbLeft, 8, at) : vclMouseDown(bar, mbLeft, at, 8); };
+            auto release = [&](int at) { vertical ? vclMouseUp(bar, mbLeft, 8, at) : vclMouseUp(bar, mbLeft, at, 8); };
+            viewer->sbFirstClick(viewer->sbFirst);
+            press(along - 25);
+            release(along - 25);
+            EXPECT_GT(bar->Position(), 0) << "the track pages on";
+            EXPECT_TRUE(MouseIsFree());
+            vclClick(viewer->sbNext, 5, 5);
+            EXPECT_EQ(viewer->snrPage->Title(), "2 из 3");
+            bar->SetPosition(0);
+            press(20);  // the thumb, dragged
+            release(45);
+            EXPECT_GT(bar->Position(), 0) << "the thumb follows the mouse";
+            EXPECT_TRUE(MouseIsFree());
+            vclClick(viewer->sbFit, 5, 5);
+            EXPECT_TRUE(viewer->sbFit->Down());
+            viewer->sb100Click(viewer->sb100);
+        }
+    });
+}
+
+namespace {
+
+class Viewer2UnderX : public Viewer2 {
+protected:
+    void SetUp() override {
+        Viewer2::SetUp();
+        if (!UnderXServer()) GTEST_SKIP() << "needs a real X server";
+    }
+};
+
+}  // namespace
+
+// With a real mouse: after a click on the vertical scroll bar's track, a drag of its thumb and a
+// press let go outside the window, the next clicks reach a button of the tool bar, one of the page
+// bar and the window of another program (the toolkit would otherwise hold the X server's pointer).
+TEST_F(Viewer2UnderX, AfterAnyPressOnAScrollBarTheNextClickReachesTheBarsAndAnotherProgram) {
+    WindowManager manager;
+    ASSERT_TRUE(manager.Ready()) << "openbox runs";
+    ForeignWindow other(1020, 780, Scratch.File("xev.log"));
+    ASSERT_TRUE(other.Ready()) << "xev shows its window";
+    Show([&] {
+        TScrollBar* bar = VBar();
+        const int track = bar->Height() - 25;
+        const TPoint outside = Point(100, 100);
+        struct Case {
+            const char* name;
+            std::function<bool()> press;
+        };
+        const Case cases[] = {
+            {"a click on the track", [&] { return XClick(bar, 8, track, 1); }},
+            {"a drag of the thumb", [&] { return XDrag(bar, 8, 20, bar->ClientToScreen(Point(8, 45))); }},
+            {"a press let go outside the window", [&] { return XDrag(bar, 8, track, outside); }},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            viewer->sb100Click(viewer->sb100);
+            viewer->sbFirstClick(viewer->sbFirst);
+            ASSERT_EQ(bar->Position(), 0);
+            ASSERT_TRUE(c.press());
+            EXPECT_TRUE(vclWaitFor([&] { return bar->Position() > 0; }, 3000)) << "the bar scrolled";
+            vclProcessEvents(100);
+            EXPECT_TRUE(MouseIsFree());
+            ASSERT_TRUE(XClick(viewer->sbFit, 5, 5, 1));
+            EXPECT_TRUE(vclWaitFor([&] { return viewer->sbFit->Down(); }, 3000)) << "the tool bar got the click";
+            ASSERT_TRUE(XClick(viewer->sbNext, 5, 5, 1));
+            EXPECT_TRUE(vclWaitFor([&] { return viewer->snrPage->Title() == "2 из 3"; }, 3000))
+                << viewer->snrPage->Title();
+            const int presses = other.Presses();
+            ASSERT_TRUE(other.Click());
+            EXPECT_TRUE(vclWaitFor([&] { return other.Presses() > presses; }, 3000)) << "the other window got the click";
+        }
+    });
+}
+
+// The viewer's keys reach it while a scroll bar has the focus after a click on it: the bar keeps
+// the arrows from the dialog's focus moves, with Ctrl and without.
+TEST_F(Viewer2, TheKeysTurnAndScrollThePagesAfterAClickOnEitherScrollBar) {
+    Show([&] {
+        viewer->sb100Click(viewer->sb100);  // the page is wider than the window
+        for (TScrollBar* bar : {VBar(), HBar()}) {
+            SCOPED_TRACE(bar->Name());
+            viewer->sbFirstClick(viewer->sbFirst);
+            vclUserClick(bar, bar->Width() / 2, bar->Height() / 2);
+            ASSERT_EQ(viewer->ActiveControl(), bar) << "a click gives the bar the focus, not " << (viewer->ActiveControl() ? viewer->ActiveControl()->Name() : "none");
+            vclKey(bar, VK_DOWN, ssCtrl);
+            EXPECT_EQ(viewer->snrPage->Title(), "2 из 3");
+            vclKey(bar, VK_DOWN, ssCtrl);
+            vclKey(bar, VK_UP, ssCtrl);
+            EXPECT_EQ(viewer->snrPage->Title(), "2 из 3");
+            viewer->sbFirstClick(viewer->sbFirst);
+            HBar()->SetPosition(0);
+            const int top = Box()->VertPosition();
+            vclKey(bar, VK_DOWN);
+            EXPECT_EQ(Box()->VertPosition(), top + VBar()->SmallChange());
+            vclKey(bar, VK_RIGHT);
+            EXPECT_EQ(Box()->HorzPosition(), HBar()->SmallChange());
+            vclKey(bar, VK_LEFT);
+            vclKey(bar, VK_UP);
+            EXPECT_EQ(Box()->HorzPosition(), 0);
+            EXPECT_EQ(Box()->VertPosition(), top);
+            EXPECT_EQ(viewer->ActiveControl(), bar) << "no arrow moved the focus";
+        }
+    });
 }
 
 // Clicks on the bars' buttons, boxes and free space leave the focus on the page, where Ctrl+Up and

@@ -929,6 +929,37 @@ TEST_F(Viewer4, ClicksOnTheBarsLeaveThePreviewTheFocusForCtrlArrows) {
     });
 }
 
+// The preview draws its scroll bars itself: a click on either bar's track or thumb ends with its
+// release, and the viewer's keys (arrows with Ctrl and without) go on reaching the preview.
+TEST_F(Viewer4, TheKeysTurnAndScrollThePagesAfterAClickOnEitherScrollBar) {
+    Show([&] {
+        ASSERT_TRUE(vclWaitFor([&] { return viewer->Active(); }, 2000));
+        viewer->sb100Click(viewer->sb100);  // the page is wider than the window
+        TfrxPreview* preview = viewer->frPview;
+        const TRect view = preview->ViewRect();
+        const int bar = TReportPreviewView::kScrollBarSize;
+        const TPoint presses[] = {Point(view.right + bar / 2, view.bottom - bar - 5),
+                                  Point(view.right - bar - 5, view.bottom + bar / 2), Point(view.right + bar / 2, bar + 3)};
+        for (const TPoint& at : presses) {
+            SCOPED_TRACE(std::to_string(at.x) + ", " + std::to_string(at.y));
+            viewer->sbFirstClick(viewer->sbFirst);
+            vclUserClick(preview, at.x, at.y);
+            EXPECT_TRUE(MouseIsFree());
+            ASSERT_EQ(viewer->ActiveControl(), preview);
+            vclKey(preview, VK_DOWN, ssCtrl);
+            EXPECT_EQ(viewer->snrPage->Title(), "2 из 3");
+            vclKey(preview, VK_UP, ssCtrl);
+            EXPECT_EQ(viewer->snrPage->Title(), "1 из 3");
+            preview->SetHorzPosition(0);
+            const int top = preview->VertPosition();
+            vclKey(preview, VK_DOWN);
+            vclKey(preview, VK_RIGHT);
+            EXPECT_EQ(preview->VertPosition(), top + TReportPreviewView::kLineStep);
+            EXPECT_EQ(preview->HorzPosition(), TReportPreviewView::kLineStep);
+        }
+    });
+}
+
 TEST_F(Viewer4, PrintIntoAPdfProposesTheReportsNameInItsFolder) {
     String proposed;
     AnswerPrintDialog([&](TPrintDialog*) {

@@ -156,6 +156,7 @@ TEST_F(ZJFCheckBoxTest, ClicksKeysAndAcceleratorsInvertTheBoxAndRaiseItsOwnEvent
     box->Perform(WM_LBUTTONDOWN, 0, MAKELPARAM(5, 5));
     box->Perform(WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
     box->Perform(WM_LBUTTONDBLCLK, 0, MAKELPARAM(5, 5));
+    box->Perform(WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
     box->Perform(WM_CHAR, ' ');
     box->Perform(CM_MOUSEENTER);
     EXPECT_TRUE(events.empty());
