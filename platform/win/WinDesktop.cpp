@@ -18,10 +18,18 @@ namespace {
 std::array<bool, 256> gKeyDown{};
 std::array<bool, 256> gKeyToggled{};
 
+// Whether the toolkit can ask the keyboard itself which modifiers are held. Without a display
+// (the offscreen platform) its answer is only the modifiers of the last key sent to a widget, which
+// stay "held" after that key's release.
+bool CanAskTheKeyboard() {
+    const QString platform = QGuiApplication::platformName();
+    return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+}
+
 bool keyDown(int vk) {
     if (vk < 0 || vk > 255) return false;
     bool down = gKeyDown[static_cast<std::size_t>(vk)];
-    if (!down && qGuiApp && (vk == VK_SHIFT || vk == VK_CONTROL || vk == VK_MENU)) {
+    if (!down && qGuiApp && (vk == VK_SHIFT || vk == VK_CONTROL || vk == VK_MENU) && CanAskTheKeyboard()) {
         Qt::KeyboardModifiers modifiers = QGuiApplication::queryKeyboardModifiers();
         Qt::KeyboardModifier wanted = vk == VK_SHIFT ? Qt::ShiftModifier
                                       : vk == VK_CONTROL ? Qt::ControlModifier

@@ -463,6 +463,13 @@ TEST_F(ControlsTest, KeyStateFollowsTheInputAsItArrives) {
 
     control->Perform(WM_KEYDOWN, VK_F4);
     EXPECT_EQ(GetAsyncKeyState(VK_F4), 0);
+
+    // A modifier held for one key is not held for the next input, which says it is not.
+    SHORT ctrlWhileHandled = 0;
+    control->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int, int) { ctrlWhileHandled = GetKeyState(VK_CONTROL); };
+    vclKey(control, 'V', ssCtrl, 22);
+    vclClick(control, 5, 5);
+    EXPECT_GE(ctrlWhileHandled, 0);
 }
 
 TEST_F(ControlsTest, KeysWithAltAreSystemKeysBothWhenPressedAndWhenReleased) {
