@@ -9,8 +9,9 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
-#include <map>
+#include <optional>
 #include <set>
 #include <string_view>
 #include <unordered_map>
@@ -723,25 +724,184 @@ std::string_view FirstElementName(std::string_view text, std::size_t* start = nu
     return {};
 }
 
-// "Page0.Memo1": the object Memo1 of the source page named Page0 (or, the pages of real files
-// having no names, the first page), else the first object of that name on any source page.
-const TReportObject* ResolveSource(const TReportDocument& base, const String& path) {
-    std::size_t dot = path.find('.');
-    if (dot == String::npos) return nullptr;
-    String pageName = path.substr(0, dot), objectName = path.substr(dot + 1);
-    const TReportPage* page = nullptr;
-    for (const TReportPage& p : base.Pages)
-        if (SameText(p.Name, pageName)) page = &p;
-    if (!page && pageName.size() > 4 && SameText(pageName.substr(0, 4), "Page")) {
-        int index = StrToIntDef(pageName.substr(4), -1);
-        if (index >= 0 && index < base.PageCount()) page = &base.Pages[static_cast<std::size_t>(index)];
+// ---- Objects by name ----------------------------------------------------------------------------
+// A dictionary names one source object for each of its entries, and a report of many objects has
+// as many entries: names are looked up in an index made once, with the rules of FindObject (ASCII
+// letters of either case alike, the first object in tree order).
+
+char FoldedAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
+
+struct FoldedHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view name) const {
+        std::uint64_t h = 0xCBF29CE484222325ull;
+        for (char c : name) h = (h ^ static_cast<unsigned char>(FoldedAscii(c))) * 0x100000001B3ull;
+        return static_cast<std::size_t>(h);
     }
-    if (page)
-        if (TReportObject* found = page->FindObject(objectName)) return found;
-    for (const TReportPage& p : base.Pages)
-        if (TReportObject* found = p.FindObject(objectName)) return found;
-    return nullptr;
-}
+};
+
+struct FoldedEqual {
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const {
+        if (a.size() != b.size()) return false;
+        for (std::size_t i = 0; i < a.size(); ++i)
+            if (FoldedAscii(a[i]) != FoldedAscii(b[i])) return false;
+        return true;
+    }
+};
+
+// Objects by name, each kept under a copy of its name.
+class ObjectNames {
+public:
+    // Keeps the object unless one of the same name is kept already: objects added in tree order
+    // answer as FindObject would.
+    void KeepFirst(TReportObject& object) {
+        if (!object.Name.empty()) FObjects.try_emplace(object.Name, &object);
+    }
+    TReportObject* Find(std::string_view name) const {
+        const auto found = FObjects.find(name);
+        return found == FObjects.end() ? nullptr : found->second;
+    }
+    void Reserve(std::size_t names) { FObjects.reserve(names); }
+
+    // Keeps the object where it is the only one of its name; a name of several is kept as such.
+    void KeepSingle(TReportObject& object) {
+        if (object.Name.empty()) return;
+        const auto [kept, added] = FObjects.try_emplace(object.Name, &object);
+        if (!added && kept->second != &object) kept->second = nullptr;
+    }
+    // False for a name of several objects; else true with the object of the name, null for none.
+    bool Single(std::string_view name, TReportObject*& object) const {
+        const auto found = FObjects.find(name);
+        object = found == FObjects.end() ? nullptr : found->second;
+        return found == FObjects.end() || found->second;
+    }
+    // The object no longer goes by that name (of several, the name stays one of several).
+    void Forget(std::string_view name, const TReportObject& object) {
+        const auto found = FObjects.find(name);
+        if (found != FObjects.end() && found->second == &object) FObjects.erase(found);
+    }
+
+private:
+    std::unordered_map<String, TReportObject*, FoldedHash, FoldedEqual> FObjects;
+};
+
+// What the writer keeps for objects, in one flat table: finding an object touches one slot, where a
+// map of nodes touches three places in memory, which a report of many objects pays for each.
+template <class Value>
+class ObjectTable {
+public:
+    void Reserve(std::size_t count) {
+        if (count * 2 > FSlots.size()) Grow(count * 2);
+    }
+    const Value* Find(const TReportObject* key) const {
+        if (FSlots.empty()) return nullptr;
+        for (std::size_t at = Home(key);; at = (at + 1) & (FSlots.size() - 1)) {
+            if (FSlots[at].first == key) return &FSlots[at].second;
+            if (!FSlots[at].first) return nullptr;
+        }
+    }
+    Value& operator[](const TReportObject* key) {
+        if ((FCount + 1) * 2 > FSlots.size()) Grow((FCount + 1) * 2);
+        std::size_t at = Home(key);
+        while (FSlots[at].first && FSlots[at].first != key) at = (at + 1) & (FSlots.size() - 1);
+        if (!FSlots[at].first) {
+            FSlots[at].first = key;
+            ++FCount;
+        }
+        return FSlots[at].second;
+    }
+
+private:
+    // The address itself: objects made one after the other stand one after the other in memory,
+    // and the writer asks for them in that order, so that it reads the table from front to back.
+    std::size_t Home(const TReportObject* key) const {
+        return static_cast<std::size_t>(reinterpret_cast<std::uintptr_t>(key) / alignof(std::max_align_t)) & (FSlots.size() - 1);
+    }
+    void Grow(std::size_t slots) {
+        std::size_t size = 16;
+        while (size < slots) size *= 2;
+        std::vector<std::pair<const TReportObject*, Value>> old(size);
+        old.swap(FSlots);
+        FCount = 0;
+        for (auto& [key, value] : old)
+            if (key) (*this)[key] = std::move(value);
+    }
+
+    std::vector<std::pair<const TReportObject*, Value>> FSlots;  // a power of two, at most half full
+    std::size_t FCount = 0;
+};
+
+// The source objects a dictionary's entries name: "Page0.Memo1" is the object Memo1 of the source
+// page named Page0 (or, the pages of real files having no names, the first page), else the first
+// object of that name on any source page. Most names stand on one page: for each name the first
+// object is kept, and the first on each later page only where the name is there too.
+class SourceNames {
+public:
+    explicit SourceNames(const TReportDocument& base) : FBase(base) {
+        std::size_t objects = 0;
+        for (const TReportPage& page : base.Pages) objects += static_cast<std::size_t>(page.ObjectCount());
+        FFirst.reserve(objects);
+        for (std::size_t i = 0; i < base.Pages.size(); ++i) {
+            FPages[base.Pages[i].Name] = i;  // of pages of one name, the last
+            ForEachObject(base.Pages[i].Objects(), [&](TReportObject& object) { Add(object, i); });
+        }
+    }
+
+    const TReportObject* Resolve(std::string_view path) const {
+        const std::size_t dot = path.find('.');
+        if (dot == std::string_view::npos) return nullptr;
+        const std::string_view pageName = path.substr(0, dot), objectName = path.substr(dot + 1);
+        const auto first = FFirst.find(objectName);
+        if (first == FFirst.end()) return nullptr;
+        const std::size_t page = PageNamed(pageName);
+        if (page < FBase.Pages.size() && page != first->second.Page) {
+            const auto later = FLater.find(PageAndName{page, objectName});
+            if (later != FLater.end()) return later->second;
+        }
+        return first->second.Object;
+    }
+
+private:
+    struct Placed {
+        TReportObject* Object;
+        std::size_t Page;
+    };
+    struct PageAndName {
+        std::size_t Page;
+        std::string_view Name;
+    };
+    struct PageAndNameHash {
+        std::size_t operator()(const PageAndName& key) const { return FoldedHash()(key.Name) ^ (key.Page * 0x9E3779B97F4A7C15ull); }
+    };
+    struct PageAndNameEqual {
+        bool operator()(const PageAndName& a, const PageAndName& b) const {
+            return a.Page == b.Page && FoldedEqual()(a.Name, b.Name);
+        }
+    };
+
+    // Pages come in order and their objects in tree order, so the first kept is the first found.
+    void Add(TReportObject& object, std::size_t page) {
+        if (object.Name.empty()) return;
+        const auto [first, added] = FFirst.try_emplace(object.Name, Placed{&object, page});
+        if (!added && first->second.Page != page) FLater.try_emplace(PageAndName{page, object.Name}, &object);
+    }
+
+    // The index of the page; past the pages when there is none.
+    std::size_t PageNamed(std::string_view name) const {
+        if (const auto found = FPages.find(name); found != FPages.end()) return found->second;
+        if (name.size() > 4 && FoldedEqual()(name.substr(0, 4), "Page")) {
+            const int index = StrToIntDef(String(name.substr(4)), -1);
+            if (index >= 0 && index < FBase.PageCount()) return static_cast<std::size_t>(index);
+        }
+        return FBase.Pages.size();
+    }
+
+    const TReportDocument& FBase;
+    std::unordered_map<std::string_view, std::size_t, FoldedHash, FoldedEqual> FPages;
+    std::unordered_map<std::string_view, Placed, FoldedHash, FoldedEqual> FFirst;
+    std::unordered_map<PageAndName, TReportObject*, PageAndNameHash, PageAndNameEqual> FLater;
+};
 
 // ---- Prepared pages read in parts ----------------------------------------------------------------
 
@@ -1404,7 +1564,14 @@ private:
     void TemplatePage(const pugi::xml_node& element, TReportPage& page) {
         page.Props = Attributes(element);
         ApplyPageProps(page, Failed(element));
+        PageChildren(element, page);
+    }
+
+    // The index of names the page's inherited objects are found by lives while the page is read:
+    // pages added later may move it.
+    void PageChildren(const pugi::xml_node& element, TReportPage& page) {
         Children(element, page, nullptr, &page.Font, 1);
+        FInheritedNames.clear();
     }
 
     // The parent template, beside this file: by the name as written, then by its bare file name.
@@ -1473,7 +1640,7 @@ private:
             if (!page.Source || !SameText(page.Name, name)) continue;
             page.Props = Attributes(element);
             ApplyPageProps(page, Failed(element));
-            Children(element, page, nullptr, &page.Font, 1);
+            PageChildren(element, page);
             return true;
         }
         return false;
@@ -1499,15 +1666,13 @@ private:
             if (child.type() != pugi::node_element) continue;
             std::string_view name = child.name();
             if (name == kInheritedRoot && FDocument.Base) {
-                TReportObject* object = nullptr;
-                String wanted = child.attribute("Name").value();
-                for (const auto& candidate : list)
-                    if (SameText(candidate->Name, wanted)) object = candidate.get();
-                if (!object) object = parent ? parent->FindChild(wanted) : page.FindObject(wanted);
+                const String wanted = child.attribute("Name").value();
+                TReportObject* object = InheritedObject(page, parent, list, wanted);
                 if (object) {
                     CountObject(child);
                     object->Props = Attributes(child);
                     ApplyProps(*object, Context{}, Failed(child));
+                    if (object->Name != wanted) Renamed(page, *object, wanted);
                     TReportFont* own = FontOf(*object);
                     Children(child, page, object, own ? own : font, depth + 1);
                     continue;
@@ -1522,6 +1687,37 @@ private:
         }
     }
 
+    // The object an <inherited> element names: of the list's objects the last of that name, else
+    // the first in tree order of those inside the parent (of the page's when there is none). A name
+    // that stands on the page once is found through the page's index of names; others as said.
+    TReportObject* InheritedObject(TReportPage& page, TReportObject* parent,
+                                   const std::vector<std::unique_ptr<TReportObject>>& list, const String& wanted) {
+        if (!wanted.empty()) {
+            auto [names, made] = FInheritedNames.try_emplace(&page);
+            if (made) ForEachObject(page.Objects(), [&](TReportObject& object) { names->second.KeepSingle(object); });
+            TReportObject* single = nullptr;
+            if (names->second.Single(wanted, single)) return single && (!parent || Inside(*single, *parent)) ? single : nullptr;
+        }
+        TReportObject* object = nullptr;
+        for (const auto& candidate : list)
+            if (SameText(candidate->Name, wanted)) object = candidate.get();
+        return object ? object : parent ? parent->FindChild(wanted) : page.FindObject(wanted);
+    }
+
+    static bool Inside(const TReportObject& object, const TReportObject& parent) {
+        for (const TReportObject* up = object.Parent(); up; up = up->Parent())
+            if (up == &parent) return true;
+        return false;
+    }
+
+    // An inherited object whose element gave it another name (the attribute twice).
+    void Renamed(TReportPage& page, TReportObject& object, const String& was) {
+        const auto names = FInheritedNames.find(&page);
+        if (names == FInheritedNames.end()) return;
+        names->second.Forget(was, object);
+        names->second.KeepSingle(object);
+    }
+
     TReportObject* NewFromClass(const pugi::xml_node& element, TReportPage& page, TReportObject* parent,
                                 const TReportFont* font) {
         CountObject(element);
@@ -1532,7 +1728,9 @@ private:
             StartObject(kind, name == DefaultClass(kind) ? String() : String(name), nullptr, context);
         object->Props = Attributes(element);
         ApplyProps(*object, context, Failed(element));
-        return parent ? parent->Add(std::move(object)) : page.Add(std::move(object));
+        TReportObject* added = parent ? parent->Add(std::move(object)) : page.Add(std::move(object));
+        if (const auto names = FInheritedNames.find(&page); names != FInheritedNames.end()) names->second.KeepSingle(*added);
+        return added;
     }
 
     // ---- Prepared reports ----
@@ -1602,7 +1800,10 @@ private:
         for (const pugi::xml_node& sources : root.children("sourcepages"))
             for (const pugi::xml_node& page : sources.children(kPageClass)) TemplatePageInto(page, *base);
         FDocument.Base = base;
-        for (const pugi::xml_node& child : root.children("dictionary")) ReadDictionary(child, *base);
+        if (root.child("dictionary")) {
+            const SourceNames sources(*base);
+            for (const pugi::xml_node& child : root.children("dictionary")) ReadDictionary(child, sources);
+        }
         int before = 0;
         for (const pugi::xml_node& child : root.children()) {
             if (child.type() != pugi::node_element) continue;
@@ -1630,10 +1831,10 @@ private:
         FObjects = counted;  // the design's objects are not the report's
     }
 
-    void ReadDictionary(const pugi::xml_node& element, const TReportDocument& base) {
+    void ReadDictionary(const pugi::xml_node& element, const SourceNames& sources) {
         for (const pugi::xml_node& entry : element.children()) {
             if (entry.type() != pugi::node_element) continue;
-            FDictionary[entry.name()] = ResolveSource(base, entry.attribute("name").value());
+            FDictionary[entry.name()] = sources.Resolve(entry.attribute("name").value());
         }
     }
 
@@ -1859,6 +2060,7 @@ private:
     TReportDocument FDocument;
     std::int64_t FObjects = 0;
     Dictionary FDictionary;
+    std::unordered_map<const TReportPage*, ObjectNames> FInheritedNames;  // of an inherited template's pages
     const Dictionary* FNames = &FDictionary;
     const TReportPictures* FPictures = nullptr;
     // Reading in parts: the file's whole text and where its pages stand in it, what the pages left
@@ -2082,8 +2284,7 @@ private:
     void Object(const TReportObject& object, const TReportFont* font) {
         const TReportObject* source = object.Source;
         if (!source) {
-            auto made = FPrototypes.find(&object);
-            if (made != FPrototypes.end()) source = made->second;
+            if (const auto* made = FPrototypes.Find(&object)) source = *made;
         }
         FCurrentDerived = source != nullptr;
         String element;
@@ -2138,6 +2339,7 @@ private:
         const bool keptSources = std::any_of(document.Nodes.begin(), document.Nodes.end(),
                                              [](const TReportNode& n) { return n.Name == "sourcepages"; });
         std::vector<int> pageSources;
+        if (!keptSources) FPrototypes.Reserve(static_cast<std::size_t>(document.ObjectCount()));
         for (const TReportPage& page : document.Pages) {
             pageSources.push_back(SourceIndex(page, document));
             if (!keptSources && !page.Source)
@@ -2213,6 +2415,7 @@ private:
         source->Orientation = page.Orientation;
         source->Font = page.Font;
         FSourcePages.push_back(std::move(source));
+        FSourceNames.emplace_back().Reserve(static_cast<std::size_t>(page.ObjectCount()));
         return static_cast<int>(FSourcePages.size()) - 1;
     }
 
@@ -2224,7 +2427,8 @@ private:
         TReportPage& page = *FSourcePages[static_cast<std::size_t>(sourceIndex)];
         TReportObject* prototype = nullptr;
         if (!object.Name.empty()) {
-            prototype = page.FindObject(object.Name);
+            ObjectNames& names = FSourceNames[static_cast<std::size_t>(sourceIndex)];
+            prototype = names.Find(object.Name);
             if (prototype && (prototype->Kind() != object.Kind() || prototype->ClassName != object.ClassName ||
                               prototype->Name != object.Name))
                 prototype = nullptr;
@@ -2232,6 +2436,7 @@ private:
                 std::unique_ptr<TReportObject> made = object.Derive();
                 made->Source = nullptr;
                 prototype = parent ? parent->Add(std::move(made)) : page.Add(std::move(made));
+                names.KeepFirst(*prototype);
                 static const char letters[] = "mclspbgdrtttxxxoo";  // by kind, as the generator names them
                 const String shortName = String(1, letters[std::min<int>(object.Kind(), sizeof letters - 2)]) +
                                          IntToStr(static_cast<std::int64_t>(FDictionary.size()) + 1);
@@ -2255,19 +2460,21 @@ private:
 
     void BuildShortNames(const TReportDocument& document) {
         if (!document.Base) return;
+        std::optional<SourceNames> sources;
         for (const TReportNode& node : document.Nodes) {
             if (node.Name != "dictionary") continue;
+            if (!sources) sources.emplace(*document.Base);
             for (const TReportNode& entry : node.Children) {
                 const String* path = FindProp(entry.Props, "name");
-                const TReportObject* found = path ? ResolveSource(*document.Base, *path) : nullptr;
-                if (found && !FShortNames.count(found)) FShortNames[found] = entry.Name;
+                const TReportObject* found = path ? sources->Resolve(*path) : nullptr;
+                if (found && !FShortNames.Find(found)) FShortNames[found] = entry.Name;
             }
         }
     }
 
     String ShortName(const TReportObject* source) const {
-        auto it = FShortNames.find(source);
-        return it == FShortNames.end() ? String() : it->second;
+        const String* name = FShortNames.Find(source);
+        return name ? *name : String();
     }
 
     int CacheIndex(const std::vector<std::uint8_t>& image) {
@@ -2294,10 +2501,11 @@ private:
     bool FCurrentDerived = false;
     const TReportPage* FPage = nullptr;  // the page being written
     TReportPictures FPictures;
-    std::map<const TReportObject*, String> FShortNames;
+    ObjectTable<String> FShortNames;
     // Source pages and objects made for a document made in code, and their dictionary entries.
     std::vector<std::unique_ptr<TReportPage>> FSourcePages;
-    std::map<const TReportObject*, const TReportObject*> FPrototypes;
+    std::vector<ObjectNames> FSourceNames;  // the objects of each source page by name
+    ObjectTable<const TReportObject*> FPrototypes;
     std::vector<std::pair<const TReportObject*, std::pair<String, String>>> FDictionary;
 };
 

@@ -564,6 +564,117 @@ TEST(ReportFormats, APreparedPageThatCannotBeBuiltIsToldAtOpening) {
     }
 }
 
+// ---- Names ---------------------------------------------------------------------------------------
+
+// The dictionary's names find their source objects by the rules of the generator's own reports:
+// ASCII letters of either case alike (other letters as written), the first object of the name in
+// tree order, on the page named (by its name, the last page of that name, else by the index after
+// "Page") and else the first on any page. A name that finds none makes an object of its own.
+TEST(ReportFormats, DictionaryNamesFindTheirSourceObjects) {
+    const String file =
+        R"(<?xml version="1.0" encoding="utf-8"?><preparedreport><previewpages><page0>)"
+        R"(<d1/><d2/><d3/><d4/><d5/><d6/><d7/></page0></previewpages><sourcepages>)"
+        R"(<TfrxReportPage Name="Page1"><TfrxMasterData Name="Band"><TfrxMemoView Name="Twice" Text="nested, first"/>)"
+        R"(</TfrxMasterData><TfrxMemoView Name="TWICE" Text="top, later"/><TfrxMemoView Name="Сумма" Text="Cyrillic"/>)"
+        R"(<TfrxMemoView Name="Shared" Text="on Page1"/></TfrxReportPage>)"
+        R"(<TfrxReportPage Name="second"><TfrxMemoView Name="Shared" Text="on second"/>)"
+        R"(<TfrxMemoView Name="OnlyHere" Text="only on second"/></TfrxReportPage>)"
+        R"(<TfrxReportPage Name="Second"><TfrxMemoView Name="Shared" Text="on the last Second"/></TfrxReportPage>)"
+        R"(</sourcepages><dictionary><d1 name="Page1.twice"/><d2 name="SECOND.shared"/><d3 name="Page1.OnlyHere"/>)"
+        R"(<d4 name="Page1.СУММА"/><d5 name="Page2.Shared"/><d6 name="Page7.Shared"/><d7 name="Shared"/>)"
+        R"(</dictionary></preparedreport>)";
+    const char* const expected[] = {"nested, first", "on the last Second", "only on second", nullptr,
+                                    "on the last Second", "on Page1", nullptr};
+    const TReportDocument document = LoadFr3(file, fkPrepared, "x");
+    const auto& objects = document.Pages[0].Objects();
+    ASSERT_EQ(objects.size(), std::size(expected));
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        SCOPED_TRACE("d" + std::to_string(i + 1));
+        if (!expected[i]) {
+            EXPECT_EQ(objects[i]->Source, nullptr);
+            EXPECT_EQ(objects[i]->Kind(), rkOther);
+            continue;
+        }
+        ASSERT_EQ(objects[i]->Kind(), rkText);
+        EXPECT_EQ(static_cast<const TReportText&>(*objects[i]).Text, expected[i]);
+    }
+    EXPECT_EQ(LoadFr3(SaveFr3(document, fkPrepared, "x"), fkPrepared, "x"), document);
+}
+
+// A document made in code gets a source object for the first object of each name on a source
+// page, and its other objects of that name are written as what differs from it; an object whose
+// name differs from it in case alone, or of another kind, is written whole.
+TEST(ReportFormats, ObjectsMadeInCodeShareTheirSourceByName) {
+    TReportDocument document;
+    for (int p = 0; p < 2; ++p) {
+        TReportPage& page = document.AddPage();
+        auto band = std::make_unique<TReportBand>();
+        band->Name = "Band";
+        band->Bounds = {0, 20, 700, 40};
+        auto inner = std::make_unique<TReportText>();
+        inner->Name = "Cell";
+        inner->Text = "in the band " + std::to_string(p);
+        band->Add(std::move(inner));
+        page.Add(std::move(band));
+        for (const char* name : {"CELL", "Cell"}) {
+            auto text = std::make_unique<TReportText>();
+            text->Name = name;
+            text->Bounds = {0, 100.0 + p, 50, 20};
+            text->Text = String(name) + " " + std::to_string(p);
+            page.Add(std::move(text));
+        }
+        auto line = std::make_unique<TReportLine>();
+        line->Name = "cell";
+        line->Bounds = {0, 200, 700, 0};
+        page.Add(std::move(line));
+    }
+    const String saved = SaveFr3(document, fkPrepared, "x");
+    const std::size_t dictionary = saved.find("<dictionary>");
+    ASSERT_NE(dictionary, String::npos);
+    const String entries = saved.substr(dictionary, saved.find("</dictionary>") - dictionary);
+    EXPECT_EQ(std::count(entries.begin(), entries.end(), '/'), 2) << entries;
+    EXPECT_NE(entries.find("\"Page0.Band\""), String::npos) << entries;
+    EXPECT_NE(entries.find("\"Page0.Cell\""), String::npos) << entries;
+    const String pages = saved.substr(0, saved.find("</previewpages>"));
+    for (const char* whole : {"<TfrxMemoView Name=\"CELL\"", "<TfrxLineView Name=\"cell\""}) {
+        const std::size_t first = pages.find(whole);
+        EXPECT_NE(first, String::npos) << whole;
+        EXPECT_NE(pages.find(whole, first + 1), String::npos) << whole << " on the second page";
+    }
+    EXPECT_EQ(LoadFr3(saved, fkPrepared, "x"), document);
+}
+
+// An inherited template's elements find the parent's objects by the rules the generator's files
+// were written with: ASCII letters of either case alike; of the objects in the element's own list
+// the last of the name, else the first inside it in tree order; objects the template adds, and
+// objects an element renames, found by their names from then on.
+TEST(ReportFormats, InheritedElementsFindTheirObjects) {
+    ScratchDir dir;
+    dir.Write("parent.fr3", R"(<TfrxReport><TfrxReportPage Name="Page1"><TfrxMemoView Name="Cell1" Text="p1"/>)"
+                            R"(<TfrxMasterData Name="Band1" Height="20"><TfrxMemoView Name="Nested" Text="p2"/>)"
+                            R"(<TfrxMemoView Name="Twice" Text="in the band"/></TfrxMasterData>)"
+                            R"(<TfrxMasterData Name="Band2" Height="20"/><TfrxMemoView Name="Twice" Text="on the page"/>)"
+                            R"(<TfrxMemoView Name="Cell2" Text="p3"/></TfrxReportPage></TfrxReport>)");
+    const String child =
+        R"(<inherited ParentReport="parent.fr3"><inherited Name="Page1"><inherited Name="cell1" Text="c1"/>)"
+        R"(<inherited Name="Nested" Text="c2"/><inherited Name="Band2"><inherited Name="Twice" Text="c3"/></inherited>)"
+        R"(<inherited Name="Twice" Text="c4"/><TfrxMemoView Name="New" Text="new"/><inherited Name="New" Text="c5"/>)"
+        R"(<inherited Name="Cell2" Name="Other" Text="c6"/><inherited Name="Other" Text="c7"/></inherited></inherited>)";
+    const TReportDocument document = LoadFr3(child, fkTemplate, dir.File("child.fr3"));
+    const TReportPage& page = document.Pages[0];
+    auto text = [&](const TReportObject* object) {
+        return object && object->Kind() == rkText ? static_cast<const TReportText&>(*object).Text : String("(none)");
+    };
+    EXPECT_EQ(text(page.FindObject("Cell1")), "c1");
+    EXPECT_EQ(text(page.FindObject("Nested")), "c2");
+    EXPECT_EQ(text(page.FindObject("Band1")->FindChild("Twice")), "in the band");
+    EXPECT_EQ(text(page.Objects()[3].get()), "c4");
+    EXPECT_EQ(page.FindObject("Band2")->Nodes.size(), 1u) << "no Twice inside Band2: kept as written";
+    EXPECT_EQ(text(page.FindObject("New")), "c5");
+    EXPECT_EQ(page.FindObject("Cell2"), nullptr);
+    EXPECT_EQ(text(page.FindObject("Other")), "c7");
+}
+
 // ---- Reading files -------------------------------------------------------------------------------
 
 // What keeps a file from being read is told in Russian, the file named.
