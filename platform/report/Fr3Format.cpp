@@ -917,7 +917,8 @@ using Dictionary = std::unordered_map<String, const TReportObject*, NameHash, st
 // pictures. Shared by those pages, so it lives as long as the last of them is unbuilt.
 struct PreparedFile {
     String Source;  // the file's name, for errors
-    String Text;    // UTF-8, the root element's text
+    String Text;    // UTF-8: the root element's text, or of it the pages' part from Offset on
+    std::size_t Offset = 0;
     std::shared_ptr<const TReportDocument> Base;
     Dictionary Names;
     std::shared_ptr<const TReportPictures> Pictures;
@@ -1008,6 +1009,83 @@ std::size_t FindStartTag(std::string_view text, std::string_view name, std::size
     return std::string_view::npos;
 }
 
+// ---- Markup no report holds ----------------------------------------------------------------------
+// The elements of a report carry what it shows or keeps: attributes, text, other elements. Empty
+// ones stand where a prepared object is just as its source (named through the dictionary) and as
+// the odd empty section; an element has tens of attributes. Markup made of hundreds of thousands of
+// empty elements, or of an element of thousands of attributes, costs the parser and the model many
+// times its bytes and is written by no program: it is refused from its text, before it is parsed.
+
+constexpr std::int64_t kMaxEmptyElements = 100000;
+constexpr std::int64_t kMaxAttributes = 4096;
+
+// Whether an empty element of that name, its tag at that place of the text, may stand in any number.
+using EmptyAllowed = std::function<bool(std::string_view name, std::size_t at)>;
+
+// The place after the markup that is not an element (a comment, CDATA, a declaration or a
+// processing instruction) starting at `at`; the text's end when it is not closed.
+std::size_t SkipOtherMarkup(std::string_view text, std::size_t at) {
+    auto after = [&](std::string_view end, std::size_t from) {
+        const std::size_t found = text.find(end, from);
+        return found == std::string_view::npos ? text.size() : found + end.size();
+    };
+    if (text.compare(at, 4, "<!--") == 0) return after("-->", at + 4);
+    if (text.compare(at, 9, "<![CDATA[") == 0) return after("]]>", at + 9);
+    if (text[at + 1] == '?') return after("?>", at + 2);
+    // A document type declaration: its internal subset in brackets may hold '>'.
+    const std::size_t end = text.find_first_of("[>", at);
+    if (end != std::string_view::npos && text[end] == '[') return after(">", after("]", end));
+    return end == std::string_view::npos ? text.size() : end + 1;
+}
+
+// Raises through fail for an element of more than kMaxAttributes attributes, or once more than
+// kMaxEmptyElements empty elements (no attributes, nothing inside) that `allowed` does not allow
+// are counted in empty, which counts on over the parts of one file. Broken markup is passed over:
+// the parser tells what is wrong with it.
+void CheckMarkup(std::string_view text, const EmptyAllowed& allowed, const std::function<void(const String&)>& fail,
+                 std::int64_t& empty) {
+    const char* const data = text.data();
+    const std::size_t size = text.size();
+    for (std::size_t at = 0;;) {
+        const void* open = std::memchr(data + at, '<', size - at);
+        if (!open) return;
+        at = static_cast<std::size_t>(static_cast<const char*>(open) - data);
+        if (at + 1 >= size) return;
+        if (data[at + 1] == '/') {
+            at += 2;
+            continue;
+        }
+        if (data[at + 1] == '!' || data[at + 1] == '?') {
+            at = SkipOtherMarkup(text, at);
+            continue;
+        }
+        std::size_t p = at + 1;
+        while (p < size && !std::strchr(" \t\r\n/>", data[p])) ++p;
+        const std::string_view name = text.substr(at + 1, p - at - 1);
+        std::int64_t attributes = 0;
+        for (;;) {
+            while (p < size && data[p] != '"' && data[p] != '\'' && data[p] != '>' && data[p] != '<') ++p;
+            if (p >= size || data[p] == '<') break;
+            if (data[p] == '>') {
+                ++p;
+                break;
+            }
+            const void* close = std::memchr(data + p + 1, data[p], size - p - 1);
+            if (!close) return;
+            p = static_cast<std::size_t>(static_cast<const char*>(close) - data) + 1;
+            if (++attributes > kMaxAttributes)
+                fail("у элемента <" + ReportQuotedName(name) + "> больше " + IntToStr(kMaxAttributes) +
+                     " атрибутов, каких в отчётах не бывает");
+        }
+        const bool closed = p >= 2 && data[p - 1] == '>' && data[p - 2] == '/';
+        const std::size_t next = SkipBlanks(text, p);
+        const bool holdsNothing = attributes == 0 && (closed || text.compare(next, 2, "</") == 0);
+        if (holdsNothing && !(allowed && allowed(name, at)) && ++empty > kMaxEmptyElements)
+            fail("в нём больше " + IntToStr(kMaxEmptyElements) + " пустых элементов, каких в отчётах не бывает");
+        at = p;
+    }
+}
+
 class Reader;
 String Fr3TextOf(String data, bool& utf8);
 
@@ -1020,7 +1098,7 @@ public:
     int ObjectCount() const override { return FObjects; }
     // The text between the page element's tags, as the file has it.
     std::string_view Content() const {
-        return std::string_view(FFile->Text).substr(FSlice.ContentBegin, FSlice.ContentEnd - FSlice.ContentBegin);
+        return std::string_view(FFile->Text).substr(FSlice.ContentBegin - FFile->Offset, FSlice.ContentEnd - FSlice.ContentBegin);
     }
 
 private:
@@ -1303,10 +1381,12 @@ private:
         }
     }
 
-    // A page's own attributes, kept as written: a value the parser would change is not taken.
+    // A page's own attributes, kept as written: a value the parser would change is not taken, nor
+    // more attributes than CheckMarkup lets pass.
     static bool PageAttributes(const char*& p, const char* end, TReportProps& props, bool& closed) {
         return Attributes(p, end, closed, [&](std::string_view name, std::string_view value, bool references) {
-            if (references || value.find_first_of("\t\r\n") != std::string_view::npos || FindProp(props, name))
+            if (references || value.find_first_of("\t\r\n") != std::string_view::npos || FindProp(props, name) ||
+                static_cast<std::int64_t>(props.size()) >= kMaxAttributes)
                 return false;
             props.emplace_back(name, value);
             return true;
@@ -1351,6 +1431,7 @@ public:
                 return inParts.Finish();
             }
         }
+        CheckMarkup(FText, kind == fkPrepared ? PagesOf(FText) : EmptyAllowed(), Refusal(), FEmptyElements);
         ParseXml();
         pugi::xml_node root = FXml.document_element();
         std::string_view name = root.name();
@@ -1366,15 +1447,34 @@ public:
         return Finish();
     }
 
-    // Builds a page of the file from its element's place in the text.
-    void BuildPage(TReportPage& page, std::string_view text, const Slice& slice) {
-        FText.assign(text.substr(slice.Begin, slice.End - slice.Begin));
+    // Builds a page of the file from its element's text.
+    void BuildPage(TReportPage& page, std::string_view element) {
+        FText.assign(element);
         ParseXml();
         PreparedChildren(FXml.document_element(), page, nullptr, &page.Font, 1);
     }
 
 private:
     [[noreturn]] void Fail(const String& what) const { ReportFail(FSource, what); }
+
+    std::function<void(const String&)> Refusal() const {
+        return [this](const String& what) { ReportRefuse(FSource, what); };
+    }
+
+    // Empty elements within a prepared report's pages may be its objects named through the
+    // dictionary, whose number the limits of objects bound.
+    static EmptyAllowed PagesOf(std::string_view text) {
+        const std::size_t open = FindStartTag(text, "previewpages", 0);
+        const std::size_t close = text.rfind("</previewpages");
+        return [open, close](std::string_view, std::size_t at) {
+            return open != std::string_view::npos && close != std::string_view::npos && at > open && at < close;
+        };
+    }
+
+    // Of the elements of a prepared page, those the dictionary names.
+    EmptyAllowed NamedInDictionary() const {
+        return [this](std::string_view name, std::size_t) { return SourceNamed(name) != nullptr; };
+    }
 
     TReportDocument Finish() {
         FDocument.Tail = FTail;
@@ -1739,9 +1839,9 @@ private:
     // pages are parsed as one text, and each page is checked on its own, straight from the text
     // where it is written the usual way (QuickPageReader), else parsed and checked as building it
     // would; the objects of a page are made when it is first looked at (PreparedPage), from the
-    // text, which moves into the document. False, with text as it was, for a file this cannot read
-    // so: one that is damaged, or whose pages stand between other markup, is left to the reader of
-    // whole files, which says exactly what is wrong.
+    // text (or its pages' part), which moves into the document. False, with text as it was, for a
+    // file this cannot read so: one that is damaged, or whose pages stand between other markup, is
+    // left to the reader of whole files, which says exactly what is wrong.
     bool ReadPreparedInParts(String& text) {
         std::size_t rootStart = 0;
         if (FirstElementName(text, &rootStart) != kPreparedRoot) return false;
@@ -1755,9 +1855,9 @@ private:
             if (!found) return false;
             close = static_cast<std::size_t>(static_cast<const char*>(found) - text.data());
         } while (!IsEndTag(text, close, "previewpages", closeEnd));
-        // Reading in parts pays where the pages are most of the file. Where they are not (a large
-        // picture cache), the file is read whole, which copies nothing and keeps nothing unparsed.
-        if ((close - openEnd - 1) * 2 < text.size()) return false;
+        // What no report holds is refused before anything is copied.
+        CheckMarkup(std::string_view(text).substr(0, openEnd + 1), {}, Refusal(), FEmptyElements);
+        CheckMarkup(std::string_view(text).substr(close), {}, Refusal(), FEmptyElements);
         FText.reserve(text.size() - (close - openEnd - 1));
         FText.assign(text, 0, openEnd + 1);
         FText.append(text, close);
@@ -1773,10 +1873,19 @@ private:
             FPagesBegin = openEnd + 1;
             FPagesEnd = close;
             Prepared(root);
+        } catch (const EReportRefused&) {
+            throw;
         } catch (const EReportError&) {
             return false;
         }
-        FFile->Text = std::move(text);
+        // The pages not built yet are made from the text. Where they are not most of it (a large
+        // picture cache, the source pages of many objects), only their part is kept.
+        if ((FPagesEnd - FPagesBegin) * 2 >= text.size()) {
+            FFile->Text = std::move(text);
+        } else {
+            FFile->Text.assign(text, FPagesBegin, FPagesEnd - FPagesBegin);
+            FFile->Offset = FPagesBegin;
+        }
         return true;
     }
 
@@ -1811,11 +1920,11 @@ private:
             if (name == "previewpages" && !pages) {
                 pages = child;
                 before = 1;
-                if (FFile) PreviewPagesInParts(base);
-                else PreviewPages(child, *base);
-            } else if (name == "picturecache") {
+                if (!FFile) PreviewPages(child, *base);
+            } else if (name == "picturecache" || (name == "sourcepages" && HoldsPagesAlone(child))) {
+                // Kept as what the document holds of it: the pictures, the design's pages.
                 TReportNode placeholder;
-                placeholder.Name = "picturecache";
+                placeholder.Name = String(name);
                 placeholder.Before = before;
                 FDocument.Nodes.push_back(placeholder);
             } else {
@@ -1823,6 +1932,25 @@ private:
             }
         }
         if (!pages) Fail("в подготовленном отчёте нет страниц (элемента <previewpages>)");
+        if (FFile) {
+            // All the sections hold is in the document: their parsed markup goes before the pages
+            // are read.
+            FXml.reset();
+            PreviewPagesInParts(base);
+        }
+    }
+
+    // Whether the design's pages are all the section holds, and no other such section stands in
+    // the root: the writer then writes them from the document's source pages.
+    static bool HoldsPagesAlone(const pugi::xml_node& sources) {
+        if (sources.first_attribute() || sources.next_sibling("sourcepages") || sources.previous_sibling("sourcepages"))
+            return false;
+        for (const pugi::xml_node& child : sources.children()) {
+            const bool page = child.type() == pugi::node_element && child.name() == std::string_view(kPageClass);
+            const bool blank = (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata) && IsBlank(child.value());
+            if (!page && !blank) return false;
+        }
+        return true;
     }
 
     void TemplatePageInto(const pugi::xml_node& element, TReportDocument& into) {
@@ -1878,7 +2006,8 @@ private:
     void PreviewPagesInParts(const std::shared_ptr<const TReportDocument>& base) {
         FFile->Source = FSource;
         FFile->Base = base;
-        FFile->Names = FDictionary;
+        FFile->Names = std::move(FDictionary);
+        FNames = &FFile->Names;
         FFile->Pictures = FDocument.Pictures;
         const std::string_view text = *FWholeText;
         QuickPageReader quick(text, FFile->Names, [this](const TReportObject& source) { return IsSound(source); });
@@ -1895,6 +2024,8 @@ private:
                 page.SetBuilder(std::make_shared<PreparedPage>(FFile, slice, read.Objects));
             } else {
                 if (!FindElement(text, at, slice)) Fail("страница не читается");
+                CheckMarkup(text.substr(slice.Begin, slice.End - slice.Begin), NamedInDictionary(), Refusal(),
+                            FEmptyElements);
                 pageReader.FText.assign(text, slice.Begin, slice.End - slice.Begin);
                 pageReader.ParseXml();
                 CheckedPage(pageReader.FXml.document_element(), slice, *base);
@@ -2061,6 +2192,7 @@ private:
     std::int64_t FObjects = 0;
     Dictionary FDictionary;
     std::unordered_map<const TReportPage*, ObjectNames> FInheritedNames;  // of an inherited template's pages
+    std::int64_t FEmptyElements = 0;   // those CheckMarkup counts
     const Dictionary* FNames = &FDictionary;
     const TReportPictures* FPictures = nullptr;
     // Reading in parts: the file's whole text and where its pages stand in it, what the pages left
@@ -2073,7 +2205,11 @@ private:
     std::array<std::unique_ptr<TReportObject>, kReportMaxDepth + 2> FScratch;
 };
 
-void PreparedPage::Build(TReportPage& page) const { Reader(*FFile).BuildPage(page, FFile->Text, FSlice); }
+void PreparedPage::Build(TReportPage& page) const {
+    const std::string_view element =
+        std::string_view(FFile->Text).substr(FSlice.Begin - FFile->Offset, FSlice.End - FSlice.Begin);
+    Reader(*FFile).BuildPage(page, element);
+}
 
 // ---- Writing -------------------------------------------------------------------------------------
 
@@ -2335,7 +2471,7 @@ private:
         BuildShortNames(document);
         FXml.Start(kPreparedRoot);
         Props(document.RootProps);
-        Nodes(document.Nodes, 0);
+        Sections(document, 0, false);
         const bool keptSources = std::any_of(document.Nodes.begin(), document.Nodes.end(),
                                              [](const TReportNode& n) { return n.Name == "sourcepages"; });
         std::vector<int> pageSources;
@@ -2351,7 +2487,7 @@ private:
             Page(document.Pages[i], name.c_str());
         }
         FXml.End();
-        NodesFrom(document.Nodes, 1);
+        Sections(document, 1, true);
         // A file's own sections are written as they were; a document made in code gets them all.
         const bool fromFile = !document.Nodes.empty();
         auto has = [&](const char* name) {
@@ -2389,6 +2525,21 @@ private:
                                         [](const TReportNode& n) { return n.Name == "picturecache"; });
         if (!cached && (!fromFile || !FPictures.empty())) PictureCache();
         FXml.End();
+    }
+
+    // The sections kept beside the pages, before them (before 0) or after them (from 1 on). The
+    // design's pages, kept as the document's source pages, are written from those.
+    void Sections(const TReportDocument& document, int before, bool from) {
+        for (const TReportNode& node : document.Nodes) {
+            if (from ? node.Before < before : node.Before != before) continue;
+            if (node.Name == "sourcepages" && node.Props.empty() && node.Children.empty() && document.Base) {
+                FXml.Start("sourcepages");
+                for (const TReportPage& page : document.Base->Pages) Page(page, nullptr);
+                FXml.End();
+            } else {
+                Node(node);
+            }
+        }
     }
 
     // The index of the page's source page: its own, or the first made one of the same paper.
@@ -2522,8 +2673,9 @@ String Fr3TextOf(String data, bool& utf8) {
     const bool bom = text.size() >= 3 && text.substr(0, 3) == "\xEF\xBB\xBF";
     if (bom) text.remove_prefix(3);
     if (text.size() >= 2 && (text.substr(0, 2) == "\xFF\xFE" || text.substr(0, 2) == "\xFE\xFF")) {
-        utf8 = false;
-        return Utf16ToUtf8(text.substr(2), text[0] == '\xFF');
+        String converted = Utf16ToUtf8(text.substr(2), text[0] == '\xFF');
+        utf8 = IsValidUtf8(converted);
+        return converted;
     }
     if (IsValidUtf8(text)) {
         if (bom) data.erase(0, 3);

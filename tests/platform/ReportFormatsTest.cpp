@@ -372,8 +372,9 @@ TEST(ReportFormats, ErrorTextsQuoteAtMost64CharactersOfAName) {
 }
 
 // Markup that costs the parser and the model far more memory than its bytes (millions of empty
-// elements, attributes or objects) is refused while it is parsed, within four times the file's
-// size plus 100 MB, and leaves nothing behind; a report of our own of the same size still opens.
+// elements, attributes or objects) and that no report holds is refused from its text, within four
+// times the file's size plus 100 MB, and leaves nothing behind; a report of our own of the same
+// size still opens.
 TEST(ReportFormats, HostileMarkupIsRefusedWithinBoundedMemory) {
     if (!HeapWatch::Available()) GTEST_SKIP() << "the heap is watched through the address sanitizer";
     constexpr std::size_t kSize = 8u << 20;
@@ -389,16 +390,19 @@ TEST(ReportFormats, HostileMarkupIsRefusedWithinBoundedMemory) {
         const char* What;
         String Data;
         TReportFileKind Kind;
+        const char* Refusal;
     };
+    const char* const empty = "в нём больше 100000 пустых элементов, каких в отчётах не бывает";
     const std::vector<Case> cases = {
-        {"empty unknown elements", fill("<TfrxReport>", "<a/>", "</TfrxReport>"), fkTemplate},
-        {"empty attributes", fill("<TfrxReport><a ", "b=\"\" ", "/></TfrxReport>"), fkTemplate},
-        {"nested unknown elements", fill("<TfrxReport>", "<a><b/></a>", "</TfrxReport>"), fkTemplate},
-        {"empty objects", fill(band, "<TfrxMemoView/>", bandEnd), fkTemplate},
+        {"empty unknown elements", fill("<TfrxReport>", "<a/>", "</TfrxReport>"), fkTemplate, empty},
+        {"empty attributes", fill("<TfrxReport><a ", "b=\"\" ", "/></TfrxReport>"), fkTemplate,
+         "у элемента <a> больше 4096 атрибутов, каких в отчётах не бывает"},
+        {"nested unknown elements", fill("<TfrxReport>", "<a><b/></a>", "</TfrxReport>"), fkTemplate, empty},
+        {"empty objects", fill(band, "<TfrxMemoView/>", bandEnd), fkTemplate, empty},
         {"tiny elements on a page", fill("<preparedreport><previewpages><page0>", "<a/>", "</page0></previewpages></preparedreport>"),
-         fkPrepared},
+         fkPrepared, empty},
         {"unknown sections", fill("<preparedreport>", "<x/>", "<previewpages><page0/></previewpages></preparedreport>"),
-         fkPrepared},
+         fkPrepared, empty},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.What);
@@ -408,7 +412,7 @@ TEST(ReportFormats, HostileMarkupIsRefusedWithinBoundedMemory) {
             LoadFr3(std::move(data), c.Kind, "src.rep");
             ADD_FAILURE() << "accepted";
         } catch (const EReportError& e) {
-            EXPECT_NE(String(e.what()).find("памяти"), String::npos) << e.what();
+            EXPECT_EQ(String(e.what()), String("Не удалось открыть файл «src.rep»: ") + c.Refusal);
         }
         EXPECT_LE(watch.PeakGrowth(), kBound);
         EXPECT_LE(watch.Growth(), 100 << 20) << "held after the refusal";
@@ -564,7 +568,7 @@ TEST(ReportFormats, APreparedPageThatCannotBeBuiltIsToldAtOpening) {
     }
 }
 
-// ---- Names ---------------------------------------------------------------------------------------
+// ---- Names and density ---------------------------------------------------------------------------
 
 // The dictionary's names find their source objects by the rules of the generator's own reports:
 // ASCII letters of either case alike (other letters as written), the first object of the name in
@@ -673,6 +677,78 @@ TEST(ReportFormats, InheritedElementsFindTheirObjects) {
     EXPECT_EQ(text(page.FindObject("New")), "c5");
     EXPECT_EQ(page.FindObject("Cell2"), nullptr);
     EXPECT_EQ(text(page.FindObject("Other")), "c7");
+}
+
+namespace {
+
+// The text, of characters of the basic plane, as UTF-16 (little-endian, with its byte-order mark).
+String Utf16(const String& utf8) {
+    String out = "\xFF\xFE";
+    for (std::size_t i = 0; i < utf8.size();) {
+        const auto lead = static_cast<unsigned char>(utf8[i]);
+        const std::size_t length = lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+        unsigned code = length == 1 ? lead : lead & (length == 2 ? 0x1F : 0x0F);
+        for (std::size_t k = 1; k < length; ++k) code = code << 6 | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+        i += length;
+        out += static_cast<char>(code & 0xFF);
+        out += static_cast<char>(code >> 8);
+    }
+    return out;
+}
+
+}  // namespace
+
+// Files of our own open however dense they are: a page of 50,000 cells each of its own name, the
+// register's template of 2,000 pages (16 MB), the same page of cells as UTF-16; equal to what was
+// written, read in parts or whole.
+TEST(ReportFormats, DenseFilesOfOurOwnOpen) {
+    const TReportDocument cells = ReportSamples::Cells(1, 50000, true);
+    const String prepared = SaveFr3(cells, fkPrepared, "x");
+    struct Case {
+        const char* What;
+        String File;
+        TReportFileKind Kind;
+        const TReportDocument* Written;
+    };
+    const TReportDocument pages = ReportSamples::LongReport(2000);
+    const std::vector<Case> cases = {
+        {"a page of 50,000 cells", prepared, fkPrepared, &cells},
+        {"the page read whole", ReadWhole(prepared), fkPrepared, &cells},
+        {"the page as UTF-16", Utf16(prepared), fkPrepared, &cells},
+        {"a template of 2,000 pages", SaveFr3(pages, fkTemplate, "x"), fkTemplate, &pages},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        try {
+            EXPECT_EQ(LoadFr3(c.File, c.Kind, "own.fp3"), *c.Written);
+        } catch (const EReportError& e) {
+            ADD_FAILURE() << e.what();
+        }
+    }
+}
+
+// Empty elements that the dictionary names are objects just as their source: a report holds them in
+// any number its limits of objects allow, read in parts or whole. Empty elements it does not name
+// are no report's in such numbers, counted over all pages.
+TEST(ReportFormats, EmptyObjectsOfTheDictionaryOpenInAnyNumber) {
+    auto pages = [](const String& element) {
+        String page = "<page0>";
+        for (int i = 0; i < 60000; ++i) page += element;
+        return page + "</page0>";
+    };
+    auto file = [&](const String& element) {
+        return R"(<?xml version="1.0" encoding="utf-8"?><preparedreport><previewpages>)" + pages(element) + pages(element) +
+               R"(</previewpages><sourcepages><TfrxReportPage><TfrxMemoView Name="Memo1" Text="x"/></TfrxReportPage>)"
+               R"(</sourcepages><dictionary><m1 name="Page0.Memo1"/></dictionary></preparedreport>)";
+    };
+    const String named = file("<m1/>");
+    for (const String& text : {named, ReadWhole(named)}) {
+        const TReportDocument document = LoadFr3(text, fkPrepared, "x");
+        ASSERT_EQ(document.PageCount(), 2);
+        EXPECT_EQ(document.Pages[1].ObjectCount(), 60000);
+        EXPECT_EQ(static_cast<const TReportText&>(*document.Pages[1].Objects().back()).Text, "x");
+    }
+    ExpectReportError([&] { LoadFr3(file("<z1/>"), fkPrepared, "src.rep"); }, "пустых элементов", "not named");
 }
 
 // ---- Reading files -------------------------------------------------------------------------------
