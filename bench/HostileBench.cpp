@@ -1,9 +1,10 @@
 // Hostile report files: empty unknown elements in a template, empty unknown sections in a prepared
 // report and the .f3z of a few hundred kilobytes that inflates to a page of tiny elements, each of
-// 255 MB (inflated), and unknown elements that each hold a value, 255 MB of them. Goals, for each:
-// refused or opened within 10 s, the peak memory growing by at most 1.5 GB and back within 100 MB
-// of its start afterwards; the first three refused, with a peak growth of at most 4 times their
-// (inflated) size plus 100 MB.
+// 255 MB (inflated); unknown elements that each hold a value, 255 MB of them; and a source page of
+// tiny texts beside as many dictionary entries naming objects it lacks, as a .fp3 of about 1 MB and
+// as a .f3z of about 500 KB. Goals, for each: refused or opened within 10 s, the peak memory
+// growing by at most 1.5 GB and back within 100 MB of its start afterwards; the first three
+// refused, with a peak growth of at most 4 times their (inflated) size plus 100 MB.
 #include "bench/BenchStart.h"
 #include "bench/ScratchFolder.h"
 #include "bench/MedianReporter.h"
@@ -76,10 +77,37 @@ void BM_UnknownValuesFr3(benchmark::State& state) {
     Open(state, "BM_UnknownValuesFr3", path, false);
 }
 
+// A source page of tiny texts and a dictionary of as many names of objects that page lacks, each
+// named by a tiny text on the prepared page.
+std::string MissingNames(int count) {
+    std::string page, source, dictionary;
+    for (int i = 1; i <= count; ++i) {
+        const std::string n = std::to_string(i);
+        page += "<d" + n + " u=\"a\"/>";
+        source += "<TfrxMemoView Name=\"s" + n + "\" Text=\"a\"/>";
+        dictionary += "<d" + n + " name=\"Page0.x" + n + "\"/>";
+    }
+    return "<?xml version=\"1.0\" encoding=\"utf-8\"?><preparedreport><previewpages><page0>" + page +
+           "</page0></previewpages><sourcepages><TfrxReportPage Name=\"Page0\">" + source +
+           "</TfrxReportPage></sourcepages><dictionary>" + dictionary + "</dictionary></preparedreport>";
+}
+
+void BM_MissingNamesFp3(benchmark::State& state) {
+    static const std::string path = Write("missing.fp3", MissingNames(14000));
+    Open(state, "BM_MissingNamesFp3", path, false);
+}
+
+void BM_MissingNamesF3z(benchmark::State& state) {
+    static const std::string path = Write("missing.f3z", CompressedReport(MissingNames(50000)));
+    Open(state, "BM_MissingNamesF3z", path, false);
+}
+
 BENCHMARK(BM_UnknownElementsFr3)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 BENCHMARK(BM_UnknownSectionsFp3)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 BENCHMARK(BM_TinyElementsF3z)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 BENCHMARK(BM_UnknownValuesFr3)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+BENCHMARK(BM_MissingNamesFp3)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+BENCHMARK(BM_MissingNamesF3z)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 
 }  // namespace
 

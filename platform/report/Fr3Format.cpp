@@ -1015,9 +1015,11 @@ std::size_t FindStartTag(std::string_view text, std::string_view name, std::size
 // the odd empty section; an element has tens of attributes. Markup made of hundreds of thousands of
 // empty elements, or of an element of thousands of attributes, costs the parser and the model many
 // times its bytes and is written by no program: it is refused from its text, before it is parsed.
+// So is a dictionary that names thousands of objects its source pages lack (ReadDictionary).
 
 constexpr std::int64_t kMaxEmptyElements = 100000;
 constexpr std::int64_t kMaxAttributes = 4096;
+constexpr std::int64_t kMaxMissingSources = 1000;
 
 // Whether an empty element of that name, its tag at that place of the text, may stand in any number.
 using EmptyAllowed = std::function<bool(std::string_view name, std::size_t at)>;
@@ -1959,10 +1961,16 @@ private:
         FObjects = counted;  // the design's objects are not the report's
     }
 
+    // A dictionary names the source objects the pages were made from; a few names of objects the
+    // source pages lack make objects of their own, a flood of them is no report's.
     void ReadDictionary(const pugi::xml_node& element, const SourceNames& sources) {
         for (const pugi::xml_node& entry : element.children()) {
             if (entry.type() != pugi::node_element) continue;
-            FDictionary[entry.name()] = sources.Resolve(entry.attribute("name").value());
+            const TReportObject* source = sources.Resolve(entry.attribute("name").value());
+            if (!source && ++FMissingSources > kMaxMissingSources)
+                ReportRefuse(FSource, "в словаре больше " + IntToStr(kMaxMissingSources) +
+                                          " имён объектов, которых нет в исходных страницах отчёта");
+            FDictionary[entry.name()] = source;
         }
     }
 
@@ -2191,6 +2199,7 @@ private:
     TReportDocument FDocument;
     std::int64_t FObjects = 0;
     Dictionary FDictionary;
+    std::int64_t FMissingSources = 0;  // dictionary names of objects the source pages lack
     std::unordered_map<const TReportPage*, ObjectNames> FInheritedNames;  // of an inherited template's pages
     std::int64_t FEmptyElements = 0;   // those CheckMarkup counts
     const Dictionary* FNames = &FDictionary;

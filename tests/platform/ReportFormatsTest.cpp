@@ -751,6 +751,30 @@ TEST(ReportFormats, EmptyObjectsOfTheDictionaryOpenInAnyNumber) {
     ExpectReportError([&] { LoadFr3(file("<z1/>"), fkPrepared, "src.rep"); }, "пустых элементов", "not named");
 }
 
+// A dictionary that names thousands of objects its source pages lack is no report's; a few such
+// names make objects of their own.
+TEST(ReportFormats, ADictionaryOfObjectsTheSourcePagesLackIsRefused) {
+    auto file = [](int missing) {
+        String page, dictionary;
+        for (int i = 1; i <= missing; ++i) {
+            const String n = std::to_string(i);
+            page += "<d" + n + " u=\"a\"/>";
+            dictionary += "<d" + n + " name=\"Page0.x" + n + "\"/>";
+        }
+        return R"(<?xml version="1.0" encoding="utf-8"?><preparedreport><previewpages><page0>)" + page +
+               R"(</page0></previewpages><sourcepages><TfrxReportPage><TfrxMemoView Name="s1" Text="a"/></TfrxReportPage>)"
+               R"(</sourcepages><dictionary>)" + dictionary + "</dictionary></preparedreport>";
+    };
+    const String few = file(1000), many = file(1001);
+    for (const String& text : {few, ReadWhole(few)}) {
+        const TReportDocument document = LoadFr3(text, fkPrepared, "x");
+        EXPECT_EQ(document.Pages[0].ObjectCount(), 1000);
+        EXPECT_EQ(static_cast<const TReportText&>(*document.Pages[0].Objects()[0]).Text, "a");
+    }
+    for (const String& text : {many, ReadWhole(many)})
+        ExpectReportError([&] { LoadFr3(text, fkPrepared, "src.rep"); }, "в словаре больше 1000 имён объектов", "many");
+}
+
 // ---- Reading files -------------------------------------------------------------------------------
 
 // What keeps a file from being read is told in Russian, the file named.
