@@ -1795,10 +1795,11 @@ private:
     TReportObject* InheritedObject(TReportPage& page, TReportObject* parent,
                                    const std::vector<std::unique_ptr<TReportObject>>& list, const String& wanted) {
         if (!wanted.empty()) {
-            auto [names, made] = FInheritedNames.try_emplace(&page);
-            if (made) ForEachObject(page.Objects(), [&](TReportObject& object) { names->second.KeepSingle(object); });
+            const auto made = FInheritedNames.try_emplace(&page);
+            ObjectNames& names = made.first->second;
+            if (made.second) ForEachObject(page.Objects(), [&](TReportObject& object) { names.KeepSingle(object); });
             TReportObject* single = nullptr;
-            if (names->second.Single(wanted, single)) return single && (!parent || Inside(*single, *parent)) ? single : nullptr;
+            if (names.Single(wanted, single)) return single && (!parent || Inside(*single, *parent)) ? single : nullptr;
         }
         TReportObject* object = nullptr;
         for (const auto& candidate : list)
