@@ -1,26 +1,21 @@
-// Refusing hostile report files of 255 MB (inflated): empty unknown elements in a template, empty
-// unknown sections in a prepared report, and the .f3z of a few hundred kilobytes that inflates to
-// a page of tiny elements. Goals, for each: refused within 10 s, with the peak memory growing by
-// at most 4 times the (inflated) size plus 100 MB and never above 1.5 GB, and the memory back
-// within 100 MB of its start afterwards.
+// Hostile report files: empty unknown elements in a template, empty unknown sections in a prepared
+// report and the .f3z of a few hundred kilobytes that inflates to a page of tiny elements, each of
+// 255 MB (inflated); unknown elements that each hold a value, 255 MB of them; and a source page of
+// tiny texts beside as many dictionary entries naming objects it lacks, as a .fp3 of about 1 MB and
+// as a .f3z of about 500 KB. Goals, for each: refused or opened within 10 s, the peak memory
+// growing by at most 1.5 GB and back within 100 MB of its start afterwards; the first three
+// refused, with a peak growth of at most 4 times their (inflated) size plus 100 MB.
 #include "bench/BenchStart.h"
 #include "bench/ScratchFolder.h"
 #include "bench/MedianReporter.h"
-#include "report/ReportFiles.h"
-#include "report4/frxClass.h"
-#include "vcl/Forms.h"
-#include "workbench/Frc4Fm.h"
+#include "bench/Opening.h"
 
 #include <benchmark/benchmark.h>
-#include <zlib.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <memory>
 #include <string>
 
 namespace {
@@ -28,6 +23,7 @@ namespace {
 constexpr std::size_t kSize = 255u << 20;
 constexpr double kTimeGoalMs = 10000;
 constexpr double kMB = 1 << 20;
+constexpr double kMemoryGoalMB = 1536;
 
 const std::string& Folder() { return ScratchFolder(); }
 
@@ -44,81 +40,74 @@ std::string Write(const std::string& name, const std::string& bytes) {
     return path;
 }
 
-std::string Packed(const std::string& pages) {
-    uLongf size = compressBound(static_cast<uLong>(pages.size()));
-    std::string out(size, '\0');
-    compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(pages.data()), pages.size(), 9);
-    out.resize(size);
-    return "F3Z" + out;
-}
-
-struct Outcome {
-    double PeakMB = 0;
-    double AfterMB = 0;
-    bool Refused = false;
+struct Shape {
+    Opening Outcome;
+    bool MustRefuse = false;
+    double SizeMB = 0;
 };
-std::map<std::string, Outcome> outcomes;
+std::map<std::string, Shape> shapes;
 
-// Loads through the program's reader of that kind; true when it was refused.
-bool Load(const std::string& path) {
-    try {
-        if (path.ends_with(".f3z")) {
-            TfmFrc4 holder(nullptr);
-            auto* report = new TfrxReport(&holder);
-            auto* preview = new TfrxPreview(&holder);
-            preview->SetReport(report);
-            holder.LoadCompressedReport(path, preview);
-        } else {
-            TfrxReport report(nullptr);
-            if (path.ends_with(".fr3")) report.LoadFromFile(path, true);
-            else report.PreviewPages()->LoadFromFile(path, true);
-        }
-    } catch (const EReportError&) {
-        return true;
-    }
-    return false;
-}
-
-long StatusKb(const char* key) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind(key, 0) == 0) return std::atol(line.c_str() + std::strlen(key));
-    return 0;
-}
-
-void Refuse(benchmark::State& state, const char* name, const std::string& path) {
-    Outcome outcome;
-    for (auto _ : state) {
-        std::ofstream("/proc/self/clear_refs") << "5";
-        const long start = StatusKb("VmRSS:");
-        outcome.Refused = Load(path);
-        outcome.PeakMB = (StatusKb("VmHWM:") - start) / 1024.0;
-        outcome.AfterMB = (StatusKb("VmRSS:") - start) / 1024.0;
-    }
-    outcomes[name] = outcome;
+void Open(benchmark::State& state, const char* name, const std::string& path, bool mustRefuse) {
+    Shape shape;
+    shape.MustRefuse = mustRefuse;
+    shape.SizeMB = static_cast<double>(std::filesystem::file_size(path)) / kMB;
+    for (auto _ : state) shape.Outcome = MeasureOpening(path);
+    shapes[name] = shape;
 }
 
 void BM_UnknownElementsFr3(benchmark::State& state) {
     static const std::string path = Write("unknown.fr3", Filled("<TfrxReport>", "<a/>", "</TfrxReport>"));
-    Refuse(state, "BM_UnknownElementsFr3", path);
+    Open(state, "BM_UnknownElementsFr3", path, true);
 }
 
 void BM_UnknownSectionsFp3(benchmark::State& state) {
     static const std::string path =
         Write("unknown.fp3", Filled("<preparedreport>", "<x/>", "<previewpages><page0/></previewpages></preparedreport>"));
-    Refuse(state, "BM_UnknownSectionsFp3", path);
+    Open(state, "BM_UnknownSectionsFp3", path, true);
 }
 
 void BM_TinyElementsF3z(benchmark::State& state) {
     static const std::string path = Write(
-        "tiny.f3z", Packed(Filled("<preparedreport><previewpages><page0>", "<a/>", "</page0></previewpages></preparedreport>")));
-    Refuse(state, "BM_TinyElementsF3z", path);
+        "tiny.f3z", CompressedReport(Filled("<preparedreport><previewpages><page0>", "<a/>", "</page0></previewpages></preparedreport>")));
+    Open(state, "BM_TinyElementsF3z", path, true);
+}
+
+void BM_UnknownValuesFr3(benchmark::State& state) {
+    static const std::string path = Write("values.fr3", Filled("<TfrxReport>", "<a b=\"1\"/>", "</TfrxReport>"));
+    Open(state, "BM_UnknownValuesFr3", path, false);
+}
+
+// A source page of tiny texts and a dictionary of as many names of objects that page lacks, each
+// named by a tiny text on the prepared page.
+std::string MissingNames(int count) {
+    std::string page, source, dictionary;
+    for (int i = 1; i <= count; ++i) {
+        const std::string n = std::to_string(i);
+        page += "<d" + n + " u=\"a\"/>";
+        source += "<TfrxMemoView Name=\"s" + n + "\" Text=\"a\"/>";
+        dictionary += "<d" + n + " name=\"Page0.x" + n + "\"/>";
+    }
+    return "<?xml version=\"1.0\" encoding=\"utf-8\"?><preparedreport><previewpages><page0>" + page +
+           "</page0></previewpages><sourcepages><TfrxReportPage Name=\"Page0\">" + source +
+           "</TfrxReportPage></sourcepages><dictionary>" + dictionary + "</dictionary></preparedreport>";
+}
+
+void BM_MissingNamesFp3(benchmark::State& state) {
+    static const std::string path = Write("missing.fp3", MissingNames(14000));
+    Open(state, "BM_MissingNamesFp3", path, false);
+}
+
+void BM_MissingNamesF3z(benchmark::State& state) {
+    static const std::string path = Write("missing.f3z", CompressedReport(MissingNames(50000)));
+    Open(state, "BM_MissingNamesF3z", path, false);
 }
 
 BENCHMARK(BM_UnknownElementsFr3)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 BENCHMARK(BM_UnknownSectionsFp3)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 BENCHMARK(BM_TinyElementsF3z)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+BENCHMARK(BM_UnknownValuesFr3)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+BENCHMARK(BM_MissingNamesFp3)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+BENCHMARK(BM_MissingNamesF3z)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 
 }  // namespace
 
@@ -127,16 +116,19 @@ int main(int argc, char** argv) {
     MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    const double memoryGoal = std::min(4 * (kSize / kMB) + 100, 1536.0);
-    std::printf("\nGoals: refused within %.0f ms; peak growth at most %.0f MB; back within 100 MB\n", kTimeGoalMs,
-                memoryGoal);
-    for (const auto& [name, outcome] : outcomes) {
+    std::printf("\nGoals: refused or opened within %.0f ms, peak growth at most %.0f MB, back within 100 MB; the shapes\n"
+                "marked so refused, with a peak growth of at most 4 times their inflated size plus 100 MB\n",
+                kTimeGoalMs, kMemoryGoalMB);
+    for (const auto& [name, shape] : shapes) {
         auto median = reporter.Median.find(name);
         const double ms = median == reporter.Median.end() ? -1 : median->second;
-        const bool met = outcome.Refused && ms >= 0 && ms <= kTimeGoalMs && outcome.PeakMB <= memoryGoal &&
-                         outcome.AfterMB <= 100;
-        std::printf("%-28s %s, %8.1f ms, peak +%.1f MB, after +%.1f MB: %s\n", name.c_str(),
-                    outcome.Refused ? "refused" : "ACCEPTED", ms, outcome.PeakMB, outcome.AfterMB, met ? "met" : "not met");
+        const Opening& outcome = shape.Outcome;
+        const double peakGoal = shape.MustRefuse ? std::min(4 * (kSize / kMB) + 100, kMemoryGoalMB) : kMemoryGoalMB;
+        const bool met = (outcome.Refused || !shape.MustRefuse) && ms >= 0 && ms <= kTimeGoalMs &&
+                         outcome.PeakMB <= peakGoal && outcome.AfterMB <= 100;
+        std::printf("%-24s %7.1f MB%s %s, %8.1f ms, peak +%.1f MB, after +%.1f MB: %s\n", name.c_str(), shape.SizeMB,
+                    shape.MustRefuse ? " (to refuse)" : "", outcome.Refused ? "refused" : "opened", ms, outcome.PeakMB,
+                    outcome.AfterMB, met ? "met" : "not met");
     }
     std::filesystem::remove_all(Folder());
     return 0;

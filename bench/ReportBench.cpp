@@ -9,8 +9,12 @@
 // starts, so the figure is that benchmark's own peak rather than the largest so far.
 // The same report as a 2.x prepared report (.frp) is opened beside it: goals, opening within 1.5
 // times the .fp3 loader's time for the same report and with a peak memory at most 3 times its file.
+// Reports of many distinct object names (one page of 10,000 and of 40,000 cells, each named on its
+// own) are opened, saved as made in code and saved again as read, and an inherited template naming
+// every cell of such a page is opened: goal, four times the names take at most 1.5 x 4 times as long.
 #include "bench/BenchStart.h"
 #include "bench/MedianReporter.h"
+#include "bench/ScratchFolder.h"
 #include "report/Fr3Format.h"
 #include "report/ReportRenderer.h"
 #include "report/ReportSamples.h"
@@ -270,6 +274,75 @@ void BM_SearchEveryPage(benchmark::State& state) {
     }
 }
 
+// ---- Many names ----
+
+constexpr int kFewNames = 10000;
+constexpr int kManyNames = 40000;
+constexpr double kNamesGoal = 1.5;
+
+// One prepared page of that many cells, each of a name of its own, as made in code and as its file.
+struct NamedCells {
+    TReportDocument Document;
+    std::string File;
+};
+
+const NamedCells& Names(int names) {
+    static std::map<int, NamedCells> made;
+    auto [at, fresh] = made.try_emplace(names);
+    if (fresh) {
+        at->second.Document = ReportSamples::Cells(1, names, true);
+        at->second.File = ScratchFolder() + "/names" + std::to_string(names) + ".fp3";
+        TfrxPreviewPages pages(nullptr);
+        pages.Document() = at->second.Document;
+        pages.SaveToFile(at->second.File);
+    }
+    return at->second;
+}
+
+void BM_OpenNames(benchmark::State& state) {
+    const NamedCells& cells = Names(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        TfrxPreviewPages pages(nullptr);
+        pages.LoadFromFile(cells.File, true);
+        if (pages.Page(0)->ObjectCount() != state.range(0)) state.SkipWithError("wrong object count");
+    }
+}
+
+// An inherited template naming each cell of its parent, the page of cells as a template beside it.
+const std::string& InheritedNames(int names) {
+    static std::map<int, std::string> made;
+    auto [at, fresh] = made.try_emplace(names);
+    if (fresh) {
+        const std::string parent = "parent" + std::to_string(names) + ".fr3";
+        WriteReportFile(ScratchFolder() + "/" + parent, SaveFr3(Names(names).Document, fkTemplate, parent));
+        std::string child = "<inherited ParentReport=\"" + parent + "\"><inherited Name=\"Page1\">";
+        for (int i = 1; i <= names; ++i) child += "<inherited Name=\"Cell" + std::to_string(i) + "\" Text=\"changed\"/>";
+        at->second = ScratchFolder() + "/inherited" + std::to_string(names) + ".fr3";
+        WriteReportFile(at->second, child + "</inherited></inherited>");
+    }
+    return at->second;
+}
+
+void BM_OpenInheritedNames(benchmark::State& state) {
+    const std::string& file = InheritedNames(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        TfrxReport report(nullptr);
+        report.LoadFromFile(file, true);
+    }
+}
+
+void BM_SaveNamesMadeInCode(benchmark::State& state) {
+    const NamedCells& cells = Names(static_cast<int>(state.range(0)));
+    for (auto _ : state) benchmark::DoNotOptimize(SaveFr3(cells.Document, fkPrepared, "names.fp3").size());
+}
+
+void BM_SaveNamesAsRead(benchmark::State& state) {
+    const NamedCells& cells = Names(static_cast<int>(state.range(0)));
+    TfrxPreviewPages pages(nullptr);
+    pages.LoadFromFile(cells.File, true);
+    for (auto _ : state) benchmark::DoNotOptimize(SaveFr3(pages.Document(), fkPrepared, "names.fp3").size());
+}
+
 void Configure(benchmark::internal::Benchmark* benchmark) {
     benchmark->Unit(benchmark::kMillisecond)->MinTime(2)->UseRealTime()->Repetitions(3)->DisplayAggregatesOnly(true);
 }
@@ -281,6 +354,10 @@ BENCHMARK(BM_SaveFp3)->Apply(Configure);
 BENCHMARK(BM_ShowNextPage)->Unit(benchmark::kMillisecond)->MinTime(1)->UseRealTime()->Repetitions(3)->DisplayAggregatesOnly(true);
 BENCHMARK(BM_OpenAndShowEveryPage)->Apply(Configure);
 BENCHMARK(BM_SearchEveryPage)->Apply(Configure);
+BENCHMARK(BM_OpenNames)->Arg(kFewNames)->Arg(kManyNames)->Apply(Configure);
+BENCHMARK(BM_OpenInheritedNames)->Arg(kFewNames)->Arg(kManyNames)->Apply(Configure);
+BENCHMARK(BM_SaveNamesMadeInCode)->Arg(kFewNames)->Arg(kManyNames)->Apply(Configure);
+BENCHMARK(BM_SaveNamesAsRead)->Arg(kFewNames)->Arg(kManyNames)->Apply(Configure);
 
 // Prints as usual, keeps each benchmark's median time per run and prints the memory figures.
 class Reporter : public MedianReporter {
@@ -299,6 +376,19 @@ public:
     }
 };
 
+void PrintNamesGoal(const MedianReporter& reporter) {
+    const double times = static_cast<double>(kManyNames) / kFewNames;
+    for (const char* name : {"BM_OpenNames", "BM_OpenInheritedNames", "BM_SaveNamesMadeInCode", "BM_SaveNamesAsRead"}) {
+        auto few = reporter.Median.find(std::string(name) + "/" + std::to_string(kFewNames));
+        auto many = reporter.Median.find(std::string(name) + "/" + std::to_string(kManyNames));
+        if (few == reporter.Median.end() || many == reporter.Median.end()) continue;
+        const double ratio = many->second / few->second;
+        std::printf("Goal, %s of %d names at most %.1f x %.0f times %d: %.1f ms against %.1f ms, %.2f x, %s\n", name,
+                    kManyNames, kNamesGoal, times, kFewNames, many->second, few->second, ratio,
+                    ratio <= kNamesGoal * times ? "met" : "not met");
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -313,6 +403,7 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
+    PrintNamesGoal(reporter);
     auto pass = reporter.Median.find("BM_PugixmlParse");
     if (pass == reporter.Median.end()) return 0;
     std::printf("\nMedian time per run, against the bare parse (%.1f ms):\n", pass->second);

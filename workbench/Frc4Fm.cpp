@@ -187,7 +187,6 @@ bool TfmFrc4::LoadCompressedReport(const String& fileName, TfrxPreview* preview)
     const int result = gmqDecompressStream(file.get(), pages.get(), file->Position(), limit);
     if (tooLarge) ReportFail(fileName, "отчёт больше " + IntToStr(kReportMaxFileSize) + " байт");
     if (result != 0) return false;
-    budget.SetFileSize(static_cast<std::size_t>(pages->Size()));
     pages->SetPosition(0);
     try {
         preview->Report()->PreviewPages()->LoadFromStream(pages.get(), false);

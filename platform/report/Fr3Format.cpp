@@ -9,8 +9,9 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
-#include <map>
+#include <optional>
 #include <set>
 #include <string_view>
 #include <unordered_map>
@@ -723,25 +724,184 @@ std::string_view FirstElementName(std::string_view text, std::size_t* start = nu
     return {};
 }
 
-// "Page0.Memo1": the object Memo1 of the source page named Page0 (or, the pages of real files
-// having no names, the first page), else the first object of that name on any source page.
-const TReportObject* ResolveSource(const TReportDocument& base, const String& path) {
-    std::size_t dot = path.find('.');
-    if (dot == String::npos) return nullptr;
-    String pageName = path.substr(0, dot), objectName = path.substr(dot + 1);
-    const TReportPage* page = nullptr;
-    for (const TReportPage& p : base.Pages)
-        if (SameText(p.Name, pageName)) page = &p;
-    if (!page && pageName.size() > 4 && SameText(pageName.substr(0, 4), "Page")) {
-        int index = StrToIntDef(pageName.substr(4), -1);
-        if (index >= 0 && index < base.PageCount()) page = &base.Pages[static_cast<std::size_t>(index)];
+// ---- Objects by name ----------------------------------------------------------------------------
+// A dictionary names one source object for each of its entries, and a report of many objects has
+// as many entries: names are looked up in an index made once, with the rules of FindObject (ASCII
+// letters of either case alike, the first object in tree order).
+
+char FoldedAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
+
+struct FoldedHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view name) const {
+        std::uint64_t h = 0xCBF29CE484222325ull;
+        for (char c : name) h = (h ^ static_cast<unsigned char>(FoldedAscii(c))) * 0x100000001B3ull;
+        return static_cast<std::size_t>(h);
     }
-    if (page)
-        if (TReportObject* found = page->FindObject(objectName)) return found;
-    for (const TReportPage& p : base.Pages)
-        if (TReportObject* found = p.FindObject(objectName)) return found;
-    return nullptr;
-}
+};
+
+struct FoldedEqual {
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const {
+        if (a.size() != b.size()) return false;
+        for (std::size_t i = 0; i < a.size(); ++i)
+            if (FoldedAscii(a[i]) != FoldedAscii(b[i])) return false;
+        return true;
+    }
+};
+
+// Objects by name, each kept under a copy of its name.
+class ObjectNames {
+public:
+    // Keeps the object unless one of the same name is kept already: objects added in tree order
+    // answer as FindObject would.
+    void KeepFirst(TReportObject& object) {
+        if (!object.Name.empty()) FObjects.try_emplace(object.Name, &object);
+    }
+    TReportObject* Find(std::string_view name) const {
+        const auto found = FObjects.find(name);
+        return found == FObjects.end() ? nullptr : found->second;
+    }
+    void Reserve(std::size_t names) { FObjects.reserve(names); }
+
+    // Keeps the object where it is the only one of its name; a name of several is kept as such.
+    void KeepSingle(TReportObject& object) {
+        if (object.Name.empty()) return;
+        const auto [kept, added] = FObjects.try_emplace(object.Name, &object);
+        if (!added && kept->second != &object) kept->second = nullptr;
+    }
+    // False for a name of several objects; else true with the object of the name, null for none.
+    bool Single(std::string_view name, TReportObject*& object) const {
+        const auto found = FObjects.find(name);
+        object = found == FObjects.end() ? nullptr : found->second;
+        return found == FObjects.end() || found->second;
+    }
+    // The object no longer goes by that name (of several, the name stays one of several).
+    void Forget(std::string_view name, const TReportObject& object) {
+        const auto found = FObjects.find(name);
+        if (found != FObjects.end() && found->second == &object) FObjects.erase(found);
+    }
+
+private:
+    std::unordered_map<String, TReportObject*, FoldedHash, FoldedEqual> FObjects;
+};
+
+// What the writer keeps for objects, in one flat table: finding an object touches one slot, where a
+// map of nodes touches three places in memory, which a report of many objects pays for each.
+template <class Value>
+class ObjectTable {
+public:
+    void Reserve(std::size_t count) {
+        if (count * 2 > FSlots.size()) Grow(count * 2);
+    }
+    const Value* Find(const TReportObject* key) const {
+        if (FSlots.empty()) return nullptr;
+        for (std::size_t at = Home(key);; at = (at + 1) & (FSlots.size() - 1)) {
+            if (FSlots[at].first == key) return &FSlots[at].second;
+            if (!FSlots[at].first) return nullptr;
+        }
+    }
+    Value& operator[](const TReportObject* key) {
+        if ((FCount + 1) * 2 > FSlots.size()) Grow((FCount + 1) * 2);
+        std::size_t at = Home(key);
+        while (FSlots[at].first && FSlots[at].first != key) at = (at + 1) & (FSlots.size() - 1);
+        if (!FSlots[at].first) {
+            FSlots[at].first = key;
+            ++FCount;
+        }
+        return FSlots[at].second;
+    }
+
+private:
+    // The address itself: objects made one after the other stand one after the other in memory,
+    // and the writer asks for them in that order, so that it reads the table from front to back.
+    std::size_t Home(const TReportObject* key) const {
+        return static_cast<std::size_t>(reinterpret_cast<std::uintptr_t>(key) / alignof(std::max_align_t)) & (FSlots.size() - 1);
+    }
+    void Grow(std::size_t slots) {
+        std::size_t size = 16;
+        while (size < slots) size *= 2;
+        std::vector<std::pair<const TReportObject*, Value>> old(size);
+        old.swap(FSlots);
+        FCount = 0;
+        for (auto& [key, value] : old)
+            if (key) (*this)[key] = std::move(value);
+    }
+
+    std::vector<std::pair<const TReportObject*, Value>> FSlots;  // a power of two, at most half full
+    std::size_t FCount = 0;
+};
+
+// The source objects a dictionary's entries name: "Page0.Memo1" is the object Memo1 of the source
+// page named Page0 (or, the pages of real files having no names, the first page), else the first
+// object of that name on any source page. Most names stand on one page: for each name the first
+// object is kept, and the first on each later page only where the name is there too.
+class SourceNames {
+public:
+    explicit SourceNames(const TReportDocument& base) : FBase(base) {
+        std::size_t objects = 0;
+        for (const TReportPage& page : base.Pages) objects += static_cast<std::size_t>(page.ObjectCount());
+        FFirst.reserve(objects);
+        for (std::size_t i = 0; i < base.Pages.size(); ++i) {
+            FPages[base.Pages[i].Name] = i;  // of pages of one name, the last
+            ForEachObject(base.Pages[i].Objects(), [&](TReportObject& object) { Add(object, i); });
+        }
+    }
+
+    const TReportObject* Resolve(std::string_view path) const {
+        const std::size_t dot = path.find('.');
+        if (dot == std::string_view::npos) return nullptr;
+        const std::string_view pageName = path.substr(0, dot), objectName = path.substr(dot + 1);
+        const auto first = FFirst.find(objectName);
+        if (first == FFirst.end()) return nullptr;
+        const std::size_t page = PageNamed(pageName);
+        if (page < FBase.Pages.size() && page != first->second.Page) {
+            const auto later = FLater.find(PageAndName{page, objectName});
+            if (later != FLater.end()) return later->second;
+        }
+        return first->second.Object;
+    }
+
+private:
+    struct Placed {
+        TReportObject* Object;
+        std::size_t Page;
+    };
+    struct PageAndName {
+        std::size_t Page;
+        std::string_view Name;
+    };
+    struct PageAndNameHash {
+        std::size_t operator()(const PageAndName& key) const { return FoldedHash()(key.Name) ^ (key.Page * 0x9E3779B97F4A7C15ull); }
+    };
+    struct PageAndNameEqual {
+        bool operator()(const PageAndName& a, const PageAndName& b) const {
+            return a.Page == b.Page && FoldedEqual()(a.Name, b.Name);
+        }
+    };
+
+    // Pages come in order and their objects in tree order, so the first kept is the first found.
+    void Add(TReportObject& object, std::size_t page) {
+        if (object.Name.empty()) return;
+        const auto [first, added] = FFirst.try_emplace(object.Name, Placed{&object, page});
+        if (!added && first->second.Page != page) FLater.try_emplace(PageAndName{page, object.Name}, &object);
+    }
+
+    // The index of the page; past the pages when there is none.
+    std::size_t PageNamed(std::string_view name) const {
+        if (const auto found = FPages.find(name); found != FPages.end()) return found->second;
+        if (name.size() > 4 && FoldedEqual()(name.substr(0, 4), "Page")) {
+            const int index = StrToIntDef(String(name.substr(4)), -1);
+            if (index >= 0 && index < FBase.PageCount()) return static_cast<std::size_t>(index);
+        }
+        return FBase.Pages.size();
+    }
+
+    const TReportDocument& FBase;
+    std::unordered_map<std::string_view, std::size_t, FoldedHash, FoldedEqual> FPages;
+    std::unordered_map<std::string_view, Placed, FoldedHash, FoldedEqual> FFirst;
+    std::unordered_map<PageAndName, TReportObject*, PageAndNameHash, PageAndNameEqual> FLater;
+};
 
 // ---- Prepared pages read in parts ----------------------------------------------------------------
 
@@ -757,7 +917,8 @@ using Dictionary = std::unordered_map<String, const TReportObject*, NameHash, st
 // pictures. Shared by those pages, so it lives as long as the last of them is unbuilt.
 struct PreparedFile {
     String Source;  // the file's name, for errors
-    String Text;    // UTF-8, the root element's text
+    String Text;    // UTF-8: the root element's text, or of it the pages' part from Offset on
+    std::size_t Offset = 0;
     std::shared_ptr<const TReportDocument> Base;
     Dictionary Names;
     std::shared_ptr<const TReportPictures> Pictures;
@@ -848,6 +1009,85 @@ std::size_t FindStartTag(std::string_view text, std::string_view name, std::size
     return std::string_view::npos;
 }
 
+// ---- Markup no report holds ----------------------------------------------------------------------
+// The elements of a report carry what it shows or keeps: attributes, text, other elements. Empty
+// ones stand where a prepared object is just as its source (named through the dictionary) and as
+// the odd empty section; an element has tens of attributes. Markup made of hundreds of thousands of
+// empty elements, or of an element of thousands of attributes, costs the parser and the model many
+// times its bytes and is written by no program: it is refused from its text, before it is parsed.
+// So is a dictionary that names thousands of objects its source pages lack (ReadDictionary).
+
+constexpr std::int64_t kMaxEmptyElements = 100000;
+constexpr std::int64_t kMaxAttributes = 4096;
+constexpr std::int64_t kMaxMissingSources = 1000;
+
+// Whether an empty element of that name, its tag at that place of the text, may stand in any number.
+using EmptyAllowed = std::function<bool(std::string_view name, std::size_t at)>;
+
+// The place after the markup that is not an element (a comment, CDATA, a declaration or a
+// processing instruction) starting at `at`; the text's end when it is not closed.
+std::size_t SkipOtherMarkup(std::string_view text, std::size_t at) {
+    auto after = [&](std::string_view end, std::size_t from) {
+        const std::size_t found = text.find(end, from);
+        return found == std::string_view::npos ? text.size() : found + end.size();
+    };
+    if (text.compare(at, 4, "<!--") == 0) return after("-->", at + 4);
+    if (text.compare(at, 9, "<![CDATA[") == 0) return after("]]>", at + 9);
+    if (text[at + 1] == '?') return after("?>", at + 2);
+    // A document type declaration: its internal subset in brackets may hold '>'.
+    const std::size_t end = text.find_first_of("[>", at);
+    if (end != std::string_view::npos && text[end] == '[') return after(">", after("]", end));
+    return end == std::string_view::npos ? text.size() : end + 1;
+}
+
+// Raises through fail for an element of more than kMaxAttributes attributes, or once more than
+// kMaxEmptyElements empty elements (no attributes, nothing inside) that `allowed` does not allow
+// are counted in empty, which counts on over the parts of one file. Broken markup is passed over:
+// the parser tells what is wrong with it.
+void CheckMarkup(std::string_view text, const EmptyAllowed& allowed, const std::function<void(const String&)>& fail,
+                 std::int64_t& empty) {
+    const char* const data = text.data();
+    const std::size_t size = text.size();
+    for (std::size_t at = 0;;) {
+        const void* open = std::memchr(data + at, '<', size - at);
+        if (!open) return;
+        at = static_cast<std::size_t>(static_cast<const char*>(open) - data);
+        if (at + 1 >= size) return;
+        if (data[at + 1] == '/') {
+            at += 2;
+            continue;
+        }
+        if (data[at + 1] == '!' || data[at + 1] == '?') {
+            at = SkipOtherMarkup(text, at);
+            continue;
+        }
+        std::size_t p = at + 1;
+        while (p < size && !std::strchr(" \t\r\n/>", data[p])) ++p;
+        const std::string_view name = text.substr(at + 1, p - at - 1);
+        std::int64_t attributes = 0;
+        for (;;) {
+            while (p < size && data[p] != '"' && data[p] != '\'' && data[p] != '>' && data[p] != '<') ++p;
+            if (p >= size || data[p] == '<') break;
+            if (data[p] == '>') {
+                ++p;
+                break;
+            }
+            const void* close = std::memchr(data + p + 1, data[p], size - p - 1);
+            if (!close) return;
+            p = static_cast<std::size_t>(static_cast<const char*>(close) - data) + 1;
+            if (++attributes > kMaxAttributes)
+                fail("у элемента <" + ReportQuotedName(name) + "> больше " + IntToStr(kMaxAttributes) +
+                     " атрибутов, каких в отчётах не бывает");
+        }
+        const bool closed = p >= 2 && data[p - 1] == '>' && data[p - 2] == '/';
+        const std::size_t next = SkipBlanks(text, p);
+        const bool holdsNothing = attributes == 0 && (closed || text.compare(next, 2, "</") == 0);
+        if (holdsNothing && !(allowed && allowed(name, at)) && ++empty > kMaxEmptyElements)
+            fail("в нём больше " + IntToStr(kMaxEmptyElements) + " пустых элементов, каких в отчётах не бывает");
+        at = p;
+    }
+}
+
 class Reader;
 String Fr3TextOf(String data, bool& utf8);
 
@@ -860,7 +1100,7 @@ public:
     int ObjectCount() const override { return FObjects; }
     // The text between the page element's tags, as the file has it.
     std::string_view Content() const {
-        return std::string_view(FFile->Text).substr(FSlice.ContentBegin, FSlice.ContentEnd - FSlice.ContentBegin);
+        return std::string_view(FFile->Text).substr(FSlice.ContentBegin - FFile->Offset, FSlice.ContentEnd - FSlice.ContentBegin);
     }
 
 private:
@@ -1143,10 +1383,12 @@ private:
         }
     }
 
-    // A page's own attributes, kept as written: a value the parser would change is not taken.
+    // A page's own attributes, kept as written: a value the parser would change is not taken, nor
+    // more attributes than CheckMarkup lets pass.
     static bool PageAttributes(const char*& p, const char* end, TReportProps& props, bool& closed) {
         return Attributes(p, end, closed, [&](std::string_view name, std::string_view value, bool references) {
-            if (references || value.find_first_of("\t\r\n") != std::string_view::npos || FindProp(props, name))
+            if (references || value.find_first_of("\t\r\n") != std::string_view::npos || FindProp(props, name) ||
+                static_cast<std::int64_t>(props.size()) >= kMaxAttributes)
                 return false;
             props.emplace_back(name, value);
             return true;
@@ -1191,6 +1433,7 @@ public:
                 return inParts.Finish();
             }
         }
+        CheckMarkup(FText, kind == fkPrepared ? PagesOf(FText) : EmptyAllowed(), Refusal(), FEmptyElements);
         ParseXml();
         pugi::xml_node root = FXml.document_element();
         std::string_view name = root.name();
@@ -1206,15 +1449,34 @@ public:
         return Finish();
     }
 
-    // Builds a page of the file from its element's place in the text.
-    void BuildPage(TReportPage& page, std::string_view text, const Slice& slice) {
-        FText.assign(text.substr(slice.Begin, slice.End - slice.Begin));
+    // Builds a page of the file from its element's text.
+    void BuildPage(TReportPage& page, std::string_view element) {
+        FText.assign(element);
         ParseXml();
         PreparedChildren(FXml.document_element(), page, nullptr, &page.Font, 1);
     }
 
 private:
     [[noreturn]] void Fail(const String& what) const { ReportFail(FSource, what); }
+
+    std::function<void(const String&)> Refusal() const {
+        return [this](const String& what) { ReportRefuse(FSource, what); };
+    }
+
+    // Empty elements within a prepared report's pages may be its objects named through the
+    // dictionary, whose number the limits of objects bound.
+    static EmptyAllowed PagesOf(std::string_view text) {
+        const std::size_t open = FindStartTag(text, "previewpages", 0);
+        const std::size_t close = text.rfind("</previewpages");
+        return [open, close](std::string_view, std::size_t at) {
+            return open != std::string_view::npos && close != std::string_view::npos && at > open && at < close;
+        };
+    }
+
+    // Of the elements of a prepared page, those the dictionary names.
+    EmptyAllowed NamedInDictionary() const {
+        return [this](std::string_view name, std::size_t) { return SourceNamed(name) != nullptr; };
+    }
 
     TReportDocument Finish() {
         FDocument.Tail = FTail;
@@ -1404,7 +1666,14 @@ private:
     void TemplatePage(const pugi::xml_node& element, TReportPage& page) {
         page.Props = Attributes(element);
         ApplyPageProps(page, Failed(element));
+        PageChildren(element, page);
+    }
+
+    // The index of names the page's inherited objects are found by lives while the page is read:
+    // pages added later may move it.
+    void PageChildren(const pugi::xml_node& element, TReportPage& page) {
         Children(element, page, nullptr, &page.Font, 1);
+        FInheritedNames.clear();
     }
 
     // The parent template, beside this file: by the name as written, then by its bare file name.
@@ -1473,7 +1742,7 @@ private:
             if (!page.Source || !SameText(page.Name, name)) continue;
             page.Props = Attributes(element);
             ApplyPageProps(page, Failed(element));
-            Children(element, page, nullptr, &page.Font, 1);
+            PageChildren(element, page);
             return true;
         }
         return false;
@@ -1499,15 +1768,13 @@ private:
             if (child.type() != pugi::node_element) continue;
             std::string_view name = child.name();
             if (name == kInheritedRoot && FDocument.Base) {
-                TReportObject* object = nullptr;
-                String wanted = child.attribute("Name").value();
-                for (const auto& candidate : list)
-                    if (SameText(candidate->Name, wanted)) object = candidate.get();
-                if (!object) object = parent ? parent->FindChild(wanted) : page.FindObject(wanted);
+                const String wanted = child.attribute("Name").value();
+                TReportObject* object = InheritedObject(page, parent, list, wanted);
                 if (object) {
                     CountObject(child);
                     object->Props = Attributes(child);
                     ApplyProps(*object, Context{}, Failed(child));
+                    if (object->Name != wanted) Renamed(page, *object, wanted);
                     TReportFont* own = FontOf(*object);
                     Children(child, page, object, own ? own : font, depth + 1);
                     continue;
@@ -1522,6 +1789,38 @@ private:
         }
     }
 
+    // The object an <inherited> element names: of the list's objects the last of that name, else
+    // the first in tree order of those inside the parent (of the page's when there is none). A name
+    // that stands on the page once is found through the page's index of names; others as said.
+    TReportObject* InheritedObject(TReportPage& page, TReportObject* parent,
+                                   const std::vector<std::unique_ptr<TReportObject>>& list, const String& wanted) {
+        if (!wanted.empty()) {
+            const auto made = FInheritedNames.try_emplace(&page);
+            ObjectNames& names = made.first->second;
+            if (made.second) ForEachObject(page.Objects(), [&](TReportObject& object) { names.KeepSingle(object); });
+            TReportObject* single = nullptr;
+            if (names.Single(wanted, single)) return single && (!parent || Inside(*single, *parent)) ? single : nullptr;
+        }
+        TReportObject* object = nullptr;
+        for (const auto& candidate : list)
+            if (SameText(candidate->Name, wanted)) object = candidate.get();
+        return object ? object : parent ? parent->FindChild(wanted) : page.FindObject(wanted);
+    }
+
+    static bool Inside(const TReportObject& object, const TReportObject& parent) {
+        for (const TReportObject* up = object.Parent(); up; up = up->Parent())
+            if (up == &parent) return true;
+        return false;
+    }
+
+    // An inherited object whose element gave it another name (the attribute twice).
+    void Renamed(TReportPage& page, TReportObject& object, const String& was) {
+        const auto names = FInheritedNames.find(&page);
+        if (names == FInheritedNames.end()) return;
+        names->second.Forget(was, object);
+        names->second.KeepSingle(object);
+    }
+
     TReportObject* NewFromClass(const pugi::xml_node& element, TReportPage& page, TReportObject* parent,
                                 const TReportFont* font) {
         CountObject(element);
@@ -1532,7 +1831,9 @@ private:
             StartObject(kind, name == DefaultClass(kind) ? String() : String(name), nullptr, context);
         object->Props = Attributes(element);
         ApplyProps(*object, context, Failed(element));
-        return parent ? parent->Add(std::move(object)) : page.Add(std::move(object));
+        TReportObject* added = parent ? parent->Add(std::move(object)) : page.Add(std::move(object));
+        if (const auto names = FInheritedNames.find(&page); names != FInheritedNames.end()) names->second.KeepSingle(*added);
+        return added;
     }
 
     // ---- Prepared reports ----
@@ -1541,9 +1842,9 @@ private:
     // pages are parsed as one text, and each page is checked on its own, straight from the text
     // where it is written the usual way (QuickPageReader), else parsed and checked as building it
     // would; the objects of a page are made when it is first looked at (PreparedPage), from the
-    // text, which moves into the document. False, with text as it was, for a file this cannot read
-    // so: one that is damaged, or whose pages stand between other markup, is left to the reader of
-    // whole files, which says exactly what is wrong.
+    // text (or its pages' part), which moves into the document. False, with text as it was, for a
+    // file this cannot read so: one that is damaged, or whose pages stand between other markup, is
+    // left to the reader of whole files, which says exactly what is wrong.
     bool ReadPreparedInParts(String& text) {
         std::size_t rootStart = 0;
         if (FirstElementName(text, &rootStart) != kPreparedRoot) return false;
@@ -1557,9 +1858,9 @@ private:
             if (!found) return false;
             close = static_cast<std::size_t>(static_cast<const char*>(found) - text.data());
         } while (!IsEndTag(text, close, "previewpages", closeEnd));
-        // Reading in parts pays where the pages are most of the file. Where they are not (a large
-        // picture cache), the file is read whole, which copies nothing and keeps nothing unparsed.
-        if ((close - openEnd - 1) * 2 < text.size()) return false;
+        // What no report holds is refused before anything is copied.
+        CheckMarkup(std::string_view(text).substr(0, openEnd + 1), {}, Refusal(), FEmptyElements);
+        CheckMarkup(std::string_view(text).substr(close), {}, Refusal(), FEmptyElements);
         FText.reserve(text.size() - (close - openEnd - 1));
         FText.assign(text, 0, openEnd + 1);
         FText.append(text, close);
@@ -1575,10 +1876,19 @@ private:
             FPagesBegin = openEnd + 1;
             FPagesEnd = close;
             Prepared(root);
+        } catch (const EReportRefused&) {
+            throw;
         } catch (const EReportError&) {
             return false;
         }
-        FFile->Text = std::move(text);
+        // The pages not built yet are made from the text. Where they are not most of it (a large
+        // picture cache, the source pages of many objects), only their part is kept.
+        if ((FPagesEnd - FPagesBegin) * 2 >= text.size()) {
+            FFile->Text = std::move(text);
+        } else {
+            FFile->Text.assign(text, FPagesBegin, FPagesEnd - FPagesBegin);
+            FFile->Offset = FPagesBegin;
+        }
         return true;
     }
 
@@ -1602,7 +1912,10 @@ private:
         for (const pugi::xml_node& sources : root.children("sourcepages"))
             for (const pugi::xml_node& page : sources.children(kPageClass)) TemplatePageInto(page, *base);
         FDocument.Base = base;
-        for (const pugi::xml_node& child : root.children("dictionary")) ReadDictionary(child, *base);
+        if (root.child("dictionary")) {
+            const SourceNames sources(*base);
+            for (const pugi::xml_node& child : root.children("dictionary")) ReadDictionary(child, sources);
+        }
         int before = 0;
         for (const pugi::xml_node& child : root.children()) {
             if (child.type() != pugi::node_element) continue;
@@ -1610,11 +1923,11 @@ private:
             if (name == "previewpages" && !pages) {
                 pages = child;
                 before = 1;
-                if (FFile) PreviewPagesInParts(base);
-                else PreviewPages(child, *base);
-            } else if (name == "picturecache") {
+                if (!FFile) PreviewPages(child, *base);
+            } else if (name == "picturecache" || (name == "sourcepages" && HoldsPagesAlone(child))) {
+                // Kept as what the document holds of it: the pictures, the design's pages.
                 TReportNode placeholder;
-                placeholder.Name = "picturecache";
+                placeholder.Name = String(name);
                 placeholder.Before = before;
                 FDocument.Nodes.push_back(placeholder);
             } else {
@@ -1622,6 +1935,25 @@ private:
             }
         }
         if (!pages) Fail("в подготовленном отчёте нет страниц (элемента <previewpages>)");
+        if (FFile) {
+            // All the sections hold is in the document: their parsed markup goes before the pages
+            // are read.
+            FXml.reset();
+            PreviewPagesInParts(base);
+        }
+    }
+
+    // Whether the design's pages are all the section holds, and no other such section stands in
+    // the root: the writer then writes them from the document's source pages.
+    static bool HoldsPagesAlone(const pugi::xml_node& sources) {
+        if (sources.first_attribute() || sources.next_sibling("sourcepages") || sources.previous_sibling("sourcepages"))
+            return false;
+        for (const pugi::xml_node& child : sources.children()) {
+            const bool page = child.type() == pugi::node_element && child.name() == std::string_view(kPageClass);
+            const bool blank = (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata) && IsBlank(child.value());
+            if (!page && !blank) return false;
+        }
+        return true;
     }
 
     void TemplatePageInto(const pugi::xml_node& element, TReportDocument& into) {
@@ -1630,10 +1962,16 @@ private:
         FObjects = counted;  // the design's objects are not the report's
     }
 
-    void ReadDictionary(const pugi::xml_node& element, const TReportDocument& base) {
+    // A dictionary names the source objects the pages were made from; a few names of objects the
+    // source pages lack make objects of their own, a flood of them is no report's.
+    void ReadDictionary(const pugi::xml_node& element, const SourceNames& sources) {
         for (const pugi::xml_node& entry : element.children()) {
             if (entry.type() != pugi::node_element) continue;
-            FDictionary[entry.name()] = ResolveSource(base, entry.attribute("name").value());
+            const TReportObject* source = sources.Resolve(entry.attribute("name").value());
+            if (!source && ++FMissingSources > kMaxMissingSources)
+                ReportRefuse(FSource, "в словаре больше " + IntToStr(kMaxMissingSources) +
+                                          " имён объектов, которых нет в исходных страницах отчёта");
+            FDictionary[entry.name()] = source;
         }
     }
 
@@ -1677,7 +2015,8 @@ private:
     void PreviewPagesInParts(const std::shared_ptr<const TReportDocument>& base) {
         FFile->Source = FSource;
         FFile->Base = base;
-        FFile->Names = FDictionary;
+        FFile->Names = std::move(FDictionary);
+        FNames = &FFile->Names;
         FFile->Pictures = FDocument.Pictures;
         const std::string_view text = *FWholeText;
         QuickPageReader quick(text, FFile->Names, [this](const TReportObject& source) { return IsSound(source); });
@@ -1694,6 +2033,8 @@ private:
                 page.SetBuilder(std::make_shared<PreparedPage>(FFile, slice, read.Objects));
             } else {
                 if (!FindElement(text, at, slice)) Fail("страница не читается");
+                CheckMarkup(text.substr(slice.Begin, slice.End - slice.Begin), NamedInDictionary(), Refusal(),
+                            FEmptyElements);
                 pageReader.FText.assign(text, slice.Begin, slice.End - slice.Begin);
                 pageReader.ParseXml();
                 CheckedPage(pageReader.FXml.document_element(), slice, *base);
@@ -1859,6 +2200,9 @@ private:
     TReportDocument FDocument;
     std::int64_t FObjects = 0;
     Dictionary FDictionary;
+    std::int64_t FMissingSources = 0;  // dictionary names of objects the source pages lack
+    std::unordered_map<const TReportPage*, ObjectNames> FInheritedNames;  // of an inherited template's pages
+    std::int64_t FEmptyElements = 0;   // those CheckMarkup counts
     const Dictionary* FNames = &FDictionary;
     const TReportPictures* FPictures = nullptr;
     // Reading in parts: the file's whole text and where its pages stand in it, what the pages left
@@ -1871,7 +2215,11 @@ private:
     std::array<std::unique_ptr<TReportObject>, kReportMaxDepth + 2> FScratch;
 };
 
-void PreparedPage::Build(TReportPage& page) const { Reader(*FFile).BuildPage(page, FFile->Text, FSlice); }
+void PreparedPage::Build(TReportPage& page) const {
+    const std::string_view element =
+        std::string_view(FFile->Text).substr(FSlice.Begin - FFile->Offset, FSlice.End - FSlice.Begin);
+    Reader(*FFile).BuildPage(page, element);
+}
 
 // ---- Writing -------------------------------------------------------------------------------------
 
@@ -2082,8 +2430,7 @@ private:
     void Object(const TReportObject& object, const TReportFont* font) {
         const TReportObject* source = object.Source;
         if (!source) {
-            auto made = FPrototypes.find(&object);
-            if (made != FPrototypes.end()) source = made->second;
+            if (const auto* made = FPrototypes.Find(&object)) source = *made;
         }
         FCurrentDerived = source != nullptr;
         String element;
@@ -2134,10 +2481,11 @@ private:
         BuildShortNames(document);
         FXml.Start(kPreparedRoot);
         Props(document.RootProps);
-        Nodes(document.Nodes, 0);
+        Sections(document, 0, false);
         const bool keptSources = std::any_of(document.Nodes.begin(), document.Nodes.end(),
                                              [](const TReportNode& n) { return n.Name == "sourcepages"; });
         std::vector<int> pageSources;
+        if (!keptSources) FPrototypes.Reserve(static_cast<std::size_t>(document.ObjectCount()));
         for (const TReportPage& page : document.Pages) {
             pageSources.push_back(SourceIndex(page, document));
             if (!keptSources && !page.Source)
@@ -2149,7 +2497,7 @@ private:
             Page(document.Pages[i], name.c_str());
         }
         FXml.End();
-        NodesFrom(document.Nodes, 1);
+        Sections(document, 1, true);
         // A file's own sections are written as they were; a document made in code gets them all.
         const bool fromFile = !document.Nodes.empty();
         auto has = [&](const char* name) {
@@ -2189,6 +2537,21 @@ private:
         FXml.End();
     }
 
+    // The sections kept beside the pages, before them (before 0) or after them (from 1 on). The
+    // design's pages, kept as the document's source pages, are written from those.
+    void Sections(const TReportDocument& document, int before, bool from) {
+        for (const TReportNode& node : document.Nodes) {
+            if (from ? node.Before < before : node.Before != before) continue;
+            if (node.Name == "sourcepages" && node.Props.empty() && node.Children.empty() && document.Base) {
+                FXml.Start("sourcepages");
+                for (const TReportPage& page : document.Base->Pages) Page(page, nullptr);
+                FXml.End();
+            } else {
+                Node(node);
+            }
+        }
+    }
+
     // The index of the page's source page: its own, or the first made one of the same paper.
     int SourceIndex(const TReportPage& page, const TReportDocument& document) {
         if (page.Source && document.Base) {
@@ -2213,6 +2576,7 @@ private:
         source->Orientation = page.Orientation;
         source->Font = page.Font;
         FSourcePages.push_back(std::move(source));
+        FSourceNames.emplace_back().Reserve(static_cast<std::size_t>(page.ObjectCount()));
         return static_cast<int>(FSourcePages.size()) - 1;
     }
 
@@ -2224,7 +2588,8 @@ private:
         TReportPage& page = *FSourcePages[static_cast<std::size_t>(sourceIndex)];
         TReportObject* prototype = nullptr;
         if (!object.Name.empty()) {
-            prototype = page.FindObject(object.Name);
+            ObjectNames& names = FSourceNames[static_cast<std::size_t>(sourceIndex)];
+            prototype = names.Find(object.Name);
             if (prototype && (prototype->Kind() != object.Kind() || prototype->ClassName != object.ClassName ||
                               prototype->Name != object.Name))
                 prototype = nullptr;
@@ -2232,6 +2597,7 @@ private:
                 std::unique_ptr<TReportObject> made = object.Derive();
                 made->Source = nullptr;
                 prototype = parent ? parent->Add(std::move(made)) : page.Add(std::move(made));
+                names.KeepFirst(*prototype);
                 static const char letters[] = "mclspbgdrtttxxxoo";  // by kind, as the generator names them
                 const String shortName = String(1, letters[std::min<int>(object.Kind(), sizeof letters - 2)]) +
                                          IntToStr(static_cast<std::int64_t>(FDictionary.size()) + 1);
@@ -2255,19 +2621,21 @@ private:
 
     void BuildShortNames(const TReportDocument& document) {
         if (!document.Base) return;
+        std::optional<SourceNames> sources;
         for (const TReportNode& node : document.Nodes) {
             if (node.Name != "dictionary") continue;
+            if (!sources) sources.emplace(*document.Base);
             for (const TReportNode& entry : node.Children) {
                 const String* path = FindProp(entry.Props, "name");
-                const TReportObject* found = path ? ResolveSource(*document.Base, *path) : nullptr;
-                if (found && !FShortNames.count(found)) FShortNames[found] = entry.Name;
+                const TReportObject* found = path ? sources->Resolve(*path) : nullptr;
+                if (found && !FShortNames.Find(found)) FShortNames[found] = entry.Name;
             }
         }
     }
 
     String ShortName(const TReportObject* source) const {
-        auto it = FShortNames.find(source);
-        return it == FShortNames.end() ? String() : it->second;
+        const String* name = FShortNames.Find(source);
+        return name ? *name : String();
     }
 
     int CacheIndex(const std::vector<std::uint8_t>& image) {
@@ -2294,10 +2662,11 @@ private:
     bool FCurrentDerived = false;
     const TReportPage* FPage = nullptr;  // the page being written
     TReportPictures FPictures;
-    std::map<const TReportObject*, String> FShortNames;
+    ObjectTable<String> FShortNames;
     // Source pages and objects made for a document made in code, and their dictionary entries.
     std::vector<std::unique_ptr<TReportPage>> FSourcePages;
-    std::map<const TReportObject*, const TReportObject*> FPrototypes;
+    std::vector<ObjectNames> FSourceNames;  // the objects of each source page by name
+    ObjectTable<const TReportObject*> FPrototypes;
     std::vector<std::pair<const TReportObject*, std::pair<String, String>>> FDictionary;
 };
 
@@ -2314,8 +2683,9 @@ String Fr3TextOf(String data, bool& utf8) {
     const bool bom = text.size() >= 3 && text.substr(0, 3) == "\xEF\xBB\xBF";
     if (bom) text.remove_prefix(3);
     if (text.size() >= 2 && (text.substr(0, 2) == "\xFF\xFE" || text.substr(0, 2) == "\xFE\xFF")) {
-        utf8 = false;
-        return Utf16ToUtf8(text.substr(2), text[0] == '\xFF');
+        String converted = Utf16ToUtf8(text.substr(2), text[0] == '\xFF');
+        utf8 = IsValidUtf8(converted);
+        return converted;
     }
     if (IsValidUtf8(text)) {
         if (bom) data.erase(0, 3);

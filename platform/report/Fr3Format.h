@@ -36,9 +36,9 @@
 
 #include "report/ReportFiles.h"
 
-// Whether a prepared report whose pages are most of the file is read in parts: each page checked
-// from its own part of the text and its objects made when it is first looked at. Tests and the fuzz
-// targets switch it off to compare with the reader of whole files.
+// Whether a prepared report is read in parts: each page checked from its own part of the text and
+// its objects made when it is first looked at. Tests and the fuzz targets switch it off to compare
+// with the reader of whole files.
 extern bool fr3ReadInParts;
 
 String SaveFr3(const TReportDocument& document, TReportFileKind kind, const String& target);

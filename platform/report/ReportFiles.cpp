@@ -26,13 +26,21 @@ extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 
 namespace {
 
+String FailureText(const char* lead, const String& file, const String& what) {
+    return file.empty() ? what : String(lead) + " «" + file + "»: " + what;
+}
+
 [[noreturn]] void FailWith(const char* lead, const String& file, const String& what) {
-    throw EReportError(file.empty() ? what : String(lead) + " «" + file + "»: " + what);
+    throw EReportError(FailureText(lead, file, what));
 }
 
 }  // namespace
 
 void ReportFail(const String& source, const String& what) { FailWith("Не удалось открыть файл", source, what); }
+
+void ReportRefuse(const String& source, const String& what) {
+    throw EReportRefused(FailureText("Не удалось открыть файл", source, what));
+}
 
 void ReportWriteFail(const String& target, const String& what) { FailWith("Не удалось записать файл", target, what); }
 
@@ -79,9 +87,6 @@ String ReadReportFile(const String& fileName) {
 namespace {
 
 constexpr std::int64_t kMegabyte = 1 << 20;
-constexpr std::int64_t kBudgetBase = 100 * kMegabyte;
-constexpr std::int64_t kBudgetCeiling = 1536 * kMegabyte;
-constexpr std::int64_t kBudgetPerFileByte = 4;
 // What the model costs at most for each element and attribute the parser found: an object with its
 // font, frame and kept attributes, or a kept element, and the room its list grows by; an attribute
 // kept as a pair of texts. The texts' bytes are copied besides.
@@ -89,10 +94,6 @@ constexpr std::int64_t kModelPerElement = 400;
 constexpr std::int64_t kModelPerAttribute = 100;
 
 thread_local TReportReadBudget* ActiveBudget = nullptr;
-
-std::int64_t LimitFor(std::size_t fileSize) {
-    return std::min(kBudgetCeiling, kBudgetBase + kBudgetPerFileByte * static_cast<std::int64_t>(fileSize));
-}
 
 }  // namespace
 
@@ -113,14 +114,9 @@ std::int64_t ReportMemoryInUse() {
 }
 
 TReportReadBudget::TReportReadBudget(std::size_t fileSize)
-    : FShared(&FOwn), FOuter(ActiveBudget), FUncaught(std::uncaught_exceptions()) {
-    if (FOuter) {
-        FShared = FOuter->FShared;
-    } else {
-        // The file's bytes, read before the budget began, are counted as taken.
-        FOwn.Start = ReportMemoryInUse() - static_cast<std::int64_t>(fileSize);
-        FOwn.Limit = LimitFor(fileSize);
-    }
+    : FOuter(ActiveBudget), FUncaught(std::uncaught_exceptions()) {
+    // The file's bytes, read before the budget began, are counted as taken.
+    FStart = FOuter ? FOuter->FStart : ReportMemoryInUse() - static_cast<std::int64_t>(fileSize);
     ActiveBudget = this;
 }
 
@@ -133,27 +129,23 @@ TReportReadBudget::~TReportReadBudget() {
 
 TReportReadBudget* TReportReadBudget::Active() { return ActiveBudget; }
 
-void TReportReadBudget::SetFileSize(std::size_t fileSize) {
-    if (FShared == &FOwn) FOwn.Limit = LimitFor(fileSize);
-}
-
 bool TReportReadBudget::ParserMayTake(std::size_t bytes) const {
     // A parse that takes all the budget is refused anyway once its model is reckoned: stopping at
     // three quarters refuses it sooner and keeps the peak off the limit.
-    const std::int64_t parserLimit = FShared->Limit - FShared->Limit / 4;
-    return ReportMemoryInUse() - FShared->Start + static_cast<std::int64_t>(bytes) <= parserLimit;
+    const std::int64_t parserLimit = kLimit - kLimit / 4;
+    return ReportMemoryInUse() - FStart + static_cast<std::int64_t>(bytes) <= parserLimit;
 }
 
 void TReportReadBudget::CheckModel(std::int64_t elements, std::int64_t attributes, std::size_t textBytes,
                                    const String& source) const {
     const std::int64_t model = elements * kModelPerElement + attributes * kModelPerAttribute +
                                static_cast<std::int64_t>(textBytes);
-    if (ReportMemoryInUse() - FShared->Start + model > FShared->Limit) Refuse(source);
+    if (ReportMemoryInUse() - FStart + model > kLimit) Refuse(source);
 }
 
 void TReportReadBudget::Refuse(const String& source) const {
-    ReportFail(source, "для чтения файла нужно больше " + IntToStr(FShared->Limit / kMegabyte) +
-                           " МБ памяти: в нём слишком много элементов для его размера");
+    ReportRefuse(source, "для чтения файла нужно больше " + IntToStr(kLimit / kMegabyte) +
+                             " МБ памяти: в нём слишком много элементов");
 }
 
 String ReadReportStream(TStream* stream, const String& source) {

@@ -12,6 +12,14 @@ enum TReportFileKind { fkTemplate, fkPrepared };
 // Raises EReportError for a file that cannot be read, with the text
 // "Не удалось открыть файл «<source>»: <what>"; source names the file or stream.
 [[noreturn]] void ReportFail(const String& source, const String& what);
+// A file refused for what reading it would take, or for markup no report holds, rather than for
+// damage: no other way of reading it is tried.
+class EReportRefused : public EReportError {
+public:
+    using EReportError::EReportError;
+};
+// The same text as ReportFail, raised as EReportRefused.
+[[noreturn]] void ReportRefuse(const String& source, const String& what);
 // The same for a file that cannot be written: "Не удалось записать файл «<target>»: <what>".
 [[noreturn]] void ReportWriteFail(const String& target, const String& what);
 
@@ -21,12 +29,13 @@ String ReadReportFile(const String& fileName);
 // From the stream's position to its end, with the same limit.
 String ReadReportStream(TStream* stream, const String& source);
 // The memory reading one file may take: its growth since the file was read (its bytes, held when
-// the budget is made, count as taken) stays within four times the file's size plus 100 MB, and
-// never above 1.5 GB. While it lives it is the thread's active budget; a budget made while another
-// is active shares that one's start and limit. The XML parser asks it before every block it takes
-// (it may take three quarters of it), and a parsed document is built only when the model's cost,
-// reckoned from the parser's count of elements and attributes, fits too. A budget that ends by a
-// refusal hands the freed memory back to the system.
+// the budget is made, count as taken) stays within 1.5 GB, whatever the file's size: a dense
+// report of our own takes many times its bytes, as much as markup made to take them, and what
+// no report holds is refused by the loaders from the markup itself. While it lives it is the
+// thread's active budget; a budget made while another is active shares that one's start. The XML
+// parser asks it before every block it takes (it may take three quarters of it), and a parsed
+// document is built only when the model's cost, reckoned from the parser's count of elements and
+// attributes, fits too. A budget that ends by a refusal hands the freed memory back to the system.
 class TReportReadBudget {
 public:
     explicit TReportReadBudget(std::size_t fileSize);
@@ -35,23 +44,16 @@ public:
     TReportReadBudget& operator=(const TReportReadBudget&) = delete;
 
     static TReportReadBudget* Active();
-    // For a file whose size is known only once it is unpacked (the budget made with 0 before).
-    void SetFileSize(std::size_t fileSize);
-    std::int64_t Limit() const { return FShared->Limit; }
+    static constexpr std::int64_t kLimit = 1536ll << 20;
     bool ParserMayTake(std::size_t bytes) const;
-    // Raises EReportError naming source unless a model of that many elements and attributes, with
-    // textBytes of text, fits beside what is taken already.
+    // Raises EReportRefused naming source unless a model of that many elements and attributes,
+    // with textBytes of text, fits beside what is taken already.
     void CheckModel(std::int64_t elements, std::int64_t attributes, std::size_t textBytes, const String& source) const;
-    // Raises EReportError naming source: the reading would take more than its limit.
+    // Raises EReportRefused naming source: the reading would take more than the limit.
     [[noreturn]] void Refuse(const String& source) const;
 
 private:
-    struct Shared {
-        std::int64_t Start = 0;
-        std::int64_t Limit = 0;
-    };
-    Shared FOwn;
-    Shared* FShared;
+    std::int64_t FStart = 0;
     TReportReadBudget* FOuter;
     int FUncaught;
 };

@@ -290,6 +290,22 @@ TReportDocument ReportSamples::LongReport(int pages) {
     return document;
 }
 
+TReportDocument ReportSamples::Cells(int pages, int cells, bool ownNames) {
+    TReportDocument document;
+    document.Pages.reserve(static_cast<std::size_t>(std::max(pages, 0)));
+    constexpr int kColumns = 50;
+    constexpr double kWidth = kPrintableWidth / kColumns, kHeight = 12;
+    int number = 0;
+    for (int p = 0; p < pages; ++p) {
+        TReportPage& page = NewPage(document);
+        for (int c = 0; c < cells; ++c, ++number) {
+            const String name = "Cell" + IntToStr((ownNames ? number : c) + 1);
+            Memo(page, name, c % kColumns * kWidth, c / kColumns * kHeight, kWidth, kHeight, IntToStr(number % 1000));
+        }
+    }
+    return document;
+}
+
 TReportDocument ReportSamples::Filled(TReportDocument templ, int copies) {
     const std::vector<TReportPage> pages = templ.Pages;
     for (int copy = 1; copy < copies; ++copy) templ.Pages.insert(templ.Pages.end(), pages.begin(), pages.end());

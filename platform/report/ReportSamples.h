@@ -10,6 +10,10 @@ struct ReportSamples {
     static TReportDocument Invoice();
     // A register of payment documents, pages pages long.
     static TReportDocument LongReport(int pages = 1000);
+    // Pages of cells text cells each, in rows of 50, as a table of numbers: a cell is named after
+    // its place on its page ("Cell1" ...), or with ownNames after its place in the whole report, so
+    // that no two cells share a name.
+    static TReportDocument Cells(int pages, int cells, bool ownNames = false);
     // The pages a template prints, as a prepared report: its pages copies times over, each field
     // or expression in brackets of their text objects showing a number of its own (1, 2 ...), the
     // rest as the template has it.

@@ -372,8 +372,9 @@ TEST(ReportFormats, ErrorTextsQuoteAtMost64CharactersOfAName) {
 }
 
 // Markup that costs the parser and the model far more memory than its bytes (millions of empty
-// elements, attributes or objects) is refused while it is parsed, within four times the file's
-// size plus 100 MB, and leaves nothing behind; a report of our own of the same size still opens.
+// elements, attributes or objects) and that no report holds is refused from its text, within four
+// times the file's size plus 100 MB, and leaves nothing behind; a report of our own of the same
+// size still opens.
 TEST(ReportFormats, HostileMarkupIsRefusedWithinBoundedMemory) {
     if (!HeapWatch::Available()) GTEST_SKIP() << "the heap is watched through the address sanitizer";
     constexpr std::size_t kSize = 8u << 20;
@@ -389,16 +390,19 @@ TEST(ReportFormats, HostileMarkupIsRefusedWithinBoundedMemory) {
         const char* What;
         String Data;
         TReportFileKind Kind;
+        const char* Refusal;
     };
+    const char* const empty = "в нём больше 100000 пустых элементов, каких в отчётах не бывает";
     const std::vector<Case> cases = {
-        {"empty unknown elements", fill("<TfrxReport>", "<a/>", "</TfrxReport>"), fkTemplate},
-        {"empty attributes", fill("<TfrxReport><a ", "b=\"\" ", "/></TfrxReport>"), fkTemplate},
-        {"nested unknown elements", fill("<TfrxReport>", "<a><b/></a>", "</TfrxReport>"), fkTemplate},
-        {"empty objects", fill(band, "<TfrxMemoView/>", bandEnd), fkTemplate},
+        {"empty unknown elements", fill("<TfrxReport>", "<a/>", "</TfrxReport>"), fkTemplate, empty},
+        {"empty attributes", fill("<TfrxReport><a ", "b=\"\" ", "/></TfrxReport>"), fkTemplate,
+         "у элемента <a> больше 4096 атрибутов, каких в отчётах не бывает"},
+        {"nested unknown elements", fill("<TfrxReport>", "<a><b/></a>", "</TfrxReport>"), fkTemplate, empty},
+        {"empty objects", fill(band, "<TfrxMemoView/>", bandEnd), fkTemplate, empty},
         {"tiny elements on a page", fill("<preparedreport><previewpages><page0>", "<a/>", "</page0></previewpages></preparedreport>"),
-         fkPrepared},
+         fkPrepared, empty},
         {"unknown sections", fill("<preparedreport>", "<x/>", "<previewpages><page0/></previewpages></preparedreport>"),
-         fkPrepared},
+         fkPrepared, empty},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.What);
@@ -408,7 +412,7 @@ TEST(ReportFormats, HostileMarkupIsRefusedWithinBoundedMemory) {
             LoadFr3(std::move(data), c.Kind, "src.rep");
             ADD_FAILURE() << "accepted";
         } catch (const EReportError& e) {
-            EXPECT_NE(String(e.what()).find("памяти"), String::npos) << e.what();
+            EXPECT_EQ(String(e.what()), String("Не удалось открыть файл «src.rep»: ") + c.Refusal);
         }
         EXPECT_LE(watch.PeakGrowth(), kBound);
         EXPECT_LE(watch.Growth(), 100 << 20) << "held after the refusal";
@@ -562,6 +566,213 @@ TEST(ReportFormats, APreparedPageThatCannotBeBuiltIsToldAtOpening) {
         ExpectReportError([&] { LoadFr3(file, fkPrepared, "src.rep"); }, fragment, fragment);
         ExpectReportError([&] { LoadFr3(ReadWhole(file), fkPrepared, "src.rep"); }, fragment, "whole: " + fragment);
     }
+}
+
+// ---- Names and density ---------------------------------------------------------------------------
+
+// The dictionary's names find their source objects by the rules of the generator's own reports:
+// ASCII letters of either case alike (other letters as written), the first object of the name in
+// tree order, on the page named (by its name, the last page of that name, else by the index after
+// "Page") and else the first on any page. A name that finds none makes an object of its own.
+TEST(ReportFormats, DictionaryNamesFindTheirSourceObjects) {
+    const String file =
+        R"(<?xml version="1.0" encoding="utf-8"?><preparedreport><previewpages><page0>)"
+        R"(<d1/><d2/><d3/><d4/><d5/><d6/><d7/></page0></previewpages><sourcepages>)"
+        R"(<TfrxReportPage Name="Page1"><TfrxMasterData Name="Band"><TfrxMemoView Name="Twice" Text="nested, first"/>)"
+        R"(</TfrxMasterData><TfrxMemoView Name="TWICE" Text="top, later"/><TfrxMemoView Name="Сумма" Text="Cyrillic"/>)"
+        R"(<TfrxMemoView Name="Shared" Text="on Page1"/></TfrxReportPage>)"
+        R"(<TfrxReportPage Name="second"><TfrxMemoView Name="Shared" Text="on second"/>)"
+        R"(<TfrxMemoView Name="OnlyHere" Text="only on second"/></TfrxReportPage>)"
+        R"(<TfrxReportPage Name="Second"><TfrxMemoView Name="Shared" Text="on the last Second"/></TfrxReportPage>)"
+        R"(</sourcepages><dictionary><d1 name="Page1.twice"/><d2 name="SECOND.shared"/><d3 name="Page1.OnlyHere"/>)"
+        R"(<d4 name="Page1.СУММА"/><d5 name="Page2.Shared"/><d6 name="Page7.Shared"/><d7 name="Shared"/>)"
+        R"(</dictionary></preparedreport>)";
+    const char* const expected[] = {"nested, first", "on the last Second", "only on second", nullptr,
+                                    "on the last Second", "on Page1", nullptr};
+    const TReportDocument document = LoadFr3(file, fkPrepared, "x");
+    const auto& objects = document.Pages[0].Objects();
+    ASSERT_EQ(objects.size(), std::size(expected));
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        SCOPED_TRACE("d" + std::to_string(i + 1));
+        if (!expected[i]) {
+            EXPECT_EQ(objects[i]->Source, nullptr);
+            EXPECT_EQ(objects[i]->Kind(), rkOther);
+            continue;
+        }
+        ASSERT_EQ(objects[i]->Kind(), rkText);
+        EXPECT_EQ(static_cast<const TReportText&>(*objects[i]).Text, expected[i]);
+    }
+    EXPECT_EQ(LoadFr3(SaveFr3(document, fkPrepared, "x"), fkPrepared, "x"), document);
+}
+
+// A document made in code gets a source object for the first object of each name on a source
+// page, and its other objects of that name are written as what differs from it; an object whose
+// name differs from it in case alone, or of another kind, is written whole.
+TEST(ReportFormats, ObjectsMadeInCodeShareTheirSourceByName) {
+    TReportDocument document;
+    for (int p = 0; p < 2; ++p) {
+        TReportPage& page = document.AddPage();
+        auto band = std::make_unique<TReportBand>();
+        band->Name = "Band";
+        band->Bounds = {0, 20, 700, 40};
+        auto inner = std::make_unique<TReportText>();
+        inner->Name = "Cell";
+        inner->Text = "in the band " + std::to_string(p);
+        band->Add(std::move(inner));
+        page.Add(std::move(band));
+        for (const char* name : {"CELL", "Cell"}) {
+            auto text = std::make_unique<TReportText>();
+            text->Name = name;
+            text->Bounds = {0, 100.0 + p, 50, 20};
+            text->Text = String(name) + " " + std::to_string(p);
+            page.Add(std::move(text));
+        }
+        auto line = std::make_unique<TReportLine>();
+        line->Name = "cell";
+        line->Bounds = {0, 200, 700, 0};
+        page.Add(std::move(line));
+    }
+    const String saved = SaveFr3(document, fkPrepared, "x");
+    const std::size_t dictionary = saved.find("<dictionary>");
+    ASSERT_NE(dictionary, String::npos);
+    const String entries = saved.substr(dictionary, saved.find("</dictionary>") - dictionary);
+    EXPECT_EQ(std::count(entries.begin(), entries.end(), '/'), 2) << entries;
+    EXPECT_NE(entries.find("\"Page0.Band\""), String::npos) << entries;
+    EXPECT_NE(entries.find("\"Page0.Cell\""), String::npos) << entries;
+    const String pages = saved.substr(0, saved.find("</previewpages>"));
+    for (const char* whole : {"<TfrxMemoView Name=\"CELL\"", "<TfrxLineView Name=\"cell\""}) {
+        const std::size_t first = pages.find(whole);
+        EXPECT_NE(first, String::npos) << whole;
+        EXPECT_NE(pages.find(whole, first + 1), String::npos) << whole << " on the second page";
+    }
+    EXPECT_EQ(LoadFr3(saved, fkPrepared, "x"), document);
+}
+
+// An inherited template's elements find the parent's objects by the rules the generator's files
+// were written with: ASCII letters of either case alike; of the objects in the element's own list
+// the last of the name, else the first inside it in tree order; objects the template adds, and
+// objects an element renames, found by their names from then on.
+TEST(ReportFormats, InheritedElementsFindTheirObjects) {
+    ScratchDir dir;
+    dir.Write("parent.fr3", R"(<TfrxReport><TfrxReportPage Name="Page1"><TfrxMemoView Name="Cell1" Text="p1"/>)"
+                            R"(<TfrxMasterData Name="Band1" Height="20"><TfrxMemoView Name="Nested" Text="p2"/>)"
+                            R"(<TfrxMemoView Name="Twice" Text="in the band"/></TfrxMasterData>)"
+                            R"(<TfrxMasterData Name="Band2" Height="20"/><TfrxMemoView Name="Twice" Text="on the page"/>)"
+                            R"(<TfrxMemoView Name="Cell2" Text="p3"/></TfrxReportPage></TfrxReport>)");
+    const String child =
+        R"(<inherited ParentReport="parent.fr3"><inherited Name="Page1"><inherited Name="cell1" Text="c1"/>)"
+        R"(<inherited Name="Nested" Text="c2"/><inherited Name="Band2"><inherited Name="Twice" Text="c3"/></inherited>)"
+        R"(<inherited Name="Twice" Text="c4"/><TfrxMemoView Name="New" Text="new"/><inherited Name="New" Text="c5"/>)"
+        R"(<inherited Name="Cell2" Name="Other" Text="c6"/><inherited Name="Other" Text="c7"/></inherited></inherited>)";
+    const TReportDocument document = LoadFr3(child, fkTemplate, dir.File("child.fr3"));
+    const TReportPage& page = document.Pages[0];
+    auto text = [&](const TReportObject* object) {
+        return object && object->Kind() == rkText ? static_cast<const TReportText&>(*object).Text : String("(none)");
+    };
+    EXPECT_EQ(text(page.FindObject("Cell1")), "c1");
+    EXPECT_EQ(text(page.FindObject("Nested")), "c2");
+    EXPECT_EQ(text(page.FindObject("Band1")->FindChild("Twice")), "in the band");
+    EXPECT_EQ(text(page.Objects()[3].get()), "c4");
+    EXPECT_EQ(page.FindObject("Band2")->Nodes.size(), 1u) << "no Twice inside Band2: kept as written";
+    EXPECT_EQ(text(page.FindObject("New")), "c5");
+    EXPECT_EQ(page.FindObject("Cell2"), nullptr);
+    EXPECT_EQ(text(page.FindObject("Other")), "c7");
+}
+
+namespace {
+
+// The text, of characters of the basic plane, as UTF-16 (little-endian, with its byte-order mark).
+String Utf16(const String& utf8) {
+    String out = "\xFF\xFE";
+    for (std::size_t i = 0; i < utf8.size();) {
+        const auto lead = static_cast<unsigned char>(utf8[i]);
+        const std::size_t length = lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+        unsigned code = length == 1 ? lead : lead & (length == 2 ? 0x1F : 0x0F);
+        for (std::size_t k = 1; k < length; ++k) code = code << 6 | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+        i += length;
+        out += static_cast<char>(code & 0xFF);
+        out += static_cast<char>(code >> 8);
+    }
+    return out;
+}
+
+}  // namespace
+
+// Files of our own open however dense they are: a page of 50,000 cells each of its own name, the
+// register's template of 2,000 pages (16 MB), the same page of cells as UTF-16; equal to what was
+// written, read in parts or whole.
+TEST(ReportFormats, DenseFilesOfOurOwnOpen) {
+    const TReportDocument cells = ReportSamples::Cells(1, 50000, true);
+    const String prepared = SaveFr3(cells, fkPrepared, "x");
+    struct Case {
+        const char* What;
+        String File;
+        TReportFileKind Kind;
+        const TReportDocument* Written;
+    };
+    const TReportDocument pages = ReportSamples::LongReport(2000);
+    const std::vector<Case> cases = {
+        {"a page of 50,000 cells", prepared, fkPrepared, &cells},
+        {"the page read whole", ReadWhole(prepared), fkPrepared, &cells},
+        {"the page as UTF-16", Utf16(prepared), fkPrepared, &cells},
+        {"a template of 2,000 pages", SaveFr3(pages, fkTemplate, "x"), fkTemplate, &pages},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        try {
+            EXPECT_EQ(LoadFr3(c.File, c.Kind, "own.fp3"), *c.Written);
+        } catch (const EReportError& e) {
+            ADD_FAILURE() << e.what();
+        }
+    }
+}
+
+// Empty elements that the dictionary names are objects just as their source: a report holds them in
+// any number its limits of objects allow, read in parts or whole. Empty elements it does not name
+// are no report's in such numbers, counted over all pages.
+TEST(ReportFormats, EmptyObjectsOfTheDictionaryOpenInAnyNumber) {
+    auto pages = [](const String& element) {
+        String page = "<page0>";
+        for (int i = 0; i < 60000; ++i) page += element;
+        return page + "</page0>";
+    };
+    auto file = [&](const String& element) {
+        return R"(<?xml version="1.0" encoding="utf-8"?><preparedreport><previewpages>)" + pages(element) + pages(element) +
+               R"(</previewpages><sourcepages><TfrxReportPage><TfrxMemoView Name="Memo1" Text="x"/></TfrxReportPage>)"
+               R"(</sourcepages><dictionary><m1 name="Page0.Memo1"/></dictionary></preparedreport>)";
+    };
+    const String named = file("<m1/>");
+    for (const String& text : {named, ReadWhole(named)}) {
+        const TReportDocument document = LoadFr3(text, fkPrepared, "x");
+        ASSERT_EQ(document.PageCount(), 2);
+        EXPECT_EQ(document.Pages[1].ObjectCount(), 60000);
+        EXPECT_EQ(static_cast<const TReportText&>(*document.Pages[1].Objects().back()).Text, "x");
+    }
+    ExpectReportError([&] { LoadFr3(file("<z1/>"), fkPrepared, "src.rep"); }, "пустых элементов", "not named");
+}
+
+// A dictionary that names thousands of objects its source pages lack is no report's; a few such
+// names make objects of their own.
+TEST(ReportFormats, ADictionaryOfObjectsTheSourcePagesLackIsRefused) {
+    auto file = [](int missing) {
+        String page, dictionary;
+        for (int i = 1; i <= missing; ++i) {
+            const String n = std::to_string(i);
+            page += "<d" + n + " u=\"a\"/>";
+            dictionary += "<d" + n + " name=\"Page0.x" + n + "\"/>";
+        }
+        return R"(<?xml version="1.0" encoding="utf-8"?><preparedreport><previewpages><page0>)" + page +
+               R"(</page0></previewpages><sourcepages><TfrxReportPage><TfrxMemoView Name="s1" Text="a"/></TfrxReportPage>)"
+               R"(</sourcepages><dictionary>)" + dictionary + "</dictionary></preparedreport>";
+    };
+    const String few = file(1000), many = file(1001);
+    for (const String& text : {few, ReadWhole(few)}) {
+        const TReportDocument document = LoadFr3(text, fkPrepared, "x");
+        EXPECT_EQ(document.Pages[0].ObjectCount(), 1000);
+        EXPECT_EQ(static_cast<const TReportText&>(*document.Pages[0].Objects()[0]).Text, "a");
+    }
+    for (const String& text : {many, ReadWhole(many)})
+        ExpectReportError([&] { LoadFr3(text, fkPrepared, "src.rep"); }, "в словаре больше 1000 имён объектов", "many");
 }
 
 // ---- Reading files -------------------------------------------------------------------------------

@@ -179,6 +179,18 @@ TEST_F(CompressedReports, TheThousandPageReportReadsBackEqual) {
     EXPECT_TRUE(other->PreviewPages()->Document() == report->PreviewPages()->Document());
 }
 
+// As dense as the program writes a page: 50,000 cells, each of its own name.
+TEST_F(CompressedReports, APageOfFiftyThousandCellsReadsBackEqual) {
+    report->PreviewPages()->Document() = ReportSamples::Cells(1, 50000, true);
+    const String file = Scratch.File("cells.f3z");
+    ASSERT_TRUE(holder->SaveCompressedReport(file, preview));
+    auto* other = new TfrxReport(holder);
+    auto* otherPreview = new TfrxPreview(holder);
+    otherPreview->SetReport(other);
+    ASSERT_TRUE(holder->LoadCompressedReport(file, otherPreview));
+    EXPECT_TRUE(other->PreviewPages()->Document() == report->PreviewPages()->Document());
+}
+
 TEST_F(CompressedReports, AFileThatInflatesPastTheSizeLimitIsRejectedWithoutInflatingItAll) {
     // "F3Z" and a zlib stream of 1 GB of zeros: a few megabytes on the disk.
     z_stream z{};
