@@ -555,18 +555,13 @@ void TfmM::WMCopyData(TMessage& message) {
     message.Result = 1;
 }
 
-// As the first start tells a file that failed on its command line.
+// Raised again from the posted message, the error is told as any event's error, as the first start
+// tells a file that failed on its command line.
 void TfmM::TellHandOverFailure() {
     if (FHandOverFailures.empty()) return;
     const std::exception_ptr failure = FHandOverFailures.front();
     FHandOverFailures.pop_front();
-    try {
-        std::rethrow_exception(failure);
-    } catch (const EAbort&) {
-    } catch (const std::exception& e) {
-        Application->ShowException(e);
-    } catch (...) {
-    }
+    std::rethrow_exception(failure);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -86,7 +86,8 @@ struct TImageExportOptions {
     int Quality = 90;
     TExportProgress Progress;
 };
-// The pages at 96 dpi; in one file they are its frames. Answers the files written.
+// The pages at 96 dpi; in one file they are its frames. Answers the files written. Page files are
+// written with sfLater: the caller clears the folder's stale temporaries first (RunExport does).
 std::vector<String> ExportGif(const TReportDocument& pages, const String& fileName,
                               const TImageExportOptions& options = {});
 // In one file the pages stand one below the other.
@@ -94,9 +95,9 @@ std::vector<String> ExportJpeg(const TReportDocument& pages, const String& fileN
                                const TImageExportOptions& options = {});
 // Runs an export of that many pages for a filter: answers "" when it wrote its file, else the
 // reason it did not (a missing file name included). It first removes from the file's folder the
-// temporary files that runs killed while replacing files there left (RemoveStaleTemporaries). With showProgress the progress window shows
-// the pages as the writer reaches them, and its Cancel raises EAbort, which passes on; otherwise
-// the hourglass shows. Either way the windows keep painting, take no input meanwhile, and input
+// temporary files that runs killed while replacing files there left (RemoveStaleTemporaries).
+// With showProgress the progress window shows the pages as the writer reaches them, and its
+// Cancel raises EAbort, which passes on; otherwise the hourglass shows. Either way the windows keep painting, take no input meanwhile, and input
 // that arrived during the export is dropped.
 String RunExport(const String& fileName, int pageCount, bool showProgress,
                  const std::function<void(const TExportProgress&)>& write);

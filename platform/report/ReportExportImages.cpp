@@ -489,7 +489,6 @@ std::vector<String> ExportGif(const TReportDocument& pages, const String& fileNa
     }
     // Each page's file is written where it is made: the files are independent too. They reach the
     // disk together, once all are written.
-    RemoveStaleTemporaries(ExtractFileDir(fileName));
     std::vector<String> written;
     InOrder<String>(
         pictures.Count(), options.Progress,
@@ -513,7 +512,6 @@ std::vector<String> ExportJpeg(const TReportDocument& pages, const String& fileN
         write(fileName, Jpeg(Stacked(pictures, fileName, options.Progress), options.Quality), sfNow);
         return {fileName};
     }
-    RemoveStaleTemporaries(ExtractFileDir(fileName));
     std::vector<String> written;
     InOrder<String>(
         pictures.Count(), options.Progress,

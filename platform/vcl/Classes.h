@@ -130,8 +130,8 @@ public:
 // How a replacement reaches the disk: flushed before the call returns, or later, with many files
 // written together, by one FlushFileSystem before their work counts as done. A save flushed now
 // first removes what killed replacements of its file left (RemoveStaleTemporaries); the writer of
-// many files removes them once for its folder instead, so that a folder of thousands of files is
-// not read once for each.
+// many files flushed later removes them once for its folder before, so that a folder of thousands
+// of files is not read once for each.
 enum TSaveFlush { sfNow, sfLater };
 void SaveFileAtomically(const String& fileName, const void* data, std::size_t size, TSaveFlush flush = sfNow);
 // The same for content made piece by piece: content hands each piece to write as it is made, so a
