@@ -1,4 +1,4 @@
-// The check tool: one line per file, OK with what the file holds or FAIL with the error, a last line
+// The command-line tools. The check tool: one line per file, OK with what the file holds or FAIL with the error, a last line
 // of counts, and page 1 drawn into a folder.
 #include "report/FrfFormat.h"
 #include "report/ReportSamples.h"
@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <sys/wait.h>
 
 namespace {
@@ -17,15 +18,26 @@ struct Output {
     int Status = -1;
 };
 
-Output RunCheck(const String& arguments) {
+// Runs a tool of the project in a folder and answers what it printed on its standard output.
+Output RunTool(const String& program, const String& arguments, const String& folder = ".") {
     Output out;
-    FILE* pipe = popen(("QT_QPA_PLATFORM=offscreen " + String(ORBELIN_REPORT_CHECK) + " " + arguments + " 2>/dev/null").c_str(), "r");
+    const String command = "cd '" + folder + "' && QT_QPA_PLATFORM=offscreen " + program + " " + arguments + " 2>/dev/null";
+    FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return out;
     char buffer[4096];
     while (std::fgets(buffer, sizeof buffer, pipe)) out.Text += buffer;
     const int status = pclose(pipe);
     out.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return out;
+}
+
+Output RunCheck(const String& arguments) { return RunTool(ORBELIN_REPORT_CHECK, arguments); }
+
+// The names in a folder.
+std::vector<String> Listing(const String& folder) {
+    std::vector<String> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.c_str())) names.push_back(entry.path().filename().string());
+    return names;
 }
 
 }  // namespace
@@ -68,4 +80,43 @@ TEST(ReportCheck, Handles2xTemplatesAndPreparedReports) {
     EXPECT_NE(out.Text.find("это шаблон, а не подготовленный отчёт"), String::npos) << out.Text;
     EXPECT_TRUE(FileExists(dir.File("png/ua_NomnGroup.frf.png")));
     EXPECT_TRUE(FileExists(dir.File("png/long.frp.png")));
+}
+
+// Asked for help, either tool prints its usage and writes nothing; an option it does not know is
+// refused with the usage and status 2, before anything is written.
+TEST(ToolsCommandLine, HelpPrintsTheUsageAndAnUnknownOptionIsRefusedWritingNothing) {
+    const struct {
+        const char* Program;
+        const char* Arguments;
+        int Status;
+        bool Usage;  // on the standard output
+    } cases[] = {
+        {ORBELIN_MAKE_SAMPLES, "--help", 0, true},
+        {ORBELIN_MAKE_SAMPLES, "-h", 0, true},
+        {ORBELIN_MAKE_SAMPLES, "--version", 2, false},
+        {ORBELIN_MAKE_SAMPLES, "-x out", 2, false},
+        {ORBELIN_MAKE_SAMPLES, "one two", 2, false},
+        {ORBELIN_MAKE_SAMPLES, "--prepared only.frf", 2, false},
+        {ORBELIN_MAKE_SAMPLES, "--prepared a.frf b.frp many", 2, false},
+        {ORBELIN_REPORT_CHECK, "--help", 0, true},
+        {ORBELIN_REPORT_CHECK, "-h x.fp3", 0, true},
+        {ORBELIN_REPORT_CHECK, "--pdf x.fp3", 2, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(String(c.Program) + " " + c.Arguments);
+        ScratchDir dir;
+        const Output out = RunTool(c.Program, c.Arguments, dir.Path());
+        EXPECT_EQ(out.Status, c.Status);
+        EXPECT_EQ(out.Text.find("usage: ") == 0, c.Usage) << out.Text;
+        EXPECT_TRUE(Listing(dir.Path()).empty());
+    }
+}
+
+TEST(ToolsCommandLine, MakeSamplesWritesTheSamplesIntoTheFolderItIsGiven) {
+    ScratchDir dir;
+    const Output out = RunTool(ORBELIN_MAKE_SAMPLES, "samples", dir.Path());
+    EXPECT_EQ(out.Status, 0);
+    EXPECT_NE(out.Text.find("samples/invoice.f3z\n"), String::npos) << out.Text;
+    EXPECT_TRUE(FileExists(dir.File("samples/invoice.fp3")));
+    EXPECT_TRUE(FileExists(dir.File("samples/long.frf")));
 }

@@ -86,15 +86,22 @@ int Run(const std::vector<String>& files, const String& pngFolder) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    static const char usage[] = "usage: report_check [--png DIR] FILE...\n";
     String pngFolder;
     std::vector<String> files;
-    for (int i = 1; i < argc; ++i) {
+    bool refused = false;
+    for (int i = 1; i < argc && !refused; ++i) {
         String arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(usage, stdout);
+            return 0;
+        }
         if (arg == "--png" && i + 1 < argc) pngFolder = argv[++i];
+        else if (arg.size() > 1 && arg[0] == '-') refused = true;
         else files.push_back(arg);
     }
-    if (files.empty()) {
-        std::fprintf(stderr, "usage: report_check [--png DIR] FILE...\n");
+    if (refused || files.empty()) {
+        std::fputs(usage, stderr);
         return 2;
     }
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) setenv("QT_QPA_PLATFORM", "offscreen", 0);
