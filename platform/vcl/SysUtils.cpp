@@ -1200,8 +1200,11 @@ int ParamCount() {
     return args.empty() ? 0 : static_cast<int>(args.size()) - 1;
 }
 
+std::function<String()> vclProgramFileHook;
+
 String ParamStr(int index) {
     if (index == 0) {
+        if (vclProgramFileHook) return vclProgramFileHook();
         std::vector<char> buffer(4096);
         ssize_t n = ::readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
         if (n > 0) return String(buffer.data(), static_cast<std::size_t>(n));

@@ -283,3 +283,6 @@ TDateTime FileDateToDateTime(int fileDate);
 void SetCommandLine(int argc, char** argv);
 int ParamCount();
 String ParamStr(int index);  // 0: the program's full path; "" past the last argument
+// Platform: when set, ParamStr(0) answers this file instead of the running program's, so that what
+// the program keeps beside itself goes elsewhere. Tests put the program into their scratch folder.
+extern std::function<String()> vclProgramFileHook;

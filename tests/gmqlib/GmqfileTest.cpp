@@ -97,6 +97,9 @@ TEST_F(GmqfileTest, CanWriteNeedsAnExistingFolder) {
 }
 
 TEST_F(GmqfileTest, ProgramAndTemporaryFolders) {
+    // The test runs as a program in its scratch folder; without that, the test binary's own folder.
+    EXPECT_EQ(gmqExeDir(), Scratch.Path());
+    vclProgramFileHook = nullptr;
     EXPECT_TRUE(FileExists(gmqExeDir() + "/test_gmqlib"));
     EXPECT_NE(gmqExeDir().back(), '/');
 

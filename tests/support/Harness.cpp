@@ -1,6 +1,7 @@
 #include "support/Harness.h"
 
 #include "vcl/Printers.h"
+#include "vcl/SysUtils.h"
 #include "win/Windows.h"
 
 #include <algorithm>
@@ -99,6 +100,20 @@ void RestoreApplication() {
     winSetFakeCursorPos(nullptr);
 }
 
+// What the program writes beside itself (its settings, the export folder and files) that is found
+// beside the test program: a test writes such things into its scratch folder only.
+std::vector<String> WrittenBesideTheTestProgram() {
+    std::vector<String> names;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(fs::path(ParamStr(0).c_str()).parent_path(), error)) {
+        const String name = entry.path().filename().string();
+        if (name == "DSP" || name.starts_with("export__.") || name.starts_with("FRV_JS.") || name.ends_with(".ini"))
+            names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 }  // namespace
 
 void AppTest::SetUp() {
@@ -107,6 +122,9 @@ void AppTest::SetUp() {
     static char name[] = "test";
     static char* argv[] = {name, nullptr};
     InitApplication(argc, argv);
+    FBesideTheProgram = WrittenBesideTheTestProgram();
+    // What the program keeps beside itself (settings, the export folder) goes into the scratch folder.
+    vclProgramFileHook = [file = Scratch.File(ExtractFileName(ParamStr(0)))] { return file; };
     FirstHintSettings();
     // The windows of the forms the last test freed go before this test shows its own.
     vclDeleteDestroyedWindows();
@@ -162,6 +180,8 @@ void AppTest::TearDown() {
     vclPopupMenuHook = nullptr;
     vclRandomizeHook = nullptr;
     vclControlPaintedHook = nullptr;
+    vclProgramFileHook = nullptr;
+    EXPECT_EQ(WrittenBesideTheTestProgram(), FBesideTheProgram) << "the test wrote beside the test program";
     winSetToneRecorder(nullptr);
     winSetShellRecorder(nullptr);
     winSetFakeMonitors({});

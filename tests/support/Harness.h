@@ -64,6 +64,7 @@ protected:
     std::vector<std::pair<std::string, std::string>> ShellOpens;
 
 private:
+    std::vector<String> FBesideTheProgram;
     std::vector<std::function<void(TCustomForm*)>> FModalAnswers;
     std::vector<String> FFileAnswers;
     std::vector<std::function<bool(TPrintDialog*)>> FPrintAnswers;
