@@ -28,15 +28,20 @@ namespace {
 
 const String kRealReport = IncludeTrailingPathDelimiter(ORBELIN_REAL_REPORTS) + "fp3/en_vkb_report_simplified.fp3";
 
+// Runs a command, puts what it printed into out and answers its status as pclose gives it.
+int Run(const String& command, String& out) {
+    out.clear();
+    FILE* pipe = ::popen((command + " 2>/dev/null").c_str(), "r");
+    if (!pipe) return -1;
+    char buffer[65536];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+    return ::pclose(pipe);
+}
+
 // Runs a command and answers what it printed; a failed command fails the test.
 String Output(const String& command) {
     String out;
-    FILE* pipe = ::popen((command + " 2>/dev/null").c_str(), "r");
-    if (!pipe) return out;
-    char buffer[65536];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
-    const int status = ::pclose(pipe);
-    EXPECT_EQ(status, 0) << command;
+    EXPECT_EQ(Run(command, out), 0) << command;
     return out;
 }
 
@@ -130,8 +135,12 @@ bool HasLine(const std::vector<XlsCell>& cells, const String& line) {
 // LibreOffice converts the file into text: csv for spreadsheets, txt for documents.
 String LibreOfficeText(const ScratchDir& scratch, const String& file, const String& to, const String& extension) {
     const String profile = "file://" + scratch.File("lo-profile");
-    Output("soffice -env:UserInstallation=" + profile + " --headless --norestore --convert-to " + Quoted(to) +
-           " --outdir " + Quoted(scratch.File("converted")) + " " + Quoted(file));
+    const String command = "soffice -env:UserInstallation=" + profile + " --headless --norestore --convert-to " + Quoted(to) +
+                           " --outdir " + Quoted(scratch.File("converted")) + " " + Quoted(file);
+    // A first start that makes a new profile while other instances make theirs at times aborts
+    // before converting anything: it is started once more, and only that second start must succeed.
+    String out;
+    if (Run(command, out) != 0) Output(command);
     const String name = ChangeFileExt(ExtractFileName(file), "." + extension);
     std::ifstream in(scratch.File("converted/" + name), std::ios::binary);
     std::stringstream text;
