@@ -32,8 +32,8 @@ String ReadReportStream(TStream* stream, const String& source);
 // the budget is made, count as taken) stays within 1.5 GB, whatever the file's size: a dense
 // report of our own takes many times its bytes, as much as markup made to take them, and what
 // no report holds is refused by the loaders from the markup itself. While it lives it is the
-// thread's active budget; a budget made while another is active shares that one's start and what
-// it was told is kept. The XML parser asks it before every block it takes (it may take three
+// thread's active budget; a budget made while another is active shares that one's start and its
+// count of what is kept. The XML parser asks it before every block it takes (it may take three
 // quarters of it), and a parsed document is built only when the model's cost, reckoned from the
 // parser's count of elements and attributes, fits too; what the model keeps of markup read without
 // the parser is told as it is kept. A budget that ends by a refusal hands the freed memory back to
