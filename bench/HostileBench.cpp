@@ -2,7 +2,9 @@
 // report and the .f3z of a few hundred kilobytes that inflates to a page of tiny elements, each of
 // 255 MB (inflated); unknown elements that each hold a value, 255 MB of them; and a source page of
 // tiny texts beside as many dictionary entries naming objects it lacks, as a .fp3 of about 1 MB and
-// as a .f3z of about 500 KB. Goals, for each: refused or opened within 10 s, the peak memory
+// as a .f3z of about 500 KB; prepared pages each of 4,095 distinct empty attributes, 4,000 of them as
+// a .f3z of about 700 KB (100 MB inflated) and 10,000 (as many as the size of a file allows) as one
+// of about 2 MB. Goals, for each: refused or opened within 10 s, the peak memory
 // growing by at most 1.5 GB and back within 100 MB of its start afterwards; the first three
 // refused, with a peak growth of at most 4 times their (inflated) size plus 100 MB.
 #include "bench/BenchStart.h"
@@ -102,12 +104,43 @@ void BM_MissingNamesF3z(benchmark::State& state) {
     Open(state, "BM_MissingNamesF3z", path, false);
 }
 
+// Page elements of 4,095 distinct empty attributes each (named by letters, as short as they come).
+std::string AttributePages(int count) {
+    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    std::string page = "<page0";
+    for (int i = 0; i < 4095; ++i) {
+        std::string name;
+        for (int n = i;; n = n / 52 - 1) {
+            name.insert(name.begin(), letters[n % 52]);
+            if (n < 52) break;
+        }
+        page += " " + name + "=\"\"";
+    }
+    page += "/>";
+    std::string text = "<?xml version=\"1.0\" encoding=\"utf-8\"?><preparedreport><previewpages>";
+    text.reserve(text.size() + page.size() * static_cast<std::size_t>(count) + 64);
+    for (int i = 0; i < count; ++i) text += page;
+    return text + "</previewpages></preparedreport>";
+}
+
+void BM_AttributePagesF3z(benchmark::State& state) {
+    static const std::string path = Write("attributes.f3z", CompressedReport(AttributePages(4000)));
+    Open(state, "BM_AttributePagesF3z", path, false);
+}
+
+void BM_ManyAttributePagesF3z(benchmark::State& state) {
+    static const std::string path = Write("attributes-many.f3z", CompressedReport(AttributePages(10000)));
+    Open(state, "BM_ManyAttributePagesF3z", path, false);
+}
+
 BENCHMARK(BM_UnknownElementsFr3)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 BENCHMARK(BM_UnknownSectionsFp3)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 BENCHMARK(BM_TinyElementsF3z)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 BENCHMARK(BM_UnknownValuesFr3)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 BENCHMARK(BM_MissingNamesFp3)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 BENCHMARK(BM_MissingNamesF3z)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+BENCHMARK(BM_AttributePagesF3z)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+BENCHMARK(BM_ManyAttributePagesF3z)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 
 }  // namespace
 

@@ -15,6 +15,7 @@
 #include <set>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -1384,11 +1385,13 @@ private:
     }
 
     // A page's own attributes, kept as written: a value the parser would change is not taken, nor
-    // more attributes than CheckMarkup lets pass.
-    static bool PageAttributes(const char*& p, const char* end, TReportProps& props, bool& closed) {
+    // a name given twice, nor more attributes than CheckMarkup lets pass. A page may have thousands:
+    // a name is looked for among the names seen, not among the attributes taken.
+    bool PageAttributes(const char*& p, const char* end, TReportProps& props, bool& closed) {
+        FPageNames.clear();
         return Attributes(p, end, closed, [&](std::string_view name, std::string_view value, bool references) {
-            if (references || value.find_first_of("\t\r\n") != std::string_view::npos || FindProp(props, name) ||
-                static_cast<std::int64_t>(props.size()) >= kMaxAttributes)
+            if (references || value.find_first_of("\t\r\n") != std::string_view::npos ||
+                static_cast<std::int64_t>(props.size()) >= kMaxAttributes || !FPageNames.insert(name).second)
                 return false;
             props.emplace_back(name, value);
             return true;
@@ -1412,6 +1415,7 @@ private:
     std::function<bool(const TReportObject&)> FSound;
     std::vector<Entry> FTable;
     std::vector<std::string_view> FOpen;
+    std::unordered_set<std::string_view> FPageNames;  // of the page being read
 };
 
 class Reader {
@@ -2027,6 +2031,7 @@ private:
             Slice slice;
             if (quick.Read(at, read)) {
                 slice = read.Place;
+                KeepInBudget(read.Props);
                 TReportPage& page = StartPreparedPage(read.Name, std::move(read.Props), *base, [this](const String& what) { Fail(what); });
                 FObjects += read.Objects;
                 if (FObjects > kReportMaxObjects) Fail("больше " + IntToStr(kReportMaxObjects) + " объектов");
@@ -2042,6 +2047,15 @@ private:
             at = SkipBlanks(text, slice.End);
         }
         if (at != FPagesEnd) Fail("страницы не читаются");
+    }
+
+    // What a page keeps of the attributes the quick pass read, which no parse counted.
+    void KeepInBudget(const TReportProps& props) const {
+        TReportReadBudget* budget = TReportReadBudget::Active();
+        if (!budget) return;
+        std::size_t bytes = 0;
+        for (const auto& [name, value] : props) bytes += name.size() + value.size();
+        budget->Keep(static_cast<std::int64_t>(props.size()), bytes, FSource);
     }
 
     // A page parsed on its own: its objects checked as building them would, and left to be made

@@ -92,6 +92,8 @@ constexpr std::int64_t kMegabyte = 1 << 20;
 // kept as a pair of texts. The texts' bytes are copied besides.
 constexpr std::int64_t kModelPerElement = 400;
 constexpr std::int64_t kModelPerAttribute = 100;
+// What the model may keep of markup read without the parser before the memory is looked at again.
+constexpr std::int64_t kKeptBetweenLooks = 16 * kMegabyte;
 
 thread_local TReportReadBudget* ActiveBudget = nullptr;
 
@@ -114,7 +116,7 @@ std::int64_t ReportMemoryInUse() {
 }
 
 TReportReadBudget::TReportReadBudget(std::size_t fileSize)
-    : FOuter(ActiveBudget), FUncaught(std::uncaught_exceptions()) {
+    : FOuter(ActiveBudget), FShared(FOuter ? FOuter->FShared : this), FUncaught(std::uncaught_exceptions()) {
     // The file's bytes, read before the budget began, are counted as taken.
     FStart = FOuter ? FOuter->FStart : ReportMemoryInUse() - static_cast<std::int64_t>(fileSize);
     ActiveBudget = this;
@@ -141,6 +143,19 @@ void TReportReadBudget::CheckModel(std::int64_t elements, std::int64_t attribute
     const std::int64_t model = elements * kModelPerElement + attributes * kModelPerAttribute +
                                static_cast<std::int64_t>(textBytes);
     if (ReportMemoryInUse() - FStart + model > kLimit) Refuse(source);
+}
+
+void TReportReadBudget::Keep(std::int64_t attributes, std::size_t textBytes, const String& source) {
+    const std::int64_t bytes = attributes * kModelPerAttribute + static_cast<std::int64_t>(textBytes);
+    TReportReadBudget& shared = *FShared;
+    shared.FKept += bytes;
+    if (bytes <= shared.FKeptAhead) {
+        shared.FKeptAhead -= bytes;
+        return;
+    }
+    shared.FKeptAhead = std::max(bytes, kKeptBetweenLooks);
+    if (ReportMemoryInUse() - FStart + shared.FKeptAhead > kLimit) Refuse(source);
+    shared.FKeptAhead -= bytes;
 }
 
 void TReportReadBudget::Refuse(const String& source) const {

@@ -32,10 +32,12 @@ String ReadReportStream(TStream* stream, const String& source);
 // the budget is made, count as taken) stays within 1.5 GB, whatever the file's size: a dense
 // report of our own takes many times its bytes, as much as markup made to take them, and what
 // no report holds is refused by the loaders from the markup itself. While it lives it is the
-// thread's active budget; a budget made while another is active shares that one's start. The XML
-// parser asks it before every block it takes (it may take three quarters of it), and a parsed
-// document is built only when the model's cost, reckoned from the parser's count of elements and
-// attributes, fits too. A budget that ends by a refusal hands the freed memory back to the system.
+// thread's active budget; a budget made while another is active shares that one's start and its
+// count of what is kept. The XML parser asks it before every block it takes (it may take three
+// quarters of it), and a parsed document is built only when the model's cost, reckoned from the
+// parser's count of elements and attributes, fits too; what the model keeps of markup read without
+// the parser is told as it is kept. A budget that ends by a refusal hands the freed memory back to
+// the system.
 class TReportReadBudget {
 public:
     explicit TReportReadBudget(std::size_t fileSize);
@@ -49,12 +51,22 @@ public:
     // Raises EReportRefused naming source unless a model of that many elements and attributes,
     // with textBytes of text, fits beside what is taken already.
     void CheckModel(std::int64_t elements, std::int64_t attributes, std::size_t textBytes, const String& source) const;
+    // Takes note that the model keeps that many attributes more, with textBytes of their text,
+    // read without the parser, at CheckModel's cost. Raises EReportRefused naming source unless
+    // that, and what is kept until the memory is looked at next, fits beside what is taken: the
+    // memory is looked at only once in each 16 MB so kept.
+    void Keep(std::int64_t attributes, std::size_t textBytes, const String& source);
+    // What Keep was told of, in bytes at that cost.
+    std::int64_t Kept() const { return FShared->FKept; }
     // Raises EReportRefused naming source: the reading would take more than the limit.
     [[noreturn]] void Refuse(const String& source) const;
 
 private:
     std::int64_t FStart = 0;
     TReportReadBudget* FOuter;
+    TReportReadBudget* FShared;  // the outermost active budget, which counts what is kept
+    std::int64_t FKept = 0;
+    std::int64_t FKeptAhead = 0;  // what may still be kept before the memory is looked at again
     int FUncaught;
 };
 

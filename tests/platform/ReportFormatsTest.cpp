@@ -775,6 +775,53 @@ TEST(ReportFormats, ADictionaryOfObjectsTheSourcePagesLackIsRefused) {
         ExpectReportError([&] { LoadFr3(text, fkPrepared, "src.rep"); }, "в словаре больше 1000 имён объектов", "many");
 }
 
+// Page elements of as many distinct empty attributes as an element may have (a few bytes each in
+// the file, tens in the model) are read without the parser: what their pages keep is counted in the
+// read budget, at least as much as the memory they take, and a page is written back with all of
+// them as the file had them, read in parts or whole.
+TEST(ReportFormats, PagesOfThousandsOfAttributesAreCountedInTheReadBudgetAndWrittenBackWhole) {
+    if (!HeapWatch::Available()) GTEST_SKIP() << "the heap is watched through the address sanitizer";
+    String tag = R"(<page0 Name="Page1" PaperWidth="150")";
+    for (int i = 2; i < 4096; ++i) tag += " a" + std::to_string(i) + "=\"\"";
+    constexpr int kPages = 40;
+    String pages;
+    for (int i = 0; i < kPages; ++i) pages += tag + "/>";
+    const String file = R"(<?xml version="1.0" encoding="utf-8"?><preparedreport><previewpages>)" + pages +
+                        "</previewpages></preparedreport>";
+
+    String text = file;
+    TReportReadBudget budget(0);
+    HeapWatch watch;
+    const TReportDocument document = LoadFr3(std::move(text), fkPrepared, "x");
+    ASSERT_EQ(document.PageCount(), kPages);
+    EXPECT_EQ(document.Pages[kPages - 1].PaperWidth, 150);
+    EXPECT_GE(budget.Kept(), watch.Growth());
+
+    for (const String& read : {file, ReadWhole(file)}) {
+        const String saved = SaveFr3(LoadFr3(read, fkPrepared, "x"), fkPrepared, "x");
+        EXPECT_EQ(Tag(saved, "<page0 "), tag);
+    }
+}
+
+// Once the memory is as good as spent, what the model would keep beside it is refused with the
+// budget's reason; while there is room, it is kept.
+TEST(ReportFormats, TheReadBudgetRefusesWhatTheModelWouldKeepPastItsLimit) {
+    {
+        TReportReadBudget roomy(0);
+        // Some 400 MB as the budget reckons it, over many looks at the memory.
+        for (int i = 0; i < 1000; ++i) EXPECT_NO_THROW(roomy.Keep(4095, 4095 * 5, "x")) << i;
+    }
+    // The file's bytes count as taken: all but 4 MB of the budget.
+    TReportReadBudget spent(TReportReadBudget::kLimit - (4 << 20));
+    try {
+        spent.Keep(1, 2, "src.rep");
+        ADD_FAILURE() << "kept past the limit";
+    } catch (const EReportRefused& e) {
+        EXPECT_EQ(String(e.what()), "Не удалось открыть файл «src.rep»: для чтения файла нужно больше 1536 МБ памяти: "
+                                    "в нём слишком много элементов");
+    }
+}
+
 // ---- Reading files -------------------------------------------------------------------------------
 
 // What keeps a file from being read is told in Russian, the file named.
