@@ -1,6 +1,7 @@
 // The export writers' own behaviour: the grid they lay pages out on, the numbers they recognise,
 // the filters' settings, the JPEG image class, the rich-text view, and failed writes that leave the
 // old file whole. Reading the files back with real programs is ExportReadersTest.
+#include "report/FrfFormat.h"
 #include "report/ReportExport.h"
 #include "report/ReportGrid.h"
 #include "report/ReportProgress.h"
@@ -408,6 +409,26 @@ TEST_F(ExportFailures, PagesMadeOnEveryCoreComeOutAsEachPageMadeAlone) {
     ExportGif(pages, Scratch.File("one.gif"), cropped);
     ExportGif(pages, Scratch.File("again.gif"), cropped);
     EXPECT_TRUE(Scratch.Read("one.gif") == Scratch.Read("again.gif"));
+}
+
+// A report read from its file has its pages made when first looked at. Its pictures are drawn from
+// copies made for them alone, the same pictures as of the pages made: the export leaves none of
+// the report's pages made (a long report's would not all fit in memory).
+TEST_F(ExportFailures, PictureExportsLeaveThePagesOfAReportReadFromItsFileUnmade) {
+    const String file = SaveFrf(ReportSamples::LongReport(6), fkPrepared, "long.frp");
+    const TReportDocument read = LoadFrf(file, fkPrepared, "long.frp");
+    const TReportDocument made = LoadFrf(file, fkPrepared, "long.frp");
+    for (const TReportPage& page : made.Pages) page.Objects();
+    TImageExportOptions options;
+    options.SeparateFiles = true;
+    options.Crop = true;
+    ExportJpeg(read, Scratch.File("read.jpg"), options);
+    ExportGif(read, Scratch.File("read.gif"), options);
+    for (const TReportPage& page : read.Pages) EXPECT_FALSE(page.Built());
+    ExportJpeg(made, Scratch.File("made.jpg"), options);
+    ExportGif(made, Scratch.File("made.gif"), options);
+    for (const char* name : {"1.jpg", "6.jpg", "1.gif", "6.gif"})
+        EXPECT_TRUE(Scratch.Read(String("read.") + name) == Scratch.Read(String("made.") + name)) << name;
 }
 
 // The threads this process runs now.
