@@ -2,10 +2,12 @@
 // GIF, as one JPEG file a page, and the 4.x viewer's document of page pictures as its button makes
 // it (those JPEG files read back into the rich-text view and written as one RTF document), all cut
 // to their ink as the 4.x holder's filters do. Goal: each within 3 times the PDF's time.
-// Beside them the peak memory of the GIF against the PDF of the same 1,000 and 10,000 pages: each
-// export runs alone in a fresh process (this program started again with --export-memory KIND
-// PAGES), which makes the pages, exports them and tells its largest resident size since it
-// started. Goal: the GIF's peak within 2 times the PDF's.
+// Beside them the peak memory of the GIF and of the document of page pictures against the PDF of
+// the same 1,000 and 10,000 pages: each export runs alone in a fresh process (this program started
+// again with --export-memory KIND PAGES), which makes the pages, exports them and tells its largest
+// resident size since it started. The document of page pictures is made by a 4.x viewer showing
+// the pages, which copies them into its second report for the export; the same viewer's PDF export
+// is measured too, for an export on the same road. Goal: each peak within 2 times the PDF's.
 #include "bench/BenchStart.h"
 #include "bench/MedianReporter.h"
 #include "bench/ScratchFolder.h"
@@ -25,6 +27,7 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -64,19 +67,32 @@ void BM_ExportJpegPages(benchmark::State& state) {
 }
 
 // A 4.x viewer showing the pages, its scratch folder in the benchmark's.
+TfmFrvm4* NewViewer(TReportDocument pages) {
+    auto* main = new TfmM(Application);
+    main->IniFileName = Folder() + "/Orbelin.ini";
+    auto* shown = new TfmFrvm4(main);
+    shown->frDes->PreviewPages()->Document() = std::move(pages);
+    shown->ProgramDir = Folder();
+    shown->JpegQuality = 80;
+    // The document is made, not opened.
+    winSetShellRecorder([](const std::string&, const std::string&) {});
+    return shown;
+}
+
 TfmFrvm4* Viewer() {
-    static TfmFrvm4* viewer = [] {
-        auto* main = new TfmM(Application);
-        main->IniFileName = Folder() + "/Orbelin.ini";
-        auto* shown = new TfmFrvm4(main);
-        shown->frDes->PreviewPages()->Document() = Pages();
-        shown->ProgramDir = Folder();
-        shown->JpegQuality = 80;
-        // The document is made, not opened.
-        winSetShellRecorder([](const std::string&, const std::string&) {});
-        return shown;
-    }();
+    static TfmFrvm4* viewer = NewViewer(Pages());
     return viewer;
+}
+
+// The viewer's exports of pages that it alone holds, as its buttons make them.
+void ExportPictureDocumentOf(TReportDocument pages) {
+    TfmFrvm4* viewer = NewViewer(std::move(pages));
+    viewer->popRtfJPGClick(viewer->popRtfJPG);
+}
+
+void ExportViewerPdfOf(TReportDocument pages) {
+    TfmFrvm4* viewer = NewViewer(std::move(pages));
+    viewer->sbPdfClick(viewer->sbPdf);
 }
 
 void BM_ExportPictureDocument(benchmark::State& state) {
@@ -97,9 +113,11 @@ long PeakKb() {
 
 // What --export-memory runs in the fresh process: the pages made, exported once, and the peak told.
 int ExportAlone(const std::string& kind, int pages) {
-    const TReportDocument document = ReportSamples::LongReport(pages);
+    TReportDocument document = ReportSamples::LongReport(pages);
     if (kind == "pdf") ExportPdfOf(document);
     else if (kind == "gif") ExportGifOf(document);
+    else if (kind == "pictures") ExportPictureDocumentOf(std::move(document));
+    else if (kind == "viewer-pdf") ExportViewerPdfOf(std::move(document));
     else return 2;
     std::printf("%ld\n", PeakKb());
     return 0;
@@ -134,15 +152,22 @@ void ConfigurePeak(benchmark::internal::Benchmark* benchmark) {
     benchmark->Arg(kPages)->Arg(10 * kPages)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 }
 
-void PrintPeaks() {
+// The export's peak against the other's at each number of pages that both were measured at.
+void PrintPeaks(const char* label, const std::string& kind, const char* otherLabel, const std::string& other) {
     for (int pages : {kPages, 10 * kPages}) {
-        const auto pdf = peakMb.find("pdf/" + std::to_string(pages));
-        const auto gif = peakMb.find("gif/" + std::to_string(pages));
-        if (pdf == peakMb.end() || gif == peakMb.end() || pdf->second <= 0 || gif->second <= 0) continue;
-        const double ratio = gif->second / pdf->second;
-        std::printf("Peak memory, %5d pages: GIF %6.0f MB, PDF %6.0f MB  %5.2f x  goal at most %.0f x: %s\n", pages,
-                    gif->second, pdf->second, ratio, kMemoryGoal, ratio <= kMemoryGoal ? "met" : "not met");
+        const auto mine = peakMb.find(kind + "/" + std::to_string(pages));
+        const auto theirs = peakMb.find(other + "/" + std::to_string(pages));
+        if (mine == peakMb.end() || theirs == peakMb.end() || mine->second <= 0 || theirs->second <= 0) continue;
+        const double ratio = mine->second / theirs->second;
+        std::printf("Peak memory, %5d pages: %s %6.0f MB, %s %6.0f MB  %5.2f x  goal at most %.0f x: %s\n", pages, label,
+                    mine->second, otherLabel, theirs->second, ratio, kMemoryGoal, ratio <= kMemoryGoal ? "met" : "not met");
     }
+}
+
+void PrintPeaks() {
+    PrintPeaks("GIF", "gif", "PDF", "pdf");
+    PrintPeaks("picture RTF", "pictures", "PDF", "pdf");
+    PrintPeaks("picture RTF", "pictures", "the viewer's PDF", "viewer-pdf");
 }
 
 void Configure(benchmark::internal::Benchmark* benchmark) {
@@ -155,6 +180,8 @@ BENCHMARK(BM_ExportJpegPages)->Apply(Configure);
 BENCHMARK(BM_ExportPictureDocument)->Apply(Configure);
 BENCHMARK_CAPTURE(BM_ExportPeakMemory, Pdf, std::string("pdf"))->Apply(ConfigurePeak);
 BENCHMARK_CAPTURE(BM_ExportPeakMemory, Gif, std::string("gif"))->Apply(ConfigurePeak);
+BENCHMARK_CAPTURE(BM_ExportPeakMemory, PictureDocument, std::string("pictures"))->Apply(ConfigurePeak);
+BENCHMARK_CAPTURE(BM_ExportPeakMemory, ViewerPdf, std::string("viewer-pdf"))->Apply(ConfigurePeak);
 
 }  // namespace
 

@@ -169,8 +169,13 @@ QImage Part(const QImage& image, const QRect& rect) {
 class PagePictures {
 public:
     PagePictures(const TReportDocument& pages, bool crop, const TExportProgress& progress) : FPages(pages), FCrop(crop) {
-        // Pages are made on first use, which is no work for several threads at once.
-        for (const TReportPage& page : pages.Pages) page.Objects();
+        // A page read whose objects are not made yet is drawn from a copy made for its picture
+        // alone, so that the export does not leave every page of a long report made in memory.
+        // The copies are taken here, before any worker starts: the pages themselves may be made
+        // meanwhile on this thread (a preview that shows them keeps painting).
+        FUnbuilt.resize(pages.Pages.size());
+        for (std::size_t i = 0; i < pages.Pages.size(); ++i)
+            if (!pages.Pages[i].Built()) FUnbuilt[i] = std::make_unique<const TReportPage>(pages.Pages[i]);
         if (!crop) {
             for (const TReportPage& page : pages.Pages) {
                 const TSize size = TReportRenderer::PageSize(page, 1);
@@ -179,21 +184,35 @@ public:
             return;
         }
         InOrder<QRect>(
-            Count(), progress, [&](int i) { return Inked(PagePicture(pages.Pages[static_cast<std::size_t>(i)])->Image()); },
-            [&](int, QRect& inked) { FInked |= inked; });
+            Count(), progress, [&](int i) { return Inked(Picture(i)->Image()); }, [&](int, QRect& inked) { FInked |= inked; });
     }
     int Count() const { return FPages.PageCount(); }
     QImage At(int index) const {
-        const QImage image = PagePicture(FPages.Pages[static_cast<std::size_t>(index)])->Image();
+        const QImage image = Picture(index)->Image();
         return FCrop ? Part(image, FInked.intersected(image.rect())) : image;
     }
     // The largest picture's size.
     QSize MaxSize() const { return FInked.size().expandedTo(QSize(1, 1)); }
 
 private:
+    std::unique_ptr<TBitmap> Picture(int index) const {
+        const auto i = static_cast<std::size_t>(index);
+        if (!FUnbuilt[i]) return PagePicture(FPages.Pages[i]);
+        // Making a page is no work for several threads at once.
+        const TReportPage page = [&] {
+            std::lock_guard lock(FMaking);
+            TReportPage made(*FUnbuilt[i]);
+            made.Objects();
+            return made;
+        }();
+        return PagePicture(page);
+    }
+
     const TReportDocument& FPages;
     bool FCrop;
     QRect FInked;
+    std::vector<std::unique_ptr<const TReportPage>> FUnbuilt;
+    mutable std::mutex FMaking;
 };
 
 std::vector<std::uint8_t> Jpeg(const QImage& image, int quality) {

@@ -2,8 +2,14 @@
 
 #include "vcl/Jpeg.h"
 #include "vcl/SysUtils.h"
+#include "win/Windows.h"
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
 
 namespace {
 
@@ -27,6 +33,23 @@ const std::vector<std::uint8_t>& JpegBytes(TGraphic* graphic, std::vector<std::u
     return made;
 }
 
+String TemporaryFolder() {
+    char path[4096];
+    const DWORD length = GetTempPathA(sizeof path, path);
+    return length > 0 && length < sizeof path ? String(path, length) : String("/tmp/");
+}
+
+// A file in the folder that has no name, so that nothing is left of it however the process ends;
+// where the file system cannot make one, a named file removed at once. -1 with errno on failure.
+int OpenUnnamedFile(const String& folder) {
+    int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)) return fd;
+    String name = IncludeTrailingPathDelimiter(folder) + ".richview-XXXXXX";
+    fd = ::mkostemp(name.data(), O_CLOEXEC);
+    if (fd >= 0) ::unlink(name.c_str());
+    return fd;
+}
+
 // The bytes in hexadecimal, 64 bytes a line.
 void AppendHex(String& out, const std::vector<std::uint8_t>& data) {
     static const char hex[] = "0123456789abcdef";
@@ -40,10 +63,7 @@ void AppendHex(String& out, const std::vector<std::uint8_t>& data) {
     }
 }
 
-void AppendPictureRtf(String& out, TGraphic* graphic) {
-    std::vector<std::uint8_t> made;
-    const std::vector<std::uint8_t>& data = JpegBytes(graphic, made);
-    const int w = graphic->Width(), h = graphic->Height();
+void AppendPictureRtf(String& out, int w, int h, const std::vector<std::uint8_t>& data) {
     out += "{\\pict\\jpegblip\\picw" + IntToStr(w) + "\\pich" + IntToStr(h) + "\\picwgoal" +
            IntToStr(w * kTwipsPerPixel) + "\\pichgoal" + IntToStr(h * kTwipsPerPixel) + "\n";
     AppendHex(out, data);
@@ -51,6 +71,51 @@ void AppendPictureRtf(String& out, TGraphic* graphic) {
 }
 
 }  // namespace
+
+// The pictures' JPEG blocks one after the other in an unnamed file of the temporary folder.
+class TRichView::PictureStore {
+public:
+    PictureStore() : FFolder(TemporaryFolder()) {
+        FHandle = OpenUnnamedFile(FFolder);
+        if (FHandle < 0) Fail("создать", errno);
+    }
+    ~PictureStore() { ::close(FHandle); }
+    PictureStore(const PictureStore&) = delete;
+    PictureStore& operator=(const PictureStore&) = delete;
+
+    // Appends the bytes and answers where they begin.
+    std::int64_t Add(const std::vector<std::uint8_t>& data) {
+        const std::int64_t offset = FSize;
+        for (std::size_t done = 0; done < data.size();) {
+            const ssize_t n = ::pwrite(FHandle, data.data() + done, data.size() - done, static_cast<off_t>(offset + done));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) Fail("записать", n < 0 ? errno : ENOSPC);
+            done += static_cast<std::size_t>(n);
+        }
+        FSize += static_cast<std::int64_t>(data.size());
+        return offset;
+    }
+
+    std::vector<std::uint8_t> Read(std::int64_t offset, std::size_t size) const {
+        std::vector<std::uint8_t> data(size);
+        for (std::size_t done = 0; done < size;) {
+            const ssize_t n = ::pread(FHandle, data.data() + done, size - done, static_cast<off_t>(offset + done));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) throw EReadError(vclFileErrorMessage("прочитать", FFolder, n < 0 ? errno : EIO));
+            done += static_cast<std::size_t>(n);
+        }
+        return data;
+    }
+
+private:
+    [[noreturn]] void Fail(const char* action, int error) const {
+        throw EFCreateError(vclFileErrorMessage(action, FFolder, error));
+    }
+
+    String FFolder;
+    int FHandle = -1;
+    std::int64_t FSize = 0;
+};
 
 TGraphic* RV_CreateGraphics(TGraphicClass graphicClass) { return graphicClass ? graphicClass() : nullptr; }
 
@@ -75,19 +140,31 @@ void TRichView::Notification(TComponent* component, TOperation operation) {
 
 void TRichView::Clear() {
     FItems.clear();
+    FStore.reset();
     FDocumentHeight = 0;
 }
 
 void TRichView::AddPicture(TGraphic* graphic) {
     if (!graphic) return;
-    FItems.push_back(Item{std::unique_ptr<TGraphic>(graphic), 0, 0});
+    const std::unique_ptr<TGraphic> owned(graphic);
+    std::vector<std::uint8_t> made;
+    const std::vector<std::uint8_t>& data = JpegBytes(graphic, made);
+    if (!FStore) FStore = std::make_unique<PictureStore>();
+    Item item;
+    item.Width = graphic->Width();
+    item.Height = graphic->Height();
+    item.Offset = FStore->Add(data);
+    item.Size = data.size();
+    FItems.push_back(item);
 }
+
+std::vector<std::uint8_t> TRichView::PictureData(const Item& item) const { return FStore->Read(item.Offset, item.Size); }
 
 void TRichView::Format() {
     int top = FTopMargin;
     for (Item& item : FItems) {
         item.Top = top;
-        top += item.Graphic->Height();
+        top += item.Height;
     }
     FDocumentHeight = top + FBottomMargin;
     Invalidate();
@@ -117,8 +194,8 @@ void TRichView::DeleteUnusedStyles(bool textStyles, bool paraStyles, bool) {
 bool TRichView::SaveRTF(const String& fileName, bool selectionOnly) {
     int width = 1, height = 1;
     for (const Item& item : FItems) {
-        width = std::max(width, item.Graphic->Width());
-        height = std::max(height, item.Graphic->Height());
+        width = std::max(width, item.Width);
+        height = std::max(height, item.Height);
     }
     String rtf = "{\\rtf1\\ansi\\ansicpg1251\\deff0\\deflang1049\n{\\fonttbl";
     const std::vector<TFontInfo> fonts = FStyle ? FStyle->TextStyles() : std::vector<TFontInfo>{TFontInfo{}};
@@ -146,7 +223,7 @@ bool TRichView::SaveRTF(const String& fileName, bool selectionOnly) {
                                                : rvaLeft;
             piece += String("\\pard\\plain") + (alignment == rvaCenter ? "\\qc" : alignment == rvaRight ? "\\qr" : "\\ql") +
                      "\\fs2 ";
-            AppendPictureRtf(piece, item.Graphic.get());
+            AppendPictureRtf(piece, item.Width, item.Height, PictureData(item));
             piece += "\n";
             if (piece.size() >= kPiece) {
                 write(piece.data(), piece.size());
@@ -168,6 +245,15 @@ void TRichView::Paint() {
     TCanvas* canvas = Canvas();
     canvas->Brush()->SetColor(Color());
     canvas->FillRect(ClientRect());
-    for (const Item& item : FItems)
-        canvas->Draw(FLeftMargin, item.Top, item.Graphic.get());
+    const TRect clip = canvas->ClipRect();
+    for (const Item& item : FItems) {
+        if (item.Top >= clip.bottom || item.Top + item.Height <= clip.top) continue;
+        const std::vector<std::uint8_t> data = PictureData(item);
+        TMemoryStream stream;
+        stream.WriteBuffer(data.data(), static_cast<int>(data.size()));
+        stream.SetPosition(0);
+        TJPEGImage picture;
+        picture.LoadFromStream(&stream);
+        canvas->Draw(FLeftMargin, item.Top, &picture);
+    }
 }

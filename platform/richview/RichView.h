@@ -1,12 +1,15 @@
 // The rich-text view: a document of paragraphs drawn with the styles of its style component, kept
 // as a list of items. Pictures are what this program puts in it: each one a paragraph of its own,
-// owned by the view, saved as RTF with JPEG picture blocks.
+// saved as RTF with JPEG picture blocks. A document of thousands of pages' pictures runs to a
+// gigabyte: the view keeps each picture as its JPEG block in a temporary file of its own, not in
+// memory.
 #pragma once
 
 #include "richview/RVStyle.h"
 #include "vcl/Controls.h"
 #include "vcl/Graphics.h"
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -33,10 +36,12 @@ public:
 
     // Removes every item; the view shows nothing until it is formatted again.
     void Clear();
-    // Appends the picture as a paragraph of its own; the view owns the graphic from now on.
+    // Appends the picture as a paragraph of its own. The view owns the graphic from now on and
+    // keeps only its JPEG block (a graphic of another kind compressed), so neither the graphic nor
+    // the file it was loaded from is needed any longer. Raises EFCreateError naming the temporary
+    // folder when the block cannot be kept there.
     void AddPicture(TGraphic* graphic);
     int ItemCount() const { return static_cast<int>(FItems.size()); }
-    TGraphic* Picture(int index) const { return FItems.at(static_cast<std::size_t>(index)).Graphic.get(); }
 
     // Lays the items out (Reformat keeps the place the view shows) and repaints.
     void Format();
@@ -57,12 +62,20 @@ protected:
     void Notification(TComponent* component, TOperation operation) override;
 
 private:
+    class PictureStore;
     struct Item {
-        std::unique_ptr<TGraphic> Graphic;
+        int Width = 0;
+        int Height = 0;
+        // Where the picture's JPEG block lies in the store.
+        std::int64_t Offset = 0;
+        std::size_t Size = 0;
         int ParaStyle = 0;
         int Top = 0;
     };
+    std::vector<std::uint8_t> PictureData(const Item& item) const;
     std::vector<Item> FItems;
+    // Made with the first picture, given back by Clear.
+    std::unique_ptr<PictureStore> FStore;
     TRVStyle* FStyle = nullptr;
     int FLeftMargin = 5;
     int FRightMargin = 5;

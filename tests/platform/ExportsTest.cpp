@@ -1,6 +1,7 @@
 // The export writers' own behaviour: the grid they lay pages out on, the numbers they recognise,
 // the filters' settings, the JPEG image class, the rich-text view, and failed writes that leave the
 // old file whole. Reading the files back with real programs is ExportReadersTest.
+#include "report/FrfFormat.h"
 #include "report/ReportExport.h"
 #include "report/ReportGrid.h"
 #include "report/ReportProgress.h"
@@ -21,7 +22,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <tuple>
 
@@ -410,6 +413,26 @@ TEST_F(ExportFailures, PagesMadeOnEveryCoreComeOutAsEachPageMadeAlone) {
     EXPECT_TRUE(Scratch.Read("one.gif") == Scratch.Read("again.gif"));
 }
 
+// A report read from its file has its pages made when first looked at. Its pictures are drawn from
+// copies made for them alone, the same pictures as of the pages made: the export leaves none of
+// the report's pages made (a long report's would not all fit in memory).
+TEST_F(ExportFailures, PictureExportsLeaveThePagesOfAReportReadFromItsFileUnmade) {
+    const String file = SaveFrf(ReportSamples::LongReport(6), fkPrepared, "long.frp");
+    const TReportDocument read = LoadFrf(file, fkPrepared, "long.frp");
+    const TReportDocument made = LoadFrf(file, fkPrepared, "long.frp");
+    for (const TReportPage& page : made.Pages) page.Objects();
+    TImageExportOptions options;
+    options.SeparateFiles = true;
+    options.Crop = true;
+    ExportJpeg(read, Scratch.File("read.jpg"), options);
+    ExportGif(read, Scratch.File("read.gif"), options);
+    for (const TReportPage& page : read.Pages) EXPECT_FALSE(page.Built());
+    ExportJpeg(made, Scratch.File("made.jpg"), options);
+    ExportGif(made, Scratch.File("made.gif"), options);
+    for (const char* name : {"1.jpg", "6.jpg", "1.gif", "6.gif"})
+        EXPECT_TRUE(Scratch.Read(String("read.") + name) == Scratch.Read(String("made.") + name)) << name;
+}
+
 // The threads this process runs now.
 int Threads() {
     int count = 0;
@@ -729,6 +752,94 @@ TEST_F(RichView, PicturesAreSavedAsJpegBlocksWithTheirSizes) {
     EXPECT_FALSE(view.SaveRTF(Scratch.File("doc.rtf"), false));
     ::chmod(Scratch.Path().c_str(), 0755);
     EXPECT_EQ(Scratch.Read("doc.rtf"), rtf);
+}
+
+// The system's temporary folder is the one named for the test's run.
+class TemporaryFolderFor {
+public:
+    explicit TemporaryFolderFor(const String& folder) {
+        if (const char* before = std::getenv("TMPDIR")) FBefore = before;
+        ::setenv("TMPDIR", folder.c_str(), 1);
+    }
+    ~TemporaryFolderFor() {
+        if (FBefore) ::setenv("TMPDIR", FBefore->c_str(), 1);
+        else ::unsetenv("TMPDIR");
+    }
+
+private:
+    std::optional<String> FBefore;
+};
+
+String Hex(const String& bytes) {
+    static const char digits[] = "0123456789abcdef";
+    String hex;
+    for (unsigned char c : bytes) hex += {digits[c >> 4], digits[c & 0xF]};
+    return hex;
+}
+
+// The view keeps each picture as its JPEG block in an unnamed file of the temporary folder, not in
+// memory: the graphic and the file the picture was read from go at once, the document is written
+// from the view's own file, and Clear gives that file back. Where the temporary folder takes no
+// file, adding a picture says so.
+TEST_F(RichView, PicturesAreKeptInATemporaryFileOfTheViewsOwnUntilCleared) {
+    const String temp = Scratch.File("tmp");
+    ForceDirectories(temp);
+    TemporaryFolderFor folder(temp);
+    TRichView view(nullptr);
+    std::vector<String> files;
+    for (TColor colour : {clRed, clNavy, clOlive}) {
+        TBitmap bitmap;
+        bitmap.SetSize(60, 40);
+        bitmap.Canvas()->Brush()->SetColor(colour);
+        bitmap.Canvas()->FillRect(Rect(10, 10, 50, 30));
+        TJPEGImage jpeg;
+        jpeg.Assign(&bitmap);
+        const String file = Scratch.File("FRV_JS." + IntToStr(static_cast<std::int64_t>(files.size()) + 1) + ".jpg");
+        jpeg.SaveToFile(file);
+        files.push_back(Scratch.Read(ExtractFileName(file)));
+        TPicture picture;
+        picture.LoadFromFile(file);
+        TGraphic* graphic = RV_CreateGraphics(picture.Graphic()->ClassType());
+        graphic->Assign(picture.Graphic());
+        view.AddPicture(graphic);
+        DeleteFile(file);
+    }
+    EXPECT_EQ(LargestFileOpenIn(temp), static_cast<off_t>(files[0].size() + files[1].size() + files[2].size()));
+    ASSERT_TRUE(view.SaveRTF(Scratch.File("doc.rtf"), false));
+    String rtf = Scratch.Read("doc.rtf");
+    std::erase(rtf, '\n');
+    std::size_t at = 0;
+    for (const String& file : files) {
+        at = rtf.find("\\pichgoal600" + Hex(file) + "}", at);
+        EXPECT_NE(at, String::npos) << "each picture whole, in its place";
+    }
+    // Shown, each picture is read back from there.
+    view.Format();
+    TBitmap shown;
+    vclPaintControl(&view, &shown);
+    const std::pair<int, TColor> centres[] = {{25, clRed}, {65, clNavy}, {105, clOlive}};
+    for (const auto& [y, colour] : centres) {
+        const TColor pixel = PixelAt(&shown, 35, y);
+        for (int shift : {0, 8, 16})
+            EXPECT_NEAR(pixel >> shift & 0xFF, colour >> shift & 0xFF, 24) << y;
+    }
+
+    view.Clear();
+    EXPECT_EQ(LargestFileOpenIn(temp), -1);
+    EXPECT_TRUE(std::filesystem::is_empty(temp.c_str()));
+
+    TemporaryFolderFor missing(Scratch.File("missing"));
+    TBitmap bitmap;
+    bitmap.SetSize(8, 8);
+    auto* jpeg = new TJPEGImage;
+    jpeg->Assign(&bitmap);
+    try {
+        view.AddPicture(jpeg);
+        ADD_FAILURE() << "a picture without a place to be kept was taken";
+    } catch (const EFCreateError& error) {
+        EXPECT_NE(error.Message().find(Scratch.File("missing")), String::npos) << error.Message();
+    }
+    EXPECT_EQ(view.ItemCount(), 0);
 }
 
 }  // namespace
