@@ -1,4 +1,5 @@
 #include "support/Harness.h"
+#include "support/XDesktop.h"
 
 #include "report/FrfFormat.h"
 #include "report/Fr3Format.h"
@@ -434,6 +435,61 @@ TEST_F(Designer, TheTextDialogOfADoubleClickHasTheMouseAndNothingFollowsTheMouse
         EXPECT_EQ(seller->Text, "Новый продавец") << "OK in the dialog took the text";
         vclMouseMove(view, at.x + 40, at.y + 30);
         EXPECT_EQ(seller->Bounds, bounds) << "with no button held nothing follows the mouse";
+    });
+    report.DesignReport(true, false);
+}
+
+namespace {
+
+class DesignerUnderX : public Designer {
+protected:
+    void SetUp() override {
+        Designer::SetUp();
+        if (!UnderXServer()) GTEST_SKIP() << "needs a real X server";
+    }
+};
+
+}  // namespace
+
+// With a real mouse and a text selected, a double click on a scroll bar's track or arrow is two
+// presses of the bar: the view scrolls two steps and no text dialog opens (it would be a modal
+// form nobody expects).
+TEST_F(DesignerUnderX, ADoubleClickOnAScrollBarScrollsTwoStepsAndEditsNoText) {
+    WindowManager manager;
+    ASSERT_TRUE(manager.Ready()) << "openbox runs";
+    TfrxReport report(nullptr);
+    ASSERT_TRUE(report.LoadFromFile(WriteInvoice("invoice.fr3"), true));
+    InDesigner([&](TReportDesigner* d) {
+        EXPECT_TRUE(vclWaitFor([d] { return d->Active(); }, 3000)) << "activated";
+        d->SetZoom(2);  // the page reaches beyond both bars by more than two steps of them
+        TReportPageView* view = d->PageView();
+        TReportObject* seller = d->Document()->Pages[0].FindObject("mSeller");
+        const TRect shown = view->ViewRect();
+        const int bar = TReportPreviewView::kScrollBarSize;
+        struct Case {
+            const char* name;
+            TPoint at;
+            bool vertical;
+            int step;
+        };
+        const Case cases[] = {
+            {"the vertical track", Point(shown.right + bar / 2, shown.bottom - bar - 4), true, shown.Height()},
+            {"the down arrow", Point(shown.right + bar / 2, shown.bottom - bar / 2), true, TReportPreviewView::kLineStep},
+            {"the right arrow", Point(shown.right - bar / 2, shown.bottom + bar / 2), false, TReportPreviewView::kLineStep},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            view->SetHorzPosition(0);
+            view->SetVertPosition(0);
+            d->Select(0, seller);
+            auto position = [&] { return c.vertical ? view->VertPosition() : view->HorzPosition(); };
+            ASSERT_GT(c.vertical ? view->VertMax() : view->HorzMax(), 2 * c.step);
+            ASSERT_TRUE(XClick(view, c.at.x, c.at.y, 1, 2));
+            EXPECT_TRUE(vclWaitFor([&] { return position() == 2 * c.step; }, 3000)) << position();
+            vclProcessEvents(100);
+            EXPECT_EQ(position(), 2 * c.step);
+            EXPECT_EQ(d->Selected(), seller);
+        }
     });
     report.DesignReport(true, false);
 }
