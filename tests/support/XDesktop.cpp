@@ -146,6 +146,14 @@ bool XClick(TControl* control, int x, int y, int button, int clicks) {
     return std::system(command.c_str()) == 0;
 }
 
+bool XMoveMouse(TPoint screen) {
+    const std::string command = "xdotool mousemove " + std::to_string(screen.x) + " " + std::to_string(screen.y) +
+                                " >/dev/null 2>&1";
+    return std::system(command.c_str()) == 0;
+}
+
+bool XKeys(const String& keys) { return std::system(("xdotool key " + keys + " >/dev/null 2>&1").c_str()) == 0; }
+
 bool XDrag(TControl* control, int x, int y, TPoint releaseAt) {
     const TPoint at = control->ClientToScreen(Point(x, y));
     const std::string command = "xdotool mousemove " + std::to_string(at.x) + " " + std::to_string(at.y) +
