@@ -14,6 +14,7 @@
 #include <optional>
 #include <set>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -66,10 +67,28 @@ std::int64_t ParseRange(std::string_view text, std::int64_t low, std::int64_t hi
     return value;
 }
 
+// With a decimal point (the writer puts the file's own separator in its place) and at most 8
+// decimals: no binary noise of sums such as 132.28355 + 2, and the text reads back as itself.
+// Magnitudes with no decimals left to keep are written as the shortest text that reads back.
 String FormatNumber(double value) {
     char buffer[64];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return String(buffer, result.ptr);
+    if (std::abs(value) >= 1e15) return String(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
+    String text(buffer, std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 8).ptr);
+    while (text.back() == '0') text.pop_back();
+    if (text.back() == '.') text.pop_back();
+    return text == "-0" ? String("0") : text;
+}
+
+// The decimal separator of a number with a fraction (the generator writes the system's, a point
+// or a comma); 0 for any other value.
+char DecimalSeparatorIn(std::string_view value) {
+    if (!value.empty() && value.front() == '-') value.remove_prefix(1);
+    const std::size_t at = value.find_first_of(".,");
+    if (at == 0 || at == std::string_view::npos || at + 1 == value.size()) return 0;
+    auto digits = [](std::string_view part) {
+        return std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    return digits(value.substr(0, at)) && digits(value.substr(at + 1)) ? value[at] : 0;
 }
 
 // The framework's system colours are 0x800000xx here and 0xFF0000xx in the generator's files.
@@ -202,6 +221,7 @@ struct Property {
     void (*Read)(Target&, std::string_view);
     String (*Write)(const Target&);
     bool (*Same)(const Target&, const Target&);
+    bool Number;  // written with the file's decimal separator
 };
 using ObjectProperty = Property<TReportObject>;
 
@@ -214,7 +234,8 @@ constexpr unsigned kAllKinds = ~0u;
                      [](const Target& o) { return CODEC::Write(static_cast<const Class&>(o).MEMBER); },   \
                      [](const Target& a, const Target& b) {                                               \
                          return static_cast<const Class&>(a).MEMBER == static_cast<const Class&>(b).MEMBER; \
-                     }}
+                     },                                                                                   \
+                     std::is_same_v<CODEC, NumberCodec>}
 #define OBJ(Class, KINDS, NAME, SHORT, ALIAS, MEMBER, CODEC) \
     FIELD(TReportObject, Class, KINDS, NAME, SHORT, ALIAS, MEMBER, CODEC)
 #define FONT(Class, KIND)                                                                  \
@@ -318,6 +339,14 @@ const std::vector<const Property<Target>*>& PropertiesNamed(std::string_view nam
     static const std::vector<const Property<Target>*> none;
     auto it = index.find(name);
     return it == index.end() ? none : it->second;
+}
+
+// Whether pages or objects hold a number under the attribute's name.
+bool IsNumberAttribute(std::string_view name) {
+    auto number = [](const auto* p) { return p->Number; };
+    const auto& object = PropertiesNamed(name, ObjectProperties());
+    const auto& page = PropertiesNamed(name, PageProperties());
+    return std::any_of(object.begin(), object.end(), number) || std::any_of(page.begin(), page.end(), number);
 }
 
 template <class Target>
@@ -2237,6 +2266,43 @@ void PreparedPage::Build(TReportPage& page) const {
 
 // ---- Writing -------------------------------------------------------------------------------------
 
+// The decimal separator of the first number with a fraction among the attributes as read that
+// hold numbers; 0 when none has one.
+template <class HoldsNumber>
+char SeparatorAmong(const TReportProps& props, const HoldsNumber& holdsNumber) {
+    for (const auto& [name, value] : props)
+        if (holdsNumber(name))
+            if (const char separator = DecimalSeparatorIn(value)) return separator;
+    return 0;
+}
+
+char SeparatorAmong(const std::vector<std::unique_ptr<TReportObject>>& objects) {
+    for (const auto& object : objects) {
+        if (const char separator = SeparatorAmong(object->Props, IsNumberAttribute)) return separator;
+        if (const char separator = SeparatorAmong(object->Children)) return separator;
+    }
+    return 0;
+}
+
+// The decimal separator of the numbers in the document's file: that of its pages' and their
+// objects' numbers (then those of the pages it was made from), else of the report's dates; a point
+// for a document made here.
+char DecimalSeparatorOf(const TReportDocument& document) {
+    for (const TReportDocument* read : {&document, document.Base.get()}) {
+        if (!read) continue;
+        for (const TReportPage& page : read->Pages) {
+            if (const char separator = SeparatorAmong(page.Props, IsNumberAttribute)) return separator;
+            // A page not built yet is written as it was read.
+            if (!page.Built()) continue;
+            if (const char separator = SeparatorAmong(page.Objects())) return separator;
+        }
+    }
+    const char separator = SeparatorAmong(document.RootProps, [](std::string_view name) {
+        return name == "ReportOptions.CreateDate" || name == "ReportOptions.LastChange";
+    });
+    return separator ? separator : '.';
+}
+
 // Writes the XML text directly: an element per line, indented by two blanks per level.
 class XmlOut {
 public:
@@ -2330,6 +2396,7 @@ public:
     String Document(const TReportDocument& document, TReportFileKind kind) {
         FDocument = &document;
         FKind = kind;
+        FDecimalSeparator = DecimalSeparatorOf(document);
         FXml.Declaration();
         if (kind == fkTemplate) TemplateDocument(document);
         else PreparedDocument(document);
@@ -2365,6 +2432,14 @@ private:
 
     void Props(const TReportProps& props) {
         for (const auto& [name, value] : props) FXml.Attribute(name, value);
+    }
+
+    // A property's value as the file writes it.
+    template <class Target>
+    String Written(const Property<Target>& p, const Target& target) const {
+        String text = p.Write(target);
+        if (p.Number) std::replace(text.begin(), text.end(), '.', FDecimalSeparator);
+        return text;
     }
 
     // ---- Templates ----
@@ -2406,7 +2481,7 @@ private:
         TReportProps props = page.Props;
         if (page.Source && elementName == nullptr && !FindProp(props, "Name")) props.insert(props.begin(), {"Name", page.Name});
         for (const auto& p : PageProperties())
-            if (!p.Same(page, baseline)) Set(props, p.Name, nullptr, nullptr, nullptr, p.Write(page));
+            if (!p.Same(page, baseline)) Set(props, p.Name, nullptr, nullptr, nullptr, Written(p, page));
         Props(props);
         // A prepared page nobody looked at is written as its file had it.
         const auto* unbuilt = dynamic_cast<const PreparedPage*>(page.Builder());
@@ -2467,7 +2542,8 @@ private:
         if (FCurrentDerived && FKind == fkTemplate && !FindProp(props, "Name"))
             props.insert(props.begin(), {"Name", object.Name});
         for (const auto& p : ObjectProperties())
-            if (Applies(p, object) && !p.Same(object, *baseline)) Set(props, p.Name, p.Short, p.Alias, p.Alias2, p.Write(object));
+            if (Applies(p, object) && !p.Same(object, *baseline))
+                Set(props, p.Name, p.Short, p.Alias, p.Alias2, Written(p, object));
         if (object.Kind() == rkPicture) Picture(static_cast<const TReportPicture&>(object), *baseline, props);
         FXml.Start(element);
         Props(props);
@@ -2628,7 +2704,7 @@ private:
         FPage = &page;
         TReportPage baseline;
         for (const auto& p : PageProperties())
-            if (!p.Same(page, baseline)) FXml.Attribute(p.Name, p.Write(page));
+            if (!p.Same(page, baseline)) FXml.Attribute(p.Name, Written(p, page));
         Objects(page.Objects(), page.Nodes, &page.Font);
         FXml.End();
     }
@@ -2673,6 +2749,7 @@ private:
     XmlOut FXml;
     const TReportDocument* FDocument = nullptr;
     TReportFileKind FKind = fkTemplate;
+    char FDecimalSeparator = '.';
     bool FCurrentDerived = false;
     const TReportPage* FPage = nullptr;  // the page being written
     TReportPictures FPictures;

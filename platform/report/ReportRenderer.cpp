@@ -1583,9 +1583,14 @@ void TReportPreviewView::DblClick() {
 }
 
 void TReportPreviewView::Dispatch(TMessage& message) {
-    if (message.Msg == WM_GETDLGCODE) {
-        message.Result = DLGC_WANTARROWS;
-        return;
+    switch (message.Msg) {
+    case WM_GETDLGCODE: message.Result = DLGC_WANTARROWS; return;
+    // As the system's scroll bars, the view's own take no double clicks: the second press of one
+    // scrolls again and nothing of the page's double click follows.
+    case WM_LBUTTONDBLCLK:
+        if (HasOwnScrollBars() && !ViewRect().Contains(vclPointOf(message.LParam))) message.Msg = WM_LBUTTONDOWN;
+        break;
+    default: break;
     }
     TCustomControl::Dispatch(message);
 }

@@ -180,7 +180,8 @@ protected:
     void DblClick() override;
     // Arrows scroll a line, PgUp / PgDn a view, Home / End to the top or bottom.
     void KeyDown(WORD& key, TShiftState shift) override;
-    // The view keeps the arrows for itself instead of leaving them to the dialog.
+    // The view keeps the arrows for itself instead of leaving them to the dialog, and takes a double
+    // click on its scroll bars for a press.
     void Dispatch(TMessage& message) override;
 
 private:

@@ -11,8 +11,9 @@
 
 namespace {
 
-// Printable width of an A4 page with 10 mm margins, in pixels at 96 dpi.
-constexpr double kPrintableWidth = 190.0 * 96.0 / 25.4;
+// Printable width of an A4 page with 10 mm margins, in pixels at 96 dpi to a hundredth, as the
+// files write positions: a sample written and read back is the same document.
+constexpr double kPrintableWidth = 718.11;
 constexpr TColor kHeaderFill = 0xE8E8E8;
 constexpr TColor kTotalFill = 0xF4F0E6;
 
@@ -294,13 +295,16 @@ TReportDocument ReportSamples::Cells(int pages, int cells, bool ownNames) {
     TReportDocument document;
     document.Pages.reserve(static_cast<std::size_t>(std::max(pages, 0)));
     constexpr int kColumns = 50;
-    constexpr double kWidth = kPrintableWidth / kColumns, kHeight = 12;
+    // The rows fill the printable width; places are whole hundredths of a pixel, as the files write them.
+    constexpr int kWidthHundredths = 1436;
+    constexpr double kHeight = 12;
     int number = 0;
     for (int p = 0; p < pages; ++p) {
         TReportPage& page = NewPage(document);
         for (int c = 0; c < cells; ++c, ++number) {
             const String name = "Cell" + IntToStr((ownNames ? number : c) + 1);
-            Memo(page, name, c % kColumns * kWidth, c / kColumns * kHeight, kWidth, kHeight, IntToStr(number % 1000));
+            Memo(page, name, c % kColumns * kWidthHundredths / 100.0, c / kColumns * kHeight, kWidthHundredths / 100.0,
+                 kHeight, IntToStr(number % 1000));
         }
     }
     return document;

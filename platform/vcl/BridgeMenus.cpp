@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -186,6 +187,32 @@ private:
     }
 };
 
+// Right in a submenu that the mouse opened, where no entry is chosen yet, enters it as it enters
+// one opened by keys: its first entry is chosen. The toolkit would hand the key on to the menu bar,
+// which opens its next menu. A menu bar's own menus and pop-up menus keep the toolkit's Right.
+class SubMenuEnteredByRight : public QObject {
+public:
+    SubMenuEnteredByRight(QMenu* menu, const TMenuItem* item) : QObject(menu), FItem(item) {
+        menu->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* menu = qobject_cast<QMenu*>(watched);
+        if (!menu || event->type() != QEvent::KeyPress) return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() != Qt::Key_Right || menu->activeAction() || !FItem->Parent() || FItem->IsTopLevelOfMainMenu())
+            return false;
+        // Down chooses the first entry of a menu where none is chosen.
+        QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, key->modifiers());
+        QCoreApplication::sendEvent(menu, &down);
+        return true;
+    }
+
+private:
+    const TMenuItem* FItem;
+};
+
 QStyle* OwnerDrawStyleInstance() {
     static OwnerDrawStyle* style = [] {
         auto* created = new OwnerDrawStyle;
@@ -235,6 +262,7 @@ QMenu* VclMenuItem::SubMenu() {
         FSubMenu->setAttribute(Qt::WA_NoMouseReplay);
         FSubMenu->setSeparatorsCollapsible(false);
         FSubMenu->setStyle(OwnerDrawStyleInstance());
+        new SubMenuEnteredByRight(FSubMenu, FItem);
         QObject::connect(FSubMenu, &QMenu::aboutToShow, [this] {
             // The framework clicks an item when its submenu opens; handlers rebuild the sub-items.
             vclRunHandler([this] {

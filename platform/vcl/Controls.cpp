@@ -17,12 +17,6 @@ std::map<HWND, TWinControl*>& HandleMap() {
 
 TControl* CapturedControl = nullptr;
 
-// The point a mouse message carries in its LParam (client or screen coordinates).
-TPoint MessagePoint(LPARAM lParam) {
-    return Point(static_cast<std::int16_t>(LOWORD(static_cast<std::uintptr_t>(lParam))),
-                 static_cast<std::int16_t>(HIWORD(static_cast<std::uintptr_t>(lParam))));
-}
-
 }  // namespace
 
 void vclDragControlDestroyed(TControl* control);  // ControlsDrag.cpp
@@ -683,11 +677,11 @@ void TWinControl::DefaultHandler(TMessage& message) {
         }
         return;
     case WM_NCPAINT: PaintNonClient(); return;
-    case WM_NCHITTEST: message.Result = NonClientHitTest(MessagePoint(message.LParam)); return;
+    case WM_NCHITTEST: message.Result = NonClientHitTest(vclPointOf(message.LParam)); return;
     case WM_NCLBUTTONDOWN: {
         const LRESULT hit = static_cast<LRESULT>(message.WParam);
         if (hit != HTVSCROLL && hit != HTHSCROLL) return;
-        const TPoint client = ScreenToClient(MessagePoint(message.LParam));
+        const TPoint client = ScreenToClient(vclPointOf(message.LParam));
         const int bar = hit == HTVSCROLL ? SB_VERT : SB_HORZ;
         winScrollBarTrackStart(Handle(), bar, ScrollBarRect(bar),
                                Point(client.x + FNonClientMargins.left, client.y + FNonClientMargins.top));
@@ -1008,6 +1002,11 @@ void TWinControl::Dispatch(TMessage& message) {
     default: break;
     }
     TControl::Dispatch(message);
+}
+
+TPoint vclPointOf(LPARAM lParam) {
+    return Point(static_cast<std::int16_t>(LOWORD(static_cast<std::uintptr_t>(lParam))),
+                 static_cast<std::int16_t>(HIWORD(static_cast<std::uintptr_t>(lParam))));
 }
 
 TShiftState KeyDataToShiftState(LPARAM keyData) {

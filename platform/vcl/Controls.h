@@ -603,6 +603,8 @@ private:
 // The shift state of a key message: Shift, Ctrl, and Alt from the key data's context bit or the
 // key held.
 TShiftState KeyDataToShiftState(LPARAM keyData);
+// The point a mouse message carries in its LParam (client or screen coordinates).
+TPoint vclPointOf(LPARAM lParam);
 
 // The form that holds a control, or null.
 TCustomForm* GetParentForm(TControl* control);

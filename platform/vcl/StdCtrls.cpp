@@ -517,11 +517,6 @@ TShiftState vclKeyShift() {
            (GetKeyState(VK_MENU) < 0 ? ssAlt : 0);
 }
 
-TPoint vclPointOf(LPARAM lParam) {
-    return Point(static_cast<std::int16_t>(LOWORD(static_cast<std::uintptr_t>(lParam))),
-                 static_cast<std::int16_t>(HIWORD(static_cast<std::uintptr_t>(lParam))));
-}
-
 int vclTextLineHeight(TFont* font) {
     HDC dc = GetDC(nullptr);
     HGDIOBJ old = SelectObject(dc, font->Handle());

@@ -8,8 +8,6 @@
 
 // The modifier keys held now.
 TShiftState vclKeyShift();
-// The client point a mouse message carries.
-TPoint vclPointOf(LPARAM lParam);
 // The height of a line of text in the font.
 int vclTextLineHeight(TFont* font);
 // The system's rows a wheel notch scrolls.

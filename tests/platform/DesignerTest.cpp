@@ -1,4 +1,5 @@
 #include "support/Harness.h"
+#include "support/XDesktop.h"
 
 #include "report/FrfFormat.h"
 #include "report/Fr3Format.h"
@@ -16,6 +17,7 @@
 
 #include <cerrno>
 #include <memory>
+#include <regex>
 
 namespace {
 
@@ -139,6 +141,84 @@ TEST_F(Designer, MouseSelectsMovesAndResizesAtEveryZoomAndSaveWritesTheChange) {
     EXPECT_DOUBLE_EQ(after.Width, before.Width + 30 - 20 + 20);
     EXPECT_DOUBLE_EQ(after.Height, before.Height + 20 - 10 + 30);
     EXPECT_EQ(reloaded.Document(), report.Document());
+}
+
+// A text moved (at 150 %, where a drag's sums carry binary noise) and a text added are written as
+// the file writes its other numbers: with its decimal separator (that of its dates where no place
+// has a fraction; a template of our own: a point) and at most 8 decimals; read back, they are where
+// the designer put them and the file saves again as it was.
+TEST_F(Designer, MovedAndAddedTextsAreWrittenAsTheFilesOtherNumbersAndReadBackTheSame) {
+    // A band holding a text, with their places and the report's date as given.
+    auto file = [](const String& band, const String& memo, const String& date) {
+        return R"(<?xml version="1.0" encoding="utf-8"?><TfrxReport Version="6.4.1" ReportOptions.CreateDate=")" + date +
+               R"("><TfrxReportPage Name="Page1" PaperWidth="210" PaperHeight="297" PaperSize="9" LeftMargin="10" )"
+               R"(RightMargin="10" TopMargin="10" BottomMargin="10"><TfrxMasterData Name="MasterData1" )" + band +
+               R"(><TfrxMemoView Name="Memo1" )" + memo + R"( Text="Итого"/></TfrxMasterData></TfrxReportPage></TfrxReport>)";
+    };
+    const String band = R"(Height="132,28346" Left="0" Top="18,89765" Width="718,1107")";
+    const String memo = R"(Left="132,28355" Top="18,89765" Width="94,48825" Height="18,89765")";
+    auto points = [](String text) {
+        std::replace(text.begin(), text.end(), ',', '.');
+        return text;
+    };
+    struct Case {
+        const char* name;
+        char separator;
+        String text;   // "" for a new template
+        String moved;  // how the moved text's place is written
+    };
+    const Case cases[] = {
+        {"a file with commas", ',', file(band, memo, "43642,35743"), R"(Left="134,95355" Top="22,22765")"},
+        {"a file with points", '.', points(file(band, memo, "43642,35743")), R"(Left="134.95355" Top="22.22765")"},
+        {"a file with commas in its dates only", ',',
+         file(R"(Height="132" Left="0" Top="19" Width="718")", R"(Left="132" Top="19" Width="94" Height="19")", "43642,35743"),
+         R"(Left="134,67" Top="22,33")"},
+        {"a template of our own", '.', "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const String file = Scratch.File(String(c.name) + ".fr3");
+        TfrxReport report(nullptr);
+        if (c.text.empty()) {
+            report.Clear();
+            AnswerFileDialogs({file});
+        } else {
+            ASSERT_TRUE(report.LoadFromFile(Scratch.Write(ExtractFileName(file), c.text), true));
+        }
+        TReportBounds moved, added;
+        InDesigner([&](TReportDesigner* d) {
+            d->SetZoom(1.5);
+            TReportText* text = d->AddText();
+            ASSERT_NE(text, nullptr);
+            TReportObject* memo = c.text.empty() ? text : d->Document()->FindObject("Memo1");
+            const TPoint at = PickPoint(d->PageView(), 0, memo);
+            Drag(d->PageView(), at, Point(at.x + 4, at.y + 5));  // 2.67 and 3.33 pixels of the page
+            moved = memo->Bounds;
+            added = text->Bounds;
+            vclChooseMenuItem(d->SaveItem());
+        });
+        report.DesignReport();
+
+        const String saved = ReadReportFile(file);
+        const std::regex place(R"re( (Left|Top|Width|Height)="([^"]*)")re");
+        const std::regex number(String("-?[0-9]+(") + (c.separator == ',' ? "," : "\\.") + "[0-9]{1,8})?");
+        int places = 0;
+        for (std::sregex_iterator it(saved.begin(), saved.end(), place), end; it != end; ++it, ++places)
+            EXPECT_TRUE(std::regex_match((*it)[2].str(), number)) << (*it)[0];
+        EXPECT_GE(places, 4) << saved;
+        EXPECT_NE(saved.find(c.moved), String::npos) << saved;
+
+        TfrxReport reloaded(nullptr);
+        ASSERT_TRUE(reloaded.LoadFromFile(file, true));
+        const TReportObject* memo = reloaded.Document().FindObject("Memo1");
+        const TReportObject* text = reloaded.Document().FindObject(c.text.empty() ? "Memo1" : "Memo2");
+        ASSERT_TRUE(memo && text);
+        for (const auto& [was, now] : {std::pair{moved.Left, memo->Bounds.Left}, std::pair{moved.Top, memo->Bounds.Top},
+                                       std::pair{added.Left, text->Bounds.Left}, std::pair{added.Top, text->Bounds.Top},
+                                       std::pair{added.Width, text->Bounds.Width}, std::pair{added.Height, text->Bounds.Height}})
+            EXPECT_NEAR(now, was, 1e-8);
+        EXPECT_EQ(SaveFr3(reloaded.Document(), fkTemplate, file), saved) << "saved again as it was";
+    }
 }
 
 TEST_F(Designer, ClickOnPaperSelectsNothingAndRestrictedObjectsStayPut) {
@@ -434,6 +514,61 @@ TEST_F(Designer, TheTextDialogOfADoubleClickHasTheMouseAndNothingFollowsTheMouse
         EXPECT_EQ(seller->Text, "Новый продавец") << "OK in the dialog took the text";
         vclMouseMove(view, at.x + 40, at.y + 30);
         EXPECT_EQ(seller->Bounds, bounds) << "with no button held nothing follows the mouse";
+    });
+    report.DesignReport(true, false);
+}
+
+namespace {
+
+class DesignerUnderX : public Designer {
+protected:
+    void SetUp() override {
+        Designer::SetUp();
+        if (!UnderXServer()) GTEST_SKIP() << "needs a real X server";
+    }
+};
+
+}  // namespace
+
+// With a real mouse and a text selected, a double click on a scroll bar's track or arrow is two
+// presses of the bar: the view scrolls two steps and no text dialog opens (it would be a modal
+// form nobody expects).
+TEST_F(DesignerUnderX, ADoubleClickOnAScrollBarScrollsTwoStepsAndEditsNoText) {
+    WindowManager manager;
+    ASSERT_TRUE(manager.Ready()) << "openbox runs";
+    TfrxReport report(nullptr);
+    ASSERT_TRUE(report.LoadFromFile(WriteInvoice("invoice.fr3"), true));
+    InDesigner([&](TReportDesigner* d) {
+        EXPECT_TRUE(vclWaitFor([d] { return d->Active(); }, 3000)) << "activated";
+        d->SetZoom(2);  // the page reaches beyond both bars by more than two steps of them
+        TReportPageView* view = d->PageView();
+        TReportObject* seller = d->Document()->Pages[0].FindObject("mSeller");
+        const TRect shown = view->ViewRect();
+        const int bar = TReportPreviewView::kScrollBarSize;
+        struct Case {
+            const char* name;
+            TPoint at;
+            bool vertical;
+            int step;
+        };
+        const Case cases[] = {
+            {"the vertical track", Point(shown.right + bar / 2, shown.bottom - bar - 4), true, shown.Height()},
+            {"the down arrow", Point(shown.right + bar / 2, shown.bottom - bar / 2), true, TReportPreviewView::kLineStep},
+            {"the right arrow", Point(shown.right - bar / 2, shown.bottom + bar / 2), false, TReportPreviewView::kLineStep},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            view->SetHorzPosition(0);
+            view->SetVertPosition(0);
+            d->Select(0, seller);
+            auto position = [&] { return c.vertical ? view->VertPosition() : view->HorzPosition(); };
+            ASSERT_GT(c.vertical ? view->VertMax() : view->HorzMax(), 2 * c.step);
+            ASSERT_TRUE(XClick(view, c.at.x, c.at.y, 1, 2));
+            EXPECT_TRUE(vclWaitFor([&] { return position() == 2 * c.step; }, 3000)) << position();
+            vclProcessEvents(100);
+            EXPECT_EQ(position(), 2 * c.step);
+            EXPECT_EQ(d->Selected(), seller);
+        }
     });
     report.DesignReport(true, false);
 }

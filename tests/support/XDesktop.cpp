@@ -136,14 +136,23 @@ bool XRequestWindowState(unsigned long window, const String& change) {
     return std::system(command.c_str()) == 0;
 }
 
-bool XClick(TControl* control, int x, int y, int button) {
+bool XClick(TControl* control, int x, int y, int button, int clicks) {
     const TPoint at = control->ClientToScreen(Point(x, y));
     // The server takes the move and the click in order; no waiting for the pointer, which may
     // already be there.
     const std::string command = "xdotool mousemove " + std::to_string(at.x) + " " + std::to_string(at.y) +
-                                " click " + std::to_string(button) + " >/dev/null 2>&1";
+                                " click --repeat " + std::to_string(clicks) + " --delay 60 " +
+                                std::to_string(button) + " >/dev/null 2>&1";
     return std::system(command.c_str()) == 0;
 }
+
+bool XMoveMouse(TPoint screen) {
+    const std::string command = "xdotool mousemove " + std::to_string(screen.x) + " " + std::to_string(screen.y) +
+                                " >/dev/null 2>&1";
+    return std::system(command.c_str()) == 0;
+}
+
+bool XKeys(const String& keys) { return std::system(("xdotool key " + keys + " >/dev/null 2>&1").c_str()) == 0; }
 
 bool XDrag(TControl* control, int x, int y, TPoint releaseAt) {
     const TPoint at = control->ClientToScreen(Point(x, y));

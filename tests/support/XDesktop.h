@@ -76,8 +76,13 @@ String XProperty(unsigned long window, const String& property);
 bool XRequestWindowState(unsigned long window, const String& change);
 
 // A click of the button (1 left, 2 middle, 3 right) at the control's client point, made by the X
-// server (xdotool) as a person's would be; answers whether it was made.
-bool XClick(TControl* control, int x, int y, int button);
+// server (xdotool) as a person's would be; answers whether it was made. Clicks of 2 follow each
+// other as quickly as a double click's.
+bool XClick(TControl* control, int x, int y, int button, int clicks = 1);
+// The mouse moved to the screen point and keys pressed and let go one after another (by xdotool's
+// names: "Right Return"), made by the X server; each answers whether it was made.
+bool XMoveMouse(TPoint screen);
+bool XKeys(const String& keys);
 // A press of the left button at the control's client point, the mouse moved to the screen point
 // and the button let go there, made by the X server; answers whether it was made.
 bool XDrag(TControl* control, int x, int y, TPoint releaseAt);

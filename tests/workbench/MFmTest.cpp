@@ -5,6 +5,7 @@
 #include "workbench/SayMsgFm.h"
 
 #include "support/Harness.h"
+#include "support/XDesktop.h"
 #include "vcl/IniFiles.h"
 #include "vcl/SysUtils.h"
 #include "win/Windows.h"
@@ -332,6 +333,50 @@ TEST_F(MainWindow, TheMenuIsDrawnByTheOwnerDrawnMainMenuWithItsColours) {
     // The icon bar fades from its colour at the left edge.
     TColor bar = PixelAt(&bitmap, choose.left, choose.top + 2);
     for (int shift : {0, 8, 16}) EXPECT_NEAR((bar >> shift) & 0xFF, 0xDA, 2) << "icon bar";
+    main->Hide();
+}
+
+namespace {
+
+class MainWindowUnderX : public MainWindow {
+protected:
+    void SetUp() override {
+        MainWindow::SetUp();
+        if (!UnderXServer()) GTEST_SKIP() << "needs a real X server";
+    }
+    // The middle of an entry's rectangle in the menu or menu bar whose top left corner is at origin.
+    static TPoint Middle(TPoint origin, const TRect& entry) {
+        return Point(origin.x + (entry.left + entry.right) / 2, origin.y + (entry.top + entry.bottom) / 2);
+    }
+};
+
+}  // namespace
+
+// With a real mouse and keyboard: "Общее" opened by a click and the submenu of "Просмотр отчета"
+// by resting the mouse on it, Right enters that submenu as it does one opened by keys, so Enter
+// opens its first entry, the recent report, and the "?" menu stays shut.
+TEST_F(MainWindowUnderX, RightEntersTheSubmenuTheMouseOpened) {
+    WindowManager manager;
+    ASSERT_TRUE(manager.Ready()) << "openbox runs";
+    main->Show();
+    ASSERT_TRUE(vclWaitFor([this] { return main->Active(); }, 3000)) << "activated";
+    const String recent = Existing("recent.fp3");
+    main->RecentRazaved->Add(recent);
+    const TPoint com = Middle(vclScreenRect(main).TopLeft(), vclMenuItemRect(main->mCom));
+    const TPoint client = main->ScreenToClient(com);
+    ASSERT_TRUE(XClick(main, client.x, client.y, 1));
+    ASSERT_TRUE(vclWaitFor([] { return !vclOpenMenuRect().IsEmpty(); }, 3000)) << "Общее opened";
+    const TRect comMenu = vclOpenMenuRect();
+    ASSERT_TRUE(XMoveMouse(Middle(comMenu.TopLeft(), vclMenuItemRect(main->mComRep))));
+    ASSERT_TRUE(vclWaitFor([&] { return vclOpenMenuRect().left >= comMenu.right - 10; }, 3000)) << "the submenu opened";
+    const TRect submenu = vclOpenMenuRect();
+    ASSERT_TRUE(XKeys("Right"));
+    vclProcessEvents(200);
+    const TRect open = vclOpenMenuRect();
+    EXPECT_TRUE(EqualRect(&open, &submenu)) << "the submenu still has the keys";
+    ASSERT_TRUE(XKeys("Return"));
+    EXPECT_TRUE(vclWaitFor([this] { return !main->Viewed.empty(); }, 3000));
+    EXPECT_EQ(main->Viewed, std::vector<String>{recent});
     main->Hide();
 }
 
