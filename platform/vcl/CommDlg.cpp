@@ -9,6 +9,7 @@
 #include "win/Gdi.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QDialog>
 #include <QDir>
 #include <QFileDialog>
@@ -107,6 +108,7 @@ public:
     void Close(bool accept);
     void PressAccept() { FFiles->accept(); }
     std::string AnswerQuestion(bool yes);
+    QStringList FileTypes() const;
     HWND Handle() const { return FHandle; }
     QRect StandardControls() const { return FFiles->geometry(); }
 
@@ -176,6 +178,8 @@ void VclFileDialogWindow::SetUpFiles(bool save) {
     FFiles->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     FFiles->setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     FFiles->setOption(QFileDialog::DontConfirmOverwrite, !(FOfn->Flags & OFN_OVERWRITEPROMPT));
+    // Each file type shows its description only, as the program gives it.
+    FFiles->setOption(QFileDialog::HideNameFilterDetails, true);
     if (FOfn->lpstrInitialDir && *FOfn->lpstrInitialDir) FFiles->setDirectory(QString::fromUtf8(FOfn->lpstrInitialDir));
     const QStringList filters = ToolkitFilters(FOfn->lpstrFilter);
     if (!filters.isEmpty()) {
@@ -248,6 +252,13 @@ std::string VclFileDialogWindow::AnswerQuestion(bool yes) {
         return text;
     }
     return std::string();
+}
+
+QStringList VclFileDialogWindow::FileTypes() const {
+    QStringList shown;
+    if (auto* types = FFiles->findChild<QComboBox*>(QStringLiteral("fileTypeCombo")))
+        for (int i = 0; i < types->count(); ++i) shown << types->itemText(i);
+    return shown;
 }
 
 // The chosen name goes into the caller's buffer with the offsets of its name and extension.
@@ -324,3 +335,10 @@ void vclFileDialogPressAccept() {
 }
 
 std::string vclFileDialogAnswerQuestion(bool yes) { return Running ? Running->AnswerQuestion(yes) : std::string(); }
+
+std::vector<std::string> vclFileDialogFileTypes() {
+    std::vector<std::string> types;
+    if (Running)
+        for (const QString& type : Running->FileTypes()) types.push_back(type.toStdString());
+    return types;
+}

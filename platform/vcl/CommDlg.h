@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 using LPOFNHOOKPROC = UINT_PTR (*)(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam);
 
@@ -120,6 +121,8 @@ void vclFileDialogClose(bool accept);
 // Pressing the dialog's Save (Open) button on the file named in it: the dialog's own checks run,
 // its replace question included.
 void vclFileDialogPressAccept();
+// The file types the dialog offers, as its list shows them.
+std::vector<std::string> vclFileDialogFileTypes();
 // The text of the question the dialog asks now (whether to replace a file), answered with "Да" or
 // "Нет"; empty when it asks none.
 std::string vclFileDialogAnswerQuestion(bool yes);

@@ -1,5 +1,6 @@
 #include "support/Harness.h"
 
+#include "vcl/CommDlg.h"
 #include "vcl/Dialogs.h"
 #include "vcl/SysUtils.h"
 
@@ -9,19 +10,19 @@ using DialogsTest = AppTest;
 
 }  // namespace
 
-TEST_F(DialogsTest, AFileTypeLineShowsItsPatternsOnce) {
+// The toolkit reads the patterns, separated by spaces, from the parentheses at the end of a line,
+// whatever the description before them holds.
+TEST_F(DialogsTest, AFileTypeLineEndsInItsPatternsForTheToolkit) {
     struct Case {
         const char* filter;
-        const char* shown;
+        const char* toolkit;
     } cases[] = {
-        {"Шаблон 4.x (*.fr3)|*.fr3", "Шаблон 4.x (*.fr3)"},
-        {"Все файлы (*.*)|*.*", "Все файлы (*.*)"},
+        {"Шаблон 4.x (*.fr3)|*.fr3", "Шаблон 4.x (*.fr3) (*.fr3)"},
         {"Отчёты|*.fp3;*.f3z", "Отчёты (*.fp3 *.f3z)"},
-        {"Отчёты (*.fp3; *.f3z)|*.fp3;*.f3z", "Отчёты (*.fp3 *.f3z)"},
-        {"Картинки (bmp)|*.bmp", "Картинки (bmp) (*.bmp)"},
-        {"Отчёт 4.x (*.fp3)|*.fp3|Все файлы|*.*", "Отчёт 4.x (*.fp3);;Все файлы (*.*)"},
+        {"Файлы отчетов 4.x (*.fp3,*.f3z)|*.fp3; *.f3z", "Файлы отчетов 4.x (*.fp3,*.f3z) (*.fp3 *.f3z)"},
+        {"Отчёт 4.x (*.fp3)|*.fp3|Все файлы|*.*", "Отчёт 4.x (*.fp3) (*.fp3);;Все файлы (*.*)"},
     };
-    for (const Case& c : cases) EXPECT_EQ(ToolkitFilter(c.filter), c.shown) << c.filter;
+    for (const Case& c : cases) EXPECT_EQ(ToolkitFilter(c.filter), c.toolkit) << c.filter;
 }
 
 TEST_F(DialogsTest, TheToolkitsOwnDialogsAndButtonsSpeakRussian) {
@@ -120,4 +121,26 @@ TEST_F(DialogsTest, TheDialogFunctionRefusesAStructureOfUnknownSize) {
     EXPECT_FALSE(GetOpenFileNameA(&ofn));
     EXPECT_EQ(CommDlgExtendedError(), CDERR_STRUCTSIZE);
     EXPECT_FALSE(GetSaveFileNameA(nullptr));
+}
+
+// Each filter shows the name the program gives it, whatever that name holds, and nothing more.
+TEST_F(DialogsTest, EachFileTypeShowsItsNameAsTheProgramGivesIt) {
+    struct Case {
+        const char* filter;
+        std::vector<std::string> shown;
+    } cases[] = {
+        {"Файлы отчетов 4.x (*.fp3,*.f3z)|*.fp3;*.f3z", {"Файлы отчетов 4.x (*.fp3,*.f3z)"}},
+        {"Отчёты|*.fp3;*.f3z", {"Отчёты"}},
+        {"Шаблон 4.x (*.fr3)|*.fr3|Все файлы (*.*)|*.*", {"Шаблон 4.x (*.fr3)", "Все файлы (*.*)"}},
+    };
+    for (const Case& c : cases) {
+        TOpenDialog dialog(nullptr);
+        dialog.SetFilter(c.filter);
+        std::vector<std::string> shown;
+        RunDialog(dialog, [&] {
+            shown = vclFileDialogFileTypes();
+            vclFileDialogClose(false);
+        });
+        EXPECT_EQ(shown, c.shown) << c.filter;
+    }
 }
