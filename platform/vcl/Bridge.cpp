@@ -786,11 +786,13 @@ void vclBringFormToFront(VclWidget* form) {
 
 void vclSetFormModal(VclWidget* form, bool modal) { form->setWindowModality(modal ? Qt::ApplicationModal : Qt::NonModal); }
 
-void vclStandOverActiveWindow(QWidget* dialog) {
-    QWidget* active = QApplication::activeWindow();
-    if (!active || !active->windowHandle()) return;
+void vclStandModalOverTopWindow(QWidget* dialog) {
+    dialog->setWindowModality(Qt::ApplicationModal);
+    QWidget* top = QApplication::activeModalWidget();
+    if (!top) top = QApplication::activeWindow();
+    if (!top || !top->windowHandle()) return;
     dialog->winId();
-    if (QWindow* window = dialog->windowHandle()) window->setTransientParent(active->windowHandle());
+    if (QWindow* window = dialog->windowHandle()) window->setTransientParent(top->windowHandle());
 }
 
 bool vclRestoredClientRect(VclWidget* form, TRect& rect) {

@@ -134,7 +134,7 @@ VclFileDialogWindow* Running = nullptr;
 VclFileDialogWindow::VclFileDialogWindow(OPENFILENAMEA* ofn, bool save) : FOfn(ofn), FOuter(Running) {
     setWindowTitle(ofn->lpstrTitle && *ofn->lpstrTitle ? QString::fromUtf8(ofn->lpstrTitle)
                                                        : (save ? QStringLiteral("Сохранить как") : QStringLiteral("Открыть")));
-    vclStandOverActiveWindow(this);
+    vclStandModalOverTopWindow(this);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
