@@ -194,6 +194,11 @@ Qt::CursorShape CursorShapeOf(TCursor cursor);
 // since the window manager reads the modal state as the window is mapped.
 void vclStandModalOverTopWindow(QWidget* dialog);
 
+// From now on a pop-up of the toolkit (a menu, a drop-down list, the list of suggestions under a
+// text field) closes when the window it belongs to hides: left open, it would keep the keys and
+// the mouse from every window.
+void vclClosePopupsWithTheirWindows();
+
 // A toolkit window with a handle of the system that controls may stand in (ParentWindow). When it
 // goes (widget null), the controls' windows in it are kept hidden until they are placed again.
 void vclSetForeignWindow(HWND handle, QWidget* widget);

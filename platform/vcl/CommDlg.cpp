@@ -15,6 +15,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QStandardPaths>
 #include <QUrl>
@@ -108,6 +109,7 @@ public:
     void Close(bool accept);
     void PressAccept() { FFiles->accept(); }
     std::string AnswerQuestion(bool yes);
+    QString TypedName() const;
     QStringList FileTypes() const;
     HWND Handle() const { return FHandle; }
     QRect StandardControls() const { return FFiles->geometry(); }
@@ -239,6 +241,7 @@ void VclFileDialogWindow::Select(const QString& fileName) {
 }
 
 void VclFileDialogWindow::Close(bool accept) {
+    if (!isVisible()) return;
     if (accept) FChosen = QString::fromStdString(FCurrent);
     done(accept && !FChosen.isEmpty() ? QDialog::Accepted : QDialog::Rejected);
 }
@@ -252,6 +255,11 @@ std::string VclFileDialogWindow::AnswerQuestion(bool yes) {
         return text;
     }
     return std::string();
+}
+
+QString VclFileDialogWindow::TypedName() const {
+    auto* edit = FFiles->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    return edit ? edit->text() : QString();
 }
 
 QStringList VclFileDialogWindow::FileTypes() const {
@@ -335,6 +343,10 @@ void vclFileDialogPressAccept() {
 }
 
 std::string vclFileDialogAnswerQuestion(bool yes) { return Running ? Running->AnswerQuestion(yes) : std::string(); }
+
+bool vclFileDialogActive() { return Running && Running->isActiveWindow(); }
+
+std::string vclFileDialogTypedName() { return Running ? Running->TypedName().toStdString() : std::string(); }
 
 std::vector<std::string> vclFileDialogFileTypes() {
     std::vector<std::string> types;

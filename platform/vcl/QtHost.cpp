@@ -35,6 +35,7 @@ void vclCreateToolkitApplication(int& argc, char** argv) {
     if (QCoreApplication::instance()) return;
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     SpeakRussian(new QApplication(argc, argv));
+    vclClosePopupsWithTheirWindows();
 }
 
 bool vclToolkitApplicationExists() { return QCoreApplication::instance() != nullptr; }
