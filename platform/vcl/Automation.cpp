@@ -319,6 +319,8 @@ TRect vclOpenMenuRect() {
 
 void vclChooseMenuItem(TMenuItem* item) { VclMenuItem::Of(item)->Action()->trigger(); }
 
+bool vclPopupOpen() { return QApplication::activePopupWidget() != nullptr; }
+
 void vclPost(std::function<void()> action) {
     QTimer::singleShot(0, QCoreApplication::instance(), std::move(action));
 }

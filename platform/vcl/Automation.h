@@ -91,6 +91,10 @@ void vclWindowManagerSetsState(TCustomForm* form, TWindowState state);
 // The state the form's window shows now.
 TWindowState vclShownWindowState(TCustomForm* form);
 
+// Whether a pop-up window of the toolkit is open now: a menu, a drop-down list, the list of
+// suggestions under a text field.
+bool vclPopupOpen();
+
 // Paints the control (and its children) into the bitmap, which takes the control's size.
 void vclPaintControl(TControl* control, TBitmap* bitmap);
 // When set, told of every control vclPaintControl has painted, with the bitmap.

@@ -786,11 +786,56 @@ void vclBringFormToFront(VclWidget* form) {
 
 void vclSetFormModal(VclWidget* form, bool modal) { form->setWindowModality(modal ? Qt::ApplicationModal : Qt::NonModal); }
 
-void vclStandOverActiveWindow(QWidget* dialog) {
-    QWidget* active = QApplication::activeWindow();
-    if (!active || !active->windowHandle()) return;
+void vclStandModalOverTopWindow(QWidget* dialog) {
+    dialog->setWindowModality(Qt::ApplicationModal);
+    QWidget* top = QApplication::activeModalWidget();
+    if (!top) top = QApplication::activeWindow();
+    if (!top || !top->windowHandle()) return;
     dialog->winId();
-    if (QWindow* window = dialog->windowHandle()) window->setTransientParent(active->windowHandle());
+    if (QWindow* window = dialog->windowHandle()) window->setTransientParent(top->windowHandle());
+}
+
+namespace {
+
+// The window a pop-up belongs to: its parent's, or that of the widget it takes the keys for (a
+// list of suggestions has no parent; its focus proxy is the text field), through pop-ups opened
+// from pop-ups.
+QWidget* OwnerWindowOf(QWidget* popup) {
+    QWidget* window = popup;
+    while (window && window->windowType() == Qt::Popup) {
+        QWidget* owner = window->parentWidget() ? window->parentWidget() : window->focusProxy();
+        window = owner ? owner->window() : nullptr;
+    }
+    return window;
+}
+
+// The toolkit leaves a pop-up open when its window goes by other means than the pop-up's own keys
+// (a list of suggestions whose Return accepts the dialog), and an open pop-up holds the keyboard
+// and the mouse.
+class PopupsCloseWithTheirWindow : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::Hide || !QApplication::activePopupWidget()) return false;
+        auto* window = qobject_cast<QWidget*>(watched);
+        if (window && window->isWindow() && window->windowType() != Qt::Popup) ClosePopupsOf(window);
+        return false;
+    }
+
+private:
+    static void ClosePopupsOf(QWidget* window) {
+        for (QWidget* popup : QApplication::topLevelWidgets())
+            if (popup->windowType() == Qt::Popup && popup->isVisible() && OwnerWindowOf(popup) == window) popup->hide();
+    }
+};
+
+}  // namespace
+
+void vclClosePopupsWithTheirWindows() {
+    QCoreApplication* app = QCoreApplication::instance();
+    app->installEventFilter(new PopupsCloseWithTheirWindow(app));
 }
 
 bool vclRestoredClientRect(VclWidget* form, TRect& rect) {

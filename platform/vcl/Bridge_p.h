@@ -187,9 +187,17 @@ int QtKeyFromVirtualKey(int vk);
 // The toolkit's shape for a cursor of the framework.
 Qt::CursorShape CursorShapeOf(TCursor cursor);
 
-// A dialog of the toolkit's own (a message box, a file dialog) stands over the active window and
-// stays with it, as the framework's do; the window does not own it.
-void vclStandOverActiveWindow(QWidget* dialog);
+// A dialog of the toolkit's own (a message box, a file dialog, the print dialog) is modal, for the
+// window manager too, and stands over the window on top and stays with it, as the framework's do;
+// that window does not own it. The window on top is the modal one shown last, else the active one:
+// the window system may not have told yet which one is active. Called before the dialog shows,
+// since the window manager reads the modal state as the window is mapped.
+void vclStandModalOverTopWindow(QWidget* dialog);
+
+// From now on a pop-up of the toolkit (a menu, a drop-down list, the list of suggestions under a
+// text field) closes when the window it belongs to hides: left open, it would keep the keys and
+// the mouse from every window.
+void vclClosePopupsWithTheirWindows();
 
 // A toolkit window with a handle of the system that controls may stand in (ParentWindow). When it
 // goes (widget null), the controls' windows in it are kept hidden until they are placed again.

@@ -9,11 +9,13 @@
 #include "win/Gdi.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QDialog>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QStandardPaths>
 #include <QUrl>
@@ -107,6 +109,8 @@ public:
     void Close(bool accept);
     void PressAccept() { FFiles->accept(); }
     std::string AnswerQuestion(bool yes);
+    QString TypedName() const;
+    QStringList FileTypes() const;
     HWND Handle() const { return FHandle; }
     QRect StandardControls() const { return FFiles->geometry(); }
 
@@ -132,7 +136,7 @@ VclFileDialogWindow* Running = nullptr;
 VclFileDialogWindow::VclFileDialogWindow(OPENFILENAMEA* ofn, bool save) : FOfn(ofn), FOuter(Running) {
     setWindowTitle(ofn->lpstrTitle && *ofn->lpstrTitle ? QString::fromUtf8(ofn->lpstrTitle)
                                                        : (save ? QStringLiteral("Сохранить как") : QStringLiteral("Открыть")));
-    vclStandOverActiveWindow(this);
+    vclStandModalOverTopWindow(this);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -176,6 +180,8 @@ void VclFileDialogWindow::SetUpFiles(bool save) {
     FFiles->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     FFiles->setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     FFiles->setOption(QFileDialog::DontConfirmOverwrite, !(FOfn->Flags & OFN_OVERWRITEPROMPT));
+    // Each file type shows its description only, as the program gives it.
+    FFiles->setOption(QFileDialog::HideNameFilterDetails, true);
     if (FOfn->lpstrInitialDir && *FOfn->lpstrInitialDir) FFiles->setDirectory(QString::fromUtf8(FOfn->lpstrInitialDir));
     const QStringList filters = ToolkitFilters(FOfn->lpstrFilter);
     if (!filters.isEmpty()) {
@@ -235,6 +241,7 @@ void VclFileDialogWindow::Select(const QString& fileName) {
 }
 
 void VclFileDialogWindow::Close(bool accept) {
+    if (!isVisible()) return;
     if (accept) FChosen = QString::fromStdString(FCurrent);
     done(accept && !FChosen.isEmpty() ? QDialog::Accepted : QDialog::Rejected);
 }
@@ -248,6 +255,18 @@ std::string VclFileDialogWindow::AnswerQuestion(bool yes) {
         return text;
     }
     return std::string();
+}
+
+QString VclFileDialogWindow::TypedName() const {
+    auto* edit = FFiles->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    return edit ? edit->text() : QString();
+}
+
+QStringList VclFileDialogWindow::FileTypes() const {
+    QStringList shown;
+    if (auto* types = FFiles->findChild<QComboBox*>(QStringLiteral("fileTypeCombo")))
+        for (int i = 0; i < types->count(); ++i) shown << types->itemText(i);
+    return shown;
 }
 
 // The chosen name goes into the caller's buffer with the offsets of its name and extension.
@@ -324,3 +343,14 @@ void vclFileDialogPressAccept() {
 }
 
 std::string vclFileDialogAnswerQuestion(bool yes) { return Running ? Running->AnswerQuestion(yes) : std::string(); }
+
+bool vclFileDialogActive() { return Running && Running->isActiveWindow(); }
+
+std::string vclFileDialogTypedName() { return Running ? Running->TypedName().toStdString() : std::string(); }
+
+std::vector<std::string> vclFileDialogFileTypes() {
+    std::vector<std::string> types;
+    if (Running)
+        for (const QString& type : Running->FileTypes()) types.push_back(type.toStdString());
+    return types;
+}

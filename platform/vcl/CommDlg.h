@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 using LPOFNHOOKPROC = UINT_PTR (*)(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam);
 
@@ -113,13 +114,19 @@ BOOL vclGetStandardControlsRect(HWND dialog, RECT* rect);
 
 // Driving a file dialog that runs now, for tests and scripts: whether it shows the places bar;
 // making a file the current one (the hook hears CDN_SELCHANGE); closing it as Open (Save) with
-// the file named in it, or as Cancel.
+// the file named in it, or as Cancel (a dialog that has closed already keeps its answer).
 bool vclFileDialogShowsPlaces();
 void vclFileDialogSelect(const char* fileName);
 void vclFileDialogClose(bool accept);
 // Pressing the dialog's Save (Open) button on the file named in it: the dialog's own checks run,
 // its replace question included.
 void vclFileDialogPressAccept();
+// Whether the dialog's window is the active one, which takes the keys.
+bool vclFileDialogActive();
+// The name in the dialog's file name field now, as typed there.
+std::string vclFileDialogTypedName();
+// The file types the dialog offers, as its list shows them.
+std::vector<std::string> vclFileDialogFileTypes();
 // The text of the question the dialog asks now (whether to replace a file), answered with "Да" or
 // "Нет"; empty when it asks none.
 std::string vclFileDialogAnswerQuestion(bool yes);

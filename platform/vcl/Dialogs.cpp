@@ -57,17 +57,8 @@ const char* OrNull(const String& text) { return text.empty() ? nullptr : text.c_
 String ToolkitFilter(const String& filter) {
     QStringList parts = QString::fromStdString(filter).split('|');
     QStringList entries;
-    for (int i = 0; i + 1 < parts.size(); i += 2) {
-        QString description = parts[i].trimmed();
-        const QStringList patterns = PatternList(parts[i + 1]);
-        // The toolkit reads the patterns, separated by spaces, from the parentheses at the end of
-        // the line; a description that ends with them already ("Text (*.txt)") shows them once.
-        const auto open = description.lastIndexOf('(');
-        if (description.endsWith(')') && open >= 0 &&
-            PatternList(description.mid(open + 1, description.size() - open - 2)) == patterns)
-            description = description.left(open).trimmed();
-        entries << QStringLiteral("%1 (%2)").arg(description, patterns.join(' '));
-    }
+    for (int i = 0; i + 1 < parts.size(); i += 2)
+        entries << QStringLiteral("%1 (%2)").arg(parts[i].trimmed(), PatternList(parts[i + 1]).join(' '));
     return entries.join(QStringLiteral(";;")).toStdString();
 }
 

@@ -105,7 +105,9 @@ public:
     bool Execute() override;
 };
 
-// Converts a filter of the framework ("Text|*.txt;*.log|All|*.*") to the toolkit's form.
+// Converts a filter of the framework ("Text|*.txt;*.log|All|*.*") to the toolkit's form: each
+// description as given, then its patterns in parentheses, where the toolkit reads them; a dialog
+// that hides those details shows the descriptions alone.
 String ToolkitFilter(const String& filter);
 
 // Platform: when set, file dialogs do not run; the hook answers them (true: the file name it set).

@@ -187,7 +187,7 @@ bool vclRunPrintDialog(TPrintDialog* owner, int& copies, TPrintRange& range, int
     printer.setDocName(QString::fromStdString(target->Title()));
     printer.setCopyCount(copies);
     QPrintDialog dialog(&printer);
-    vclStandOverActiveWindow(&dialog);
+    vclStandModalOverTopWindow(&dialog);
     dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, (owner->Options() & poPageNums) != 0);
     if (owner->MinPage() > 0 && owner->MaxPage() >= owner->MinPage()) dialog.setMinMax(owner->MinPage(), owner->MaxPage());

@@ -35,6 +35,7 @@ void vclCreateToolkitApplication(int& argc, char** argv) {
     if (QCoreApplication::instance()) return;
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     SpeakRussian(new QApplication(argc, argv));
+    vclClosePopupsWithTheirWindows();
 }
 
 bool vclToolkitApplicationExists() { return QCoreApplication::instance() != nullptr; }
@@ -81,7 +82,7 @@ int vclToolkitMessageBox(const String& text, const String& caption, UINT flags) 
     // Escape and the close box answer Cancel.
     if ((flags & 0xF) == MB_YESNOCANCEL) buttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
     QMessageBox box(icon, QString::fromStdString(caption), QString::fromStdString(text), buttons);
-    vclStandOverActiveWindow(&box);
+    vclStandModalOverTopWindow(&box);
     switch (box.exec()) {
     case QMessageBox::Cancel: return IDCANCEL;
     case QMessageBox::Yes: return IDYES;

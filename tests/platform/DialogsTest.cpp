@@ -1,7 +1,14 @@
 #include "support/Harness.h"
+#include "support/XDesktop.h"
 
+#include "vcl/Bridge_p.h"
+#include "vcl/CommDlg.h"
 #include "vcl/Dialogs.h"
 #include "vcl/SysUtils.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QWindow>
 
 namespace {
 
@@ -9,19 +16,19 @@ using DialogsTest = AppTest;
 
 }  // namespace
 
-TEST_F(DialogsTest, AFileTypeLineShowsItsPatternsOnce) {
+// The toolkit reads the patterns, separated by spaces, from the parentheses at the end of a line,
+// whatever the description before them holds.
+TEST_F(DialogsTest, AFileTypeLineEndsInItsPatternsForTheToolkit) {
     struct Case {
         const char* filter;
-        const char* shown;
+        const char* toolkit;
     } cases[] = {
-        {"Шаблон 4.x (*.fr3)|*.fr3", "Шаблон 4.x (*.fr3)"},
-        {"Все файлы (*.*)|*.*", "Все файлы (*.*)"},
+        {"Шаблон 4.x (*.fr3)|*.fr3", "Шаблон 4.x (*.fr3) (*.fr3)"},
         {"Отчёты|*.fp3;*.f3z", "Отчёты (*.fp3 *.f3z)"},
-        {"Отчёты (*.fp3; *.f3z)|*.fp3;*.f3z", "Отчёты (*.fp3 *.f3z)"},
-        {"Картинки (bmp)|*.bmp", "Картинки (bmp) (*.bmp)"},
-        {"Отчёт 4.x (*.fp3)|*.fp3|Все файлы|*.*", "Отчёт 4.x (*.fp3);;Все файлы (*.*)"},
+        {"Файлы отчетов 4.x (*.fp3,*.f3z)|*.fp3; *.f3z", "Файлы отчетов 4.x (*.fp3,*.f3z) (*.fp3 *.f3z)"},
+        {"Отчёт 4.x (*.fp3)|*.fp3|Все файлы|*.*", "Отчёт 4.x (*.fp3) (*.fp3);;Все файлы (*.*)"},
     };
-    for (const Case& c : cases) EXPECT_EQ(ToolkitFilter(c.filter), c.shown) << c.filter;
+    for (const Case& c : cases) EXPECT_EQ(ToolkitFilter(c.filter), c.toolkit) << c.filter;
 }
 
 TEST_F(DialogsTest, TheToolkitsOwnDialogsAndButtonsSpeakRussian) {
@@ -120,4 +127,119 @@ TEST_F(DialogsTest, TheDialogFunctionRefusesAStructureOfUnknownSize) {
     EXPECT_FALSE(GetOpenFileNameA(&ofn));
     EXPECT_EQ(CommDlgExtendedError(), CDERR_STRUCTSIZE);
     EXPECT_FALSE(GetSaveFileNameA(nullptr));
+}
+
+// Each filter shows the name the program gives it, whatever that name holds, and nothing more.
+TEST_F(DialogsTest, EachFileTypeShowsItsNameAsTheProgramGivesIt) {
+    struct Case {
+        const char* filter;
+        std::vector<std::string> shown;
+    } cases[] = {
+        {"Файлы отчетов 4.x (*.fp3,*.f3z)|*.fp3;*.f3z", {"Файлы отчетов 4.x (*.fp3,*.f3z)"}},
+        {"Отчёты|*.fp3;*.f3z", {"Отчёты"}},
+        {"Шаблон 4.x (*.fr3)|*.fr3|Все файлы (*.*)|*.*", {"Шаблон 4.x (*.fr3)", "Все файлы (*.*)"}},
+    };
+    for (const Case& c : cases) {
+        TOpenDialog dialog(nullptr);
+        dialog.SetFilter(c.filter);
+        std::vector<std::string> shown;
+        RunDialog(dialog, [&] {
+            shown = vclFileDialogFileTypes();
+            vclFileDialogClose(false);
+        });
+        EXPECT_EQ(shown, c.shown) << c.filter;
+    }
+}
+
+namespace {
+
+class DialogsUnderX : public DialogsTest {
+protected:
+    void SetUp() override {
+        DialogsTest::SetUp();
+        if (!UnderXServer()) GTEST_SKIP() << "needs a real X server";
+        manager = std::make_unique<WindowManager>();
+        ASSERT_TRUE(manager->Ready()) << "openbox runs";
+    }
+    std::unique_ptr<WindowManager> manager;
+};
+
+// The modal window shown last, as the window manager sees it: whether it is marked modal, and
+// whether it stands over the window.
+struct ShownModal {
+    bool Marked = false;
+    bool Over = false;
+};
+
+ShownModal ModalOnTop(QWidget* owner) {
+    ShownModal seen;
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal) return seen;
+    const unsigned long window = modal->winId();
+    seen.Marked = vclWaitFor(
+        [window] { return XProperty(window, "_NET_WM_STATE").find("_NET_WM_STATE_MODAL") != String::npos; }, 3000);
+    seen.Over = modal->windowHandle() && modal->windowHandle()->transientParent() == owner->windowHandle();
+    return seen;
+}
+
+}  // namespace
+
+// Every modal window of the program is marked modal for the window manager and stands over the
+// window it was opened from, so that no task bar or Alt+Tab puts that window above it.
+TEST_F(DialogsUnderX, EveryModalWindowIsModalForTheWindowManagerOverItsWindow) {
+    const String existing = Scratch.Write("x.txt", "x");
+    vclFileDialogHook = nullptr;
+    vclMessageBoxHook = nullptr;
+    vclPrintDialogHook = nullptr;
+    auto* owner = Construct<TForm>(Application);
+    owner->SetBounds(100, 100, 400, 300);
+    // Looks at the dialog that opens, then closes it.
+    const auto lookAt = [](QWidget* over, ShownModal* seen, const std::function<void()>& close) {
+        vclPost([=] {
+            *seen = ModalOnTop(over);
+            close();
+        });
+    };
+    const auto closeToolkitDialog = [] { static_cast<QDialog*>(QApplication::activeModalWidget())->reject(); };
+    AnswerModal([&](TCustomForm* form) {
+        EXPECT_TRUE(vclWaitFor([form] { return form->Active(); }, 5000)) << "the form is active";
+        QWidget* window = vclWidgetOf(form)->window();
+        ShownModal seen;
+        EXPECT_TRUE(vclWaitFor(
+            [form] {
+                return XProperty(vclNativeWindowId(form), "_NET_WM_STATE").find("_NET_WM_STATE_MODAL") != String::npos;
+            },
+            3000))
+            << "the form";
+        TOpenDialog open(nullptr);
+        lookAt(window, &seen, [] { vclFileDialogClose(false); });
+        open.Execute();
+        EXPECT_TRUE(seen.Marked && seen.Over) << "the open dialog";
+        TSaveDialog save(nullptr);
+        save.SetOptions(save.Options() | ofOverwritePrompt);
+        save.SetInitialDir(Scratch.Path());
+        lookAt(window, &seen, [&] {
+            ShownModal question;
+            vclFileDialogSelect(existing.c_str());
+            vclPost([&] {
+                question = ModalOnTop(QApplication::activeModalWidget()->parentWidget()->window());
+                vclFileDialogAnswerQuestion(false);
+            });
+            vclFileDialogPressAccept();
+            EXPECT_TRUE(question.Marked && question.Over) << "the replace question";
+            vclFileDialogClose(false);
+        });
+        save.Execute();
+        EXPECT_TRUE(seen.Marked && seen.Over) << "the save dialog";
+        lookAt(window, &seen, closeToolkitDialog);
+        Application->MessageBox("Текст", "Заголовок", MB_OK);
+        EXPECT_TRUE(seen.Marked && seen.Over) << "a message box";
+        TPrintDialog print(nullptr);
+        lookAt(window, &seen, closeToolkitDialog);
+        print.Execute();
+        EXPECT_TRUE(seen.Marked && seen.Over) << "the print dialog";
+        form->SetModalResult(mrCancel);
+    });
+    owner->ShowModal();
+    delete owner;
 }

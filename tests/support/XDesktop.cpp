@@ -161,3 +161,10 @@ bool XDrag(TControl* control, int x, int y, TPoint releaseAt) {
                                 std::to_string(releaseAt.y) + " mouseup 1 >/dev/null 2>&1";
     return std::system(command.c_str()) == 0;
 }
+
+bool XType(const String& text, int delayMs) {
+    const std::string command = "xdotool type --delay " + std::to_string(delayMs) + " '" + text + "' >/dev/null 2>&1";
+    return std::system(command.c_str()) == 0;
+}
+
+bool XKey(const String& key) { return std::system(("xdotool key " + key + " >/dev/null 2>&1").c_str()) == 0; }

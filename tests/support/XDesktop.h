@@ -86,3 +86,9 @@ bool XKeys(const String& keys);
 // A press of the left button at the control's client point, the mouse moved to the screen point
 // and the button let go there, made by the X server; answers whether it was made.
 bool XDrag(TControl* control, int x, int y, TPoint releaseAt);
+
+// Keys the X server sends to the window that has the keyboard (xdotool), as a person would press
+// them: the text typed a character every delay, or a key named as xdotool names it ("Return",
+// "ctrl+a"); answers whether they were sent.
+bool XType(const String& text, int delayMs);
+bool XKey(const String& key);
