@@ -8,26 +8,41 @@
 // resident size since it started. The document of page pictures is made by a 4.x viewer showing
 // the pages, which copies them into its second report for the export; the same viewer's PDF export
 // is measured too, for an export on the same road. Goal: each peak within 2 times the PDF's.
+// Then reports of one photograph on every page (a firm's logo), 2,000 and 10,000 pages of the
+// register, each page's picture named from the picture cache as the 4.x generator writes them: the
+// 4.x viewer opens the file, makes every page and exports it to PDF and to GIF through its own
+// buttons' code, each in a fresh process (--picture-export KIND FILE). Goal: each export's peak
+// within 700 MB, the PDF under 50 MB.
 #include "bench/BenchStart.h"
 #include "bench/MedianReporter.h"
+#include "bench/Opening.h"
 #include "bench/ScratchFolder.h"
+#include "report/Fr3Format.h"
 #include "report/ReportExport.h"
 #include "report/ReportSamples.h"
+#include "vcl/Classes.h"
 #include "vcl/Forms.h"
+#include "vcl/Graphics.h"
+#include "vcl/Jpeg.h"
 #include "win/Windows.h"
 #include "workbench/Frvm4Fm.h"
 #include "workbench/MFm.h"
 
 #include <benchmark/benchmark.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <random>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -170,6 +185,153 @@ void PrintPeaks() {
     PrintPeaks("picture RTF", "pictures", "the viewer's PDF", "viewer-pdf");
 }
 
+// ---- One picture on every page ------------------------------------------------------------------
+
+constexpr int kPicturePages = 2000;
+constexpr double kPicturePeakGoalMb = 700;
+constexpr double kPicturePdfGoalMb = 50;
+
+// A photograph-like picture: a colour gradient with grain, 1280 x 960 pixels, as a BMP file.
+std::string GrainyBmp() {
+    const int width = 1280, height = 960;
+    const int row = (width * 3 + 3) / 4 * 4;
+    std::string bmp(54 + static_cast<std::size_t>(row) * height, '\0');
+    auto put = [&](std::size_t at, std::uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i) bmp[at + static_cast<std::size_t>(i)] = static_cast<char>(value >> (8 * i));
+    };
+    bmp[0] = 'B';
+    bmp[1] = 'M';
+    put(2, static_cast<std::uint32_t>(bmp.size()), 4);
+    put(10, 54, 4);
+    put(14, 40, 4);
+    put(18, width, 4);
+    put(22, height, 4);
+    put(26, 1, 2);
+    put(28, 24, 2);
+    std::mt19937 random(11);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const std::size_t at = 54 + static_cast<std::size_t>(y) * row + static_cast<std::size_t>(x) * 3;
+            const int grain = static_cast<int>(random() % 41) - 20;
+            const int base[] = {x * 255 / width, y * 255 / height, (x + y) * 255 / (width + height)};
+            for (int c = 0; c < 3; ++c) bmp[at + static_cast<std::size_t>(c)] = static_cast<char>(std::clamp(base[c] + grain, 0, 255));
+        }
+    return bmp;
+}
+
+// The photograph as a JPEG file of about 443 KB.
+std::vector<std::uint8_t> Photo() {
+    TMemoryStream stream;
+    const std::string bmp = GrainyBmp();
+    stream.Write(bmp.data(), static_cast<int>(bmp.size()));
+    stream.SetPosition(0);
+    TBitmap bitmap;
+    bitmap.LoadFromStream(&stream);
+    TJPEGImage jpeg;
+    jpeg.SetCompressionQuality(88);
+    jpeg.Assign(&bitmap);
+    return jpeg.Data();
+}
+
+// The register with the photograph below each page's rows, written as a prepared report: the
+// pictures are unnamed, so each page's picture is written whole, naming its picture in the cache.
+std::string PictureReport(int pages) {
+    TReportDocument document = ReportSamples::LongReport(pages);
+    const std::vector<std::uint8_t> photo = Photo();
+    for (TReportPage& page : document.Pages) {
+        auto picture = std::make_unique<TReportPicture>();
+        picture->Bounds = {0, 540, 200, 150};
+        picture->Image = photo;
+        page.Add(std::move(picture));
+    }
+    return SaveFr3(document, fkPrepared, "pictures.fp3");
+}
+
+// The report's file, written once by a child process, so that making it is not counted in any
+// process that measures.
+const std::string& PictureReportFile(int pages) {
+    static std::map<int, std::string> files;
+    auto file = files.find(pages);
+    if (file != files.end()) return file->second;
+    const std::string path = Folder() + "/pictures" + std::to_string(pages) + ".fp3";
+    const pid_t child = fork();
+    if (child == 0) {
+        std::ofstream(path, std::ios::binary) << PictureReport(pages);
+        _exit(0);
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        std::fprintf(stderr, "cannot make %s\n", path.c_str());
+    return files.emplace(pages, path).first->second;
+}
+
+// What --picture-export runs in the fresh process: the 4.x viewer opens the file and makes every
+// page, then exports it as its PDF or GIF button does; it tells the resident size with the pages
+// made, the export's peak, its time in seconds and the exported file's size in bytes.
+int PictureExportAlone(const std::string& kind, const std::string& file) {
+    TfmFrvm4* viewer = NewViewer(TReportDocument());
+    viewer->ReadPages(file);
+    for (const TReportPage& page : viewer->frDes->PreviewPages()->Document().Pages) page.Objects();
+    const long madeKb = StatusKb("VmRSS:");
+    const auto start = std::chrono::steady_clock::now();
+    if (kind == "pdf") viewer->ExportReport(3);
+    else if (kind == "gif") viewer->ExportReport(4);
+    else return 2;
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const auto bytes = std::filesystem::file_size(Folder() + "/export__." + kind);
+    std::printf("%ld %ld %.3f %llu\n", madeKb, StatusKb("VmHWM:"), seconds, static_cast<unsigned long long>(bytes));
+    return 0;
+}
+
+struct PictureExport {
+    double MadeMb = -1, PeakMb = -1, Seconds = -1, SizeMb = -1;
+};
+std::map<std::string, PictureExport> pictureExports;  // by kind and pages, "pdf/2000"
+
+void BM_PictureExport(benchmark::State& state, const std::string& kind) {
+    const int pages = static_cast<int>(state.range(0));
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    const std::string command =
+        "'" + self + "' --picture-export " + kind + " '" + PictureReportFile(pages) + "' 2>/dev/null";
+    for (auto _ : state) {
+        PictureExport result;
+        long madeKb = -1, peakKb = -1;
+        unsigned long long bytes = 0;
+        FILE* pipe = popen(command.c_str(), "r");
+        const bool read = pipe && std::fscanf(pipe, "%ld %ld %lf %llu", &madeKb, &peakKb, &result.Seconds, &bytes) == 4;
+        if (!pipe || pclose(pipe) != 0 || !read) {
+            state.SkipWithError("the export's process failed");
+            return;
+        }
+        result.MadeMb = static_cast<double>(madeKb) / 1024;
+        result.PeakMb = static_cast<double>(peakKb) / 1024;
+        result.SizeMb = static_cast<double>(bytes) / (1 << 20);
+        state.counters["made_MB"] = result.MadeMb;
+        state.counters["peak_MB"] = result.PeakMb;
+        state.counters["export_s"] = result.Seconds;
+        state.counters["file_MB"] = result.SizeMb;
+        pictureExports[kind + "/" + std::to_string(pages)] = result;
+    }
+}
+
+void ConfigurePictureExport(benchmark::internal::Benchmark* benchmark) {
+    benchmark->Arg(kPicturePages)->Arg(5 * kPicturePages)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+}
+
+void PrintPictureExports() {
+    for (const auto& [name, e] : pictureExports) {
+        const bool pdf = name.rfind("pdf/", 0) == 0;
+        const bool met = e.PeakMb <= kPicturePeakGoalMb && (!pdf || e.SizeMb < kPicturePdfGoalMb);
+        std::printf("Picture report %-10s pages made %6.0f MB, export peak %6.0f MB, %7.1f s, file %7.1f MB  goal peak "
+                    "at most %.0f MB%s: %s\n",
+                    name.c_str(), e.MadeMb, e.PeakMb, e.Seconds, e.SizeMb, kPicturePeakGoalMb,
+                    pdf ? ", PDF under 50 MB" : "", met ? "met" : "not met");
+    }
+}
+
+BENCHMARK_CAPTURE(BM_PictureExport, Pdf, std::string("pdf"))->Apply(ConfigurePictureExport);
+BENCHMARK_CAPTURE(BM_PictureExport, Gif, std::string("gif"))->Apply(ConfigurePictureExport);
+
 void Configure(benchmark::internal::Benchmark* benchmark) {
     benchmark->Unit(benchmark::kMillisecond)->MinTime(1)->UseRealTime()->Repetitions(3)->DisplayAggregatesOnly(true);
 }
@@ -191,12 +353,18 @@ int main(int argc, char** argv) {
         if (!StartBenchmarks(alone, argv)) return 1;
         return ExportAlone(argv[2], std::atoi(argv[3]));
     }
+    if (argc == 4 && std::string(argv[1]) == "--picture-export") {
+        int alone = 1;
+        if (!StartBenchmarks(alone, argv)) return 1;
+        return PictureExportAlone(argv[2], argv[3]);
+    }
     if (!StartBenchmarks(argc, argv)) return 1;
     Pages().Pages.front().Objects();
     MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     PrintPeaks();
+    PrintPictureExports();
     auto pdf = reporter.Median.find("BM_ExportPdf");
     if (pdf == reporter.Median.end()) return reporter.Failed ? 1 : 0;
     std::printf("\n%d pages on %ld cores, against the PDF (%.0f ms):\n", kPages, sysconf(_SC_NPROCESSORS_ONLN), pdf->second);

@@ -43,8 +43,9 @@ TReportDocument Pictures(int pages, std::size_t bytes) {
         auto picture = std::make_unique<TReportPicture>();
         picture->Name = "Picture" + std::to_string(p + 1);
         picture->Bounds = {0, 0, 600, 800};
-        picture->Image.resize(bytes);
-        for (auto& byte : picture->Image) byte = static_cast<std::uint8_t>(random());
+        std::vector<std::uint8_t> image(bytes);
+        for (auto& byte : image) byte = static_cast<std::uint8_t>(random());
+        picture->Image = std::move(image);
         page.Add(std::move(picture));
     }
     return document;

@@ -2556,11 +2556,11 @@ private:
         if (picture.Image == static_cast<const TReportPicture&>(baseline).Image) return;
         if (FKind == fkPrepared) {
             SetProp(props, "ImageIndex", IntToStr(CacheIndex(picture.Image)));
-        } else if (picture.Image.empty()) {
+        } else if (picture.Image.Empty()) {
             props.erase(std::remove_if(props.begin(), props.end(), [](const auto& p) { return p.first == "Picture.PropData"; }),
                         props.end());
         } else {
-            SetProp(props, "Picture.PropData", PictureToPropData(picture.Image));
+            SetProp(props, "Picture.PropData", PictureToPropData(picture.Image.Bytes()));
         }
     }
 
@@ -2728,8 +2728,11 @@ private:
         return name ? *name : String();
     }
 
-    int CacheIndex(const std::vector<std::uint8_t>& image) {
-        if (image.empty()) return 0;
+    int CacheIndex(const TReportImage& image) {
+        if (image.Empty()) return 0;
+        // Objects that show one picture share it: they find it without their bytes compared.
+        for (std::size_t i = 0; i < FPictures.size(); ++i)
+            if (FPictures[i].Shares(image)) return static_cast<int>(i) + 1;
         for (std::size_t i = 0; i < FPictures.size(); ++i)
             if (FPictures[i] == image) return static_cast<int>(i) + 1;
         FPictures.push_back(image);
@@ -2740,7 +2743,7 @@ private:
         FXml.Start("picturecache");
         for (const auto& picture : FPictures) {
             FXml.Start("item");
-            FXml.Attribute("stream", ToHex(picture.data(), picture.size()));
+            FXml.Attribute("stream", ToHex(picture.Bytes().data(), picture.Bytes().size()));
             FXml.End();
         }
         FXml.End();

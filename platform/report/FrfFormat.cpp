@@ -1012,9 +1012,10 @@ std::string PicturePart(const TReportPicture& picture) {
     Writer w("");
     w.U8(static_cast<std::uint8_t>((picture.Stretched ? kPictureStretched : 0) |
                                    (picture.KeepAspectRatio ? kPictureKeepRatio : 0)));
-    w.U32(static_cast<std::uint32_t>(picture.Image.size()));
+    const std::vector<std::uint8_t>& image = picture.Image.Bytes();
+    w.U32(static_cast<std::uint32_t>(image.size()));
     String out = std::move(w.Out());
-    out.append(reinterpret_cast<const char*>(picture.Image.data()), picture.Image.size());
+    out.append(reinterpret_cast<const char*>(image.data()), image.size());
     return out;
 }
 
@@ -1025,8 +1026,8 @@ bool ReadPicturePart(const std::string& part, TReportPicture& picture) {
     for (int i = 0; i < 4; ++i) size |= static_cast<std::uint32_t>(static_cast<std::uint8_t>(part[1 + i])) << (8 * i);
     if (options > (kPictureStretched | kPictureKeepRatio) || size != part.size() - 5 || size > kReportMaxPictureBytes)
         return false;
-    picture.Image.assign(part.begin() + 5, part.end());
-    if (!picture.Image.empty() && picture.Format() == ifNone) return false;
+    picture.Image = std::vector<std::uint8_t>(part.begin() + 5, part.end());
+    if (!picture.Image.Empty() && picture.Format() == ifNone) return false;
     picture.Stretched = (options & kPictureStretched) != 0;
     picture.KeepAspectRatio = (options & kPictureKeepRatio) != 0;
     return true;

@@ -1,13 +1,15 @@
 // PDF through the toolkit's PDF writer: the renderer draws each page onto it, so text stays text
-// in the fonts it was drawn with, which the writer embeds. The writer knows only a title and a
-// creator: the whole document information is appended as an incremental update.
+// in the fonts it was drawn with, which the writer embeds, and a picture shown on many pages is
+// one image of the file. The writer's output goes to the file as the pages are drawn. The writer
+// knows only a title and a creator: the whole document information is appended as an incremental
+// update.
 #include "report/ReportExport_p.h"
 
 #include "report/ReportFiles.h"
 #include "report/ReportRenderer.h"
 #include "win/Gdi_p.h"
 
-#include <QBuffer>
+#include <QIODevice>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -15,6 +17,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
+#include <string>
 #include <string_view>
 
 using namespace report_export;
@@ -60,26 +64,71 @@ long NumberAfter(std::string_view text, std::string_view key) {
     return std::strtol(std::string(text.substr(at + key.size(), 24)).c_str(), nullptr, 10);
 }
 
+// The writer's output on its way to the file: handed on as it comes, with what the document
+// information needs kept, its head (where the writer puts its information dictionary) and its tail
+// (its trailer). A failed write is raised again once the writer is done with the device.
+class PdfOutput : public QIODevice {
+public:
+    explicit PdfOutput(const TFileWriter& write) : FWrite(write) { open(QIODevice::WriteOnly); }
+    bool isSequential() const override { return true; }
+    bool Failed() const { return static_cast<bool>(FFailure); }
+    void RaiseFailure() const {
+        if (FFailure) std::rethrow_exception(FFailure);
+    }
+    std::string_view Head() const { return FHead; }
+    std::string_view Tail() const { return FTail; }
+    std::size_t Written() const { return FWritten; }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override {
+        if (FFailure) return -1;
+        try {
+            FWrite(data, static_cast<std::size_t>(size));
+        } catch (...) {
+            FFailure = std::current_exception();
+            return -1;
+        }
+        const std::string_view piece(data, static_cast<std::size_t>(size));
+        if (FHead.size() < kKept) FHead.append(piece.substr(0, kKept - FHead.size()));
+        FTail.append(piece);
+        if (FTail.size() > 2 * kKept) FTail.erase(0, FTail.size() - kKept);
+        FWritten += piece.size();
+        return size;
+    }
+
+private:
+    // Far more than the writer's information dictionary and trailer take.
+    static constexpr std::size_t kKept = 64 * 1024;
+    const TFileWriter& FWrite;
+    std::exception_ptr FFailure;
+    std::string FHead, FTail;
+    std::size_t FWritten = 0;
+};
+
 // Replaces the writer's information dictionary by one with every field of options, keeping the
 // producer and the creation date it wrote: the update to append to the writer's document, a new
 // version of the same object, a cross-reference section for it and a trailer that points back to
 // the writer's.
-std::string DocumentInfoUpdate(std::string_view pdf, const TPdfExportOptions& options, const String& fileName) {
-    const std::size_t trailerAt = pdf.rfind("trailer");
-    const std::size_t startAt = pdf.rfind("startxref");
-    const long info = NumberAfter(pdf.substr(trailerAt == std::string_view::npos ? 0 : trailerAt), "/Info");
-    const long previous = NumberAfter(pdf.substr(startAt == std::string_view::npos ? 0 : startAt), "startxref");
-    const std::size_t dictOpen = trailerAt == std::string_view::npos ? trailerAt : pdf.find("<<", trailerAt);
-    const std::size_t dictClose = startAt == std::string_view::npos ? startAt : pdf.rfind(">>", startAt);
+std::string DocumentInfoUpdate(const PdfOutput& written, const TPdfExportOptions& options, const String& fileName) {
+    const std::string_view tail = written.Tail();
+    const std::size_t trailerAt = tail.rfind("trailer");
+    const std::size_t startAt = tail.rfind("startxref");
+    const long info = NumberAfter(tail.substr(trailerAt == std::string_view::npos ? 0 : trailerAt), "/Info");
+    const long previous = NumberAfter(tail.substr(startAt == std::string_view::npos ? 0 : startAt), "startxref");
+    const std::size_t dictOpen = trailerAt == std::string_view::npos ? trailerAt : tail.find("<<", trailerAt);
+    const std::size_t dictClose = startAt == std::string_view::npos ? startAt : tail.rfind(">>", startAt);
     const std::string objectHead = "\n" + std::to_string(info) + " 0 obj";
-    const std::size_t objectAt = pdf.find(objectHead);
+    std::string_view holder = written.Head();
+    std::size_t objectAt = holder.find(objectHead);
+    if (objectAt == std::string_view::npos) objectAt = (holder = tail).find(objectHead);
     if (trailerAt == std::string_view::npos || startAt < trailerAt || info <= 0 || previous <= 0 || dictOpen > dictClose ||
         objectAt == std::string_view::npos)
         ReportWriteFail(fileName, "не удалось записать сведения о документе PDF");
-    const std::string_view oldInfo = pdf.substr(objectAt, pdf.find("endobj", objectAt) - objectAt);
+    const std::string_view oldInfo = holder.substr(objectAt, holder.find("endobj", objectAt) - objectAt);
 
     std::string update = "\n";
-    const std::size_t offset = pdf.size() + update.size();
+    const std::size_t offset = written.Written() + update.size();
     update += std::to_string(info) + " 0 obj\n<<\n";
     const std::pair<const char*, const String*> fields[] = {
         {"/Title ", &options.Title}, {"/Author ", &options.Author}, {"/Subject ", &options.Subject}, {"/Creator ", &options.Creator}};
@@ -90,47 +139,51 @@ std::string DocumentInfoUpdate(std::string_view pdf, const TPdfExportOptions& op
         if (!literal.empty()) update += std::string(key) + " " + literal + "\n";
     }
     update += ">>\nendobj\n";
-    const std::size_t xrefAt = pdf.size() + update.size();
+    const std::size_t xrefAt = written.Written() + update.size();
     char entry[21];
     std::snprintf(entry, sizeof entry, "%010zu 00000 n\r\n", offset);
     update += "xref\n" + std::to_string(info) + " 1\n" + entry;
     update += "trailer\n<<\n/Prev " + std::to_string(previous) + "\n";
-    update += pdf.substr(dictOpen + 2, dictClose - dictOpen - 2);
+    update += tail.substr(dictOpen + 2, dictClose - dictOpen - 2);
     update += ">>\nstartxref\n" + std::to_string(xrefAt) + "\n%%EOF\n";
     return update;
+}
+
+// Draws the pages onto the writer as they come, until a write fails.
+void DrawPages(const TReportDocument& pages, PdfOutput& output, const TExportProgress& progress, const String& fileName) {
+    QPdfWriter writer(&output);
+    writer.setResolution(kResolution);
+    writer.setPageLayout(Layout(pages.Pages.front()));
+    QPainter painter;
+    if (!painter.begin(&writer)) ReportWriteFail(fileName, "не удалось начать документ PDF");
+    for (int i = 0; i < pages.PageCount() && !output.Failed(); ++i) {
+        Reached(progress, i + 1);
+        const TReportPage& page = pages.Pages[static_cast<std::size_t>(i)];
+        if (i > 0) {
+            writer.setPageLayout(Layout(page));
+            writer.newPage();
+        }
+        HDC dc = gdiCreatePainterDC(&painter);
+        {
+            TCanvas canvas;
+            canvas.SetHandle(dc);
+            TReportRenderer::DrawPage(&canvas, page, 0, 0, kResolution / 96.0, false);
+            canvas.SetHandle(nullptr);
+        }
+        gdiDeleteDC(dc);
+    }
+    painter.end();
 }
 
 }  // namespace
 
 void ExportPdf(const TReportDocument& pages, const String& fileName, const TPdfExportOptions& options) {
     if (pages.PageCount() == 0) ReportWriteFail(fileName, "в отчёте нет страниц");
-    QByteArray bytes;
-    {
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        QPdfWriter writer(&buffer);
-        writer.setResolution(kResolution);
-        writer.setPageLayout(Layout(pages.Pages.front()));
-        QPainter painter;
-        if (!painter.begin(&writer)) ReportWriteFail(fileName, "не удалось начать документ PDF");
-        for (int i = 0; i < pages.PageCount(); ++i) {
-            Reached(options.Progress, i + 1);
-            const TReportPage& page = pages.Pages[static_cast<std::size_t>(i)];
-            if (i > 0) {
-                writer.setPageLayout(Layout(page));
-                writer.newPage();
-            }
-            HDC dc = gdiCreatePainterDC(&painter);
-            {
-                TCanvas canvas;
-                canvas.SetHandle(dc);
-                TReportRenderer::DrawPage(&canvas, page, 0, 0, kResolution / 96.0, false);
-                canvas.SetHandle(nullptr);
-            }
-            gdiDeleteDC(dc);
-        }
-        painter.end();
-    }
-    const std::string_view pdf(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-    WriteExport(fileName, {pdf, DocumentInfoUpdate(pdf, options, fileName)});
+    WriteExport(fileName, [&](const TFileWriter& write) {
+        PdfOutput output(write);
+        DrawPages(pages, output, options.Progress, fileName);
+        output.RaiseFailure();
+        const std::string update = DocumentInfoUpdate(output, options, fileName);
+        write(update.data(), update.size());
+    });
 }

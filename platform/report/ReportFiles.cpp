@@ -582,7 +582,7 @@ private:
             }
             case rkPicture: {
                 const auto& picture = static_cast<const TReportPicture&>(object);
-                if (picture.Image.size() > kReportMaxPictureBytes)
+                if (picture.Image.Bytes().size() > kReportMaxPictureBytes)
                     Fail("рисунок больше " + IntToStr(kReportMaxPictureBytes) + " байт");
                 break;
             }

@@ -1,8 +1,11 @@
 #include "report/ReportModel.h"
 
+#include "vcl/Graphics_p.h"
 #include "vcl/SysUtils.h"
 
 #include <algorithm>
+#include <list>
+#include <mutex>
 
 namespace {
 
@@ -181,6 +184,101 @@ TImageFormat DetectImageFormat(const std::vector<std::uint8_t>& data) {
     if (data.size() >= 22 && at(0) == 0xD7 && at(1) == 0xCD && at(2) == 0xC6 && at(3) == 0x9A) return ifWMF;
     if (data.size() >= 18 && (at(0) == 1 || at(0) == 2) && at(1) == 0 && at(2) == 9 && at(3) == 0) return ifWMF;
     return ifNone;
+}
+
+// ---- TReportImage --------------------------------------------------------------------------------
+
+// The decoded pictures of all images kept within this many bytes of pixels (the most recently
+// used always stays): a report of many distinct pictures keeps only those being drawn.
+constexpr std::size_t kDecodedBudget = 256u << 20;
+
+struct TReportImage::Shared {
+    explicit Shared(std::vector<std::uint8_t> bytes) : Bytes(std::move(bytes)) {}
+    ~Shared() {
+        std::lock_guard lock(Recent().Lock);
+        DropDecoded();
+    }
+    Shared(const Shared&) = delete;
+    Shared& operator=(const Shared&) = delete;
+
+    // The decoded pictures, the most recently used first, and their pixels' bytes.
+    struct Recency {
+        std::mutex Lock;
+        std::list<Shared*> Used;
+        std::size_t Bytes = 0;
+    };
+    // Never destroyed: images of documents held in statics outlive every other static.
+    static Recency& Recent() {
+        static Recency* recent = new Recency;
+        return *recent;
+    }
+
+    // The decoded picture, made the most recently used; null when it is not decoded. Under the lock.
+    std::shared_ptr<const VclImage> Touch() {
+        if (!Image) return nullptr;
+        Recency& recent = Recent();
+        recent.Used.splice(recent.Used.begin(), recent.Used, Place);
+        return Image;
+    }
+    // Keeps the picture as the most recently used, and drops the least recently used ones beyond the
+    // budget. Under the lock.
+    void Keep(std::shared_ptr<const VclImage> image) {
+        Recency& recent = Recent();
+        Image = std::move(image);
+        recent.Used.push_front(this);
+        Place = recent.Used.begin();
+        recent.Bytes += PixelBytes(*Image);
+        while (recent.Bytes > kDecodedBudget && recent.Used.back() != this) recent.Used.back()->DropDecoded();
+    }
+    // Under the lock.
+    void DropDecoded() {
+        if (!Image) return;
+        Recency& recent = Recent();
+        recent.Bytes -= PixelBytes(*Image);
+        recent.Used.erase(Place);
+        Image.reset();
+    }
+    static std::size_t PixelBytes(const QImage& image) { return static_cast<std::size_t>(image.sizeInBytes()); }
+
+    const std::vector<std::uint8_t> Bytes;
+    std::mutex Decoding;  // one thread decodes, the others wait for its picture
+    std::shared_ptr<const VclImage> Image;  // decoded; under Recent().Lock
+    std::list<Shared*>::iterator Place;     // in Recent().Used while Image is set
+};
+
+TReportImage::TReportImage(std::vector<std::uint8_t> bytes) {
+    if (!bytes.empty()) FShared = std::make_shared<Shared>(std::move(bytes));
+}
+
+const std::vector<std::uint8_t>& TReportImage::Bytes() const {
+    static const std::vector<std::uint8_t> none;
+    return FShared ? FShared->Bytes : none;
+}
+
+bool TReportImage::operator==(const TReportImage& other) const {
+    return FShared == other.FShared || Bytes() == other.Bytes();
+}
+
+std::shared_ptr<const VclImage> TReportImage::Decoded() const {
+    if (!FShared) return std::make_shared<const VclImage>();
+    Shared::Recency& recent = Shared::Recent();
+    {
+        std::lock_guard lock(recent.Lock);
+        if (auto image = FShared->Touch()) return image;
+    }
+    std::lock_guard decoding(FShared->Decoding);
+    {
+        std::lock_guard lock(recent.Lock);
+        if (auto image = FShared->Touch()) return image;
+    }
+    QImage image;
+    const std::vector<std::uint8_t>& bytes = FShared->Bytes;
+    if (bytes.size() > static_cast<std::size_t>(INT32_MAX) || !image.loadFromData(bytes.data(), static_cast<int>(bytes.size())))
+        image = QImage();
+    auto decoded = std::make_shared<const VclImage>(image.convertToFormat(QImage::Format_RGB32));
+    std::lock_guard lock(recent.Lock);
+    FShared->Keep(decoded);
+    return decoded;
 }
 
 TReportBounds PlacedBounds(const TReportObject& object) {

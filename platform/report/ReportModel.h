@@ -313,6 +313,32 @@ enum TImageFormat { ifNone, ifPNG, ifJPEG, ifBMP, ifGIF, ifEMF, ifWMF };
 // The format by the leading bytes; ifNone for empty or unknown data.
 TImageFormat DetectImageFormat(const std::vector<std::uint8_t>& data);
 
+// The file bytes of a picture, held once however many objects show it: copies share the bytes and
+// the image decoded from them, both read-only, so a long report that shows one logo on every page
+// holds it once. Giving an object other bytes gives it a copy of its own; the others keep theirs.
+class TReportImage {
+public:
+    TReportImage() = default;
+    // Implicit: the bytes are the picture.
+    TReportImage(std::vector<std::uint8_t> bytes);
+
+    const std::vector<std::uint8_t>& Bytes() const;
+    bool Empty() const { return !FShared; }
+    // Whether the two hold one copy of the bytes (two empty images do).
+    bool Shares(const TReportImage& other) const { return FShared == other.FShared; }
+    // The same bytes, shared or not.
+    bool operator==(const TReportImage& other) const;
+
+    // The picture in the bitmaps' 32-bit pixels, decoded on first use and shared by every copy; a
+    // null image for bytes the toolkit cannot decode. Safe from several threads at once. Decoded
+    // pictures stay while they fit a budget, the least recently used leaving first.
+    std::shared_ptr<const VclImage> Decoded() const;
+
+private:
+    struct Shared;
+    std::shared_ptr<Shared> FShared;  // null: no picture
+};
+
 class TReportPicture : public TReportObject {
 public:
     TReportPicture() : TReportObject(rkPicture) {}
@@ -320,9 +346,9 @@ public:
     void AssignFields(const TReportObject& other) override { AssignAs<TReportPicture>(other); }
     bool Equals(const TReportObject& other) const override;
 
-    TImageFormat Format() const { return DetectImageFormat(Image); }
+    TImageFormat Format() const { return DetectImageFormat(Image.Bytes()); }
 
-    std::vector<std::uint8_t> Image;  // the file bytes of the picture; empty: none
+    TReportImage Image;  // the file bytes of the picture; empty: none
     bool Stretched = true;
     bool KeepAspectRatio = true;
     bool Center = false;
@@ -477,8 +503,8 @@ private:
     mutable std::shared_ptr<const TReportPageBuilder> FBuilder;
 };
 
-// The file bytes of the pictures a prepared report keeps once for all its pages.
-using TReportPictures = std::vector<std::vector<std::uint8_t>>;
+// The pictures a prepared report keeps once for all its pages, shared with the objects that show them.
+using TReportPictures = std::vector<TReportImage>;
 
 class TReportDocument {
 public:

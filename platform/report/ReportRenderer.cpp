@@ -599,18 +599,20 @@ void DrawShape(TCanvas* canvas, const TReportShape& shape, const TRect& r, doubl
 
 void DrawPicture(TCanvas* canvas, const TReportPicture& picture, const TRect& r, double zoom) {
     const TImageFormat format = picture.Format();
-    if (picture.Image.empty()) {
+    if (picture.Image.Empty()) {
         // A prepared page names a picture its file does not hold.
         if (const String* index = FindProp(picture.Props, "ImageIndex"); index && *index != "0")
             DrawPlaceholder(canvas, picture, r, "нет рисунка " + *index);
         return;
     }
-    QImage image;
-    if (format == ifEMF || format == ifWMF || format == ifNone ||
-        !image.loadFromData(picture.Image.data(), static_cast<int>(picture.Image.size())) || image.isNull()) {
+    // Every object showing the picture draws the one decoded image: a PDF then holds it once.
+    std::shared_ptr<const VclImage> decoded;
+    if (format != ifEMF && format != ifWMF && format != ifNone) decoded = picture.Image.Decoded();
+    if (!decoded || decoded->isNull()) {
         DrawPlaceholder(canvas, picture, r, format == ifEMF || format == ifWMF ? "метафайл" : "рисунок");
         return;
     }
+    const QImage& image = *decoded;
     TBitmap bitmap;
     bitmap.SetImage(image);
     TRect target = r;

@@ -6,6 +6,7 @@
 #include "win/Gdi_p.h"
 
 #include <QImage>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPolygon>
 
@@ -337,6 +338,17 @@ using namespace gdi;
 // ---------------------------------------------------------------------------------------------
 // Images
 
+namespace {
+
+// A device that takes a picture whole and scales it where it shows it: a PDF, and a printer, which
+// prints through one. It keeps every pixel, and holds a picture it is given again only once.
+bool takesWholePictures(HDC dc) {
+    QPainter* painter = painterOf(dc);
+    return painter && painter->paintEngine() && painter->paintEngine()->type() == QPaintEngine::Pdf;
+}
+
+}  // namespace
+
 BOOL gdiDrawImage(HDC dc, const RECT& dest, const QImage& image, const RECT& source, DWORD rop) {
     dc = validDC(dc);
     if (!dc) return FALSE;
@@ -355,6 +367,13 @@ BOOL gdiDrawImage(HDC dc, const RECT& dest, const QImage& image, const RECT& sou
     QRect d = deviceRect(dc, dest.left, dest.top, dest.right, dest.bottom);
     QRect src(QPoint(source.left, source.top), QPoint(source.right - 1, source.bottom - 1));
     if (d.isEmpty() || src.isEmpty()) return FALSE;
+    if (mode == QPainter::CompositionMode_Source && !image.hasAlphaChannel() && image.rect().contains(src) &&
+        takesWholePictures(dc)) {
+        Scope sc(dc);
+        if (!sc.p) return FALSE;
+        sc.p->drawImage(QRectF(d), image, QRectF(src));
+        return TRUE;
+    }
     if (d.size() == src.size()) {
         // Only what the source has is copied.
         const QRect inside = src & image.rect();

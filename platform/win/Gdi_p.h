@@ -29,7 +29,9 @@ void gdiDeleteDC(HDC dc);
 QPainter* gdiPainter(HDC dc);
 // The image the DC paints on (an image DC's, or a painter's image device); null otherwise.
 QImage* gdiImage(HDC dc);
-// Draws part of an image onto the DC with a ternary raster operation, stretching as needed.
+// Draws part of an image onto the DC with a ternary raster operation, stretching as needed. A PDF
+// (or a printer) is handed the image whole and scales it itself, so the same image drawn again
+// is one image of the document.
 BOOL gdiDrawImage(HDC dc, const RECT& dest, const QImage& image, const RECT& source, DWORD rop);
 // Draws part of an image leaving out the pixels of one colour.
 BOOL gdiDrawImageTransparent(HDC dc, const RECT& dest, const QImage& image, const RECT& source,

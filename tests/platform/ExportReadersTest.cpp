@@ -431,10 +431,8 @@ TReportDocument SignaturePage() {
     return document;
 }
 
-// A page (from 1) as LibreOffice prints a file, at 96 dpi.
-std::unique_ptr<TBitmap> PrintedPage(const ScratchDir& scratch, const String& file, int pageNo = 1) {
-    LibreOfficeText(scratch, file, "pdf", "pdf");
-    const String pdf = scratch.File("converted/" + ChangeFileExt(ExtractFileName(file), ".pdf"));
+// A page (from 1) of a PDF as poppler shows it at 96 dpi.
+std::unique_ptr<TBitmap> PdfPage(const ScratchDir& scratch, const String& pdf, int pageNo = 1) {
     const String page = IntToStr(pageNo);
     Output("pdftoppm -r 96 -png -f " + page + " -l " + page + " -singlefile " + Quoted(pdf) + " " +
            Quoted(scratch.File("printed")));
@@ -443,6 +441,12 @@ std::unique_ptr<TBitmap> PrintedPage(const ScratchDir& scratch, const String& fi
     auto bitmap = std::make_unique<TBitmap>();
     bitmap->Assign(picture.Bitmap());
     return bitmap;
+}
+
+// A page (from 1) as LibreOffice prints a file, at 96 dpi.
+std::unique_ptr<TBitmap> PrintedPage(const ScratchDir& scratch, const String& file, int pageNo = 1) {
+    LibreOfficeText(scratch, file, "pdf", "pdf");
+    return PdfPage(scratch, scratch.File("converted/" + ChangeFileExt(ExtractFileName(file), ".pdf")), pageNo);
 }
 
 // Whether a pixel near the place (within 3 pixels) passes the test.
@@ -553,6 +557,55 @@ TEST_F(ExportReadersPdf, TheDocumentInformationCarriesAuthorSubjectAndCreator) {
     EXPECT_NE(info.find("Producer:"), String::npos) << info;
     EXPECT_EQ(PdfPages(pdf.FileName()), pages.PageCount());
     EXPECT_NE(Output("pdftotext " + Quoted(pdf.FileName()) + " -").find("Счет"), String::npos);
+}
+
+// A picture shown on every page is one image of the PDF, at the picture's own size, and each page
+// shows it in its place.
+TEST_F(ExportReadersPdf, APictureOnEveryPageIsOneImageShownInItsPlaceOnEach) {
+    const TReportImage logo(ReportSamples::Logo());
+    TReportDocument pages;
+    for (int p = 0; p < 3; ++p) {
+        auto picture = std::make_unique<TReportPicture>();
+        picture->Bounds = {100, 200.0 + 100 * p, 64, 64};
+        picture->Image = logo;
+        pages.AddPage().Add(std::move(picture));
+    }
+    const String file = Scratch.File("logo.pdf");
+    ExportPdf(pages, file);
+    // pdfimages lists an image a line after two lines of heading: page, number, type, width,
+    // height ... and the object that holds it.
+    std::istringstream list(Output("pdfimages -list " + Quoted(file)));
+    std::set<String> objects;
+    int shown = 0;
+    String line;
+    for (int heading = 0; heading < 2 && std::getline(list, line); ++heading) {}
+    while (std::getline(list, line)) {
+        std::istringstream fields(line);
+        String page, number, type, object;
+        int width = 0, height = 0;
+        fields >> page >> number >> type >> width >> height;
+        for (int skip = 0; skip < 6; ++skip) fields >> object;
+        EXPECT_EQ(width, 64) << line;
+        EXPECT_EQ(height, 64) << line;
+        objects.insert(object);
+        ++shown;
+    }
+    EXPECT_EQ(shown, 3);
+    EXPECT_EQ(objects.size(), 1u);
+
+    const std::unique_ptr<TBitmap> third = PdfPage(Scratch, file, 3);
+    auto near = [](TColor colour) {
+        return [colour](TColor c) {
+            for (int shift : {0, 8, 16})
+                if (std::abs((c >> shift & 0xFF) - (colour >> shift & 0xFF)) > 32) return false;
+            return true;
+        };
+    };
+    const int left = static_cast<int>(10 * 96 / 25.4) + 100, top = static_cast<int>(10 * 96 / 25.4) + 400;
+    // The logo's orange centre, its blue corner, and the white paper beside it.
+    EXPECT_TRUE(Near(*third, left + 32, top + 32, near(RGB(245, 142, 30))));
+    EXPECT_TRUE(Near(*third, left + 3, top + 3, near(RGB(23, 66, 197))));
+    EXPECT_EQ(third->Canvas()->Pixels(left - 5, top + 32), clWhite);
 }
 
 INSTANTIATE_TEST_SUITE_P(ExportReaders, ExportReadersFiles, ::testing::ValuesIn(kSamples),

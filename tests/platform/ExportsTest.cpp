@@ -18,10 +18,12 @@
 
 #include <gif_lib.h>
 #include <sched.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -495,6 +497,99 @@ TEST_F(ExportFailures, AGifOfManyPagesIsWrittenAsItsFramesAreMade) {
     const auto whole = static_cast<off_t>(Scratch.Read("long.gif").size());
     EXPECT_GT(atLastPage, whole / 2);
     EXPECT_LT(atLastPage, whole);
+}
+
+// ---- PDF -----------------------------------------------------------------------------------------
+
+class PdfExport : public AppTest {};
+
+std::ptrdiff_t Occurrences(const String& text, const String& what) {
+    std::ptrdiff_t count = 0;
+    for (std::size_t at = text.find(what); at != String::npos; at = text.find(what, at + 1)) ++count;
+    return count;
+}
+
+// A page of one picture.
+void AddPicturePage(TReportDocument& pages, const TReportImage& image) {
+    auto picture = std::make_unique<TReportPicture>();
+    picture->Bounds = {20, 20, 64, 64};
+    picture->Image = image;
+    pages.AddPage().Add(std::move(picture));
+}
+
+// Pages that show one picture hold it once in the PDF, however many they are; a picture of other
+// bytes is an image of its own.
+TEST_F(PdfExport, APictureShownOnEveryPageIsOneImageOfTheFile) {
+    const TReportImage logo(ReportSamples::Logo());
+    TBitmap square;
+    square.SetSize(8, 8);
+    square.Canvas()->Brush()->SetColor(clRed);
+    square.Canvas()->FillRect(Rect(0, 0, 8, 8));
+    TMemoryStream bmp;
+    square.SaveToStream(&bmp);
+    const auto* bytes = static_cast<const std::uint8_t*>(bmp.Memory());
+    TReportDocument pages;
+    for (int p = 0; p < 30; ++p) AddPicturePage(pages, logo);
+    AddPicturePage(pages, TReportImage(std::vector<std::uint8_t>(bytes, bytes + bmp.Size())));
+    ExportPdf(pages, Scratch.File("logo.pdf"));
+    EXPECT_EQ(Occurrences(Scratch.Read("logo.pdf"), "/Subtype /Image"), 2);
+}
+
+// The number after the last occurrence of key in the text; -1 when there is none.
+long LastNumberAfter(const String& text, const String& key) {
+    const std::size_t at = text.rfind(key);
+    return at == String::npos ? -1 : std::strtol(text.c_str() + at + key.size(), nullptr, 10);
+}
+
+// A PDF of many pages goes to its file as the pages are drawn, never held whole: as the last page
+// is reached, the pages before it are in the file being written already. The document information
+// is appended after the writer's last byte, where the file's last cross-reference finds it.
+TEST_F(PdfExport, APdfOfManyPagesIsWrittenAsItsPagesAreDrawn) {
+    const TReportDocument pages = ReportSamples::LongReport(60);
+    off_t atLastPage = -1;
+    TPdfExportOptions options;
+    options.Author = "Orbelin";
+    options.Progress = [&](int pageNo) {
+        if (pageNo == pages.PageCount()) atLastPage = LargestFileOpenIn(Scratch.Path());
+    };
+    ExportPdf(pages, Scratch.File("long.pdf"), options);
+    const String pdf = Scratch.Read("long.pdf");
+    EXPECT_GT(atLastPage, static_cast<off_t>(pdf.size() / 2));
+    EXPECT_LT(atLastPage, static_cast<off_t>(pdf.size()));
+
+    const long xref = LastNumberAfter(pdf, "startxref\n");
+    ASSERT_GT(xref, 0);
+    ASSERT_EQ(pdf.compare(static_cast<std::size_t>(xref), 5, "xref\n"), 0);
+    const long info = std::strtol(pdf.c_str() + xref + 5, nullptr, 10);
+    const long offset = std::strtol(pdf.c_str() + pdf.find('\n', static_cast<std::size_t>(xref) + 5) + 1, nullptr, 10);
+    const String object = std::to_string(info) + " 0 obj";
+    ASSERT_EQ(pdf.compare(static_cast<std::size_t>(offset), object.size(), object), 0) << pdf.substr(static_cast<std::size_t>(offset), 40);
+    EXPECT_NE(pdf.find("/Author <FEFF004F007200620065006C0069006E>", static_cast<std::size_t>(offset)), String::npos);
+    EXPECT_GT(static_cast<std::size_t>(offset), 2 * 64 * 1024) << "the writer's information is far from its trailer";
+}
+
+// A write that fails half-way (the file system full) ends the export with the file's name in the
+// error: the older file stays whole and no temporary file is left.
+TEST_F(PdfExport, AWriteThatFailsHalfWayLeavesTheOlderFileWhole) {
+    Scratch.Write("full.pdf", "old contents");
+    rlimit was{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &was), 0);
+    const auto oldSignal = signal(SIGXFSZ, SIG_IGN);
+    const rlimit small{64 * 1024, was.rlim_max};
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    String error;
+    try {
+        ExportPdf(ReportSamples::LongReport(60), Scratch.File("full.pdf"));
+    } catch (const EReportError& e) {
+        error = e.what();
+    }
+    setrlimit(RLIMIT_FSIZE, &was);
+    signal(SIGXFSZ, oldSignal);
+    EXPECT_NE(error.find(Scratch.File("full.pdf")), String::npos) << error;
+    EXPECT_EQ(Scratch.Read("full.pdf"), "old contents");
+    std::vector<String> left;
+    for (const auto& entry : std::filesystem::directory_iterator(Scratch.Path())) left.push_back(entry.path().filename());
+    EXPECT_EQ(left, std::vector<String>{"full.pdf"});
 }
 
 // Runs killed while they wrote page files leave hidden temporaries, also of pages a later run does

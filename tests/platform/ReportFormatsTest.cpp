@@ -241,7 +241,7 @@ Scale=1
     EXPECT_EQ(PlacedBounds(box).Top, 102);
     const auto& picture = static_cast<const TReportPicture&>(*page.FindObject("Picture1"));
     EXPECT_EQ(picture.Format(), ifBMP);
-    EXPECT_EQ(picture.Image.size(), 16u);
+    EXPECT_EQ(picture.Image.Bytes().size(), 16u);
     const auto& line = static_cast<const TReportLine&>(*page.FindObject("Line1"));
     EXPECT_EQ(line.Frame.Color, clRed);  // a line's colour written as Color by older versions
     EXPECT_EQ(line.Frame.Width, 2);
@@ -646,6 +646,66 @@ TEST(ReportFormats, ObjectsMadeInCodeShareTheirSourceByName) {
         EXPECT_NE(pages.find(whole, first + 1), String::npos) << whole << " on the second page";
     }
     EXPECT_EQ(LoadFr3(saved, fkPrepared, "x"), document);
+}
+
+namespace {
+
+// The pictures of the document's pages, in page order.
+std::vector<TReportPicture*> PagePictures(const TReportDocument& document) {
+    std::vector<TReportPicture*> pictures;
+    for (const TReportPage& page : document.Pages)
+        ForEachObject(page.Objects(), [&](TReportObject& object) {
+            if (object.Kind() == rkPicture) pictures.push_back(static_cast<TReportPicture*>(&object));
+        });
+    return pictures;
+}
+
+std::ptrdiff_t Occurrences(const String& text, const String& what) {
+    std::ptrdiff_t count = 0;
+    for (std::size_t at = text.find(what); at != String::npos; at = text.find(what, at + 1)) ++count;
+    return count;
+}
+
+}  // namespace
+
+// A prepared report holds a picture shown on every page once, whether each page's object names it
+// in the picture cache or takes it from its source object: read, the objects share one copy of its
+// bytes. A change to one object's picture leaves the others alone, and written back the cache holds
+// each picture once.
+TEST(ReportFormats, ObjectsShowingOnePictureShareOneCopyOfIt) {
+    const std::vector<std::uint8_t> logo = ReportSamples::Logo();
+    const std::vector<std::uint8_t> other = Bytes({0xFF, 0xD8, 0xFF, 0xE0}, 300);
+    for (const char* name : {"", "Logo"}) {
+        SCOPED_TRACE(*name ? "taken from the source object" : "named in the cache on each page");
+        TReportDocument made;
+        for (int p = 0; p < 4; ++p) {
+            auto picture = std::make_unique<TReportPicture>();
+            picture->Name = name;
+            picture->Bounds = {0, 0, 64, 64};
+            picture->Image = logo;  // a copy of the bytes for each page
+            made.AddPage().Add(std::move(picture));
+        }
+        const String file = SaveFr3(made, fkPrepared, "x");
+        EXPECT_EQ(Occurrences(file, "<item "), 1);
+        TReportDocument read = LoadFr3(file, fkPrepared, "x");
+        std::vector<TReportPicture*> pictures = PagePictures(read);
+        ASSERT_EQ(pictures.size(), 4u);
+        for (const TReportPicture* picture : pictures) {
+            EXPECT_EQ(picture->Image.Bytes(), logo);
+            EXPECT_EQ(picture->Image.Bytes().data(), pictures[0]->Image.Bytes().data()) << "a copy of its own";
+        }
+
+        pictures[1]->Image = other;
+        for (std::size_t i : {0u, 2u, 3u}) EXPECT_EQ(pictures[i]->Image.Bytes(), logo) << i;
+        const String saved = SaveFr3(read, fkPrepared, "x");
+        EXPECT_EQ(Occurrences(saved, "<item "), 2);
+        const TReportDocument again = LoadFr3(saved, fkPrepared, "x");
+        EXPECT_EQ(again, read);
+        const std::vector<TReportPicture*> reread = PagePictures(again);
+        ASSERT_EQ(reread.size(), 4u);
+        EXPECT_EQ(reread[1]->Image.Bytes(), other);
+        EXPECT_EQ(reread[3]->Image.Bytes().data(), reread[0]->Image.Bytes().data());
+    }
 }
 
 // An inherited template's elements find the parent's objects by the rules the generator's files

@@ -1,8 +1,12 @@
 #include "report/ReportModel.h"
+#include "vcl/Graphics_p.h"
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
+
 #include <functional>
+#include <thread>
 
 namespace {
 
@@ -26,7 +30,7 @@ TReportDocument EveryKind() {
     page.Add(std::move(shape));
     auto picture = std::make_unique<TReportPicture>();
     picture->Name = "Picture1";
-    picture->Image = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0};
+    picture->Image = std::vector<std::uint8_t>{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0};
     page.Add(std::move(picture));
     TReportPage& second = document.AddPage();
     second.Name = "Page2";
@@ -94,7 +98,10 @@ TEST(ReportModel, EveryFieldTakesPartInEquality) {
         {"check colour", [](TReportDocument& d) { Obj<TReportCheckBox>(d, "Check1").CheckColor = clRed; }},
         {"diagonal", [](TReportDocument& d) { Obj<TReportLine>(d, "Line1").Diagonal = true; }},
         {"shape", [](TReportDocument& d) { Obj<TReportShape>(d, "Shape1").Shape = skEllipse; }},
-        {"image", [](TReportDocument& d) { Obj<TReportPicture>(d, "Picture1").Image.back() = 1; }},
+        {"image",
+         [](TReportDocument& d) {
+             Obj<TReportPicture>(d, "Picture1").Image = std::vector<std::uint8_t>{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 1};
+         }},
         {"stretched", [](TReportDocument& d) { Obj<TReportPicture>(d, "Picture1").Stretched = false; }},
         {"keep aspect", [](TReportDocument& d) { Obj<TReportPicture>(d, "Picture1").KeepAspectRatio = false; }},
     };
@@ -141,6 +148,53 @@ TEST(ReportModel, ImageFormatsAreKnownByTheirLeadingBytes) {
         {{}, ifNone},
     };
     for (const auto& c : cases) EXPECT_EQ(DetectImageFormat(c.bytes), c.format) << c.bytes.size();
+}
+
+// A picture of one colour as a PNG file.
+std::vector<std::uint8_t> Png(int width, int height, QRgb colour) {
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
+}
+
+// Copies of a picture decode it once, on whichever thread asks first, and every copy has that one
+// image; bytes that are no picture decode to a null image.
+TEST(ReportModel, CopiesOfAPictureShareOneDecodedImage) {
+    const TReportImage picture(Png(40, 30, qRgb(200, 10, 10)));
+    const std::vector<TReportImage> copies(8, picture);
+    std::vector<std::shared_ptr<const VclImage>> decoded(copies.size());
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < copies.size(); ++i) threads.emplace_back([&, i] { decoded[i] = copies[i].Decoded(); });
+    for (std::thread& thread : threads) thread.join();
+    for (const auto& image : decoded) EXPECT_EQ(image.get(), decoded[0].get());
+    ASSERT_EQ(decoded[0]->size(), QSize(40, 30));
+    EXPECT_EQ(decoded[0]->pixel(39, 29), qRgb(200, 10, 10));
+    EXPECT_TRUE(TReportImage(std::vector<std::uint8_t>{0x89, 'P', 'N', 'G', 1, 2, 3}).Decoded()->isNull());
+    EXPECT_TRUE(TReportImage().Decoded()->isNull());
+}
+
+// Decoded pictures are kept within a budget of memory (256 MB of pixels): beyond it the least
+// recently used picture is let go, and decoded again when it is asked for.
+TEST(ReportModel, DecodedPicturesBeyondTheirBudgetLeaveTheLeastRecentlyUsedFirst) {
+    // 100 MB of pixels each: two fit, three do not.
+    const TReportImage first(Png(5000, 5000, qRgb(1, 2, 3)));
+    const TReportImage second(Png(5000, 5000, qRgb(4, 5, 6)));
+    const TReportImage third(Png(5000, 5000, qRgb(7, 8, 9)));
+    std::weak_ptr<const VclImage> firstKept = first.Decoded();
+    std::weak_ptr<const VclImage> secondKept = second.Decoded();
+    EXPECT_FALSE(firstKept.expired());
+    std::weak_ptr<const VclImage> thirdKept = third.Decoded();
+    EXPECT_TRUE(firstKept.expired());
+    EXPECT_FALSE(secondKept.expired());
+    // Used again, the second outlasts the third.
+    EXPECT_EQ(second.Decoded(), secondKept.lock());
+    EXPECT_EQ(first.Decoded()->pixel(0, 0), qRgb(1, 2, 3));
+    EXPECT_TRUE(thirdKept.expired());
+    EXPECT_FALSE(secondKept.expired());
 }
 
 TEST(ReportModel, CopiesKeepWhatTheFileHeldAndDerivedObjectsStartFromTheirSource) {

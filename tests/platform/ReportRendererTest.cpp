@@ -271,7 +271,7 @@ TEST_F(ReportRendererTest, PicturesDecodeAndFitKeepingTheirAspect) {
     logo->Image = ReportSamples::Logo();
     ASSERT_EQ(logo->Format(), ifPNG);
     auto* broken = AddObject<TReportPicture>(page, {110, 80, 10, 10});
-    broken->Image = {0x89, 'P', 'N', 'G', 1, 2, 3};
+    broken->Image = std::vector<std::uint8_t>{0x89, 'P', 'N', 'G', 1, 2, 3};
     auto* photo = AddObject<TReportPicture>(page, {10, 50, 24, 24});
     photo->Image = kBlueJpeg;
     ASSERT_EQ(photo->Format(), ifJPEG);
