@@ -596,8 +596,8 @@ int WinMain() {
         Application->Initialize();
         Application->CreateForm(fmM);
         Application->Run();
-    } catch (const Exception& e) {
-        Application->ShowException(e);
+    } catch (...) {
+        Application->HandleException();
     }
     if (mutex) {
         ReleaseMutex(mutex);

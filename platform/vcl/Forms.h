@@ -235,6 +235,10 @@ public:
     bool Terminated() const { return FTerminated; }
     void ProcessMessages();
     void ShowException(const std::exception& e);
+    // Tells the exception being handled (called from a catch block) as the framework tells one that
+    // reaches its message loop: EAbort silently, a std::exception through ShowException, anything
+    // else by a sentence naming its type.
+    void HandleException();
     // A modal message box with the given MB_ flags; answers the button chosen (IDOK ...).
     int MessageBox(const String& text, const String& caption, UINT flags);
 

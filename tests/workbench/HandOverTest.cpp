@@ -13,7 +13,9 @@
 
 #include <gmock/gmock.h>
 
+#include <exception>
 #include <filesystem>
+#include <utility>
 
 namespace {
 
@@ -24,8 +26,11 @@ public:
     int Foregrounds = 0;
     // Whether a report handed over is also opened, or only recorded.
     bool Opens = false;
+    // Thrown by the next report handed over.
+    std::exception_ptr Failure;
     void ViewReport(const String& fileName) override {
         Viewed.push_back(fileName);
+        if (Failure) std::rethrow_exception(std::exchange(Failure, nullptr));
         if (Opens) TfmM::ViewReport(fileName);
     }
 
@@ -96,6 +101,21 @@ TEST_F(RunningInstance, ASecondStartWithoutAFileOnlyBringsTheWindowForward) {
     EXPECT_EQ(second.Wait(), 0);
     EXPECT_GE(main->Foregrounds, 1);
     EXPECT_TRUE(main->Viewed.empty());
+}
+
+// Whatever opening the file throws, a std::exception or not, is told in Russian once the second
+// start has ended, and the next file handed over opens.
+TEST_F(RunningInstance, AnythingThrownWhileAHandedOverFileOpensIsToldAndTheProgramGoesOn) {
+    const String report = Scratch.Write("r.fp3", "x");
+    main->Failure = std::make_exception_ptr(42);
+    EXPECT_EQ(Program({report}).Wait(), 0);
+    ASSERT_TRUE(vclWaitFor([&] { return !Messages.empty(); }, 5000));
+    EXPECT_EQ(Messages[0].Text, "Непредвиденная ошибка программы: исключение типа «int».");
+    EXPECT_EQ(Messages[0].Flags & 0xF0, static_cast<UINT>(MB_ICONERROR));
+
+    EXPECT_EQ(Program({report}).Wait(), 0);
+    EXPECT_EQ(main->Viewed, (std::vector<String>{report, report}));
+    EXPECT_EQ(Messages.size(), 1u);
 }
 
 TEST_F(RunningInstance, NamesTooLongOrMissingAreNotSent) {
