@@ -402,10 +402,9 @@ TModalResult TCustomForm::ShowModal() {
     VclEventLoop loop;
     FModalLoop = &loop;
     vclSetFormModal(Widget(), true);
-    if (Application) ++Application->FModalLevel;
+    VclModalWindow modal;
     auto finish = [&] {
         FModalLoop = nullptr;
-        if (Application) --Application->FModalLevel;
         FFormState &= ~fsModal;
     };
     try {
@@ -837,6 +836,7 @@ bool IsAccel(WPARAM key, const String& caption) {
 std::function<int(const String& text, const String& caption, UINT flags)> vclMessageBoxHook;
 
 int TApplication::MessageBox(const String& text, const String& caption, UINT flags) {
+    VclModalWindow modal;
     if (vclMessageBoxHook) return vclMessageBoxHook(text, caption, flags);
     return vclToolkitMessageBox(text, caption, flags);
 }
