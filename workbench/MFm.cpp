@@ -522,13 +522,14 @@ void TfmM::Dispatch(TMessage& message) {
     }
 }
 
-TCustomForm* TfmM::ShowingSystemWindow() const {
+TCustomForm* TfmM::ShowingSystemWindow() {
     for (TCustomForm* form : {static_cast<TCustomForm*>(fmFrviem), static_cast<TCustomForm*>(fmFrvm4),
                               static_cast<TCustomForm*>(fmAbout), static_cast<TCustomForm*>(fmSayMsg),
                               static_cast<TCustomForm*>(fmParams)})
         if (form && form->Showing()) return form;
     if (frDesigner && frDesigner->Showing()) return frDesigner;
-    return frR4->Designer();
+    if (TCustomForm* designer = frR4->Designer()) return designer;
+    return Application->ModalLevel() > 0 ? this : nullptr;
 }
 
 void TfmM::WMCopyData(TMessage& message) {
@@ -596,8 +597,8 @@ int WinMain() {
         Application->Initialize();
         Application->CreateForm(fmM);
         Application->Run();
-    } catch (const Exception& e) {
-        Application->ShowException(e);
+    } catch (...) {
+        Application->HandleException();
     }
     if (mutex) {
         ReleaseMutex(mutex);

@@ -108,8 +108,11 @@ private:
     void PutNewTemplateFirst(const String& savedName, const String& ext);
     bool DesignerOpen() const;
     bool FSettingsLoaded = false;
-    // The first of the program's windows that is up, in the hand-over's order, or null.
-    TCustomForm* ShowingSystemWindow() const;
+    // The first of the program's windows that is up, in the hand-over's order; else this window
+    // while another modal window (a box, a file dialog) holds it; else null. Brought to the front, a
+    // window comes with the modal window that holds it, which the window manager keeps above it and
+    // activates.
+    TCustomForm* ShowingSystemWindow();
     // Handed-over files that failed to open, each told from a message posted for it.
     std::deque<std::exception_ptr> FHandOverFailures;
     void TellHandOverFailure();

@@ -382,6 +382,11 @@ unsigned long vclNativeWindowId(TControl* control) {
     return static_cast<unsigned long>(vclWidgetOf(control)->window()->winId());
 }
 
+unsigned long vclModalWindowId() {
+    QWidget* modal = QApplication::activeModalWidget();
+    return modal ? static_cast<unsigned long>(modal->winId()) : 0;
+}
+
 TControl* vclWindowOwner(TControl* control) {
     QWindow* window = vclWidgetOf(control)->window()->windowHandle();
     QWindow* owner = window ? window->transientParent() : nullptr;

@@ -83,6 +83,9 @@ String vclWindowTitle(TControl* control);
 // The window system's id of the window that holds the control (an X window under xcb), made when
 // it does not exist yet.
 unsigned long vclNativeWindowId(TControl* control);
+// The window system's id of the modal window that takes the input now (a modal form, a message
+// box, a common dialog); 0 when none is up.
+unsigned long vclModalWindowId();
 // The control whose window the control's window stays with (a secondary window's owner), or null.
 TControl* vclWindowOwner(TControl* control);
 // The window manager sets the form's window state, as a box of the frame or a key of the desktop

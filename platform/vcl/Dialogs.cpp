@@ -108,6 +108,7 @@ bool TOpenDialog::DoExecute(TOpenFileNameFunc func) {
 }
 
 BOOL TOpenDialog::TaskModalDialog(TOpenFileNameFunc func, OPENFILENAMEA& ofn) {
+    VclModalWindow modal;
     if (vclFileDialogHook) return AnswerFromHook(ofn);
     return func(&ofn);
 }
@@ -171,6 +172,7 @@ TRect TOpenDialog::GetStaticRect() {
 // ---- Print dialog --------------------------------------------------------------------------------
 
 bool TPrintDialog::Execute() {
+    VclModalWindow modal;
     DoShow();
     const bool accepted = vclPrintDialogHook ? vclPrintDialogHook(this)
                                              : vclRunPrintDialog(this, FCopies, FPrintRange, FFromPage, FToPage);

@@ -77,7 +77,8 @@ protected:
     // Fills the structure (its older, shorter form) from the properties, runs the dialog function
     // through TaskModalDialog and takes the chosen file back.
     bool DoExecute(TOpenFileNameFunc func);
-    // Runs the dialog function with the structure; answers its result.
+    // Runs the dialog function with the structure, counted in the application's ModalLevel
+    // meanwhile; answers its result.
     virtual BOOL TaskModalDialog(TOpenFileNameFunc func, OPENFILENAMEA& ofn);
     virtual void DoSelectionChange();
     // Where the standard controls stand in the dialog's window, in its client coordinates.

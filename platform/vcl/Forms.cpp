@@ -11,7 +11,12 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
+#include <cxxabi.h>
+#include <exception>
+#include <memory>
 #include <sys/socket.h>
+#include <typeinfo>
 #include <unistd.h>
 
 TApplication* Application = nullptr;
@@ -21,6 +26,16 @@ namespace {
 
 int TerminationPipe[2] = {-1, -1};
 volatile sig_atomic_t TerminationRequested = 0;
+
+// The demangled type of the exception being handled.
+String CurrentExceptionTypeName() {
+    const std::type_info* type = abi::__cxa_current_exception_type();
+    if (!type) return "?";
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(type->name(), nullptr, nullptr, &status),
+                                                     std::free);
+    return status == 0 && demangled ? String(demangled.get()) : String(type->name());
+}
 
 void OnTerminationSignal(int) {
     TerminationRequested = 1;
@@ -387,10 +402,9 @@ TModalResult TCustomForm::ShowModal() {
     VclEventLoop loop;
     FModalLoop = &loop;
     vclSetFormModal(Widget(), true);
-    if (Application) ++Application->FModalLevel;
+    VclModalWindow modal;
     auto finish = [&] {
         FModalLoop = nullptr;
-        if (Application) --Application->FModalLevel;
         FFormState &= ~fsModal;
     };
     try {
@@ -665,16 +679,16 @@ void TApplication::Run() {
     // and the program runs on.
     try {
         if (FMainForm) FMainForm->Show();
-    } catch (const std::exception& e) {
-        ShowException(e);
+    } catch (...) {
+        HandleException();
     }
     FRunning = true;
     while (!FTerminated) {
         try {
             vclRunToolkitLoop();
             if (!FTerminated && !FMainForm) break;
-        } catch (const std::exception& e) {
-            ShowException(e);
+        } catch (...) {
+            HandleException();
         }
     }
 }
@@ -707,6 +721,21 @@ void TApplication::ShowException(const std::exception& e) {
     String message = e.what();
     if (!message.empty() && message.back() != '.') message += '.';
     MessageBox(message, FTitle, MB_OK | MB_ICONERROR);
+}
+
+void TApplication::HandleException() {
+    const std::exception_ptr current = std::current_exception();
+    if (!current) return;
+    try {
+        std::rethrow_exception(current);
+    } catch (const EAbort&) {
+        // The silent exception: nothing is shown.
+    } catch (const std::exception& e) {
+        ShowException(e);
+    } catch (...) {
+        const String type = CurrentExceptionTypeName();
+        ShowException(Exception("Непредвиденная ошибка программы: исключение типа «" + type + "»"));
+    }
 }
 
 void TApplication::FormDestroyed(TCustomForm* form) {
@@ -747,10 +776,8 @@ TCustomForm* TScreen::ActiveForm() const {
 void vclRunHandler(const std::function<void()>& handler) {
     try {
         handler();
-    } catch (const EAbort&) {
-        // The silent exception: nothing is shown.
-    } catch (const std::exception& e) {
-        if (Application) Application->ShowException(e);
+    } catch (...) {
+        if (Application) Application->HandleException();
     }
 }
 
@@ -809,6 +836,7 @@ bool IsAccel(WPARAM key, const String& caption) {
 std::function<int(const String& text, const String& caption, UINT flags)> vclMessageBoxHook;
 
 int TApplication::MessageBox(const String& text, const String& caption, UINT flags) {
+    VclModalWindow modal;
     if (vclMessageBoxHook) return vclMessageBoxHook(text, caption, flags);
     return vclToolkitMessageBox(text, caption, flags);
 }

@@ -235,6 +235,15 @@ public:
     bool Terminated() const { return FTerminated; }
     void ProcessMessages();
     void ShowException(const std::exception& e);
+    // Tells the exception being handled (called from a catch block) as the framework tells one that
+    // reaches its message loop: EAbort silently, a std::exception through ShowException, anything
+    // else by a sentence naming its type.
+    void HandleException();
+    // The modal windows up now, nested ones each counted: modal forms, message boxes and common
+    // dialogs (VclModalWindow counts those).
+    int ModalLevel() const { return FModalLevel; }
+    void ModalStarted() { ++FModalLevel; }
+    void ModalFinished() { --FModalLevel; }
     // A modal message box with the given MB_ flags; answers the button chosen (IDOK ...).
     int MessageBox(const String& text, const String& caption, UINT flags);
 
@@ -361,6 +370,19 @@ extern std::function<int(const String& text, const String& caption, UINT flags)>
 
 extern TApplication* Application;
 extern TScreen* Screen;
+
+// Counts a modal window in the application's ModalLevel for as long as it lives.
+class VclModalWindow {
+public:
+    VclModalWindow() {
+        if (Application) Application->ModalStarted();
+    }
+    ~VclModalWindow() {
+        if (Application) Application->ModalFinished();
+    }
+    VclModalWindow(const VclModalWindow&) = delete;
+    VclModalWindow& operator=(const VclModalWindow&) = delete;
+};
 
 // Runs an event handler of the program: an exception that leaves it is shown as the framework
 // shows exceptions that reach its message loop, and the loop goes on.

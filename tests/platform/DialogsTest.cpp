@@ -4,6 +4,7 @@
 #include "vcl/Bridge_p.h"
 #include "vcl/CommDlg.h"
 #include "vcl/Dialogs.h"
+#include "vcl/ExtCtrls.h"
 #include "vcl/SysUtils.h"
 
 #include <QApplication>
@@ -61,6 +62,26 @@ TEST_F(DialogsTest, TheFrameworksDialogsPassTheOlderStructureAndShowNoPlacesBar)
     EXPECT_TRUE(shown) << "the show notice comes with the dialog's window";
     EXPECT_FALSE(places);
     EXPECT_EQ(dialog.Handle(), nullptr);
+}
+
+// As a modal form does, a file dialog keeps the input from the program's other windows while it is
+// up.
+TEST_F(DialogsTest, AFileDialogHoldsTheProgramsOtherWindows) {
+    std::unique_ptr<TForm> form(Construct<TForm>(nullptr));
+    auto* panel = new TPanel(form.get());
+    panel->SetParent(form.get());
+    panel->SetBounds(0, 0, 100, 100);
+    int presses = 0;
+    panel->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int, int) { ++presses; };
+    form->Show();
+    TOpenDialog dialog(nullptr);
+    EXPECT_FALSE(RunDialog(dialog, [&] {
+        vclClick(panel, 10, 10);
+        vclFileDialogClose(false);
+    }));
+    EXPECT_EQ(presses, 0);
+    vclClick(panel, 10, 10);
+    EXPECT_EQ(presses, 1);
 }
 
 TEST_F(DialogsTest, TheChosenFileAndFilterReachTheComponentAndSelectionChangesAreTold) {

@@ -35,17 +35,26 @@ using FormsTest = AppTest;
 }  // namespace
 
 // An error raised while the main form first shows or first activates (where a report named on the
-// command line is opened) is told as one from any later event, and the program runs on until its
-// main form closes.
+// command line is opened) is told as one from any later event, whatever was thrown, and the program
+// runs on until its main form closes.
 TEST_F(FormsTest, AnErrorWhileTheMainFormFirstShowsIsToldAndTheProgramRunsOn) {
-    for (const bool onShow : {true, false}) {
-        SCOPED_TRACE(onShow ? "show" : "activate");
+    const struct {
+        bool onShow;
+        std::exception_ptr thrown;
+        const char* told;
+    } cases[] = {
+        {true, std::make_exception_ptr(Exception("не удалось открыть")), "не удалось открыть"},
+        {false, std::make_exception_ptr(Exception("не удалось открыть")), "не удалось открыть"},
+        {true, std::make_exception_ptr(7L), "Непредвиденная ошибка программы: исключение типа «long»"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(String(c.onShow ? "show: " : "activate: ") + c.told);
         std::vector<String> told;
         Application->OnException = [&](TObject*, const std::exception& e) { told.push_back(e.what()); };
         TEventForm* form = nullptr;
         Application->CreateForm(form);
         ASSERT_EQ(Application->MainForm(), form);
-        (onShow ? form->OnShow : form->OnActivate) = [](TObject*) { throw Exception("не удалось открыть"); };
+        (c.onShow ? form->OnShow : form->OnActivate) = [&](TObject*) { std::rethrow_exception(c.thrown); };
         TTimer closer(nullptr);
         closer.SetInterval(50);
         closer.OnTimer = [&](TObject*) {
@@ -54,7 +63,7 @@ TEST_F(FormsTest, AnErrorWhileTheMainFormFirstShowsIsToldAndTheProgramRunsOn) {
             form->Close();
         };
         Application->Run();
-        EXPECT_EQ(told, std::vector<String>{"не удалось открыть"});
+        EXPECT_EQ(told, std::vector<String>{c.told});
         EXPECT_EQ(form->Log.back(), "close");
         EXPECT_EQ(form->Log.at(form->Log.size() - 2), "running, shown");
         Application->OnException = nullptr;

@@ -127,13 +127,14 @@ TEST_F(WinTimersTest, OnTheToolkitATimerTicksFromTheEventLoop) {
 }
 
 // The poster goes on before the window sees its message; messages come in the order they were
-// posted, a window gone meanwhile gets none, and an exception of the handler is told.
+// posted, a window gone meanwhile gets none, and whatever the handler throws is told.
 TEST_F(WinTimersTest, APostedMessageComesFromTheEventLoopInOrderAndOnlyToALiveWindow) {
     std::vector<UINT> received;
     WindowHooks hooks;
     hooks.message = [&](UINT msg, WPARAM, LPARAM) -> LRESULT {
         received.push_back(msg);
         if (msg == WM_USER + 2) throw Exception("posted handler failed");
+        if (msg == WM_USER + 3) throw 42;
         return 0;
     };
     HWND live = winRegisterWindow("TPostWindow", "", HWND_MESSAGE, std::move(hooks));
@@ -141,14 +142,17 @@ TEST_F(WinTimersTest, APostedMessageComesFromTheEventLoopInOrderAndOnlyToALiveWi
     EXPECT_TRUE(PostMessageA(doomed->Handle, WM_USER, 0, 0));
     EXPECT_TRUE(PostMessageA(live, WM_USER + 1, 0, 0));
     EXPECT_TRUE(PostMessageA(live, WM_USER + 2, 0, 0));
+    EXPECT_TRUE(PostMessageA(live, WM_USER + 3, 0, 0));
+    EXPECT_TRUE(PostMessageA(live, WM_USER + 4, 0, 0));
     const HWND gone = doomed->Handle;
     delete doomed;
     EXPECT_TRUE(received.empty());
-    EXPECT_TRUE(vclWaitFor([&] { return received.size() == 2; }, 5000));
+    EXPECT_TRUE(vclWaitFor([&] { return received.size() == 4; }, 5000));
     vclProcessEvents(30);
-    EXPECT_EQ(received, (std::vector<UINT>{WM_USER + 1, WM_USER + 2}));
-    ASSERT_EQ(Messages.size(), 1u);
+    EXPECT_EQ(received, (std::vector<UINT>{WM_USER + 1, WM_USER + 2, WM_USER + 3, WM_USER + 4}));
+    ASSERT_EQ(Messages.size(), 2u);
     EXPECT_EQ(Messages[0].Text, "posted handler failed.");
+    EXPECT_EQ(Messages[1].Text, "Непредвиденная ошибка программы: исключение типа «int».");
 
     EXPECT_FALSE(PostMessageA(gone, WM_USER, 0, 0));
     EXPECT_EQ(GetLastError(), ERROR_INVALID_WINDOW_HANDLE);

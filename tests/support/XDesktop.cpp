@@ -1,5 +1,12 @@
 #include "support/XDesktop.h"
 
+#include "vcl/Automation.h"
+#include "vcl/CommDlg.h"
+#include "vcl/ExtCtrls.h"
+#include "vcl/Forms.h"
+
+#include <gtest/gtest.h>
+
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -116,6 +123,12 @@ bool ForeignWindow::Click() const {
     return std::system(command.c_str()) == 0;
 }
 
+bool ForeignWindow::Raise() const {
+    const std::string command =
+        std::string("xdotool search --name ") + kForeignWindowName + " windowraise >/dev/null 2>&1";
+    return std::system(command.c_str()) == 0;
+}
+
 int ForeignWindow::Presses() const { return CountInFile(FLog, "ButtonPress event"); }
 
 String XProperty(unsigned long window, const String& property) {
@@ -129,6 +142,80 @@ String XProperty(unsigned long window, const String& property) {
         return value;
     }
     return colon == std::string::npos ? "" : out.substr(colon + 2);
+}
+
+namespace {
+
+// The windows a property of the root window lists ("window id # 0x..., 0x...").
+std::vector<unsigned long> RootWindowList(const std::string& property) {
+    const std::string out = Output("xprop -root " + property + " 2>/dev/null");
+    std::vector<unsigned long> windows;
+    const size_t mark = out.find("# ");
+    if (mark == std::string::npos) return windows;
+    for (size_t at = mark + 2; at < out.size();) {
+        size_t used = 0;
+        try {
+            windows.push_back(std::stoul(out.substr(at), &used, 16));
+        } catch (const std::exception&) {
+            break;
+        }
+        at = out.find(", ", at + used);
+        if (at == std::string::npos) break;
+        at += 2;
+    }
+    return windows;
+}
+
+}  // namespace
+
+unsigned long XActiveWindow() {
+    const std::vector<unsigned long> active = RootWindowList("_NET_ACTIVE_WINDOW");
+    return active.empty() ? 0 : active.front();
+}
+
+unsigned long XTopWindow() {
+    const std::vector<unsigned long> stacking = RootWindowList("_NET_CLIENT_LIST_STACKING");
+    return stacking.empty() ? 0 : stacking.back();
+}
+
+unsigned long XNewestWindow() {
+    const std::vector<unsigned long> clients = RootWindowList("_NET_CLIENT_LIST");
+    return clients.empty() ? 0 : clients.back();
+}
+
+bool XKey(const String& key) { return std::system(("xdotool key " + key + " >/dev/null 2>&1").c_str()) == 0; }
+
+bool XCloseWindow(unsigned long window) {
+    return std::system(("wmctrl -i -c " + std::to_string(window) + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+void XDriveModalWindow(int level, const String& key, const std::function<void()>& open,
+                       const std::function<void(unsigned long window)>& whileUp) {
+    unsigned long window = 0;
+    int waited = 0;
+    bool closed = false;
+    TTimer watch(nullptr);
+    watch.SetInterval(50);
+    watch.OnTimer = [&](TObject*) {
+        if (!window) {
+            if (Application->ModalLevel() != level) return;
+            EXPECT_TRUE(vclWaitFor([&] { return (window = XNewestWindow()) == XActiveWindow(); }, 5000))
+                << "the window manager took the modal window";
+            EXPECT_EQ(vclModalWindowId(), window) << "the modal window holds the program's other windows";
+            whileUp(window);
+            EXPECT_TRUE(XKey(key));
+        } else if (Application->ModalLevel() < level) {
+            closed = true;
+            watch.SetEnabled(false);
+        } else if (++waited % 100 == 0) {
+            if (waited == 100) ADD_FAILURE() << "the modal window took no key";
+            XCloseWindow(window);
+            // A file dialog held by another modal window takes not even that.
+            vclFileDialogClose(false);
+        }
+    };
+    open();
+    EXPECT_TRUE(vclWaitFor([&] { return closed; }, 10000)) << "the modal window came and went";
 }
 
 bool XRequestWindowState(unsigned long window, const String& change) {

@@ -60,6 +60,8 @@ public:
     ForeignWindow(int left, int top, const String& log);
     // A click of the left button in the window, made by the X server; answers whether it was made.
     bool Click() const;
+    // Puts the window above the others, as a task bar's choice does; answers whether it was asked.
+    bool Raise() const;
     // The presses of a mouse button that reached the window.
     int Presses() const;
 
@@ -74,6 +76,25 @@ String XProperty(unsigned long window, const String& property);
 // Asks the window manager to change the X window's state as a task bar does (wmctrl's change, such
 // as "add,fullscreen"); answers whether the request was sent.
 bool XRequestWindowState(unsigned long window, const String& change);
+
+// The window the window manager has made active (the one the keys go to) and the managed window on
+// top of all the others; 0 when there is none.
+unsigned long XActiveWindow();
+unsigned long XTopWindow();
+// The window the window manager took on last.
+unsigned long XNewestWindow();
+// A press and release of the key (xdotool's name: "Escape", "Return") made by the X server as a
+// person's would be, to whichever window has the focus; answers whether it was made.
+bool XKey(const String& key);
+// Asks the window manager to close the window as its close box would.
+bool XCloseWindow(unsigned long window);
+
+// Drives a modal window as a person would: open puts it up (the application's ModalLevel reaching
+// level) and returns once it has gone. Inside its loop, once the window manager has made it active,
+// whileUp runs with its X window, then the key is pressed. A window that takes no key fails the
+// test and is closed for it every 5 s until it goes.
+void XDriveModalWindow(int level, const String& key, const std::function<void()>& open,
+                       const std::function<void(unsigned long window)>& whileUp);
 
 // A click of the button (1 left, 2 middle, 3 right) at the control's client point, made by the X
 // server (xdotool) as a person's would be; answers whether it was made. Clicks of 2 follow each

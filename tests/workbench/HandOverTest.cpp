@@ -4,16 +4,22 @@
 #include "DamagedFiles.h"
 #include "Program.h"
 #include "report/Fr3Format.h"
+#include "report/FrfFormat.h"
+#include "report/ReportDesigner.h"
 #include "report/ReportFiles.h"
 #include "report/ReportSamples.h"
 #include "support/Harness.h"
 #include "support/XDesktop.h"
 #include "vcl/SysUtils.h"
 #include "win/Windows.h"
+#include "workbench/FrviemFm.h"
+#include "workbench/Frvm4Fm.h"
 
 #include <gmock/gmock.h>
 
+#include <exception>
 #include <filesystem>
+#include <utility>
 
 namespace {
 
@@ -24,13 +30,21 @@ public:
     int Foregrounds = 0;
     // Whether a report handed over is also opened, or only recorded.
     bool Opens = false;
+    // Whether bringing the window to the front raises it, or is only counted.
+    bool Raises = false;
+    // Thrown by the next report handed over.
+    std::exception_ptr Failure;
     void ViewReport(const String& fileName) override {
         Viewed.push_back(fileName);
+        if (Failure) std::rethrow_exception(std::exchange(Failure, nullptr));
         if (Opens) TfmM::ViewReport(fileName);
     }
 
 protected:
-    void BringWindowToForeground() override { ++Foregrounds; }
+    void BringWindowToForeground() override {
+        ++Foregrounds;
+        if (Raises) TfmM::BringWindowToForeground();
+    }
     // The second start looks for the main window's class.
     void CreateParams(TCreateParams& params) override {
         TfmM::CreateParams(params);
@@ -96,6 +110,21 @@ TEST_F(RunningInstance, ASecondStartWithoutAFileOnlyBringsTheWindowForward) {
     EXPECT_EQ(second.Wait(), 0);
     EXPECT_GE(main->Foregrounds, 1);
     EXPECT_TRUE(main->Viewed.empty());
+}
+
+// Whatever opening the file throws, a std::exception or not, is told in Russian once the second
+// start has ended, and the next file handed over opens.
+TEST_F(RunningInstance, AnythingThrownWhileAHandedOverFileOpensIsToldAndTheProgramGoesOn) {
+    const String report = Scratch.Write("r.fp3", "x");
+    main->Failure = std::make_exception_ptr(42);
+    EXPECT_EQ(Program({report}).Wait(), 0);
+    ASSERT_TRUE(vclWaitFor([&] { return !Messages.empty(); }, 5000));
+    EXPECT_EQ(Messages[0].Text, "Непредвиденная ошибка программы: исключение типа «int».");
+    EXPECT_EQ(Messages[0].Flags & 0xF0, static_cast<UINT>(MB_ICONERROR));
+
+    EXPECT_EQ(Program({report}).Wait(), 0);
+    EXPECT_EQ(main->Viewed, (std::vector<String>{report, report}));
+    EXPECT_EQ(Messages.size(), 1u);
 }
 
 TEST_F(RunningInstance, NamesTooLongOrMissingAreNotSent) {
@@ -169,4 +198,86 @@ TEST_F(RunningInstanceUnderX, ADamagedFileHandedOverIsToldOnceTheSecondStartHasE
     EXPECT_EQ(second->Wait(), 0);
     ASSERT_EQ(main->RecentRazaved->Count(), 1);
     EXPECT_EQ(main->RecentRazaved->Strings(0), sound);
+}
+
+// Whatever modal window is up (a box, a file dialog, a designer's dialog), a file handed over opens
+// nothing: the modal window that takes the input comes above the window another program had put on
+// top, takes the activation and the next key.
+TEST_F(RunningInstanceUnderX, AFileHandedOverWhileAModalWindowIsUpBringsThatWindowForwardAndOpensNothing) {
+    vclMessageBoxHook = nullptr;
+    vclFileDialogHook = nullptr;
+    main->Raises = true;
+    const String handed = Scratch.Write("handed.fp3", "x");
+    const String damaged = Scratch.Write("damaged.fp3", "<not a report");
+    const String prepared4 = Scratch.File("invoice.fp3");
+    WriteReportFile(prepared4, SaveFr3(ReportSamples::Invoice(), fkPrepared, prepared4));
+    const String prepared2 = Scratch.Write("invoice.frp", SaveFrf(ReportSamples::Invoice(), fkPrepared, "x"));
+    const String template2 = Scratch.Write("invoice.frf", SaveFrf(ReportSamples::Invoice(), fkTemplate, "x"));
+    const String template4 = Scratch.File("invoice.fr3");
+    WriteReportFile(template4, SaveFr3(ReportSamples::Invoice(), fkTemplate, template4));
+    ForeignWindow other(900, 700, Scratch.File("xev.log"));
+    ASSERT_TRUE(other.Ready());
+
+    // The viewer or designer the file opens in puts the window up, and closes after it.
+    const auto inside = [this](const std::function<void(TCustomForm*)>& open) {
+        AnswerModal([open](TCustomForm* form) {
+            open(form);
+            form->SetModalResult(mrCancel);
+        });
+    };
+    const struct {
+        const char* Name;
+        int Level;
+        const char* Key;
+        std::function<void()> Open;
+    } cases[] = {
+        {"the box telling of a damaged file handed over", 1, "Return",
+         [&] {
+             main->Opens = true;
+             EXPECT_EQ(Program({damaged}).Wait(), 0);
+         }},
+        {"the main window's choose dialog", 1, "Escape",
+         [&] {
+             TMenuItem choose(nullptr);
+             choose.SetTag(-1);
+             main->RecentReportClick(&choose);
+         }},
+        {"the 4.x viewer's open dialog", 2, "Escape",
+         [&] {
+             inside([](TCustomForm* viewer) { static_cast<TfmFrvm4*>(viewer)->sbLoadClick(nullptr); });
+             main->TfmM::ViewReport(prepared4);
+         }},
+        {"the 2.x viewer's open dialog", 2, "Escape",
+         [&] {
+             inside([](TCustomForm* viewer) { static_cast<TfmFrviem*>(viewer)->sbLoadClick(nullptr); });
+             main->TfmM::ViewReport(prepared2);
+         }},
+        {"the 2.x designer's properties", 2, "Escape",
+         [&] {
+             inside([](TCustomForm* designer) { static_cast<TReportDesigner*>(designer)->ShowProperties(); });
+             // The properties take their answer from the key.
+             AnswerModal([](TCustomForm*) {});
+             main->EditTemplate(template2);
+         }},
+        {"the 4.x designer's save dialog", 2, "Escape",
+         [&] {
+             inside([](TCustomForm* designer) { static_cast<TReportDesigner*>(designer)->SaveAs(); });
+             main->EditTemplate(template4);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        XDriveModalWindow(c.Level, c.Key, c.Open, [&](unsigned long modal) {
+            // The user works in another program, long enough for the window manager to let this
+            // one take the activation again.
+            main->Opens = false;
+            EXPECT_TRUE(vclWaitFor([&] { return other.Raise() && other.Click(); }, 3000));
+            EXPECT_TRUE(vclWaitFor([&] { return XActiveWindow() != modal; }, 5000));
+            vclProcessEvents(700);
+            EXPECT_EQ(Program({handed}).Wait(), 0);
+            EXPECT_TRUE(vclWaitFor([&] { return XActiveWindow() == modal && XTopWindow() == modal; }, 5000))
+                << "active " << XActiveWindow() << ", on top " << XTopWindow() << ", the modal window " << modal;
+        });
+    }
+    EXPECT_THAT(main->Viewed, testing::ElementsAre(damaged));
 }
