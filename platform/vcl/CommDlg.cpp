@@ -289,9 +289,6 @@ BOOL VclFileDialogWindow::TakeChosenFile(const QString& path) {
 
 BOOL VclFileDialogWindow::Run() {
     Hook(WM_INITDIALOG, reinterpret_cast<LPARAM>(FOfn));
-    // Modal before it shows: the toolkit takes a window made modal once shown for no modal window,
-    // and leaves every other window open to input.
-    setWindowModality(Qt::ApplicationModal);
     show();
     Notify(CDN_INITDONE, FCurrent.data());
     const int result = exec();

@@ -183,8 +183,6 @@ unsigned long XNewestWindow() {
     return clients.empty() ? 0 : clients.back();
 }
 
-bool XKey(const String& key) { return std::system(("xdotool key " + key + " >/dev/null 2>&1").c_str()) == 0; }
-
 bool XCloseWindow(unsigned long window) {
     return std::system(("wmctrl -i -c " + std::to_string(window) + " >/dev/null 2>&1").c_str()) == 0;
 }
@@ -238,8 +236,6 @@ bool XMoveMouse(TPoint screen) {
                                 " >/dev/null 2>&1";
     return std::system(command.c_str()) == 0;
 }
-
-bool XKeys(const String& keys) { return std::system(("xdotool key " + keys + " >/dev/null 2>&1").c_str()) == 0; }
 
 bool XDrag(TControl* control, int x, int y, TPoint releaseAt) {
     const TPoint at = control->ClientToScreen(Point(x, y));

@@ -83,9 +83,10 @@ unsigned long XActiveWindow();
 unsigned long XTopWindow();
 // The window the window manager took on last.
 unsigned long XNewestWindow();
-// A press and release of the key (xdotool's name: "Escape", "Return") made by the X server as a
-// person's would be, to whichever window has the focus; answers whether it was made.
-bool XKey(const String& key);
+// Presses and releases of keys one after another (xdotool's names: "Escape", "Right Return",
+// "ctrl+a") made by the X server as a person's would be, to whichever window has the focus;
+// answers whether they were made.
+bool XKey(const String& keys);
 // Asks the window manager to close the window as its close box would.
 bool XCloseWindow(unsigned long window);
 
@@ -100,16 +101,12 @@ void XDriveModalWindow(int level, const String& key, const std::function<void()>
 // server (xdotool) as a person's would be; answers whether it was made. Clicks of 2 follow each
 // other as quickly as a double click's.
 bool XClick(TControl* control, int x, int y, int button, int clicks = 1);
-// The mouse moved to the screen point and keys pressed and let go one after another (by xdotool's
-// names: "Right Return"), made by the X server; each answers whether it was made.
+// The mouse moved to the screen point by the X server; answers whether it was.
 bool XMoveMouse(TPoint screen);
-bool XKeys(const String& keys);
 // A press of the left button at the control's client point, the mouse moved to the screen point
 // and the button let go there, made by the X server; answers whether it was made.
 bool XDrag(TControl* control, int x, int y, TPoint releaseAt);
 
-// Keys the X server sends to the window that has the keyboard (xdotool), as a person would press
-// them: the text typed a character every delay, or a key named as xdotool names it ("Return",
-// "ctrl+a"); answers whether they were sent.
+// The text typed by the X server into the window that has the keyboard (xdotool), a character
+// every delay, as a person would; answers whether it was sent.
 bool XType(const String& text, int delayMs);
-bool XKey(const String& key);

@@ -370,11 +370,11 @@ TEST_F(MainWindowUnderX, RightEntersTheSubmenuTheMouseOpened) {
     ASSERT_TRUE(XMoveMouse(Middle(comMenu.TopLeft(), vclMenuItemRect(main->mComRep))));
     ASSERT_TRUE(vclWaitFor([&] { return vclOpenMenuRect().left >= comMenu.right - 10; }, 3000)) << "the submenu opened";
     const TRect submenu = vclOpenMenuRect();
-    ASSERT_TRUE(XKeys("Right"));
+    ASSERT_TRUE(XKey("Right"));
     vclProcessEvents(200);
     const TRect open = vclOpenMenuRect();
     EXPECT_TRUE(EqualRect(&open, &submenu)) << "the submenu still has the keys";
-    ASSERT_TRUE(XKeys("Return"));
+    ASSERT_TRUE(XKey("Return"));
     EXPECT_TRUE(vclWaitFor([this] { return !main->Viewed.empty(); }, 3000));
     EXPECT_EQ(main->Viewed, std::vector<String>{recent});
     main->Hide();
