@@ -5,6 +5,10 @@
 // colour, clip, baseline and text, recorded once beforehand) onto a blank page: what any renderer of
 // these texts has to pay. Goal: the renderer at most 1.5 times the floor, and both pictures the same
 // to the pixel.
+//
+// Beside them, a page of 200 texts of about 1 MB each, of which each box shows a few lines: plain
+// texts wrapped in every alignment, long lines unwrapped, texts with HTML tags and turned texts.
+// Goal: the page drawn within 1 s.
 #include "bench/BenchStart.h"
 #include "bench/MedianReporter.h"
 #include "report/ReportRenderer.h"
@@ -28,6 +32,7 @@
 namespace {
 
 constexpr double kGoal = 1.5;
+constexpr double kLongTextsGoalMs = 1000;
 
 // A paragraph of about 120 words, the kind of text terms and notes hold.
 String Paragraph(int seed) {
@@ -58,6 +63,40 @@ TReportDocument ParagraphPage() {
         text->Font.Height = -11;
         text->HAlign = aligns[i % 3];
         text->VAlign = valigns[i / 3];
+        page.Add(std::move(text));
+    }
+    return document;
+}
+
+// About a megabyte of the paragraph's words, as one paragraph.
+String Megabyte(int seed) {
+    String text;
+    text.reserve(1000000);
+    for (int i = 0; text.size() + 2000 < 1000000; ++i) text += (i ? " " : "") + Paragraph(seed + i);
+    return text;
+}
+
+// 200 texts in a grid of 5 columns and 40 rows, each box 140 x 26 pixels: two lines of its text show.
+TReportDocument LongTextsPage() {
+    TReportDocument document = ReportSamples::LongReport(1);
+    TReportPage& page = document.Pages.front();
+    page.Objects().clear();
+    const THAlign aligns[] = {haLeft, haCenter, haRight};
+    const TVAlign valigns[] = {vaTop, vaCenter, vaBottom};
+    for (int i = 0; i < 200; ++i) {
+        auto text = std::make_unique<TReportText>();
+        text->Name = "mLong" + std::to_string(i + 1);
+        text->Bounds = {144.0 * (i % 5), 26.0 * (i / 5), 140, 26};
+        text->Text = Megabyte(i);
+        text->Font.Height = -11;
+        text->HAlign = aligns[i % 3];
+        text->VAlign = valigns[i / 3 % 3];
+        switch (i % 10) {
+        case 6: case 7: text->WordWrap = false; break;
+        case 8: text->AllowHTMLTags = true; text->Text = "<b>" + text->Text.substr(0, 100) + "</b>" + text->Text; break;
+        case 9: text->Rotation = 90; break;
+        default: break;
+        }
         page.Add(std::move(text));
     }
     return document;
@@ -166,6 +205,15 @@ void BM_RenderPages(benchmark::State& state) {
     state.counters["pages"] = static_cast<double>(sample.Pages.size());
 }
 
+void BM_RenderLongTexts(benchmark::State& state) {
+    static const TReportDocument document = LongTextsPage();
+    TBitmap bitmap;
+    for (auto _ : state) {
+        Render(document.Pages.front(), bitmap);
+        benchmark::ClobberMemory();
+    }
+}
+
 // Breaking a text of n words that all fit on one line: every line break candidate is weighed, so
 // this shows how the cost grows with the words of a line (it must grow linearly).
 void BM_WordBreakOneLine(benchmark::State& state) {
@@ -187,6 +235,7 @@ void Configure(benchmark::internal::Benchmark* benchmark) {
 
 BENCHMARK(BM_ToolkitFloor)->Apply(Configure);
 BENCHMARK(BM_RenderPages)->Apply(Configure);
+BENCHMARK(BM_RenderLongTexts)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->DisplayAggregatesOnly(true);
 BENCHMARK(BM_WordBreakOneLine)->RangeMultiplier(4)->Range(64, 16384)->Complexity(benchmark::oN);
 
 }  // namespace
@@ -198,6 +247,9 @@ int main(int argc, char** argv) {
     MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
+    if (auto longTexts = reporter.Median.find("BM_RenderLongTexts"); longTexts != reporter.Median.end())
+        std::printf("\nMedian time for the page of 200 texts of 1 MB: %.1f ms; goal, within %.0f ms: %s\n",
+                    longTexts->second, kLongTextsGoalMs, longTexts->second <= kLongTextsGoalMs ? "met" : "not met");
     auto floor = reporter.Median.find("BM_ToolkitFloor");
     auto render = reporter.Median.find("BM_RenderPages");
     if (floor == reporter.Median.end() || render == reporter.Median.end()) return reporter.Failed ? 1 : 0;
