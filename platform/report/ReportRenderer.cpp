@@ -397,6 +397,7 @@ struct TextFrame {
     double CenterX = 0, CenterY = 0;
     double Cos = 1, Sin = 0;
     int Width = 0, Height = 0;  // the layout box
+    int Gap = 0;                // between the box and the object's edges at either end of the lines
     int Rotation = 0;           // degrees, 0 .. 359
 
     // The page point of a point of the layout box.
@@ -418,7 +419,8 @@ TextFrame FrameOf(const TRect& bounds, int rotation, double gapX, double gapY, d
     const double radians = f.Rotation * M_PI / 180;
     f.Cos = std::round(std::cos(radians) * 1e9) / 1e9;
     f.Sin = std::round(std::sin(radians) * 1e9) / 1e9;
-    f.Width = (across ? bounds.Height() : bounds.Width()) - 2 * Px(gapX * zoom);
+    f.Gap = Px(gapX * zoom);
+    f.Width = (across ? bounds.Height() : bounds.Width()) - 2 * f.Gap;
     f.Height = (across ? bounds.Width() : bounds.Height()) - 2 * Px(gapY * zoom);
     return f;
 }
@@ -464,6 +466,12 @@ void DrawRuns(TCanvas* canvas, const RunSource& source, const TextFrame& frame, 
         lines.back().Height = lineHeight;
         return above < frame.Height;
     };
+    // A piece from x beyond the box's ends by more than the gap and a glyph's overhang does not show.
+    auto outOfTheBox = [&](int x, int width, const Line& line) {
+        const int slack = frame.Gap + line.Height;
+        return x > room + slack || x + width < -slack;
+    };
+    const bool fromTheLeft = hAlign != haRight && hAlign != haCenter;
     source([&](Run read) {
         const Run& run = runs.emplace_back(std::move(read));
         if (run.Text == "\n") {
@@ -471,9 +479,10 @@ void DrawRuns(TCanvas* canvas, const RunSource& source, const TextFrame& frame, 
             return startLine(0);
         }
         lines.back().Height = std::max(lines.back().Height, height(run));
-        // Words with the blanks that follow them.
+        // Words with the blanks that follow them; an unbroken line from the left needs none past
+        // the box's edge.
         std::size_t at = 0;
-        while (at < run.Text.size()) {
+        while (at < run.Text.size() && (wrap || !fromTheLeft || !outOfTheBox(lines.back().Width, 0, lines.back()))) {
             std::size_t end = run.Text.find(' ', at);
             end = end == String::npos ? run.Text.size() : run.Text.find_first_not_of(' ', end);
             if (end == String::npos) end = run.Text.size();
@@ -500,10 +509,12 @@ void DrawRuns(TCanvas* canvas, const RunSource& source, const TextFrame& frame, 
         if (hAlign == haRight) x = room - line.Width;
         else if (hAlign == haCenter) x = (room - line.Width) / 2;
         for (const Piece& piece : line.Pieces) {
-            select(*piece.From, piece.From->Shift ? 0.7 : 1);
-            int dy = piece.From->Shift > 0 ? 0 : piece.From->Shift < 0 ? line.Height / 3 : 0;
-            const TPoint at = frame.Map(x, y + dy);
-            canvas->TextOut(at.x, at.y, piece.Text);
+            if (!outOfTheBox(x, piece.Width, line)) {
+                select(*piece.From, piece.From->Shift ? 0.7 : 1);
+                int dy = piece.From->Shift > 0 ? 0 : piece.From->Shift < 0 ? line.Height / 3 : 0;
+                const TPoint at = frame.Map(x, y + dy);
+                canvas->TextOut(at.x, at.y, piece.Text);
+            }
             x += piece.Width;
         }
         y += line.Height;

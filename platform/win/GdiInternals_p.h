@@ -238,6 +238,14 @@ public:
     double advance(int begin, int end) const {
         return FSums[static_cast<std::size_t>(end)] - FSums[static_cast<std::size_t>(begin)];
     }
+    bool in(int i) const { return static_cast<std::size_t>(i) + 1 < FSums.size(); }
+    // The first k of [begin, end] at which the advance of [begin, k) reaches offset; end when none.
+    int reach(int begin, int end, double offset) const {
+        const double base = FSums[static_cast<std::size_t>(begin)];
+        const auto found = std::lower_bound(FSums.begin() + begin, FSums.begin() + end + 1, offset,
+                                            [base](double sum, double o) { return sum - base < o; });
+        return std::min(end, static_cast<int>(found - FSums.begin()));
+    }
 
 private:
     std::vector<double> FSums;

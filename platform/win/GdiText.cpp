@@ -156,6 +156,38 @@ void fillCell(QPainter* p, const QRect& r, COLORREF color) {
     if (!r.isEmpty()) p->fillRect(r, qcolor(color));
 }
 
+// Where the painter can show anything, in its own coordinates: the device, within its clip.
+QRectF paintableArea(QPainter* p) {
+    QRectF area;
+    if (const QPaintDevice* device = p->device())
+        area = p->transform().inverted().mapRect(QRectF(0, 0, device->width(), device->height()));
+    return p->hasClipping() ? area.intersected(p->clipBoundingRect()) : area;
+}
+
+// A line far wider than the paintable area, more than this many of its characters out of it, goes
+// to the painter as the run of its characters that can show; other lines go whole.
+constexpr int kHiddenRun = 256;
+
+// That run [from, to) of the characters [begin, end) of a line drawn from x, when the line is far
+// wider than the area; none otherwise. A glyph's ink may reach past its cell by overhang. line
+// answers in(i) and reach(begin, end, offset), the first k at which [begin, k) is offset wide.
+template <class Line>
+std::optional<std::pair<int, int>> shownRun(const Line& line, int begin, int end, int x, const QRectF& area,
+                                            int overhang) {
+    const int from = std::max(begin, line.reach(begin, end, area.left() - overhang - x) - 1);
+    const int to = line.reach(begin, end, area.right() + overhang - x);
+    if (from - begin > kHiddenRun || (to + kHiddenRun < end && line.in(to + kHiddenRun)))
+        return std::pair{from, to};
+    return std::nullopt;
+}
+
+// Whether the toolkit draws each of the text's characters alone, no tab stop and nothing shaped:
+// then the text's width is the sum of their advances, the toolkit's own measure without shaping
+// the text (a megabyte, say).
+bool countsAlone(const QString& s) {
+    return std::all_of(s.begin(), s.end(), [](QChar c) { return drawnAlone(c) && c != QLatin1Char('\t'); });
+}
+
 }  // namespace
 
 double FontEntry::Resolved::advance(const QString& s, qsizetype i) const {
@@ -218,11 +250,23 @@ BOOL GetTextMetricsA(HDC dc, TEXTMETRICA* metrics) {
     return TRUE;
 }
 
+namespace {
+
+int textWidth(const FontEntry::Resolved& f, const QString& s, bool alone) {
+    if (!alone) return QFontMetrics(f.font).horizontalAdvance(s);
+    double sum = 0;
+    for (qsizetype i = 0; i < s.size(); ++i) sum += f.advance(s, i);
+    return pixels(sum);
+}
+
+}  // namespace
+
 BOOL GetTextExtentPoint32A(HDC dc, const char* text, int count, SIZE* size) {
     dc = validDC(dc);
     if (!dc || !size) return FALSE;
     const FontEntry::Resolved& f = dc->s.font->get();
-    size->cx = QFontMetrics(f.font).horizontalAdvance(utf8(bytes(text, count)));
+    const QString s = utf8(bytes(text, count));
+    size->cx = textWidth(f, s, countsAlone(s));
     size->cy = f.height();
     return TRUE;
 }
@@ -232,7 +276,8 @@ namespace {
 BOOL textOut(HDC dc, const char* function, int x, int y, UINT options, const RECT* rect, const std::string& text) {
     const FontEntry::Resolved& f = dc->s.font->get();
     const QString s = utf8(text);
-    const int width = QFontMetrics(f.font).horizontalAdvance(s);
+    const bool alone = countsAlone(s);
+    const int width = textWidth(f, s, alone);
     const RECT cell{x, y, x + width, y + f.height()};
     record(dc, function, text, rect ? *rect : cell, options);
     Scope sc(dc);
@@ -251,7 +296,14 @@ BOOL textOut(HDC dc, const char* function, int x, int y, UINT options, const REC
     }
     if (st.bkMode == OPAQUE) fillCell(sc.p, QRect(dx, dy, width, f.height()), st.bkColor);
     prepareText(sc.p, st);
-    TextRunner(f, false).draw(sc.p, dx, dy, s);
+    std::optional<PrefixAdvances> sums;
+    if (alone && s.size() > kHiddenRun) sums.emplace(s, [&f](const QString& t, qsizetype i) { return f.advance(t, i); });
+    const auto run = sums ? shownRun(*sums, 0, static_cast<int>(s.size()), dx, paintableArea(sc.p), 2 * std::max(1, f.maxCharWidth))
+                          : std::nullopt;
+    if (run)
+        paintText(sc.p, QPointF(dx + sums->advance(0, run->first), dy + f.ascent), s.mid(run->first, run->second - run->first));
+    else
+        TextRunner(f, false).draw(sc.p, dx, dy, s);
     return TRUE;
 }
 
@@ -538,25 +590,15 @@ TextLine wholeLine(const LineSpan& span, const TextRunner& run, int maxWidth, UI
     return line;
 }
 
-// Where the painter can show anything, in its own coordinates: the device, within its clip.
-QRectF paintableArea(QPainter* p) {
-    QRectF area;
-    if (const QPaintDevice* device = p->device())
-        area = p->transform().inverted().mapRect(QRectF(0, 0, device->width(), device->height()));
-    return p->hasClipping() ? area.intersected(p->clipBoundingRect()) : area;
-}
-
-// Draws DrawText's lines as they are laid out. Of a line far wider than the paintable area (more
-// than kHiddenRun characters out of it) only the characters that can show reach the painter, each
-// where it stands in the whole line; other lines go to the painter whole.
+// Draws DrawText's lines as they are laid out, a line far wider than the paintable area as the
+// run of its characters that can show (shownRun).
 class LinePainter {
 public:
-    static constexpr int kHiddenRun = 256;
 
     LinePainter(HDC dc, QPainter* p, const TextRunner& run, const RECT& rect, UINT format)
         : FState(dc->s), FPainter(p), FRun(run), FRect(rect), FFormat(format), FArea(paintableArea(p)),
           // A glyph's ink may reach past its cell, by less than the widest glyph.
-          FReach(2 * std::max(1, run.f.maxCharWidth)) {}
+          FOverhang(2 * std::max(1, run.f.maxCharWidth)) {}
 
     // The line with its cell's top at y.
     void draw(const LineSpan& span, int y) {
@@ -579,13 +621,12 @@ public:
         const int dx = left(lineWidth) + FState.org.x;
         if (FState.bkMode == OPAQUE) fillCell(FPainter, QRect(dx, dy, lineWidth(), lineHeight), FState.bkColor);
         const int bound = span.end == kToLineEnd ? std::numeric_limits<int>::max() : span.end;
-        const int from = std::max(span.begin, hard.reach(span.begin, bound, FArea.left() - FReach - dx) - 1);
-        const int to = hard.reach(span.begin, bound, FArea.right() + FReach - dx);
-        const bool manyHidden = from - span.begin > kHiddenRun || (to + kHiddenRun < bound && hard.in(to + kHiddenRun));
-        if (!manyHidden || !hard.additive(span.begin, to))
+        const auto run = shownRun(hard, span.begin, bound, dx, FArea, FOverhang);
+        if (!run || !hard.additive(span.begin, run->second))
             FRun.draw(FPainter, dx, dy, hard.mid(span.begin, end()));
-        else if (from < to)
-            paintText(FPainter, QPointF(dx + hard.advance(span.begin, from), dy + FRun.f.ascent), hard.mid(from, to));
+        else if (run->first < run->second)
+            paintText(FPainter, QPointF(dx + hard.advance(span.begin, run->first), dy + FRun.f.ascent),
+                      hard.mid(run->first, run->second));
     }
 
 private:
@@ -615,7 +656,7 @@ private:
     RECT FRect;
     UINT FFormat;
     QRectF FArea;
-    int FReach;
+    int FOverhang;
 };
 
 int drawText(HDC dc, std::string_view raw, RECT* rect, UINT format, std::string* firstLine) {
