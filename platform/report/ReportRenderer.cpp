@@ -246,15 +246,18 @@ void HtmlRuns(const String& text, const TReportFont& base, const RunSink& sink) 
 // and other destinations are passed over.
 void RtfRuns(const String& rtf, const TReportFont& base, const RunSink& sink) {
     // Paragraph marks wait for a run after them: the document's last ones end it, they open no line.
-    int marks = 0;
-    TReportFont markFont = base;
+    // Those in a row in one font wait as one entry.
+    std::vector<std::pair<TReportFont, int>> marks;
     bool wanted = true;
     const RunSink handOn = [&](Run run) {
         if (run.Text == "\n") {
-            if (marks++ == 0) markFont = run.Font;
+            if (marks.empty() || !(marks.back().first == run.Font)) marks.emplace_back(run.Font, 0);
+            ++marks.back().second;
             return true;
         }
-        for (; marks > 0 && wanted; --marks) wanted = sink(Run{"\n", markFont, 0});
+        for (const auto& [font, count] : marks)
+            for (int i = 0; i < count && wanted; ++i) wanted = sink(Run{"\n", font, 0});
+        marks.clear();
         return wanted = wanted && sink(std::move(run));
     };
     struct State {

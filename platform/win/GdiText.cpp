@@ -59,7 +59,8 @@ std::function<void(const GdiPaintedText&)>& paintedTextRecorder() {
 // starts where its first character stands in the line, between pixels.
 void paintText(QPainter* p, QPointF baseline, const QString& s) {
     if (const auto& recorder = paintedTextRecorder())
-        recorder(GdiPaintedText{p->font(), p->pen().color(), p->hasClipping() ? p->clipRegion() : QRegion(), baseline, s});
+        recorder(
+            GdiPaintedText{p->font(), p->pen().color(), p->hasClipping() ? p->clipRegion() : QRegion(), baseline, s});
     p->drawText(baseline, s);
 }
 
@@ -168,14 +169,16 @@ QRectF paintableArea(QPainter* p) {
 // to the painter as the run of its characters that can show; other lines go whole.
 constexpr int kHiddenRun = 256;
 
+// How far a glyph's ink may reach past its cell: less than two of the font's widest glyphs.
+int overhang(const FontEntry::Resolved& f) { return 2 * std::max(1, f.maxCharWidth); }
+
 // That run [from, to) of the characters [begin, end) of a line drawn from x, when the line is far
-// wider than the area; none otherwise. A glyph's ink may reach past its cell by overhang. line
+// wider than the area; none otherwise. A glyph's ink may reach past its cell by ink pixels. line
 // answers in(i) and reach(begin, end, offset), the first k at which [begin, k) is offset wide.
 template <class Line>
-std::optional<std::pair<int, int>> shownRun(const Line& line, int begin, int end, int x, const QRectF& area,
-                                            int overhang) {
-    const int from = std::max(begin, line.reach(begin, end, area.left() - overhang - x) - 1);
-    const int to = line.reach(begin, end, area.right() + overhang - x);
+std::optional<std::pair<int, int>> shownRun(const Line& line, int begin, int end, int x, const QRectF& area, int ink) {
+    const int from = std::max(begin, line.reach(begin, end, area.left() - ink - x) - 1);
+    const int to = line.reach(begin, end, area.right() + ink - x);
     if (from - begin > kHiddenRun || (to + kHiddenRun < end && line.in(to + kHiddenRun)))
         return std::pair{from, to};
     return std::nullopt;
@@ -196,7 +199,8 @@ double FontEntry::Resolved::advance(const QString& s, qsizetype i) const {
     if (c.isHighSurrogate() && i + 1 < s.size() && s[i + 1].isLowSurrogate()) {
         const char32_t code = QChar::surrogateToUcs4(c, s[i + 1]);
         auto it = pairAdvances.find(code);
-        if (it == pairAdvances.end()) it = pairAdvances.emplace(code, QFontMetricsF(font).horizontalAdvance(s.mid(i, 2))).first;
+        if (it == pairAdvances.end())
+            it = pairAdvances.emplace(code, QFontMetricsF(font).horizontalAdvance(s.mid(i, 2))).first;
         return it->second;
     }
     auto& block = unitAdvances[c.unicode() >> 8];
@@ -273,6 +277,20 @@ BOOL GetTextExtentPoint32A(HDC dc, const char* text, int count, SIZE* size) {
 
 namespace {
 
+// Draws TextOut's run with its cell's top-left corner at (x, y), device coordinates; a run of
+// characters that count alone far wider than the paintable area as the part of it that can show.
+void drawRun(QPainter* p, const FontEntry::Resolved& f, int x, int y, const QString& s, bool alone) {
+    if (alone && s.size() > kHiddenRun) {
+        const PrefixAdvances sums(s, [&f](const QString& t, qsizetype i) { return f.advance(t, i); });
+        if (const auto run = shownRun(sums, 0, static_cast<int>(s.size()), x, paintableArea(p), overhang(f))) {
+            const auto [from, to] = *run;
+            paintText(p, QPointF(x + sums.advance(0, from), y + f.ascent), s.mid(from, to - from));
+            return;
+        }
+    }
+    TextRunner(f, false).draw(p, x, y, s);
+}
+
 BOOL textOut(HDC dc, const char* function, int x, int y, UINT options, const RECT* rect, const std::string& text) {
     const FontEntry::Resolved& f = dc->s.font->get();
     const QString s = utf8(text);
@@ -296,14 +314,7 @@ BOOL textOut(HDC dc, const char* function, int x, int y, UINT options, const REC
     }
     if (st.bkMode == OPAQUE) fillCell(sc.p, QRect(dx, dy, width, f.height()), st.bkColor);
     prepareText(sc.p, st);
-    std::optional<PrefixAdvances> sums;
-    if (alone && s.size() > kHiddenRun) sums.emplace(s, [&f](const QString& t, qsizetype i) { return f.advance(t, i); });
-    const auto run = sums ? shownRun(*sums, 0, static_cast<int>(s.size()), dx, paintableArea(sc.p), 2 * std::max(1, f.maxCharWidth))
-                          : std::nullopt;
-    if (run)
-        paintText(sc.p, QPointF(dx + sums->advance(0, run->first), dy + f.ascent), s.mid(run->first, run->second - run->first));
-    else
-        TextRunner(f, false).draw(sc.p, dx, dy, s);
+    drawRun(sc.p, f, dx, dy, s, alone);
     return TRUE;
 }
 
@@ -351,7 +362,8 @@ namespace {
 class HardLine {
 public:
     // bytes: the line's, found at offset of the whole text; first: the line starts the text.
-    HardLine(std::string_view bytes, std::size_t offset, bool first, UINT format, const TextRunner& run, bool keepOffsets)
+    HardLine(std::string_view bytes, std::size_t offset, bool first, UINT format, const TextRunner& run,
+             bool keepOffsets)
         : FBytes(bytes), FOffset(offset), FFormat(format), FRun(run), FKeepOffsets(keepOffsets) {
         // The toolkit leaves a byte-order mark at the start of a text out.
         if (first && FBytes.starts_with("\xEF\xBB\xBF")) FRead = 3;
@@ -452,7 +464,8 @@ private:
             units[0] = static_cast<char16_t>(code);
         }
         if (mark) FUnderlined.push_back(static_cast<int>(index));
-        if (FKeepOffsets) FOffsets.insert(FOffsets.end(), static_cast<std::size_t>(count), static_cast<std::uint32_t>(at));
+        if (FKeepOffsets)
+            FOffsets.insert(FOffsets.end(), static_cast<std::size_t>(count), static_cast<std::uint32_t>(at));
         return count;
     }
     char32_t next() const {
@@ -535,9 +548,11 @@ public:
     }
     // Whether a line follows the last one next answered.
     bool more() const { return FPos >= 0 || (!(FFormat & DT_SINGLELINE) && FNext < FBytes.size()); }
-    // Where the line ends among the text's bytes.
+    // Where the text can be cut after the line, among its bytes (in a layout that keeps offsets):
+    // past the line break of a line that ends its hard line (so that an empty one stays a line),
+    // else where the line ends.
     std::size_t endOf(const LineSpan& span) const {
-        return span.end == kToLineEnd ? FLineEnd : span.line->offsetOf(span.end);
+        return span.end == kToLineEnd || !span.line->in(span.end) ? FNext : span.line->offsetOf(span.end);
     }
 
 private:
@@ -545,16 +560,16 @@ private:
         const bool first = !FLine;
         if (FFormat & DT_SINGLELINE) {
             if (!first) return false;
-            FLineEnd = FBytes.size();
+            FNext = FBytes.size();
             FLine.emplace(FBytes, 0, true, FFormat, FRun, FKeepOffsets);
             FPos = FLine->in(0) ? 0 : -1;  // a single line of nothing shows no line
             return FPos == 0;
         }
         if (FNext >= FBytes.size()) return false;
         const std::size_t stop = lineBreak(FBytes, FNext);
-        FLineEnd = stop == std::string_view::npos ? FBytes.size() : stop;
-        FLine.emplace(FBytes.substr(FNext, FLineEnd - FNext), FNext, first, FFormat, FRun, FKeepOffsets);
-        FNext = FLineEnd;
+        const std::size_t end = stop == std::string_view::npos ? FBytes.size() : stop;
+        FLine.emplace(FBytes.substr(FNext, end - FNext), FNext, first, FFormat, FRun, FKeepOffsets);
+        FNext = end;
         if (stop != std::string_view::npos) FNext += FBytes.substr(stop).starts_with("\r\n") ? 2 : 1;
         FPos = 0;
         return true;
@@ -565,8 +580,7 @@ private:
     const TextRunner& FRun;
     int FMaxWidth;
     bool FKeepOffsets;
-    std::size_t FNext = 0;     // where the next hard line starts
-    std::size_t FLineEnd = 0;  // where the current one ends
+    std::size_t FNext = 0;  // where the next hard line starts
     std::optional<HardLine> FLine;
     int FPos = -1;  // where the current hard line's next line starts; -1: it has none left
 };
@@ -594,11 +608,9 @@ TextLine wholeLine(const LineSpan& span, const TextRunner& run, int maxWidth, UI
 // run of its characters that can show (shownRun).
 class LinePainter {
 public:
-
     LinePainter(HDC dc, QPainter* p, const TextRunner& run, const RECT& rect, UINT format)
         : FState(dc->s), FPainter(p), FRun(run), FRect(rect), FFormat(format), FArea(paintableArea(p)),
-          // A glyph's ink may reach past its cell, by less than the widest glyph.
-          FOverhang(2 * std::max(1, run.f.maxCharWidth)) {}
+          FOverhang(overhang(run.f)) {}
 
     // The line with its cell's top at y.
     void draw(const LineSpan& span, int y) {
@@ -607,7 +619,8 @@ public:
         const HardLine& hard = *span.line;
         const auto end = [&] { return span.end == kToLineEnd ? hard.size() : span.end; };
         const int maxWidth = FRect.right - FRect.left;
-        const bool ellipsis = (FFormat & (DT_PATH_ELLIPSIS | DT_END_ELLIPSIS)) && hard.exceeds(span.begin, end(), maxWidth);
+        const bool ellipsis =
+            (FFormat & (DT_PATH_ELLIPSIS | DT_END_ELLIPSIS)) && hard.exceeds(span.begin, end(), maxWidth);
         const bool underline = !(FFormat & DT_NOPREFIX) && hard.underlineIn(span.begin, end()) >= 0;
         if (ellipsis || underline) {
             drawWhole(wholeLine(span, FRun, maxWidth, FFormat), dy);
