@@ -6,8 +6,8 @@
 // these texts has to pay. Goal: the renderer at most 1.5 times the floor, and both pictures the same
 // to the pixel.
 //
-// Beside them, a page of 200 texts of about 1 MB each, of which each box shows a few lines: plain
-// texts wrapped in every alignment, long lines unwrapped, texts with HTML tags and turned texts.
+// Beside them, the sample page of 200 texts of about 1 MB each, of which each box shows two lines:
+// plain texts wrapped in every alignment, unbroken lines, texts with HTML tags and turned texts.
 // Goal: the page drawn within 1 s.
 #include "bench/BenchStart.h"
 #include "bench/MedianReporter.h"
@@ -63,40 +63,6 @@ TReportDocument ParagraphPage() {
         text->Font.Height = -11;
         text->HAlign = aligns[i % 3];
         text->VAlign = valigns[i / 3];
-        page.Add(std::move(text));
-    }
-    return document;
-}
-
-// About a megabyte of the paragraph's words, as one paragraph.
-String Megabyte(int seed) {
-    String text;
-    text.reserve(1000000);
-    for (int i = 0; text.size() + 2000 < 1000000; ++i) text += (i ? " " : "") + Paragraph(seed + i);
-    return text;
-}
-
-// 200 texts in a grid of 5 columns and 40 rows, each box 140 x 26 pixels: two lines of its text show.
-TReportDocument LongTextsPage() {
-    TReportDocument document = ReportSamples::LongReport(1);
-    TReportPage& page = document.Pages.front();
-    page.Objects().clear();
-    const THAlign aligns[] = {haLeft, haCenter, haRight};
-    const TVAlign valigns[] = {vaTop, vaCenter, vaBottom};
-    for (int i = 0; i < 200; ++i) {
-        auto text = std::make_unique<TReportText>();
-        text->Name = "mLong" + std::to_string(i + 1);
-        text->Bounds = {144.0 * (i % 5), 26.0 * (i / 5), 140, 26};
-        text->Text = Megabyte(i);
-        text->Font.Height = -11;
-        text->HAlign = aligns[i % 3];
-        text->VAlign = valigns[i / 3 % 3];
-        switch (i % 10) {
-        case 6: case 7: text->WordWrap = false; break;
-        case 8: text->AllowHTMLTags = true; text->Text = "<b>" + text->Text.substr(0, 100) + "</b>" + text->Text; break;
-        case 9: text->Rotation = 90; break;
-        default: break;
-        }
         page.Add(std::move(text));
     }
     return document;
@@ -206,7 +172,7 @@ void BM_RenderPages(benchmark::State& state) {
 }
 
 void BM_RenderLongTexts(benchmark::State& state) {
-    static const TReportDocument document = LongTextsPage();
+    static const TReportDocument document = ReportSamples::LongTexts();
     TBitmap bitmap;
     for (auto _ : state) {
         Render(document.Pages.front(), bitmap);

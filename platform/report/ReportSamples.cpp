@@ -290,6 +290,53 @@ TReportDocument ReportSamples::LongReport(int pages) {
     return document;
 }
 
+namespace {
+
+// About a megabyte of contract terms, as one paragraph, a little different for each seed.
+String Megabyte(int seed) {
+    static const char* const words[] = {"Поставщик", "обязуется", "передать", "товар", "в", "собственность",
+                                        "покупателя", "в", "течение", "пяти", "банковских", "дней", "с",
+                                        "момента", "оплаты", "счета,", "а", "покупатель", "принять",
+                                        "и", "оплатить", "его", "на", "условиях", "договора", "№", "17/2024."};
+    constexpr int count = sizeof(words) / sizeof(words[0]);
+    constexpr std::size_t kSize = 1000000;
+    String text;
+    text.reserve(kSize);
+    for (int i = 0; text.size() < kSize - 100; ++i) {
+        if (i > 0) text += ' ';
+        text += words[(i * 7 + seed) % count];
+    }
+    return text;
+}
+
+}  // namespace
+
+TReportDocument ReportSamples::LongTexts(int texts) {
+    TReportDocument document;
+    TReportPage& page = NewPage(document);
+    const THAlign aligns[] = {haLeft, haCenter, haRight};
+    const TVAlign valigns[] = {vaTop, vaCenter, vaBottom};
+    for (int i = 0; i < texts; ++i) {
+        const String last = " конец" + IntToStr(i + 1) + ".";
+        TReportText* text = Memo(page, "mLong" + IntToStr(i + 1), 144.0 * (i % 5), 26.0 * (i / 5), 140, 26, Megabyte(i) + last);
+        text->Font.Height = -11;
+        text->HAlign = aligns[i % 3];
+        text->VAlign = valigns[i / 3 % 3];
+        switch (i % 10) {
+        case 6: case 7: text->WordWrap = false; break;
+        case 8: {
+            const std::size_t bold = text->Text.find(' ', 100);
+            text->AllowHTMLTags = true;
+            text->Text = "<b>" + text->Text.substr(0, bold) + "</b>" + text->Text.substr(bold);
+            break;
+        }
+        case 9: text->Rotation = 90; break;
+        default: break;
+        }
+    }
+    return document;
+}
+
 TReportDocument ReportSamples::Cells(int pages, int cells, bool ownNames) {
     TReportDocument document;
     document.Pages.reserve(static_cast<std::size_t>(std::max(pages, 0)));
