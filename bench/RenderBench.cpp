@@ -34,20 +34,8 @@ namespace {
 constexpr double kGoal = 1.5;
 constexpr double kLongTextsGoalMs = 1000;
 
-// A paragraph of about 120 words, the kind of text terms and notes hold.
-String Paragraph(int seed) {
-    static const char* const words[] = {"Поставщик", "обязуется", "передать", "товар", "в", "собственность",
-                                        "покупателя", "в", "течение", "пяти", "банковских", "дней", "с",
-                                        "момента", "оплаты", "счета,", "а", "покупатель", "принять",
-                                        "и", "оплатить", "его", "на", "условиях", "договора", "№", "17/2024."};
-    constexpr int count = sizeof(words) / sizeof(words[0]);
-    String text;
-    for (int i = 0; i < 120; ++i) {
-        if (i > 0) text += ' ';
-        text += words[(i * 7 + seed) % count];
-    }
-    return text;
-}
+// A paragraph of 120 words, the kind of text terms and notes hold.
+String Paragraph(int seed) { return ReportSamples::Terms(seed, 120); }
 
 TReportDocument ParagraphPage() {
     TReportDocument document = ReportSamples::LongReport(1);

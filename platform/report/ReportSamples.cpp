@@ -290,35 +290,30 @@ TReportDocument ReportSamples::LongReport(int pages) {
     return document;
 }
 
-namespace {
-
-// About a megabyte of contract terms, as one paragraph, a little different for each seed.
-String Megabyte(int seed) {
-    static const char* const words[] = {"Поставщик", "обязуется", "передать", "товар", "в", "собственность",
-                                        "покупателя", "в", "течение", "пяти", "банковских", "дней", "с",
-                                        "момента", "оплаты", "счета,", "а", "покупатель", "принять",
-                                        "и", "оплатить", "его", "на", "условиях", "договора", "№", "17/2024."};
-    constexpr int count = sizeof(words) / sizeof(words[0]);
-    constexpr std::size_t kSize = 1000000;
+String ReportSamples::Terms(int seed, int words) {
+    static const char* const kWords[] = {"Поставщик", "обязуется", "передать", "товар", "в", "собственность",
+                                         "покупателя", "в", "течение", "пяти", "банковских", "дней", "с",
+                                         "момента", "оплаты", "счета,", "а", "покупатель", "принять",
+                                         "и", "оплатить", "его", "на", "условиях", "договора", "№", "17/2024."};
+    constexpr int kCount = sizeof(kWords) / sizeof(kWords[0]);
     String text;
-    text.reserve(kSize);
-    for (int i = 0; text.size() < kSize - 100; ++i) {
+    for (int i = 0; i < words; ++i) {
         if (i > 0) text += ' ';
-        text += words[(i * 7 + seed) % count];
+        text += kWords[(i * 7 + seed) % kCount];
     }
     return text;
 }
-
-}  // namespace
 
 TReportDocument ReportSamples::LongTexts(int texts) {
     TReportDocument document;
     TReportPage& page = NewPage(document);
     const THAlign aligns[] = {haLeft, haCenter, haRight};
     const TVAlign valigns[] = {vaTop, vaCenter, vaBottom};
+    // Every 27 words of the terms are all their words, 335 bytes: 2985 times that is a megabyte.
+    constexpr int kMegabyteWords = 27 * 2985;
     for (int i = 0; i < texts; ++i) {
-        const String last = " конец" + IntToStr(i + 1) + ".";
-        TReportText* text = Memo(page, "mLong" + IntToStr(i + 1), 144.0 * (i % 5), 26.0 * (i / 5), 140, 26, Megabyte(i) + last);
+        TReportText* text = Memo(page, "mLong" + IntToStr(i + 1), 144.0 * (i % 5), 26.0 * (i / 5), 140, 26,
+                                 Terms(i, kMegabyteWords) + " конец" + IntToStr(i + 1) + ".");
         text->Font.Height = -11;
         text->HAlign = aligns[i % 3];
         text->VAlign = valigns[i / 3 % 3];
