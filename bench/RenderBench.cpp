@@ -5,6 +5,10 @@
 // colour, clip, baseline and text, recorded once beforehand) onto a blank page: what any renderer of
 // these texts has to pay. Goal: the renderer at most 1.5 times the floor, and both pictures the same
 // to the pixel.
+//
+// Beside them, the sample page of 200 texts of about 1 MB each, of which each box shows two lines:
+// plain texts wrapped in every alignment, unbroken lines, texts with HTML tags and turned texts.
+// Goal: the page drawn within 1 s.
 #include "bench/BenchStart.h"
 #include "bench/MedianReporter.h"
 #include "report/ReportRenderer.h"
@@ -28,21 +32,10 @@
 namespace {
 
 constexpr double kGoal = 1.5;
+constexpr double kLongTextsGoalMs = 1000;
 
-// A paragraph of about 120 words, the kind of text terms and notes hold.
-String Paragraph(int seed) {
-    static const char* const words[] = {"Поставщик", "обязуется", "передать", "товар", "в", "собственность",
-                                        "покупателя", "в", "течение", "пяти", "банковских", "дней", "с",
-                                        "момента", "оплаты", "счета,", "а", "покупатель", "принять",
-                                        "и", "оплатить", "его", "на", "условиях", "договора", "№", "17/2024."};
-    constexpr int count = sizeof(words) / sizeof(words[0]);
-    String text;
-    for (int i = 0; i < 120; ++i) {
-        if (i > 0) text += ' ';
-        text += words[(i * 7 + seed) % count];
-    }
-    return text;
-}
+// A paragraph of 120 words, the kind of text terms and notes hold.
+String Paragraph(int seed) { return ReportSamples::Terms(seed, 120); }
 
 TReportDocument ParagraphPage() {
     TReportDocument document = ReportSamples::LongReport(1);
@@ -166,6 +159,15 @@ void BM_RenderPages(benchmark::State& state) {
     state.counters["pages"] = static_cast<double>(sample.Pages.size());
 }
 
+void BM_RenderLongTexts(benchmark::State& state) {
+    static const TReportDocument document = ReportSamples::LongTexts();
+    TBitmap bitmap;
+    for (auto _ : state) {
+        Render(document.Pages.front(), bitmap);
+        benchmark::ClobberMemory();
+    }
+}
+
 // Breaking a text of n words that all fit on one line: every line break candidate is weighed, so
 // this shows how the cost grows with the words of a line (it must grow linearly).
 void BM_WordBreakOneLine(benchmark::State& state) {
@@ -187,6 +189,7 @@ void Configure(benchmark::internal::Benchmark* benchmark) {
 
 BENCHMARK(BM_ToolkitFloor)->Apply(Configure);
 BENCHMARK(BM_RenderPages)->Apply(Configure);
+BENCHMARK(BM_RenderLongTexts)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->DisplayAggregatesOnly(true);
 BENCHMARK(BM_WordBreakOneLine)->RangeMultiplier(4)->Range(64, 16384)->Complexity(benchmark::oN);
 
 }  // namespace
@@ -198,6 +201,9 @@ int main(int argc, char** argv) {
     MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
+    if (auto longTexts = reporter.Median.find("BM_RenderLongTexts"); longTexts != reporter.Median.end())
+        std::printf("\nMedian time for the page of 200 texts of 1 MB: %.1f ms; goal, within %.0f ms: %s\n",
+                    longTexts->second, kLongTextsGoalMs, longTexts->second <= kLongTextsGoalMs ? "met" : "not met");
     auto floor = reporter.Median.find("BM_ToolkitFloor");
     auto render = reporter.Median.find("BM_RenderPages");
     if (floor == reporter.Median.end() || render == reporter.Median.end()) return reporter.Failed ? 1 : 0;

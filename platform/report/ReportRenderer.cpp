@@ -6,6 +6,7 @@
 #include "vcl/Graphics_p.h"
 #include "vcl/QtHost.h"
 #include "vcl/SysUtils.h"
+#include "win/Gdi_p.h"
 
 #include <QImage>
 #include <zint.h>
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <deque>
 
 namespace {
 
@@ -132,28 +134,48 @@ String Entity(std::string_view name) {
     return {};
 }
 
-void AddText(std::vector<Run>& runs, const String& text, const TReportFont& font, int shift) {
+// Takes the runs of a text one at a time, as they are read; answers false when it wants no more.
+using RunSink = std::function<bool(Run)>;
+
+// Whether a run of text in one format is long enough to be handed on before the character c: only
+// between words, where the layout would not break it differently, so that a long text reaches the
+// sink in parts as it is read.
+bool LongRunEndsBefore(std::string_view run, char c) {
+    constexpr std::size_t kPart = 4096;
+    return run.size() >= kPart && run.back() == ' ' && c != ' ';
+}
+
+// The runs of plain text in one font: its lines, a long one in parts, and "\n" for each line
+// break. False when the sink wanted no more.
+bool AddText(const RunSink& sink, std::string_view text, const TReportFont& font, int shift) {
     std::size_t start = 0;
     for (std::size_t i = 0; i <= text.size(); ++i) {
-        if (i < text.size() && text[i] != '\n' && text[i] != '\r') continue;
-        if (i > start) runs.push_back(Run{text.substr(start, i - start), font, shift});
-        if (i < text.size() && text[i] == '\n') runs.push_back(Run{"\n", font, shift});
-        start = i + 1;
+        const bool lineEnd = i == text.size() || text[i] == '\n' || text[i] == '\r';
+        if (!lineEnd && !LongRunEndsBefore(text.substr(start, i - start), text[i])) continue;
+        if (i > start && !sink(Run{String(text.substr(start, i - start)), font, shift})) return false;
+        if (i < text.size() && text[i] == '\n' && !sink(Run{"\n", font, shift})) return false;
+        start = lineEnd ? i + 1 : i;
     }
+    return true;
 }
 
 // The runs of a text with the generator's HTML tags: <b>, <i>, <u>, <s>, <sub>, <sup>,
-// <font color=...>, and the entities &lt; &gt; &amp; &quot; &nbsp;. Other tags are left out.
-std::vector<Run> HtmlRuns(const String& text, const TReportFont& base) {
-    std::vector<Run> runs;
+// <font color=...>, and the entities &lt; &gt; &amp; &quot; &nbsp;. Other tags are left out. The
+// text is read no further than the sink wants runs.
+void HtmlRuns(const String& text, const TReportFont& base, const RunSink& sink) {
     std::vector<TReportFont> fonts{base};
     std::vector<int> shifts{0};
     String pending;
+    bool wanted = true;
     auto flush = [&] {
-        AddText(runs, pending, fonts.back(), shifts.back());
+        wanted = AddText(sink, pending, fonts.back(), shifts.back());
         pending.clear();
     };
-    for (std::size_t i = 0; i < text.size();) {
+    auto append = [&](char c) {
+        if (LongRunEndsBefore(pending, c)) flush();
+        pending += c;
+    };
+    for (std::size_t i = 0; i < text.size() && wanted;) {
         char c = text[i];
         if (c == '&') {
             std::size_t end = text.find(';', i);
@@ -167,7 +189,7 @@ std::vector<Run> HtmlRuns(const String& text, const TReportFont& base) {
             }
         }
         if (c != '<') {
-            pending += c;
+            append(c);
             ++i;
             continue;
         }
@@ -216,15 +238,28 @@ std::vector<Run> HtmlRuns(const String& text, const TReportFont& base) {
         }
         i = end + 1;
     }
-    flush();
-    return runs;
+    if (wanted) flush();
 }
 
 // The runs of an RTF document: paragraphs, bold, italic, underline, font sizes and colours from
 // its colour table, characters by code page escape or Unicode; groups of fonts, colours, pictures
 // and other destinations are passed over.
-std::vector<Run> RtfRuns(const String& rtf, const TReportFont& base) {
-    std::vector<Run> runs;
+void RtfRuns(const String& rtf, const TReportFont& base, const RunSink& sink) {
+    // Paragraph marks wait for a run after them: the document's last ones end it, they open no line.
+    // Those in a row in one font wait as one entry.
+    std::vector<std::pair<TReportFont, int>> marks;
+    bool wanted = true;
+    const RunSink handOn = [&](Run run) {
+        if (run.Text == "\n") {
+            if (marks.empty() || !(marks.back().first == run.Font)) marks.emplace_back(run.Font, 0);
+            ++marks.back().second;
+            return true;
+        }
+        for (const auto& [font, count] : marks)
+            for (int i = 0; i < count && wanted; ++i) wanted = sink(Run{"\n", font, 0});
+        marks.clear();
+        return wanted = wanted && sink(std::move(run));
+    };
     struct State {
         TReportFont Font;
         bool Skip = false;
@@ -235,14 +270,14 @@ std::vector<Run> RtfRuns(const String& rtf, const TReportFont& base) {
     String pending;
     int skipChars = 0;
     auto flush = [&] {
-        if (!pending.empty() && !stack.back().Skip) AddText(runs, pending, stack.back().Font, 0);
+        if (!pending.empty() && !stack.back().Skip) AddText(handOn, pending, stack.back().Font, 0);
         pending.clear();
     };
     std::size_t i = 0;
     const std::size_t n = rtf.size();
     int red = 0, green = 0, blue = 0;
     bool inColorTable = false;
-    while (i < n) {
+    while (i < n && wanted) {
         char c = rtf[i];
         if (c == '{') {
             flush();
@@ -269,6 +304,7 @@ std::vector<Run> RtfRuns(const String& rtf, const TReportFont& base) {
             } else if (skipChars > 0) {
                 --skipChars;
             } else {
+                if (LongRunEndsBefore(pending, c)) flush();
                 pending += c;
             }
             ++i;
@@ -326,7 +362,7 @@ std::vector<Run> RtfRuns(const String& rtf, const TReportFont& base) {
             blue = static_cast<int>(number);
         } else if (word == "par" || word == "line") {
             flush();
-            if (!state.Skip) runs.push_back(Run{"\n", state.Font, 0});
+            if (!state.Skip) handOn(Run{"\n", state.Font, 0});
         } else if (word == "tab") {
             pending += "    ";
         } else {
@@ -348,10 +384,13 @@ std::vector<Run> RtfRuns(const String& rtf, const TReportFont& base) {
             }
         }
     }
-    flush();
-    // A last paragraph mark ends the document, it does not open an empty line.
-    while (!runs.empty() && runs.back().Text == "\n") runs.pop_back();
-    return runs;
+    if (wanted) flush();
+}
+
+// The runs of a text object: formatted by its HTML tags when it allows them, else in its font.
+void TextRuns(const TReportText& text, const RunSink& sink) {
+    if (text.AllowHTMLTags) HtmlRuns(text.Text, text.Font, sink);
+    else AddText(sink, text.Text, text.Font, 0);
 }
 
 // Where a text turned by its rotation lies: its layout box (text space, the lines running along
@@ -361,6 +400,7 @@ struct TextFrame {
     double CenterX = 0, CenterY = 0;
     double Cos = 1, Sin = 0;
     int Width = 0, Height = 0;  // the layout box
+    int Gap = 0;                // between the box and the object's edges at either end of the lines
     int Rotation = 0;           // degrees, 0 .. 359
 
     // The page point of a point of the layout box.
@@ -382,14 +422,19 @@ TextFrame FrameOf(const TRect& bounds, int rotation, double gapX, double gapY, d
     const double radians = f.Rotation * M_PI / 180;
     f.Cos = std::round(std::cos(radians) * 1e9) / 1e9;
     f.Sin = std::round(std::sin(radians) * 1e9) / 1e9;
-    f.Width = (across ? bounds.Height() : bounds.Width()) - 2 * Px(gapX * zoom);
+    f.Gap = Px(gapX * zoom);
+    f.Width = (across ? bounds.Height() : bounds.Width()) - 2 * f.Gap;
     f.Height = (across ? bounds.Width() : bounds.Height()) - 2 * Px(gapY * zoom);
     return f;
 }
 
+// Where a text's runs come from: hands them to the sink as it reads them, until it wants no more.
+using RunSource = std::function<void(const RunSink&)>;
+
 // Lays the runs out in lines within the frame's box, breaking at blanks where wrap is on, and draws
-// them aligned and turned with the frame.
-void DrawRuns(TCanvas* canvas, const std::vector<Run>& runs, const TextFrame& frame, THAlign hAlign, TVAlign vAlign,
+// them aligned and turned with the frame. Lines are laid out only until one starts past the box:
+// a block taller than its box starts at its top, whatever its alignment, as DrawText's do.
+void DrawRuns(TCanvas* canvas, const RunSource& source, const TextFrame& frame, THAlign hAlign, TVAlign vAlign,
               bool wrap, double zoom) {
     struct Piece {
         String Text;
@@ -401,7 +446,9 @@ void DrawRuns(TCanvas* canvas, const std::vector<Run>& runs, const TextFrame& fr
         int Width = 0;
         int Height = 0;
     };
+    std::deque<Run> runs;
     std::vector<Line> lines(1);
+    int above = 0;  // the height of the lines before the last
     const int room = frame.Width;
     auto select = [&](const Run& run, double scale) {
         SelectFont(canvas, run.Font, zoom, scale);
@@ -415,35 +462,48 @@ void DrawRuns(TCanvas* canvas, const std::vector<Run>& runs, const TextFrame& fr
         select(run, 1);
         return canvas->TextHeight("Wy");
     };
-    for (const Run& run : runs) {
+    // Starts a line; false when it starts past the box.
+    auto startLine = [&](int lineHeight) {
+        above += lines.back().Height;
+        lines.emplace_back();
+        lines.back().Height = lineHeight;
+        return above < frame.Height;
+    };
+    // A piece from x beyond the box's ends by more than the gap and a glyph's overhang does not show.
+    auto outOfTheBox = [&](int x, int width, const Line& line) {
+        const int slack = frame.Gap + line.Height;
+        return x > room + slack || x + width < -slack;
+    };
+    const bool fromTheLeft = hAlign != haRight && hAlign != haCenter;
+    source([&](Run read) {
+        const Run& run = runs.emplace_back(std::move(read));
         if (run.Text == "\n") {
             if (lines.back().Height == 0) lines.back().Height = height(run);
-            lines.emplace_back();
-            continue;
+            return startLine(0);
         }
         lines.back().Height = std::max(lines.back().Height, height(run));
-        // Words with the blanks that follow them.
+        // Words with the blanks that follow them; an unbroken line from the left needs none past
+        // the box's edge.
         std::size_t at = 0;
-        while (at < run.Text.size()) {
+        while (at < run.Text.size() && (wrap || !fromTheLeft || !outOfTheBox(lines.back().Width, 0, lines.back()))) {
             std::size_t end = run.Text.find(' ', at);
             end = end == String::npos ? run.Text.size() : run.Text.find_first_not_of(' ', end);
             if (end == String::npos) end = run.Text.size();
             String word = run.Text.substr(at, end - at);
             int w = measure(run, word);
-            if (wrap && lines.back().Width > 0 && lines.back().Width + measure(run, Trim(word)) > room) {
-                lines.emplace_back();
-                lines.back().Height = height(run);
-            }
+            if (wrap && lines.back().Width > 0 && lines.back().Width + measure(run, Trim(word)) > room &&
+                !startLine(height(run)))
+                return false;
             lines.back().Pieces.push_back(Piece{word, &run, w});
             lines.back().Width += w;
             at = end;
         }
-    }
-    int total = 0;
-    for (const Line& line : lines) total += line.Height;
+        return true;
+    });
+    const int total = above + lines.back().Height;
     int y = 0;
-    if (vAlign == vaCenter) y += (frame.Height - total) / 2;
-    else if (vAlign == vaBottom) y += frame.Height - total;
+    if (total <= frame.Height && vAlign == vaCenter) y += (frame.Height - total) / 2;
+    else if (total <= frame.Height && vAlign == vaBottom) y += frame.Height - total;
     canvas->Brush()->SetStyle(bsClear);
     // Lines that do not start inside the box are left out, as a clipped text would show them.
     for (const Line& line : lines) {
@@ -452,10 +512,12 @@ void DrawRuns(TCanvas* canvas, const std::vector<Run>& runs, const TextFrame& fr
         if (hAlign == haRight) x = room - line.Width;
         else if (hAlign == haCenter) x = (room - line.Width) / 2;
         for (const Piece& piece : line.Pieces) {
-            select(*piece.From, piece.From->Shift ? 0.7 : 1);
-            int dy = piece.From->Shift > 0 ? 0 : piece.From->Shift < 0 ? line.Height / 3 : 0;
-            const TPoint at = frame.Map(x, y + dy);
-            canvas->TextOut(at.x, at.y, piece.Text);
+            if (!outOfTheBox(x, piece.Width, line)) {
+                select(*piece.From, piece.From->Shift ? 0.7 : 1);
+                int dy = piece.From->Shift > 0 ? 0 : piece.From->Shift < 0 ? line.Height / 3 : 0;
+                const TPoint at = frame.Map(x, y + dy);
+                canvas->TextOut(at.x, at.y, piece.Text);
+            }
             x += piece.Width;
         }
         y += line.Height;
@@ -470,18 +532,32 @@ TRect Inner(const TRect& bounds, double gapX, double gapY, double zoom) {
                 bounds.bottom - Px(gapY * zoom));
 }
 
+int LineHeight(HDC dc) {
+    TEXTMETRICA metrics{};
+    GetTextMetricsA(dc, &metrics);
+    return std::max(1, static_cast<int>(metrics.tmHeight));
+}
+
+// The lines of a text that its place can show, laid out no further: those down to the bottom edge
+// that clips them, and one more than the place holds, which tells whether the block fits. A text
+// without them all is cut after them; DrawText lays the cut out as the same lines.
+GdiLeadingLines ShowableLines(HDC dc, const String& text, const TRect& place, int clipBottom, UINT flags) {
+    const int lineHeight = LineHeight(dc);
+    const int reaching = (clipBottom - place.top + lineHeight - 1) / lineHeight;
+    const int holding = place.Height() / lineHeight + 1;
+    return gdiLeadingLines(dc, std::string_view(text.c_str()), place.Width(), flags, std::max(reaching, holding));
+}
+
 void DrawTextObject(TCanvas* canvas, const TReportText& text, const TRect& bounds, double zoom) {
     if (text.Text.empty()) return;
     const TRect r = Inner(bounds, text.GapX, text.GapY, zoom);
     if (r.right <= r.left || r.bottom <= r.top) return;
     // DrawText lays out upright lines only: a turned text, like one with tags, is laid out here.
     if (text.AllowHTMLTags || NormalRotation(text.Rotation) != 0) {
-        std::vector<Run> runs;
-        if (text.AllowHTMLTags) runs = HtmlRuns(text.Text, text.Font);
-        else AddText(runs, text.Text, text.Font, 0);
         const TextFrame frame = FrameOf(bounds, text.Rotation, text.GapX, text.GapY, zoom);
         if (frame.Width <= 0 || frame.Height <= 0) return;
-        DrawRuns(canvas, runs, frame, text.HAlign, text.VAlign, text.WordWrap, zoom);
+        DrawRuns(canvas, [&text](const RunSink& sink) { TextRuns(text, sink); }, frame, text.HAlign, text.VAlign,
+                 text.WordWrap, zoom);
         return;
     }
     SelectFont(canvas, text.Font, zoom);
@@ -490,14 +566,13 @@ void DrawTextObject(TCanvas* canvas, const TReportText& text, const TRect& bound
     TRect place = r;
     // The object's edges clip the text (DrawClipped), not the gaps inside them.
     const UINT flags = TReportRenderer::TextFlags(text) | DT_NOCLIP;
+    const GdiLeadingLines shown = ShowableLines(dc, text.Text, place, bounds.bottom, flags);
     if (text.VAlign != vaTop) {
-        // DrawText places only single lines vertically: measure the block and move it.
-        TRect measured = place;
-        ::DrawText(dc, text.Text.c_str(), -1, &measured, flags | DT_CALCRECT);
-        const int spare = place.Height() - measured.Height();
+        // DrawText places only single lines vertically: move the block when it fits.
+        const int spare = place.Height() - shown.count * LineHeight(dc);
         if (spare > 0) place.top += text.VAlign == vaBottom ? spare : spare / 2;
     }
-    ::DrawText(dc, text.Text.c_str(), -1, &place, flags);
+    ::DrawText(dc, text.Text.c_str(), static_cast<int>(shown.length), &place, flags);
     canvas->Brush()->SetStyle(bsSolid);
 }
 
@@ -783,8 +858,8 @@ void DrawRichText(TCanvas* canvas, const TReportRichText& rich, const TRect& bou
     if (rich.Rtf.empty()) return;
     const TRect r = Inner(bounds, rich.GapX, rich.GapY, zoom);
     if (r.IsEmpty()) return;
-    DrawRuns(canvas, RtfRuns(rich.Rtf, TReportFont{}), FrameOf(bounds, 0, rich.GapX, rich.GapY, zoom), haLeft, vaTop,
-             true, zoom);
+    DrawRuns(canvas, [&rich](const RunSink& sink) { RtfRuns(rich.Rtf, TReportFont{}, sink); },
+             FrameOf(bounds, 0, rich.GapX, rich.GapY, zoom), haLeft, vaTop, true, zoom);
 }
 
 // Draws with the rectangle clipping: text shows only inside its object, as the generators clip it
@@ -977,16 +1052,13 @@ TRect TReportRenderer::ObjectRect(const TReportPage& page, const TReportObject& 
 }
 
 String TReportRenderer::ShownText(const TReportObject& object) {
-    std::vector<Run> runs;
-    if (object.Kind() == rkText) {
-        const auto& text = static_cast<const TReportText&>(object);
-        if (text.AllowHTMLTags) runs = HtmlRuns(text.Text, text.Font);
-        else AddText(runs, text.Text, text.Font, 0);
-    } else if (object.Kind() == rkRichText) {
-        runs = RtfRuns(static_cast<const TReportRichText&>(object).Rtf, TReportFont{});
-    }
     String shown;
-    for (const Run& run : runs) shown += run.Text;
+    const RunSink collect = [&shown](Run run) {
+        shown += run.Text;
+        return true;
+    };
+    if (object.Kind() == rkText) TextRuns(static_cast<const TReportText&>(object), collect);
+    else if (object.Kind() == rkRichText) RtfRuns(static_cast<const TReportRichText&>(object).Rtf, TReportFont{}, collect);
     return shown;
 }
 

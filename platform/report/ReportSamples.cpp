@@ -291,6 +291,48 @@ TReportDocument ReportSamples::LongReport(int pages) {
     return document;
 }
 
+String ReportSamples::Terms(int seed, int words) {
+    static const char* const kWords[] = {"Поставщик", "обязуется", "передать", "товар", "в", "собственность",
+                                         "покупателя", "в", "течение", "пяти", "банковских", "дней", "с",
+                                         "момента", "оплаты", "счета,", "а", "покупатель", "принять",
+                                         "и", "оплатить", "его", "на", "условиях", "договора", "№", "17/2024."};
+    constexpr int kCount = sizeof(kWords) / sizeof(kWords[0]);
+    String text;
+    for (int i = 0; i < words; ++i) {
+        if (i > 0) text += ' ';
+        text += kWords[(i * 7 + seed) % kCount];
+    }
+    return text;
+}
+
+TReportDocument ReportSamples::LongTexts(int texts) {
+    TReportDocument document;
+    TReportPage& page = NewPage(document);
+    const THAlign aligns[] = {haLeft, haCenter, haRight};
+    const TVAlign valigns[] = {vaTop, vaCenter, vaBottom};
+    // Every 27 words of the terms are all their words, 335 bytes: 2985 times that is a megabyte.
+    constexpr int kMegabyteWords = 27 * 2985;
+    for (int i = 0; i < texts; ++i) {
+        TReportText* text = Memo(page, "mLong" + IntToStr(i + 1), 144.0 * (i % 5), 26.0 * (i / 5), 140, 26,
+                                 Terms(i, kMegabyteWords) + " конец" + IntToStr(i + 1) + ".");
+        text->Font.Height = -11;
+        text->HAlign = aligns[i % 3];
+        text->VAlign = valigns[i / 3 % 3];
+        switch (i % 10) {
+        case 6: case 7: text->WordWrap = false; break;
+        case 8: {
+            const std::size_t bold = text->Text.find(' ', 100);
+            text->AllowHTMLTags = true;
+            text->Text = "<b>" + text->Text.substr(0, bold) + "</b>" + text->Text.substr(bold);
+            break;
+        }
+        case 9: text->Rotation = 90; break;
+        default: break;
+        }
+    }
+    return document;
+}
+
 TReportDocument ReportSamples::Cells(int pages, int cells, bool ownNames) {
     TReportDocument document;
     document.Pages.reserve(static_cast<std::size_t>(std::max(pages, 0)));

@@ -14,6 +14,13 @@ struct ReportSamples {
     // its place on its page ("Cell1" ...), or with ownNames after its place in the whole report, so
     // that no two cells share a name.
     static TReportDocument Cells(int pages, int cells, bool ownNames = false);
+    // Contract terms of that many words, in an order the seed turns.
+    static String Terms(int seed, int words);
+    // One page of texts of about a megabyte each, in boxes of 140 x 26 pixels that show two lines
+    // of them, five to a row: by their number from 0, plain texts wrapped in each alignment (0 to
+    // 5), unbroken lines (6 and 7), a text with HTML tags (8) and a turned one (9), and so on
+    // again. Text i (named "mLong<i+1>") ends with a word of its own, "конец<i+1>.".
+    static TReportDocument LongTexts(int texts = 200);
     // The pages a template prints, as a prepared report: its pages copies times over, each field
     // or expression in brackets of their text objects showing a number of its own (1, 2 ...), the
     // rest as the template has it.

@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -52,9 +53,12 @@ struct FontEntry {
         int maxCharWidth = 0;
         int height() const { return ascent + descent; }
         // The advance of the character at i (a surrogate pair's at its first half, 0 at its second),
-        // kept once asked for.
+        // kept once asked for: a text's characters are looked up one by one.
         double advance(const QString& s, qsizetype i) const;
-        mutable std::unordered_map<char32_t, double> advances;
+        // Those of the 16-bit characters, in blocks of 256 made as first asked for, and those of
+        // the pairs.
+        mutable std::array<std::shared_ptr<std::array<double, 256>>, 256> unitAdvances;
+        mutable std::unordered_map<char32_t, double> pairAdvances;
     };
     mutable std::optional<Resolved> resolved;
     const Resolved& get() const;
@@ -234,60 +238,128 @@ public:
     double advance(int begin, int end) const {
         return FSums[static_cast<std::size_t>(end)] - FSums[static_cast<std::size_t>(begin)];
     }
+    bool in(int i) const { return static_cast<std::size_t>(i) + 1 < FSums.size(); }
+    // The first k of [begin, end] at which the advance of [begin, k) reaches offset; end when none.
+    int reach(int begin, int end, double offset) const {
+        const double base = FSums[static_cast<std::size_t>(begin)];
+        const auto found = std::lower_bound(FSums.begin() + begin, FSums.begin() + end + 1, offset,
+                                            [base](double sum, double o) { return sum - base < o; });
+        return std::min(end, static_cast<int>(found - FSums.begin()));
+    }
 
 private:
     std::vector<double> FSums;
 };
 
-// Breaks one hard line into lines no wider than maxWidth, at blanks; a word too long for a line
-// stays whole, or with breakWords is cut between characters. pieces are the line's, as a runner
-// answers them. Answers [begin, end) of each line, each width asked for once per word.
+// Whether the piece [begin, end) is wider than maxWidth in whole pixels. Pieces that can answer it
+// without measuring all of a long piece (exceeds) are asked so.
+template <class Pieces>
+bool wider(const Pieces& pieces, int begin, int end, int maxWidth) {
+    if constexpr (requires { pieces.exceeds(begin, end, maxWidth); })
+        return pieces.exceeds(begin, end, maxWidth);
+    else
+        return pixels(pieces.advance(begin, end)) > maxWidth;
+}
+
+// A whole text as the characters of one hard line.
+struct WholeLine {
+    const QString& s;
+    bool in(int i) const { return i < s.size(); }
+    QChar at(int i) const { return s[i]; }
+};
+
+// Where a line that starts at pos ends, and where the next one starts (past the blanks between).
+struct LineBreak {
+    int end;
+    int next;
+};
+
+// Breaks the line that starts at pos (a character of the hard line) from the rest, at a blank, no
+// wider than maxWidth; a word too long for a line stays whole, or with breakWords is cut between
+// characters. chars answers in(i), whether i is a character of the hard line, and at(i); it is read
+// no further than the word after the line.
+template <class Chars, class Pieces>
+LineBreak breakLine(const Chars& chars, const Pieces& pieces, int pos, int maxWidth, bool breakWords) {
+    const auto blankAt = [&chars](int i) { return chars.in(i) && isBlank(chars.at(i)); };
+    const auto wordAt = [&chars](int i) { return chars.in(i) && !isBlank(chars.at(i)); };
+    int fitEnd = -1, fitNext = pos;
+    int firstWordEnd = -1, firstWordNext = pos;
+    for (int i = pos; chars.in(i);) {
+        int j = i;
+        while (blankAt(j)) ++j;
+        while (wordAt(j)) ++j;
+        int next = j;
+        while (blankAt(next)) ++next;
+        if (firstWordEnd < 0) {
+            firstWordEnd = j;
+            firstWordNext = next;
+        }
+        if (wider(pieces, pos, j, maxWidth)) break;
+        fitEnd = j;
+        fitNext = next;
+        i = next;
+    }
+    if (fitEnd >= 0) return {fitEnd, fitNext};
+    if (!breakWords) return {firstWordEnd, firstWordNext};
+    int k = pos + 1;
+    while (k < firstWordEnd && !wider(pieces, pos, k + 1, maxWidth)) ++k;
+    return {k, k};
+}
+
+// Breaks one hard line into lines no wider than maxWidth, at blanks, as breakLine breaks each.
+// pieces are the line's, as a runner answers them. Answers [begin, end) of each line, each width
+// asked for once per word.
 template <class Pieces>
 std::vector<std::pair<int, int>> wordBreak(const QString& s, const Pieces& pieces, int maxWidth, bool breakWords) {
-    const auto width = [&pieces](int begin, int end) { return pixels(pieces.advance(begin, end)); };
     std::vector<std::pair<int, int>> lines;
-    const int n = static_cast<int>(s.size());
-    int pos = 0;
-    if (n == 0) {
+    if (s.isEmpty()) {
         lines.emplace_back(0, 0);
         return lines;
     }
-    while (pos < n) {
-        int fitEnd = -1;
-        int fitNext = n;
-        int i = pos;
-        int firstWordEnd = -1;
-        int firstWordNext = n;
-        while (i < n) {
-            int j = i;
-            while (j < n && isBlank(s[j])) ++j;
-            while (j < n && !isBlank(s[j])) ++j;
-            int next = j;
-            while (next < n && isBlank(s[next])) ++next;
-            if (firstWordEnd < 0) {
-                firstWordEnd = j;
-                firstWordNext = next;
-            }
-            if (width(pos, j) > maxWidth) break;
-            fitEnd = j;
-            fitNext = next;
-            i = next;
-        }
-        if (fitEnd < 0) {
-            if (breakWords) {
-                int k = pos + 1;
-                while (k < firstWordEnd && width(pos, k + 1) <= maxWidth) ++k;
-                lines.emplace_back(pos, k);
-                pos = k;
-                continue;
-            }
-            fitEnd = firstWordEnd;
-            fitNext = firstWordNext;
-        }
-        lines.emplace_back(pos, fitEnd);
-        pos = fitNext;
+    for (int pos = 0; pos < s.size();) {
+        const LineBreak line = breakLine(WholeLine{s}, pieces, pos, maxWidth, breakWords);
+        lines.emplace_back(pos, line.end);
+        pos = line.next;
     }
     return lines;
+}
+
+// The UTF-8 character at the start of bytes as the toolkit decodes it: its code point and length;
+// a byte that starts no valid sequence (a stray, overlong, surrogate or truncated one) is U+FFFD
+// alone. bytes is not empty.
+struct Utf8Char {
+    char32_t code;
+    int length;
+};
+inline Utf8Char decodeUtf8(std::string_view bytes) {
+    const auto at = [&bytes](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
+    const unsigned char lead = at(0);
+    if (lead < 0x80) return {lead, 1};
+    int length = 0;
+    char32_t code = 0;
+    unsigned char low = 0x80, high = 0xBF;  // the second byte's range
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+        code = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        code = lead & 0x0F;
+        if (lead == 0xE0) low = 0xA0;
+        if (lead == 0xED) high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        code = lead & 0x07;
+        if (lead == 0xF0) low = 0x90;
+        if (lead == 0xF4) high = 0x8F;
+    } else {
+        return {0xFFFD, 1};
+    }
+    if (bytes.size() < static_cast<std::size_t>(length) || at(1) < low || at(1) > high) return {0xFFFD, 1};
+    for (int i = 1; i < length; ++i) {
+        if ((at(static_cast<std::size_t>(i)) & 0xC0) != 0x80) return {0xFFFD, 1};
+        code = code << 6 | (at(static_cast<std::size_t>(i)) & 0x3F);
+    }
+    return {code, length};
 }
 
 inline QString dots() { return QStringLiteral("..."); }

@@ -6,12 +6,14 @@
 
 #include <QColor>
 #include <QFont>
-#include <QPoint>
+#include <QPointF>
 #include <QRegion>
 #include <QString>
 
+#include <cstddef>
 #include <functional>
 #include <string>
+#include <string_view>
 
 class QFont;
 class QPainter;
@@ -45,14 +47,25 @@ QFont gdiQFont(HFONT font);
 std::string gdiResolveFontFamily(const std::string& faceName, BYTE pitchAndFamily = DEFAULT_PITCH);
 
 // One run of text as the GDI hands it to a painter: font, colour, clip in device coordinates
-// (none when empty), the start of the baseline and the text.
+// (none when empty), the start of the baseline and the text. A line far wider than what can show
+// of it goes to the painter as the run of its characters that can.
 struct GdiPaintedText {
     QFont font;
     QColor color;
     QRegion clip;
-    QPoint baseline;
+    QPointF baseline;
     QString text;
 };
 // While set, every run of text drawn is reported as it goes to the painter; benchmarks replay them
 // with the toolkit alone to see what the GDI adds. Null ends it.
 void gdiSetPaintedTextRecorder(std::function<void(const GdiPaintedText&)> recorder);
+
+// The first lines of a text as DrawText lays it out in the DC's font, in a rectangle of that width
+// with the format: how many of them there are, at most maxLines (at least one), and the bytes of
+// the text they take, the whole text when no line follows them. DrawText lays out that part of the
+// text as the same lines. Reads and measures the text no further than those lines.
+struct GdiLeadingLines {
+    int count = 0;
+    std::size_t length = 0;
+};
+GdiLeadingLines gdiLeadingLines(HDC dc, std::string_view text, int width, UINT format, int maxLines);

@@ -10,6 +10,7 @@
 #include "report2/FR_Export.h"
 #include "report4/frxClass.h"
 #include "report4/frxExport.h"
+#include "report4/frxPreview.h"
 #include "richview/RichView.h"
 #include "support/Harness.h"
 #include "vcl/Automation.h"
@@ -693,6 +694,37 @@ TEST_F(ExportFailures, AGifPageKeepsItsOwnColoursOrTheNearestOfTwoHundredFiftySi
         }
         EXPECT_LE(farthest, closest);
     }
+}
+
+// A page of texts of a megabyte each exports as a picture just as the view shows it: the same part
+// of each text, drawn alike.
+TEST_F(ExportFailures, APageOfMegabyteTextsExportsAsThePictureTheViewShows) {
+    const TReportDocument document = ReportSamples::LongTexts(10);
+    auto* form = Construct<TForm>(Application);
+    form->SetBounds(0, 0, 900, 700);
+    auto* report = new TfrxReport(form);
+    report->PreviewPages()->Document() = document;
+    auto* preview = new TfrxPreview(form);
+    preview->SetParent(form);
+    preview->SetBounds(0, 0, 817, 617);
+    preview->SetReport(report);
+    preview->SetZoom(1.0);
+    form->Show();
+    TBitmap view;
+    vclPaintControl(preview, &view);
+    const TRect page = preview->PageRect(0);
+    ExportGif(document, Scratch.File("page.gif"));
+    int width = 0;
+    const std::vector<TColor> pixels = GifPixels(Scratch.File("page.gif"), width);
+    ASSERT_EQ(width, page.Width());
+    // Inside the paper's border, as far as the view shows the page: the texts stand at its top.
+    const TRect shown = preview->ViewRect();
+    int differing = 0;
+    for (int y = 1; y < std::min(page.Height(), shown.bottom - page.top) - 1; ++y)
+        for (int x = 1; x < std::min(page.Width(), shown.right - page.left) - 1; ++x)
+            differing += pixels[static_cast<std::size_t>(y * width + x)] != PixelAt(&view, page.left + x, page.top + y);
+    EXPECT_EQ(differing, 0);
+    delete form;
 }
 
 TEST(ReportExport, JpegQualityIsKeptWithinOneToAHundred) {

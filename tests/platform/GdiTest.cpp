@@ -361,6 +361,108 @@ TEST_F(GdiTest, EachBrokenLineIsAsWideAsTheToolkitMeasuresItAlone) {
     gdiSetPaintedTextRecorder(nullptr);
 }
 
+// Of a line far wider than what can show of it, only the characters that can show go to the
+// painter, each where it stands in the whole line: the picture is the toolkit's of the whole line,
+// aligned, clipped or turned.
+TEST_F(GdiTest, ALineFarWiderThanItsClipGoesToThePainterAsWhatShowsOfIt) {
+    std::string line;
+    for (int i = 0; i < 300; ++i) line += "Счёт №" + std::to_string(i) + " ";
+    const QString whole = QString::fromStdString(line);
+    QImage drawn(240, 40, QImage::Format_RGB32);
+    HDC local = gdiCreateImageDC(&drawn);
+    const HFONT upright = CreateFontA(-12, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "DejaVu Sans");
+    const HFONT upsideDown = CreateFontA(-12, 0, 1800, 1800, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "DejaVu Sans");
+    const QFont qfont = gdiQFont(upright);
+    const int width = QFontMetrics(qfont).horizontalAdvance(whole), ascent = QFontMetrics(qfont).ascent();
+    const RECT box{10, 5, 230, 35};
+    struct Case {
+        const char* name;
+        UINT format;  // DrawText's; 0: TextOut at (200, 30) upside down
+        int x;        // where the toolkit starts the line
+    };
+    const std::vector<Case> cases = {
+        {"left", DT_LEFT, 10}, {"centred", DT_CENTER, (10 + 230 - width) / 2}, {"right", DT_RIGHT, 230 - width}, {"turned", 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        drawn.fill(Qt::white);
+        qsizetype painted = 0;
+        gdiSetPaintedTextRecorder([&painted](const GdiPaintedText& run) { painted += run.text.size(); });
+        SelectObject(local, c.format ? upright : upsideDown);
+        RECT r = box;
+        if (c.format)
+            DrawTextA(local, line.c_str(), -1, &r, c.format | DT_SINGLELINE | DT_NOPREFIX);
+        else
+            TextOutA(local, 200, 30, line.c_str(), static_cast<int>(line.size()));
+        gdiSetPaintedTextRecorder(nullptr);
+        gdiEndPaint(local);
+        QImage expected(drawn.size(), QImage::Format_RGB32);
+        expected.fill(Qt::white);
+        QPainter p(&expected);
+        p.setRenderHint(QPainter::TextAntialiasing, true);
+        p.setFont(qfont);
+        p.setPen(Qt::black);
+        if (c.format) {
+            p.setClipRect(QRect(QPoint(box.left, box.top), QPoint(box.right - 1, box.bottom - 1)));
+            p.drawText(QPoint(c.x, box.top + ascent), whole);
+        } else {
+            p.translate(200, 30);
+            p.rotate(-180);
+            p.drawText(QPoint(0, ascent), whole);
+        }
+        p.end();
+        EXPECT_TRUE(drawn == expected);
+        EXPECT_LT(painted, 300) << "of " << whole.size() << " characters";
+    }
+    gdiDeleteDC(local);
+    DeleteObject(upright);
+    DeleteObject(upsideDown);
+}
+
+// A text cut where gdiLeadingLines says its first lines end is laid out by DrawText as the same
+// lines: breaks at blanks and at line ends, prefixes, words cut for an edit control, unbroken and
+// single lines, a byte-order mark and broken bytes alike.
+TEST_F(GdiTest, ATextCutAfterItsLeadingLinesIsLaidOutAsTheSameLines) {
+    struct Case {
+        const char* name;
+        std::string text;
+        UINT format;
+        int width;
+    };
+    const std::vector<Case> cases = {
+        {"words", "один два  три четыре пять шесть", DT_WORDBREAK | DT_NOPREFIX, 50},
+        {"line ends", "один\r\n\r\nдва три\nчетыре\r\n", DT_WORDBREAK | DT_NOPREFIX, 50},
+        {"prefixes", "&Файл && &правка и&\r\nещё &строка", DT_WORDBREAK, 50},
+        {"edit control", "длинноесловоещё и ещё", DT_WORDBREAK | DT_EDITCONTROL | DT_NOPREFIX, 40},
+        {"unbroken", "первая строка\r\nвторая\r\nтретья", DT_NOPREFIX, 40},
+        {"single line", "первая\r\nвторая", DT_SINGLELINE | DT_NOPREFIX, 40},
+        {"odd bytes", "\xEF\xBB\xBFодин \xD0 два \xE2\x82 три \xF0\x9F\x98\x80 четыре", DT_WORDBREAK | DT_NOPREFIX, 40},
+    };
+    const auto lines = [this](std::string_view text, UINT format, int width) {
+        std::vector<std::string> drawn;
+        gdiSetPaintedTextRecorder([&drawn](const GdiPaintedText& run) { drawn.push_back(run.text.toStdString()); });
+        RECT r{0, 0, width, 1000};
+        DrawTextA(dc, text.data(), static_cast<int>(text.size()), &r, format | DT_NOCLIP);
+        gdiSetPaintedTextRecorder(nullptr);
+        return drawn;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<std::string> all = lines(c.text, c.format, c.width);
+        ASSERT_FALSE(all.empty());
+        for (std::size_t wanted = 1; wanted <= all.size() + 1; ++wanted) {
+            SCOPED_TRACE(wanted);
+            const GdiLeadingLines leading = gdiLeadingLines(dc, c.text, c.width, c.format, static_cast<int>(wanted));
+            const std::size_t count = std::min(wanted, all.size());
+            EXPECT_EQ(leading.count, static_cast<int>(count));
+            if (count == all.size()) {
+                EXPECT_EQ(leading.length, c.text.size());
+            }
+            EXPECT_EQ(lines(std::string_view(c.text).substr(0, leading.length), c.format, c.width),
+                      std::vector<std::string>(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(count)));
+        }
+    }
+}
+
 TEST_F(GdiTest, DrawTextPlacesTheLineByTheAlignmentFlags) {
     // Text and background in one colour: the opaque cell shows where the line went, glyphs aside.
     SetTextColor(dc, kRed);

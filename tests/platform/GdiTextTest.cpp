@@ -85,3 +85,25 @@ TEST(GdiLineBreaking, EllipsesShortenALineUntilItFits) {
         EXPECT_EQ(line.underline, c.shownUnderline);
     }
 }
+
+// DrawText reads its text a character at a time as the toolkit decodes the whole: a byte that
+// starts no valid character (a stray, overlong, surrogate, too large or cut short one) is one
+// replacement character, the next byte starts afresh.
+TEST(GdiUtf8, EachCharacterDecodesAsTheToolkitDecodesTheWholeText) {
+    const std::vector<std::string> texts = {
+        "plain",         "Счёт № 17",         "\xE2\x82\xAC",         "\xF0\x9F\x98\x80",     "\xD0",
+        "\xE2\x82",      "\x80\x80x",         "\xC0\xAF",           "\xED\xA0\x80",     "\xF4\x90\x80\x80",
+        "\xE0\x80\xAF",  "\xF0\x8F\xBF\xBF",  "\xFFz",               "\xE2\x82\xE2\x82\xAC", "\xF4\x8F\xBF\xBF",
+        "\xEF\xBF\xBE",  "a\xD0\nb",
+    };
+    for (const std::string& text : texts) {
+        QString decoded;
+        for (std::string_view rest = text; !rest.empty();) {
+            const gdi::Utf8Char c = gdi::decodeUtf8(rest);
+            decoded += QString::fromUcs4(&c.code, 1);
+            rest.remove_prefix(static_cast<std::size_t>(c.length));
+        }
+        EXPECT_EQ(decoded, QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())))
+            << QByteArray::fromStdString(text).toHex().toStdString();
+    }
+}

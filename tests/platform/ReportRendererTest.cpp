@@ -2,6 +2,7 @@
 #include "report/ReportSamples.h"
 #include "support/Harness.h"
 #include "vcl/SysUtils.h"
+#include "win/Gdi_p.h"
 
 #include <gtest/gtest.h>
 
@@ -411,6 +412,93 @@ TEST_F(ReportRendererTest, VerticalAlignmentMovesTheTextBlockDown) {
     EXPECT_GT(tops[vaCenter], tops[vaTop]);
     EXPECT_GT(tops[vaBottom], tops[vaCenter]);
     EXPECT_LT(tops[vaBottom], 79 - 2 * 10) << "two lines of a 13-pixel font still fit";
+}
+
+// A text of a megabyte is laid out no further than its box shows: only its lines that can show go
+// to DrawText (or, formatted or turned, to TextOut), of an unbroken line only the characters that
+// can show go to the painter, and drawing takes less memory than the text holds. An unbroken line
+// is measured whole only to be centred or aligned right.
+TEST_F(ReportRendererTest, ATextOfAMegabyteIsLaidOutNoFurtherThanItsBoxShows) {
+    const TReportDocument document = ReportSamples::LongTexts(10);
+    const TReportPage& page = document.Pages[0];
+    const TSize size = TReportRenderer::PageSize(page, 1);
+    bitmap.SetSize(size.cx, size.cy);
+    for (const auto& object : page.Objects()) {
+        const auto& text = static_cast<const TReportText&>(*object);
+        SCOPED_TRACE(text.Name);
+        const bool unbroken = !text.WordWrap && !text.AllowHTMLTags && text.Rotation == 0;
+        const HeapWatch heap;
+        TReportRenderer::DrawObject(bitmap.Canvas(), page, text, 0, 0, 1);
+        if (HeapWatch::Available() && (!unbroken || text.HAlign == haLeft)) {
+            EXPECT_LT(heap.PeakGrowth(), static_cast<std::int64_t>(text.Text.size()));
+        }
+        TextRecorder recorder;
+        std::size_t painted = 0;
+        gdiSetPaintedTextRecorder([&painted](const GdiPaintedText& run) { painted += static_cast<std::size_t>(run.text.size()); });
+        TReportRenderer::DrawObject(bitmap.Canvas(), page, text, 0, 0, 1);
+        gdiSetPaintedTextRecorder(nullptr);
+        EXPECT_LT(painted, 500u);
+        if (unbroken) continue;
+        std::size_t laidOut = 0;
+        for (const GdiTextCall& call : recorder.Calls()) {
+            laidOut += call.text.size();
+            if (call.function == "DrawText") {
+                EXPECT_EQ(text.Text.compare(0, call.text.size(), call.text), 0) << "the text's start";
+            }
+        }
+        EXPECT_GT(laidOut, 0u);
+        EXPECT_LT(laidOut, 2000u);
+    }
+}
+
+// A formatted or turned text too tall for its box starts at the box's top whatever its vertical
+// alignment, as a plain one does: only the lines that show are laid out.
+TEST_F(ReportRendererTest, AFormattedOrTurnedTextTallerThanItsBoxStartsAtItsTop) {
+    TReportPage page = SmallPage();
+    auto* text = AddObject<TReportText>(page, {10, 10, 80, 40});
+    text->Font.Name = "DejaVu Sans";
+    text->Text = "один <b>два</b> три четыре пять шесть семь восемь девять десять";
+    auto calls = [&] {
+        TextRecorder recorder;
+        Draw(page, 1);
+        std::vector<std::pair<String, RECT>> drawn;
+        for (const GdiTextCall& call : recorder.Calls()) drawn.emplace_back(call.text, call.rect);
+        return drawn;
+    };
+    for (bool html : {true, false}) {
+        text->AllowHTMLTags = html;
+        text->Rotation = html ? 0 : 180;
+        text->VAlign = vaTop;
+        const auto fromTheTop = calls();
+        ASSERT_FALSE(fromTheTop.empty());
+        ASSERT_EQ(fromTheTop.back().first.find("десять"), String::npos) << "the text is taller than its box";
+        for (TVAlign align : {vaCenter, vaBottom}) {
+            SCOPED_TRACE(std::to_string(html) + " " + std::to_string(align));
+            text->VAlign = align;
+            const auto drawn = calls();
+            ASSERT_EQ(drawn.size(), fromTheTop.size());
+            for (std::size_t i = 0; i < drawn.size(); ++i) {
+                EXPECT_EQ(drawn[i].first, fromTheTop[i].first);
+                EXPECT_TRUE(EqualRect(drawn[i].second, fromTheTop[i].second)) << drawn[i].first;
+            }
+        }
+    }
+}
+
+// What find reads of a text: the text as it shows, without tags or markup, however long.
+TEST(ReportRendererShownText, IsTheTextWithoutItsMarkup) {
+    String words;
+    for (int i = 0; i < 2000; ++i) words += "слово ";
+    auto html = std::make_unique<TReportText>();
+    html->AllowHTMLTags = true;
+    html->Text = "<b>Итог</b> " + words + "&lt;конец&gt;";
+    auto plain = std::make_unique<TReportText>();
+    plain->Text = "первая\r\nвторая";
+    auto rich = std::make_unique<TReportRichText>();
+    rich->Rtf = "{\\rtf1\\ansi\\par первый\\par\\fs40 второй\\par\\par}";
+    EXPECT_EQ(TReportRenderer::ShownText(*html), "Итог " + words + "<конец>");
+    EXPECT_EQ(TReportRenderer::ShownText(*plain), "первая\nвторая");
+    EXPECT_EQ(TReportRenderer::ShownText(*rich), "\nпервый\nвторой") << "the last paragraph marks end the document";
 }
 
 TEST_F(ReportRendererTest, ObjectAtAnswersTheTopmostObjectUnderAPoint) {

@@ -3,6 +3,7 @@
 
 #include "report/ReportSamples.h"
 #include "support/Harness.h"
+#include "vcl/Automation.h"
 
 #include <sys/stat.h>
 #include <zlib.h>
@@ -189,6 +190,44 @@ TEST_F(CompressedReports, APageOfFiftyThousandCellsReadsBackEqual) {
     otherPreview->SetReport(other);
     ASSERT_TRUE(holder->LoadCompressedReport(file, otherPreview));
     EXPECT_TRUE(other->PreviewPages()->Document() == report->PreviewPages()->Document());
+}
+
+// A file of texts of a megabyte each is small on disk and opens in a view that lays out no more of
+// each than its box shows; find still finds the last word of a long text, formatted or not.
+TEST_F(CompressedReports, AFileOfMegabyteTextsShowsWhatTheBoxesHoldAndFindsTheirLastWords) {
+    report->PreviewPages()->Document() = ReportSamples::LongTexts(10);
+    const String file = Scratch.File("long.f3z");
+    ASSERT_TRUE(holder->SaveCompressedReport(file, preview));
+    EXPECT_LT(Scratch.Read("long.f3z").size(), 100000u) << "ten megabytes of text";
+
+    auto* form = Construct<TForm>(Application);
+    form->SetBounds(0, 0, 900, 700);
+    auto* shown = new TfrxReport(form);
+    auto* view = new TfrxPreview(form);
+    view->SetParent(form);
+    view->SetBounds(0, 0, 817, 617);
+    view->SetReport(shown);
+    ASSERT_TRUE(holder->LoadCompressedReport(file, view));
+    view->SetZoom(1.0);
+    form->Show();
+    TextRecorder recorder;
+    TBitmap bitmap;
+    vclPaintControl(view, &bitmap);
+    std::size_t laidOut = 0;
+    int whole = 0;
+    for (const GdiTextCall& call : recorder.Calls()) {
+        if (call.text.size() > 2000) ++whole;
+        else laidOut += call.text.size();
+    }
+    EXPECT_EQ(whole, 2) << "only the two unbroken lines are laid out whole, to be aligned";
+    EXPECT_LT(laidOut, 10 * 2000u);
+
+    for (int last : {9, 10}) {
+        SCOPED_TRACE(last);
+        ASSERT_TRUE(view->FindText("конец" + std::to_string(last) + ".", true, true));
+        EXPECT_EQ(view->FoundObject()->Name, "mLong" + std::to_string(last));
+    }
+    delete form;
 }
 
 TEST_F(CompressedReports, AFileThatInflatesPastTheSizeLimitIsRejectedWithoutInflatingItAll) {
