@@ -76,9 +76,11 @@ HelperProgram::~HelperProgram() {
     waitpid(FPid, &status, 0);
 }
 
+// Until xclip owns the selection, asking for it may ask this process (a text field of an earlier
+// test selected text), which answers nothing while it waits here: each question has a deadline.
 ForeignSelection::ForeignSelection(const String& text)
     : HelperProgram({"xclip", "-selection", "primary", "-quiet"}, text, 100,
-                    [text] { return Output("xclip -o -selection primary 2>/dev/null") == text; }) {}
+                    [text] { return Output("timeout 1 xclip -o -selection primary 2>/dev/null") == text; }) {}
 
 WindowManager::WindowManager() : WindowManager(std::to_string(++Starts)) {}
 
@@ -197,9 +199,15 @@ void XDriveModalWindow(int level, const String& key, const std::function<void()>
     watch.OnTimer = [&](TObject*) {
         if (!window) {
             if (Application->ModalLevel() != level) return;
-            EXPECT_TRUE(vclWaitFor([&] { return (window = XNewestWindow()) == XActiveWindow(); }, 5000))
-                << "the window manager took the modal window";
-            EXPECT_EQ(vclModalWindowId(), window) << "the modal window holds the program's other windows";
+            // The level counts the window before the window manager has taken it: until then the
+            // newest and active window is the one it stands over.
+            EXPECT_TRUE(vclWaitFor(
+                [&] {
+                    window = vclModalWindowId();
+                    return window && window == XNewestWindow() && window == XActiveWindow();
+                },
+                5000))
+                << "the window manager took the modal window, which holds the program's other windows, and made it active";
             whileUp(window);
             EXPECT_TRUE(XKey(key));
         } else if (Application->ModalLevel() < level) {
