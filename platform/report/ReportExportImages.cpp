@@ -33,10 +33,20 @@ constexpr int kMaxJpegSide = 65500;
 // Each page of a GIF of several pages shows this long (hundredths of a second) in a player.
 constexpr int kFrameDelay = 200;
 
+// The size of the picture of a page of that size: one pixel at least.
+QSize PictureSize(const TSize& page) {
+    return {std::max(1, static_cast<int>(page.cx)), std::max(1, static_cast<int>(page.cy))};
+}
+
+// The bytes of a picture of that size in 32-bit colour.
+std::size_t PictureBytes(const QSize& size) {
+    return static_cast<std::size_t>(size.width()) * static_cast<std::size_t>(size.height()) * 4;
+}
+
 std::unique_ptr<TBitmap> PagePicture(const TReportPage& page) {
-    const TSize size = TReportRenderer::PageSize(page, 1);
+    const QSize size = PictureSize(TReportRenderer::PageSize(page, 1));
     auto bitmap = std::make_unique<TBitmap>();
-    bitmap->SetSize(std::max(1, static_cast<int>(size.cx)), std::max(1, static_cast<int>(size.cy)));
+    bitmap->SetSize(size.width(), size.height());
     TReportRenderer::DrawPage(bitmap->Canvas(), page, 0, 0, 1, false);
     return bitmap;
 }
@@ -73,15 +83,25 @@ int UsableCores() {
     return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 }
 
-// Runs make(i) for every i below count on every usable core and hands the results to take(i,
-// result) on this thread in the order of i, with a few pages at most made ahead. The pages are
-// independent, so the results are those of one thread working alone. While it waits, progress
+// The pages being made at once hold their pictures: together at most this many bytes of them, so
+// that an export's memory does not grow with the machine's cores.
+constexpr std::size_t kPicturesAtOnce = std::size_t{16} << 20;
+
+// How many pages may be made at once: one a usable core, as long as their pictures of
+// pictureBytes each stay within kPicturesAtOnce together; one at least.
+int PagesAtOnce(std::size_t pictureBytes) {
+    const std::size_t fit = kPicturesAtOnce / std::max<std::size_t>(1, pictureBytes);
+    return static_cast<int>(std::clamp<std::size_t>(fit, 1, static_cast<std::size_t>(UsableCores())));
+}
+
+// Runs make(i) for every i below count on that many threads at most and hands the results to
+// take(i, result) on this thread in the order of i, with a few pages at most made ahead. The pages
+// are independent, so the results are those of one thread working alone. While it waits, progress
 // hears of the page it waits for, so the windows keep painting; an error of make, or of progress
 // or take (EAbort included), stops the workers and passes on.
 template <class T>
-void InOrder(int count, const TExportProgress& progress, const std::function<T(int)>& make,
+void InOrder(int count, int threads, const TExportProgress& progress, const std::function<T(int)>& make,
              const std::function<void(int, T&)>& take) {
-    const int threads = UsableCores();
     const int ahead = 2 * threads;
     std::mutex mutex;
     std::condition_variable changed;
@@ -176,17 +196,25 @@ public:
         FUnbuilt.resize(pages.Pages.size());
         for (std::size_t i = 0; i < pages.Pages.size(); ++i)
             if (!pages.Pages[i].Built()) FUnbuilt[i] = std::make_unique<const TReportPage>(pages.Pages[i]);
+        QRect whole;
+        std::size_t largest = 0;
+        for (const TReportPage& page : pages.Pages) {
+            const TSize size = TReportRenderer::PageSize(page, 1);
+            whole |= QRect(0, 0, static_cast<int>(size.cx), static_cast<int>(size.cy));
+            largest = std::max(largest, PictureBytes(PictureSize(size)));
+        }
+        FAtOnce = PagesAtOnce(largest);
         if (!crop) {
-            for (const TReportPage& page : pages.Pages) {
-                const TSize size = TReportRenderer::PageSize(page, 1);
-                FInked |= QRect(0, 0, static_cast<int>(size.cx), static_cast<int>(size.cy));
-            }
+            FInked = whole;
             return;
         }
         InOrder<QRect>(
-            Count(), progress, [&](int i) { return Inked(Picture(i)->Image()); }, [&](int, QRect& inked) { FInked |= inked; });
+            Count(), FAtOnce, progress, [&](int i) { return Inked(Picture(i)->Image()); },
+            [&](int, QRect& inked) { FInked |= inked; });
     }
     int Count() const { return FPages.PageCount(); }
+    // How many pages' pictures may be made at once.
+    int AtOnce() const { return FAtOnce; }
     QImage At(int index) const {
         const QImage image = Picture(index)->Image();
         return FCrop ? Part(image, FInked.intersected(image.rect())) : image;
@@ -210,6 +238,7 @@ private:
 
     const TReportDocument& FPages;
     bool FCrop;
+    int FAtOnce = 1;
     QRect FInked;
     std::vector<std::unique_ptr<const TReportPage>> FUnbuilt;
     mutable std::mutex FMaking;
@@ -464,7 +493,7 @@ QImage Stacked(const PagePictures& pictures, const String& fileName, const TExpo
     std::vector<QImage> images(static_cast<std::size_t>(pictures.Count()));
     int height = 0;
     InOrder<QImage>(
-        pictures.Count(), progress, [&](int i) { return pictures.At(i); },
+        pictures.Count(), pictures.AtOnce(), progress, [&](int i) { return pictures.At(i); },
         [&](int i, QImage& image) {
             height += image.height();
             if (height > kMaxJpegSide)
@@ -500,7 +529,8 @@ std::vector<String> ExportGif(const TReportDocument& pages, const String& fileNa
         WriteExport(fileName, [&](const TFileWriter& write) {
             write(empty.data(), kGifHead);
             InOrder<std::string>(
-                pictures.Count(), options.Progress, [&](int i) { return GifFrameBytes(pictures.At(i), animated, fileName); },
+                pictures.Count(), pictures.AtOnce(), options.Progress,
+                [&](int i) { return GifFrameBytes(pictures.At(i), animated, fileName); },
                 [&](int, std::string& frame) { write(frame.data(), frame.size()); });
             write(empty.data() + kGifHead, empty.size() - kGifHead);
         });
@@ -510,7 +540,7 @@ std::vector<String> ExportGif(const TReportDocument& pages, const String& fileNa
     // disk together, once all are written.
     std::vector<String> written;
     InOrder<String>(
-        pictures.Count(), options.Progress,
+        pictures.Count(), pictures.AtOnce(), options.Progress,
         [&](int i) {
             const String name = PageFileName(fileName, i + 1, "gif");
             WriteExport(name, SingleGif(pictures.At(i), name), sfLater);
@@ -533,7 +563,7 @@ std::vector<String> ExportJpeg(const TReportDocument& pages, const String& fileN
     }
     std::vector<String> written;
     InOrder<String>(
-        pictures.Count(), options.Progress,
+        pictures.Count(), pictures.AtOnce(), options.Progress,
         [&](int i) {
             const String name = PageFileName(fileName, i + 1, "jpg");
             write(name, Jpeg(pictures.At(i), options.Quality), sfLater);

@@ -443,6 +443,20 @@ int Threads() {
     return count;
 }
 
+// The most threads that the pages' GIF export runs at once besides those the process had before.
+int ExportThreads(const TReportDocument& pages, const String& fileName) {
+    // What drawing starts on first use runs before the threads are counted.
+    TReportDocument firstPage;
+    firstPage.Pages.push_back(pages.Pages.front());
+    ExportGif(firstPage, fileName);
+    const int before = Threads();
+    int most = before;
+    TImageExportOptions options;
+    options.Progress = [&](int) { most = std::max(most, Threads()); };
+    ExportGif(pages, fileName, options);
+    return most - before;
+}
+
 // The pages are drawn on as many threads as the process has cores to run on, which its affinity
 // mask (taskset) may make fewer than the machine's.
 TEST_F(ExportFailures, PicturesAreMadeOnNoMoreThreadsThanTheCoresTheProcessMayUse) {
@@ -458,17 +472,20 @@ TEST_F(ExportFailures, PicturesAreMadeOnNoMoreThreadsThanTheCoresTheProcessMayUs
         cpu_set_t& allowed;
         ~Restore() { sched_setaffinity(0, sizeof allowed, &allowed); }
     } restore{allowed};
-    const TReportDocument pages = ReportSamples::LongReport(12);
-    // What drawing starts on first use runs before the threads are counted.
-    TReportDocument firstPage;
-    firstPage.Pages.push_back(pages.Pages.front());
-    ExportGif(firstPage, Scratch.File("first.gif"));
-    const int before = Threads();
-    int most = before;
-    TImageExportOptions options;
-    options.Progress = [&](int) { most = std::max(most, Threads()); };
-    ExportGif(pages, Scratch.File("all.gif"), options);
-    EXPECT_EQ(most - before, 1);
+    EXPECT_EQ(ExportThreads(ReportSamples::LongReport(12), Scratch.File("all.gif")), 1);
+}
+
+// The pages being made at once hold their pictures within 16 MB together, however many cores
+// there are: pages of A3 paper (pictures of 7 MB) are made two at a time at most.
+TEST_F(ExportFailures, PagesMadeAtOnceHoldTheirPicturesWithinSixteenMegabytes) {
+    cpu_set_t allowed;
+    ASSERT_EQ(sched_getaffinity(0, sizeof allowed, &allowed), 0);
+    TReportDocument pages = ReportSamples::LongReport(6);
+    for (TReportPage& page : pages.Pages) {
+        page.PaperWidth = 297;
+        page.PaperHeight = 420;
+    }
+    EXPECT_EQ(ExportThreads(pages, Scratch.File("a3.gif")), std::min(2, CPU_COUNT(&allowed)));
 }
 
 // The size of the largest file this process has open in the folder, named or not yet; -1 when
