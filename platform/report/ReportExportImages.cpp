@@ -43,12 +43,12 @@ std::size_t PictureBytes(const QSize& size) {
     return static_cast<std::size_t>(size.width()) * static_cast<std::size_t>(size.height()) * 4;
 }
 
-std::unique_ptr<TBitmap> PagePicture(const TReportPage& page) {
+// Draws the page into the bitmap, which takes the page's size and is all white before, as a new one.
+void DrawPicture(const TReportPage& page, TBitmap& into) {
     const QSize size = PictureSize(TReportRenderer::PageSize(page, 1));
-    auto bitmap = std::make_unique<TBitmap>();
-    bitmap->SetSize(size.width(), size.height());
-    TReportRenderer::DrawPage(bitmap->Canvas(), page, 0, 0, 1, false);
-    return bitmap;
+    into.SetSize(size.width(), size.height());
+    into.Image().fill(Qt::white);
+    TReportRenderer::DrawPage(into.Canvas(), page, 0, 0, 1, false);
 }
 
 bool White(QRgb pixel) { return (pixel & 0xFFFFFF) == 0xFFFFFF; }
@@ -94,13 +94,15 @@ int PagesAtOnce(std::size_t pictureBytes) {
     return static_cast<int>(std::clamp<std::size_t>(fit, 1, static_cast<std::size_t>(UsableCores())));
 }
 
-// Runs make(i) for every i below count on that many threads at most and hands the results to
-// take(i, result) on this thread in the order of i, with a few pages at most made ahead. The pages
-// are independent, so the results are those of one thread working alone. While it waits, progress
-// hears of the page it waits for, so the windows keep painting; an error of make, or of progress
-// or take (EAbort included), stops the workers and passes on.
+// Runs make(i, bitmap) for every i below count on that many threads at most and hands the results
+// to take(i, result) on this thread in the order of i, with a few pages at most made ahead. Each
+// thread draws all its pages into one bitmap of its own: a bitmap a page would, once freed, stay
+// in the thread's memory pool. The pages are independent, so the results are those of one thread
+// working alone. While it waits, progress hears of the page it waits for, so the windows keep
+// painting; an error of make, or of progress or take (EAbort included), stops the workers and
+// passes on.
 template <class T>
-void InOrder(int count, int threads, const TExportProgress& progress, const std::function<T(int)>& make,
+void InOrder(int count, int threads, const TExportProgress& progress, const std::function<T(int, TBitmap&)>& make,
              const std::function<void(int, T&)>& take) {
     const int ahead = 2 * threads;
     std::mutex mutex;
@@ -110,6 +112,7 @@ void InOrder(int count, int threads, const TExportProgress& progress, const std:
     bool stop = false;
     std::exception_ptr failure;
     auto work = [&] {
+        TBitmap bitmap;
         for (;;) {
             int index;
             {
@@ -119,7 +122,7 @@ void InOrder(int count, int threads, const TExportProgress& progress, const std:
                 index = next++;
             }
             try {
-                T result = make(index);
+                T result = make(index, bitmap);
                 std::lock_guard lock(mutex);
                 made.emplace(index, std::move(result));
             } catch (...) {
@@ -148,7 +151,8 @@ void InOrder(int count, int threads, const TExportProgress& progress, const std:
     // The first is made here: what drawing sets up on first use (the font list) is then ready
     // before the workers share it.
     if (count > 0) {
-        made.emplace(0, make(0));
+        TBitmap bitmap;
+        made.emplace(0, make(0, bitmap));
         next = 1;
     }
     for (int t = 0; t < std::min(threads, count - 1); ++t) pool.emplace_back(work);
@@ -209,31 +213,33 @@ public:
             return;
         }
         InOrder<QRect>(
-            Count(), FAtOnce, progress, [&](int i) { return Inked(Picture(i)->Image()); },
+            Count(), FAtOnce, progress, [&](int i, TBitmap& into) { return Inked(Drawn(i, into)); },
             [&](int, QRect& inked) { FInked |= inked; });
     }
     int Count() const { return FPages.PageCount(); }
     // How many pages' pictures may be made at once.
     int AtOnce() const { return FAtOnce; }
-    QImage At(int index) const {
-        const QImage image = Picture(index)->Image();
+    // The page's picture, drawn into the bitmap and sharing its pixels until the bitmap is drawn again.
+    QImage At(int index, TBitmap& into) const {
+        const QImage image = Drawn(index, into);
         return FCrop ? Part(image, FInked.intersected(image.rect())) : image;
     }
     // The largest picture's size.
     QSize MaxSize() const { return FInked.size().expandedTo(QSize(1, 1)); }
 
 private:
-    std::unique_ptr<TBitmap> Picture(int index) const {
+    const QImage& Drawn(int index, TBitmap& into) const {
         const auto i = static_cast<std::size_t>(index);
-        if (!FUnbuilt[i]) return PagePicture(FPages.Pages[i]);
+        if (FUnbuilt[i]) DrawPicture(MadeCopy(i), into);
+        else DrawPicture(FPages.Pages[i], into);
+        return into.Image();
+    }
+    TReportPage MadeCopy(std::size_t i) const {
         // Making a page is no work for several threads at once.
-        const TReportPage page = [&] {
-            std::lock_guard lock(FMaking);
-            TReportPage made(*FUnbuilt[i]);
-            made.Objects();
-            return made;
-        }();
-        return PagePicture(page);
+        std::lock_guard lock(FMaking);
+        TReportPage made(*FUnbuilt[i]);
+        made.Objects();
+        return made;
     }
 
     const TReportDocument& FPages;
@@ -493,7 +499,7 @@ QImage Stacked(const PagePictures& pictures, const String& fileName, const TExpo
     std::vector<QImage> images(static_cast<std::size_t>(pictures.Count()));
     int height = 0;
     InOrder<QImage>(
-        pictures.Count(), pictures.AtOnce(), progress, [&](int i) { return pictures.At(i); },
+        pictures.Count(), pictures.AtOnce(), progress, [&](int i, TBitmap& into) { return pictures.At(i, into); },
         [&](int i, QImage& image) {
             height += image.height();
             if (height > kMaxJpegSide)
@@ -525,12 +531,14 @@ std::vector<String> ExportGif(const TReportDocument& pages, const String& fileNa
         const bool animated = pictures.Count() > 1;
         // The head and the trailer of a GIF without frames; the frames go between them as they are
         // made, so a long report's GIF is never in memory whole.
-        const std::string empty = GifWriter(fileName, animated ? pictures.MaxSize() : pictures.At(0).size(), animated).Finish();
+        TBitmap first;
+        const QSize screen = animated ? pictures.MaxSize() : pictures.At(0, first).size();
+        const std::string empty = GifWriter(fileName, screen, animated).Finish();
         WriteExport(fileName, [&](const TFileWriter& write) {
             write(empty.data(), kGifHead);
             InOrder<std::string>(
                 pictures.Count(), pictures.AtOnce(), options.Progress,
-                [&](int i) { return GifFrameBytes(pictures.At(i), animated, fileName); },
+                [&](int i, TBitmap& into) { return GifFrameBytes(pictures.At(i, into), animated, fileName); },
                 [&](int, std::string& frame) { write(frame.data(), frame.size()); });
             write(empty.data() + kGifHead, empty.size() - kGifHead);
         });
@@ -541,9 +549,9 @@ std::vector<String> ExportGif(const TReportDocument& pages, const String& fileNa
     std::vector<String> written;
     InOrder<String>(
         pictures.Count(), pictures.AtOnce(), options.Progress,
-        [&](int i) {
+        [&](int i, TBitmap& into) {
             const String name = PageFileName(fileName, i + 1, "gif");
-            WriteExport(name, SingleGif(pictures.At(i), name), sfLater);
+            WriteExport(name, SingleGif(pictures.At(i, into), name), sfLater);
             return name;
         },
         [&](int, String& name) { written.push_back(name); });
@@ -564,9 +572,9 @@ std::vector<String> ExportJpeg(const TReportDocument& pages, const String& fileN
     std::vector<String> written;
     InOrder<String>(
         pictures.Count(), pictures.AtOnce(), options.Progress,
-        [&](int i) {
+        [&](int i, TBitmap& into) {
             const String name = PageFileName(fileName, i + 1, "jpg");
-            write(name, Jpeg(pictures.At(i), options.Quality), sfLater);
+            write(name, Jpeg(pictures.At(i, into), options.Quality), sfLater);
             return name;
         },
         [&](int, String& name) { written.push_back(name); });
