@@ -31,8 +31,9 @@
 // Nothing is dropped: every attribute, every element the model does not interpret and every
 // section is kept (ReportModel.h) and written back as it was; a value is rewritten only when its
 // field changed, a number with the decimal separator of the file's other numbers (a point in a
-// document made here) and at most 8 decimals. The writer of a prepared report writes all the sections above. A file that
-// cannot be read raises EReportError with the file name and what is wrong.
+// document made here) and at most 8 decimals. The writer of a prepared report writes all the
+// sections above. A file that cannot be read raises EReportError with the file name and what is
+// wrong.
 #pragma once
 
 #include "report/ReportFiles.h"
