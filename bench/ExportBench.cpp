@@ -332,6 +332,105 @@ void PrintPictureExports() {
 BENCHMARK_CAPTURE(BM_PictureExport, Pdf, std::string("pdf"))->Apply(ConfigurePictureExport);
 BENCHMARK_CAPTURE(BM_PictureExport, Gif, std::string("gif"))->Apply(ConfigurePictureExport);
 
+// ---- Paper sizes -----------------------------------------------------------------------------
+
+// The register on larger paper, its rows where they stand on A4: the picture exports draw the
+// whole sheet, the PDF only what the page holds.
+struct Paper {
+    const char* Name;
+    double Width, Height;  // millimetres
+};
+constexpr Paper kPapers[] = {{"A4", 210, 297}, {"A3", 297, 420}, {"A2", 420, 594}};
+
+const Paper* PaperNamed(const std::string& name) {
+    for (const Paper& paper : kPapers)
+        if (name == paper.Name) return &paper;
+    return nullptr;
+}
+
+// What --paper-export runs in the fresh process: a 4.x viewer showing the register on that paper
+// exports it as its PDF, GIF or picture RTF button does; it tells the export's peak resident size
+// in kilobytes and its time in seconds.
+int PaperExportAlone(const std::string& kind, const std::string& paperName, int pages) {
+    const Paper* paper = PaperNamed(paperName);
+    if (!paper) return 2;
+    TReportDocument document = ReportSamples::LongReport(pages);
+    for (TReportPage& page : document.Pages) {
+        page.PaperWidth = paper->Width;
+        page.PaperHeight = paper->Height;
+    }
+    TfmFrvm4* viewer = NewViewer(std::move(document));
+    const auto start = std::chrono::steady_clock::now();
+    if (kind == "pdf") viewer->ExportReport(3);
+    else if (kind == "gif") viewer->ExportReport(4);
+    else if (kind == "pictures") viewer->popRtfJPGClick(viewer->popRtfJPG);
+    else return 2;
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::printf("%ld %.3f\n", StatusKb("VmHWM:"), seconds);
+    return 0;
+}
+
+struct PaperExport {
+    double PeakMb = -1, Seconds = -1;
+};
+std::map<std::string, PaperExport> paperExports;  // by paper, kind and pages, "A2/gif/1000"
+
+void BM_PaperExport(benchmark::State& state, const std::string& paper, const std::string& kind) {
+    const int pages = static_cast<int>(state.range(0));
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    const std::string command =
+        "'" + self + "' --paper-export " + kind + " " + paper + " " + std::to_string(pages) + " 2>/dev/null";
+    for (auto _ : state) {
+        PaperExport result;
+        long peakKb = -1;
+        FILE* pipe = popen(command.c_str(), "r");
+        const bool read = pipe && std::fscanf(pipe, "%ld %lf", &peakKb, &result.Seconds) == 2;
+        if (!pipe || pclose(pipe) != 0 || !read) {
+            state.SkipWithError("the export's process failed");
+            return;
+        }
+        result.PeakMb = static_cast<double>(peakKb) / 1024;
+        state.counters["peak_MB"] = result.PeakMb;
+        state.counters["export_s"] = result.Seconds;
+        paperExports[paper + "/" + kind + "/" + std::to_string(pages)] = result;
+    }
+}
+
+void ConfigurePaperExport(benchmark::internal::Benchmark* benchmark) {
+    benchmark->Arg(kPages)->Arg(10 * kPages)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+}
+
+void PrintPaperExports() {
+    for (const Paper& paper : kPapers)
+        for (int pages : {kPages, 10 * kPages}) {
+            const std::string at = "/" + std::to_string(pages);
+            const auto pdf = paperExports.find(paper.Name + std::string("/pdf") + at);
+            if (pdf == paperExports.end()) continue;
+            for (const char* kind : {"gif", "pictures"}) {
+                const auto e = paperExports.find(paper.Name + std::string("/") + kind + at);
+                if (e == paperExports.end()) continue;
+                const double time = e->second.Seconds / pdf->second.Seconds;
+                const double memory = e->second.PeakMb / pdf->second.PeakMb;
+                std::printf("%s %5d pages, %-8s %7.1f s %5.2f x, %6.0f MB %5.2f x the PDF's (%.1f s, %.0f MB)  goal at "
+                            "most %.0f x and %.0f x: %s\n",
+                            paper.Name, pages, kind, e->second.Seconds, time, e->second.PeakMb, memory,
+                            pdf->second.Seconds, pdf->second.PeakMb, kGoal, kMemoryGoal,
+                            time <= kGoal && memory <= kMemoryGoal ? "met" : "not met");
+            }
+        }
+}
+
+#define PAPER_EXPORTS(paper)                                                                              \
+    BENCHMARK_CAPTURE(BM_PaperExport, paper##_Pdf, std::string(#paper), std::string("pdf"))              \
+        ->Apply(ConfigurePaperExport);                                                                   \
+    BENCHMARK_CAPTURE(BM_PaperExport, paper##_Gif, std::string(#paper), std::string("gif"))              \
+        ->Apply(ConfigurePaperExport);                                                                   \
+    BENCHMARK_CAPTURE(BM_PaperExport, paper##_PictureDocument, std::string(#paper), std::string("pictures")) \
+        ->Apply(ConfigurePaperExport)
+PAPER_EXPORTS(A4);
+PAPER_EXPORTS(A3);
+PAPER_EXPORTS(A2);
+
 void Configure(benchmark::internal::Benchmark* benchmark) {
     benchmark->Unit(benchmark::kMillisecond)->MinTime(1)->UseRealTime()->Repetitions(3)->DisplayAggregatesOnly(true);
 }
@@ -353,6 +452,11 @@ int main(int argc, char** argv) {
         if (!StartBenchmarks(alone, argv)) return 1;
         return ExportAlone(argv[2], std::atoi(argv[3]));
     }
+    if (argc == 5 && std::string(argv[1]) == "--paper-export") {
+        int alone = 1;
+        if (!StartBenchmarks(alone, argv)) return 1;
+        return PaperExportAlone(argv[2], argv[3], std::atoi(argv[4]));
+    }
     if (argc == 4 && std::string(argv[1]) == "--picture-export") {
         int alone = 1;
         if (!StartBenchmarks(alone, argv)) return 1;
@@ -365,6 +469,7 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     PrintPeaks();
     PrintPictureExports();
+    PrintPaperExports();
     auto pdf = reporter.Median.find("BM_ExportPdf");
     if (pdf == reporter.Median.end()) return reporter.Failed ? 1 : 0;
     std::printf("\n%d pages on %ld cores, against the PDF (%.0f ms):\n", kPages, sysconf(_SC_NPROCESSORS_ONLN), pdf->second);

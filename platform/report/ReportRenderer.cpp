@@ -1042,6 +1042,37 @@ TSize TReportRenderer::PageSize(const TReportPage& page, double zoom) {
     return TSize{Px(page.PaperWidth * kPixelsPerMM * zoom), Px(page.PaperHeight * kPixelsPerMM * zoom)};
 }
 
+double TReportRenderer::PictureZoom(const TReportPage& page, double zoom) { return PictureZoom(PageSize(page, zoom), zoom); }
+
+double TReportRenderer::PictureZoom(const TSize& size, double zoom) {
+    const double pixels = static_cast<double>(std::max(1, size.cx)) * std::max(1, size.cy);
+    if (pixels <= kMaxPicturePixels) return zoom;
+    // A little under the exact root, so that rounding the sides up keeps within the limit.
+    return zoom * std::sqrt(kMaxPicturePixels / pixels) * 0.999;
+}
+
+TRect TReportRenderer::PaintedBounds(const TReportPage& page, int x, int y, double zoom, bool design) {
+    const TSize size = PageSize(page, zoom);
+    const TRect paper = Rect(x, y, x + size.cx, y + size.cy);
+    if (design) return paper;
+    TRect painted;
+    for (const TReportObject* object : DrawingOrder(page, design)) {
+        const TRect extent = ObjectExtent(page, *object, x, y, zoom);
+        if (painted.IsEmpty()) painted = extent;
+        else UnionRect(&painted, &painted, &extent);
+    }
+    TRect shown;
+    return IntersectRect(&shown, &painted, &paper) ? shown : TRect();
+}
+
+TRect TReportRenderer::ObjectExtent(const TReportPage& page, const TReportObject& object, int x, int y, double zoom) {
+    const TRect r = ObjectRect(page, object, x, y, zoom);
+    // Frames lie across the edges and wide pens reach half their width past a line's ends.
+    const int room = Thickness(object.Frame.Width, zoom) + 2;
+    return Rect(std::min(r.left, r.right) - room, std::min(r.top, r.bottom) - room, std::max(r.left, r.right) + room,
+                std::max(r.top, r.bottom) + room);
+}
+
 TRect TReportRenderer::ObjectRect(const TReportPage& page, const TReportObject& object, int x, int y, double zoom) {
     const TReportBounds b = PlacedBounds(object);
     const double left = page.LeftMargin * kPixelsPerMM + b.Left;
@@ -1142,6 +1173,7 @@ std::vector<TRect> TReportRenderer::BandCaptionTabs(const TReportPage& page, dou
 }
 
 void TReportRenderer::SavePagePng(const TReportPage& page, const String& fileName, double zoom, bool design) {
+    zoom = PictureZoom(page, zoom);
     const TSize size = PageSize(page, zoom);
     TBitmap bitmap;
     bitmap.SetSize(std::max(1, size.cx), std::max(1, size.cy));
