@@ -38,8 +38,6 @@ constexpr int kFrameDelay = 200;
 
 QRect ToQRect(const TRect& r) { return r.IsEmpty() ? QRect() : QRect(r.left, r.top, r.Width(), r.Height()); }
 
-TSize RectSize(const TRect& r) { return TSize{r.Width(), r.Height()}; }
-
 // The page's paper at the zoom, from (0, 0): one pixel at least.
 QRect PaperRect(const TReportPage& page, double zoom) {
     const TSize size = TReportRenderer::PageSize(page, zoom);
@@ -259,9 +257,9 @@ private:
     };
     Ink InkOf(int index) const {
         const Page page = Made(index);
-        const TSize painted = RectSize(TReportRenderer::PaintedBounds(page.Of(), 0, 0, 1));
+        const TRect painted = TReportRenderer::PaintedBounds(page.Of(), 0, 0, 1);
         Ink ink;
-        ink.Zoom = TReportRenderer::PictureZoom(painted, 1);
+        ink.Zoom = TReportRenderer::PictureZoom(static_cast<double>(painted.Width()) * painted.Height(), 1);
         const QRect area = ToQRect(TReportRenderer::PaintedBounds(page.Of(), 0, 0, ink.Zoom));
         if (area.isEmpty()) return ink;
         const QRect inked = Inked(Draw(page.Of(), ink.Zoom, area, index).Image);

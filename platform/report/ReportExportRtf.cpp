@@ -155,17 +155,14 @@ bool BehindText(const TRect& picture, std::size_t at, const std::vector<PlacedTe
 
 // The object as the renderer draws it on a transparent ground, as a picture floating at its place
 // on the page, behind or in front of the text; z is its place in the drawing order.
-String FloatingPicture(const TReportPage& page, const TReportObject& object, const TRect& r, bool behind, std::size_t z) {
-    // An object larger than a page picture may be is drawn at the lower resolution that fits.
-    TReportPage alone;
-    alone.PaperWidth = r.Width() / TReportRenderer::kPixelsPerMM;
-    alone.PaperHeight = r.Height() / TReportRenderer::kPixelsPerMM;
-    const double zoom = TReportRenderer::PictureZoom(alone);
-    const TSize size = TReportRenderer::PageSize(alone, zoom);
+// The picture is drawn at the zoom.
+String FloatingPicture(const TReportPage& page, const TReportObject& object, const TRect& r, bool behind, std::size_t z,
+                       double zoom) {
+    const int left = static_cast<int>(std::floor(r.left * zoom)), top = static_cast<int>(std::floor(r.top * zoom));
     TBitmap bitmap;
-    bitmap.SetSize(std::max(1, static_cast<int>(size.cx)), std::max(1, static_cast<int>(size.cy)));
-    TReportRenderer::DrawObject(bitmap.Canvas(), page, object, -static_cast<int>(std::lround(r.left * zoom)),
-                                -static_cast<int>(std::lround(r.top * zoom)), zoom);
+    bitmap.SetSize(std::max(1, static_cast<int>(std::ceil(r.right * zoom)) - left),
+                   std::max(1, static_cast<int>(std::ceil(r.bottom * zoom)) - top));
+    TReportRenderer::DrawObject(bitmap.Canvas(), page, object, -left, -top, zoom);
     QImage image = bitmap.Image().convertToFormat(QImage::Format_ARGB32);
     bool inked = false;
     for (int y = 0; y < image.height(); ++y) {
@@ -195,12 +192,18 @@ String FloatingPicture(const TReportPage& page, const TReportObject& object, con
 String FloatingPictures(const TReportPage& page) {
     const std::vector<const TReportObject*> order = TReportRenderer::DrawingOrder(page);
     const std::vector<PlacedText> texts = PlacedTexts(page, order);
-    String shapes;
+    std::vector<std::pair<std::size_t, TRect>> drawn;
+    double pixels = 0;
     for (std::size_t i = 0; i < order.size(); ++i) {
         if (!Drawn(*order[i])) continue;
-        const TRect r = PictureRect(page, *order[i]);
-        shapes += FloatingPicture(page, *order[i], r, BehindText(r, i, texts), i);
+        drawn.emplace_back(i, PictureRect(page, *order[i]));
+        pixels += static_cast<double>(drawn.back().second.Width()) * drawn.back().second.Height();
     }
+    // The page's pictures together keep within what a page's picture may hold: huge paper's are
+    // drawn at the lower resolution that fits.
+    const double zoom = TReportRenderer::PictureZoom(pixels, 1);
+    String shapes;
+    for (const auto& [i, r] : drawn) shapes += FloatingPicture(page, *order[i], r, BehindText(r, i, texts), i, zoom);
     return shapes.empty() ? String() : String(kTinyParagraph) + " " + shapes + "\\par\n";
 }
 

@@ -1042,10 +1042,12 @@ TSize TReportRenderer::PageSize(const TReportPage& page, double zoom) {
     return TSize{Px(page.PaperWidth * kPixelsPerMM * zoom), Px(page.PaperHeight * kPixelsPerMM * zoom)};
 }
 
-double TReportRenderer::PictureZoom(const TReportPage& page, double zoom) { return PictureZoom(PageSize(page, zoom), zoom); }
+double TReportRenderer::PictureZoom(const TReportPage& page, double zoom) {
+    const TSize size = PageSize(page, zoom);
+    return PictureZoom(static_cast<double>(std::max(1, size.cx)) * std::max(1, size.cy), zoom);
+}
 
-double TReportRenderer::PictureZoom(const TSize& size, double zoom) {
-    const double pixels = static_cast<double>(std::max(1, size.cx)) * std::max(1, size.cy);
+double TReportRenderer::PictureZoom(double pixels, double zoom) {
     if (pixels <= kMaxPicturePixels) return zoom;
     // A little under the exact root, so that rounding the sides up keeps within the limit.
     return zoom * std::sqrt(kMaxPicturePixels / pixels) * 0.999;

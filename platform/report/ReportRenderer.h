@@ -38,8 +38,8 @@ public:
     // The zoom, at most the one asked for, at which the page's picture keeps within
     // kMaxPicturePixels: paper larger than that is drawn at a lower resolution.
     static double PictureZoom(const TReportPage& page, double zoom = 1);
-    // The same for a picture of that size at the zoom.
-    static double PictureZoom(const TSize& size, double zoom);
+    // The same for pictures of that many pixels together at the zoom.
+    static double PictureZoom(double pixels, double zoom);
     // Where DrawPage at (x, y) may paint the page's objects (printing: no paper), inside the paper:
     // every pixel outside stays as it was. Empty when the page paints nothing.
     static TRect PaintedBounds(const TReportPage& page, int x, int y, double zoom, bool design = false);
