@@ -440,7 +440,7 @@ PAPER_EXPORTS(A2);
 // ---- Huge paper --------------------------------------------------------------------------------
 
 // A page of huge paper (width x height in millimetres) that its objects fill: a frame across the
-// whole sheet, a gradient, a photograph stretched over a quarter of it, texts, and the register's
+// whole sheet, gradients of three styles, a photograph stretched over a quarter of it, texts, and the register's
 // rows at its top left.
 TReportDocument HugePage(double width, double height) {
     TReportDocument document = ReportSamples::LongReport(1);
@@ -452,10 +452,13 @@ TReportDocument HugePage(double width, double height) {
     frame->Bounds = {0, 0, w - 80, h - 80};
     frame->Frame.Width = 20;
     page.Add(std::move(frame));
-    auto gradient = std::make_unique<TReportGradient>();
-    gradient->Bounds = {w / 2, 0, w / 2 - 80, h / 2};
-    gradient->Style = gsVertical;
-    page.Add(std::move(gradient));
+    const TGradientStyle styles[] = {gsVertical, gsElliptic, gsRectangle};
+    for (int i = 0; i < 3; ++i) {
+        auto gradient = std::make_unique<TReportGradient>();
+        gradient->Bounds = {w / 2, i * h / 6, w / 2 - 80, h / 6};
+        gradient->Style = styles[i];
+        page.Add(std::move(gradient));
+    }
     auto picture = std::make_unique<TReportPicture>();
     picture->Bounds = {0, h / 2, w / 2, h / 2 - 80};
     picture->Image = Photo();

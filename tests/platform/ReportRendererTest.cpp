@@ -722,3 +722,34 @@ TEST_F(ReportRendererTest, APagePaintsNothingOutsideTheBoundsOfItsObjects) {
     for (const auto& [name, page] : pages)
         for (double zoom : {1.0, 0.37, 2.5}) EXPECT_EQ(InkOutsidePaintedBounds(page, zoom), 0) << name << " at " << zoom;
 }
+
+// A gradient draws only the part that shows, and that part is what the whole gradient shows there:
+// every style, seen whole, through windows at its middle, corner and edge, and with its colours
+// repeating over rings wider than a pixel.
+TEST_F(ReportRendererTest, AGradientSeenThroughAWindowIsThatPartOfTheWholeGradient) {
+    TReportPage page = SmallPage();
+    page.PaperWidth = page.PaperHeight = 120;
+    auto* gradient = AddObject<TReportGradient>(page, {10, 10, 420, 300});
+    gradient->BeginColor = clYellow;
+    gradient->EndColor = clNavy;
+    gradient->Color = clFuchsia;
+    const std::pair<TGradientStyle, const char*> styles[] = {{gsHorizontal, "horizontal"}, {gsVertical, "vertical"},
+                                                             {gsElliptic, "elliptic"},     {gsRectangle, "rectangle"},
+                                                             {gsVertCenter, "vertical centre"},
+                                                             {gsHorizCenter, "horizontal centre"}};
+    const TRect windows[] = {Rect(0, 0, 460, 460), Rect(180, 120, 260, 200), Rect(0, 0, 40, 30), Rect(400, 280, 460, 330)};
+    for (const auto& [style, name] : styles) {
+        gradient->Style = style;
+        Draw(page, 1.5);
+        for (const TRect& window : windows) {
+            SCOPED_TRACE(String(name) + " " + IntToStr(window.left) + "," + IntToStr(window.top));
+            TBitmap part;
+            part.SetSize(window.Width(), window.Height());
+            TReportRenderer::DrawPage(part.Canvas(), page, -window.left, -window.top, 1.5, false);
+            int different = 0;
+            for (int y = 0; y < window.Height(); ++y)
+                for (int x = 0; x < window.Width(); ++x) different += PixelAt(&part, x, y) != At(window.left + x, window.top + y);
+            EXPECT_EQ(different, 0);
+        }
+    }
+}
