@@ -13,6 +13,8 @@
 // 4.x viewer opens the file, makes every page and exports it to PDF and to GIF through its own
 // buttons' code, each in a fresh process (--picture-export KIND FILE). Goal: each export's peak
 // within 700 MB, the PDF under 50 MB.
+// Last, ten pages of photographs of 4000 x 3000 pixels, one of its own on each, shown as
+// thumbnails of 120 x 90 pixels: the PDF's time and size.
 #include "bench/BenchStart.h"
 #include "bench/MedianReporter.h"
 #include "bench/Opening.h"
@@ -38,14 +40,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -197,53 +197,12 @@ constexpr int kPicturePages = 2000;
 constexpr double kPicturePeakGoalMb = 700;
 constexpr double kPicturePdfGoalMb = 50;
 
-// A photograph-like picture: a colour gradient with grain, 1280 x 960 pixels, as a BMP file.
-std::string GrainyBmp() {
-    const int width = 1280, height = 960;
-    const int row = (width * 3 + 3) / 4 * 4;
-    std::string bmp(54 + static_cast<std::size_t>(row) * height, '\0');
-    auto put = [&](std::size_t at, std::uint32_t value, int bytes) {
-        for (int i = 0; i < bytes; ++i) bmp[at + static_cast<std::size_t>(i)] = static_cast<char>(value >> (8 * i));
-    };
-    bmp[0] = 'B';
-    bmp[1] = 'M';
-    put(2, static_cast<std::uint32_t>(bmp.size()), 4);
-    put(10, 54, 4);
-    put(14, 40, 4);
-    put(18, width, 4);
-    put(22, height, 4);
-    put(26, 1, 2);
-    put(28, 24, 2);
-    std::mt19937 random(11);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            const std::size_t at = 54 + static_cast<std::size_t>(y) * row + static_cast<std::size_t>(x) * 3;
-            const int grain = static_cast<int>(random() % 41) - 20;
-            const int base[] = {x * 255 / width, y * 255 / height, (x + y) * 255 / (width + height)};
-            for (int c = 0; c < 3; ++c) bmp[at + static_cast<std::size_t>(c)] = static_cast<char>(std::clamp(base[c] + grain, 0, 255));
-        }
-    return bmp;
-}
-
-// The photograph as a JPEG file of about 443 KB.
-std::vector<std::uint8_t> Photo() {
-    TMemoryStream stream;
-    const std::string bmp = GrainyBmp();
-    stream.Write(bmp.data(), static_cast<int>(bmp.size()));
-    stream.SetPosition(0);
-    TBitmap bitmap;
-    bitmap.LoadFromStream(&stream);
-    TJPEGImage jpeg;
-    jpeg.SetCompressionQuality(88);
-    jpeg.Assign(&bitmap);
-    return jpeg.Data();
-}
-
 // The register with the photograph below each page's rows, written as a prepared report: the
 // pictures are unnamed, so each page's picture is written whole, naming its picture in the cache.
 std::string PictureReport(int pages) {
     TReportDocument document = ReportSamples::LongReport(pages);
-    const std::vector<std::uint8_t> photo = Photo();
+    // About 443 KB.
+    const std::vector<std::uint8_t> photo = ReportSamples::Photo(1280, 960, 11);
     for (TReportPage& page : document.Pages) {
         auto picture = std::make_unique<TReportPicture>();
         picture->Bounds = {0, 540, 200, 150};
@@ -461,7 +420,7 @@ TReportDocument HugePage(double width, double height) {
     }
     auto picture = std::make_unique<TReportPicture>();
     picture->Bounds = {0, h / 2, w / 2, h / 2 - 80};
-    picture->Image = Photo();
+    picture->Image = ReportSamples::Photo(1280, 960, 11);
     picture->Stretched = true;
     page.Add(std::move(picture));
     auto text = std::make_unique<TReportText>();
@@ -552,6 +511,41 @@ HUGE_PAGE(print);
 HUGE_PAGE(png);
 HUGE_PAGE(view);
 
+// ---- Photographs shown as thumbnails ------------------------------------------------------------
+
+constexpr int kThumbnailPages = 10;
+
+const TReportDocument& ThumbnailPages() {
+    static const TReportDocument pages = [] {
+        TReportDocument document;
+        for (int i = 0; i < kThumbnailPages; ++i) {
+            auto picture = std::make_unique<TReportPicture>();
+            picture->Bounds = {20, 20, 120, 90};
+            picture->Image = ReportSamples::Photo(4000, 3000, static_cast<unsigned>(i + 1));
+            document.AddPage().Add(std::move(picture));
+        }
+        return document;
+    }();
+    return pages;
+}
+
+double thumbnailPdfMb = -1;
+
+void BM_ThumbnailPdf(benchmark::State& state) {
+    const std::string file = Folder() + "/thumbnails.pdf";
+    for (auto _ : state) ExportPdf(ThumbnailPages(), file);
+    thumbnailPdfMb = static_cast<double>(std::filesystem::file_size(file)) / (1 << 20);
+    state.counters["file_MB"] = thumbnailPdfMb;
+}
+
+BENCHMARK(BM_ThumbnailPdf)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+void PrintThumbnails() {
+    if (thumbnailPdfMb >= 0)
+        std::printf("%d photographs of 4000 x 3000 shown as thumbnails of 120 x 90: PDF %.2f MB\n", kThumbnailPages,
+                    thumbnailPdfMb);
+}
+
 void Configure(benchmark::internal::Benchmark* benchmark) {
     benchmark->Unit(benchmark::kMillisecond)->MinTime(1)->UseRealTime()->Repetitions(3)->DisplayAggregatesOnly(true);
 }
@@ -598,6 +592,7 @@ int main(int argc, char** argv) {
     PrintPeaks();
     PrintPictureExports();
     PrintPaperExports();
+    PrintThumbnails();
     auto pdf = reporter.Median.find("BM_ExportPdf");
     if (pdf == reporter.Median.end()) return reporter.Failed ? 1 : 0;
     std::printf("\n%d pages on %ld cores, against the PDF (%.0f ms):\n", kPages, sysconf(_SC_NPROCESSORS_ONLN), pdf->second);

@@ -1,12 +1,13 @@
 // PDF through the toolkit's PDF writer: the renderer draws each page onto it, so text stays text
 // in the fonts it was drawn with, which the writer embeds, and a picture shown on many pages is
-// one image of the file. The writer's output goes to the file as the pages are drawn. The writer
-// knows only a title and a creator: the whole document information is appended as an incremental
-// update.
+// one image of the file, no larger than the document shows it at. The writer's output goes to the
+// file as the pages are drawn. The writer knows only a title and a creator: the whole document
+// information is appended as an incremental update.
 #include "report/ReportExport_p.h"
 
 #include "report/ReportFiles.h"
 #include "report/ReportRenderer.h"
+#include "vcl/Graphics_p.h"
 #include "win/Gdi_p.h"
 
 #include <QIODevice>
@@ -15,6 +16,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -25,8 +27,12 @@ using namespace report_export;
 
 namespace {
 
-// Drawn at 600 dpi: frames and text land on the page's finer grid, not on screen pixels.
+// Drawn at 600 dpi: frames and text land on the page's finer grid, not on screen pixels; a picture
+// is embedded with no more pixels than that of the largest place it is shown in.
 constexpr int kResolution = 600;
+constexpr double kZoom = kResolution / 96.0;
+// What the images of pictures kept for later pages may take.
+constexpr std::size_t kKeptPictures = 256u << 20;
 
 QPageLayout Layout(const TReportPage& page) {
     const bool landscape = page.PaperWidth > page.PaperHeight;
@@ -156,8 +162,10 @@ void DrawPages(const TReportDocument& pages, PdfOutput& output, const TExportPro
     writer.setPageLayout(Layout(pages.Pages.front()));
     QPainter painter;
     if (!painter.begin(&writer)) ReportWriteFail(fileName, "не удалось начать документ PDF");
+    PdfPictures pictures(pages, kZoom, kKeptPictures);
     for (int i = 0; i < pages.PageCount() && !output.Failed(); ++i) {
         Reached(progress, i + 1);
+        pictures.StartPage(i);
         const TReportPage& page = pages.Pages[static_cast<std::size_t>(i)];
         if (i > 0) {
             writer.setPageLayout(Layout(page));
@@ -167,7 +175,7 @@ void DrawPages(const TReportDocument& pages, PdfOutput& output, const TExportPro
         {
             TCanvas canvas;
             canvas.SetHandle(dc);
-            TReportRenderer::DrawPage(&canvas, page, 0, 0, kResolution / 96.0, false);
+            TReportRenderer::DrawPage(&canvas, page, 0, 0, kZoom, false, false, &pictures);
             canvas.SetHandle(nullptr);
         }
         gdiDeleteDC(dc);
@@ -186,4 +194,92 @@ void ExportPdf(const TReportDocument& pages, const String& fileName, const TPdfE
         const std::string update = DocumentInfoUpdate(output, options, fileName);
         write(update.data(), update.size());
     });
+}
+
+// ---- Pictures ------------------------------------------------------------------------------------
+
+namespace {
+
+using Shown = TReportPictureImages::Shown;
+
+Shown DecodedImage(const TReportPicture& object) {
+    std::shared_ptr<const VclImage> image = object.Image.Decoded();
+    return Shown{image, TSize{image->width(), image->height()}};
+}
+
+std::size_t Bytes(const Shown& shown) { return static_cast<std::size_t>(shown.Image->sizeInBytes()); }
+
+}  // namespace
+
+PdfPictures::PdfPictures(const TReportDocument& pages, double zoom, std::size_t keptBudget)
+    : FZoom(zoom), FKeptBudget(keptBudget) {
+    for (int i = 0; i < pages.PageCount(); ++i) {
+        const TReportPage& page = pages.Pages[static_cast<std::size_t>(i)];
+        for (const TReportObject* object : TReportRenderer::DrawingOrder(page))
+            if (object->Kind() == rkPicture) AddPlace(static_cast<const TReportPicture&>(*object), page, i);
+    }
+}
+
+void PdfPictures::AddPlace(const TReportPicture& object, const TReportPage& page, int pageIndex) {
+    if (object.Image.Empty()) return;
+    Picture& picture = FPictures[&object.Image.Bytes()];
+    const TRect r = TReportRenderer::ObjectRect(page, object, 0, 0, FZoom);
+    picture.ShownIn.emplace(std::tuple(r.Width(), r.Height(), object.Stretched, object.KeepAspectRatio), &object);
+    if (picture.Pages.empty() || picture.Pages.back() != pageIndex) picture.Pages.push_back(pageIndex);
+}
+
+void PdfPictures::StartPage(int index) {
+    for (auto it = FKept.begin(); it != FKept.end();) {
+        Picture& picture = **it;
+        while (picture.Next < picture.Pages.size() && picture.Pages[picture.Next] < index) ++picture.Next;
+        if (picture.Next < picture.Pages.size()) {
+            ++it;
+            continue;
+        }
+        Drop(picture);
+        it = FKept.erase(it);
+    }
+    while (FKeptBytes > FKeptBudget) {
+        const auto last = std::max_element(FKept.begin(), FKept.end(), [](const Picture* a, const Picture* b) {
+            return a->Pages[a->Next] < b->Pages[b->Next];
+        });
+        Drop(**last);
+        FKept.erase(last);
+    }
+}
+
+Shown PdfPictures::ImageOf(const TReportPicture& object) {
+    const auto found = FPictures.find(&object.Image.Bytes());
+    if (found == FPictures.end()) return DecodedImage(object);
+    Picture& picture = found->second;
+    if (picture.Made) return picture.Image;
+    picture.Made = true;
+    picture.Image = DecodedImage(object);
+    if (picture.Image.Image->isNull()) return picture.Image;
+    const TSize own = picture.Image.Size, need = Need(picture, own);
+    if (need.cx < own.cx || need.cy < own.cy)
+        picture.Image.Image = std::make_shared<const VclImage>(
+            picture.Image.Image->scaled(need.cx, need.cy, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                .convertToFormat(QImage::Format_RGB32));
+    FKeptBytes += Bytes(picture.Image);
+    FKept.push_back(&picture);
+    return picture.Image;
+}
+
+// The pixels each way of the largest place, within the picture's own.
+TSize PdfPictures::Need(const Picture& picture, TSize own) const {
+    TSize need{0, 0};
+    for (const auto& [place, object] : picture.ShownIn) {
+        const TRect target =
+            TReportRenderer::PictureRect(*object, Rect(0, 0, std::get<0>(place), std::get<1>(place)), own, FZoom);
+        need.cx = std::max(need.cx, target.Width());
+        need.cy = std::max(need.cy, target.Height());
+    }
+    return TSize{std::clamp(need.cx, 1, own.cx), std::clamp(need.cy, 1, own.cy)};
+}
+
+void PdfPictures::Drop(Picture& picture) {
+    FKeptBytes -= Bytes(picture.Image);
+    picture.Image = Shown{};
+    picture.Made = false;
 }

@@ -4,6 +4,7 @@
 
 #include "report/ReportExport.h"
 #include "report/ReportGrid.h"
+#include "report/ReportRenderer.h"
 
 #include <condition_variable>
 #include <cstdint>
@@ -11,8 +12,11 @@
 #include <memory>
 #include <mutex>
 #include <initializer_list>
+#include <map>
 #include <string>
 #include <string_view>
+#include <tuple>
+#include <unordered_map>
 #include <vector>
 
 namespace report_export {
@@ -144,6 +148,42 @@ public:
 
 private:
     std::string FData;
+};
+
+// The images the pictures of a PDF are drawn with: each picture (the objects that share its bytes)
+// with as many pixels each way as the largest place the document shows it in takes at the zoom,
+// or with its own where they are fewer. The PDF writer stores an image once for as long as it is
+// handed the same image object, so each picture's image is made on the first page that shows it
+// and kept until the last one has been drawn. The images kept for later pages stay within the
+// budget: beyond it, the one shown again last is let go and made afresh on its page, a second
+// image of the file.
+class PdfPictures : public TReportPictureImages {
+public:
+    PdfPictures(const TReportDocument& pages, double zoom, std::size_t keptBudget);
+    // Before the page (from 0) is drawn: lets go of the images that no page from this one on shows.
+    void StartPage(int index);
+    Shown ImageOf(const TReportPicture& object) override;
+
+private:
+    // The places a picture is shown in, one of each size and fit: the width and height of the
+    // object's rectangle, whether it is stretched and keeps its aspect, and an object shown so.
+    using Places = std::map<std::tuple<int, int, bool, bool>, const TReportPicture*>;
+    struct Picture {
+        Places ShownIn;
+        std::vector<int> Pages;  // that show it, ascending, each once
+        std::size_t Next = 0;    // the first of Pages not before the page being drawn
+        bool Made = false;
+        Shown Image;
+    };
+    void AddPlace(const TReportPicture& object, const TReportPage& page, int pageIndex);
+    TSize Need(const Picture& picture, TSize own) const;
+    void Drop(Picture& picture);
+
+    double FZoom;
+    std::size_t FKeptBudget;
+    std::unordered_map<const std::vector<std::uint8_t>*, Picture> FPictures;  // by the bytes they share
+    std::vector<Picture*> FKept;                                             // made and not let go
+    std::size_t FKeptBytes = 0;
 };
 
 }  // namespace report_export

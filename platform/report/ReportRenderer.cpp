@@ -672,7 +672,8 @@ void DrawShape(TCanvas* canvas, const TReportShape& shape, const TRect& r, doubl
     canvas->Brush()->SetStyle(bsSolid);
 }
 
-void DrawPicture(TCanvas* canvas, const TReportPicture& picture, const TRect& r, double zoom) {
+void DrawPicture(TCanvas* canvas, const TReportPicture& picture, const TRect& r, double zoom,
+                 TReportPictureImages* pictures) {
     const TImageFormat format = picture.Format();
     if (picture.Image.Empty()) {
         // A prepared page names a picture its file does not hold.
@@ -680,30 +681,24 @@ void DrawPicture(TCanvas* canvas, const TReportPicture& picture, const TRect& r,
             DrawPlaceholder(canvas, picture, r, "нет рисунка " + *index);
         return;
     }
-    // Every object showing the picture draws the one decoded image: a PDF then holds it once.
-    std::shared_ptr<const VclImage> decoded;
-    if (format != ifEMF && format != ifWMF && format != ifNone) decoded = picture.Image.Decoded();
-    if (!decoded || decoded->isNull()) {
+    // Every object showing the picture draws the one image: a PDF then holds it once.
+    TReportPictureImages::Shown shown;
+    if (format != ifEMF && format != ifWMF && format != ifNone) {
+        if (pictures) {
+            shown = pictures->ImageOf(picture);
+        } else {
+            shown.Image = picture.Image.Decoded();
+            shown.Size = TSize{shown.Image->width(), shown.Image->height()};
+        }
+    }
+    if (!shown.Image || shown.Image->isNull()) {
         DrawPlaceholder(canvas, picture, r, format == ifEMF || format == ifWMF ? "метафайл" : "рисунок");
         return;
     }
-    const QImage& image = *decoded;
-    TBitmap bitmap;
-    bitmap.SetImage(image);
-    TRect target = r;
-    if (!picture.Stretched) {
-        target = Bounds(r.left, r.top, Px(image.width() * zoom), Px(image.height() * zoom));
-        if (picture.Center) target = Bounds(r.left + (r.Width() - target.Width()) / 2,
-                                            r.top + (r.Height() - target.Height()) / 2, target.Width(), target.Height());
-    } else if (picture.KeepAspectRatio && image.width() > 0 && image.height() > 0) {
-        const double scale = std::min(static_cast<double>(r.Width()) / image.width(),
-                                      static_cast<double>(r.Height()) / image.height());
-        const int w = Px(image.width() * scale);
-        const int h = Px(image.height() * scale);
-        target = picture.Center ? Bounds(r.left + (r.Width() - w) / 2, r.top + (r.Height() - h) / 2, w, h)
-                                : Bounds(r.left, r.top, w, h);
-    }
+    const TRect target = TReportRenderer::PictureRect(picture, r, shown.Size, zoom);
     if (target.IsEmpty()) return;
+    TBitmap bitmap;
+    bitmap.SetImage(*shown.Image);
     HDC dc = canvas->Handle();
     const int saved = SaveDC(dc);
     IntersectClipRect(dc, r.left, r.top, r.right, r.bottom);
@@ -1114,6 +1109,21 @@ TRect TReportRenderer::ObjectExtent(const TReportPage& page, const TReportObject
                 std::max(r.top, r.bottom) + room);
 }
 
+TRect TReportRenderer::PictureRect(const TReportPicture& picture, const TRect& r, TSize image, double zoom) {
+    if (!picture.Stretched) {
+        const TRect own = Bounds(r.left, r.top, Px(image.cx * zoom), Px(image.cy * zoom));
+        if (!picture.Center) return own;
+        return Bounds(r.left + (r.Width() - own.Width()) / 2, r.top + (r.Height() - own.Height()) / 2, own.Width(),
+                      own.Height());
+    }
+    if (!picture.KeepAspectRatio || image.cx <= 0 || image.cy <= 0) return r;
+    const double scale = std::min(static_cast<double>(r.Width()) / image.cx, static_cast<double>(r.Height()) / image.cy);
+    const int w = Px(image.cx * scale);
+    const int h = Px(image.cy * scale);
+    return picture.Center ? Bounds(r.left + (r.Width() - w) / 2, r.top + (r.Height() - h) / 2, w, h)
+                          : Bounds(r.left, r.top, w, h);
+}
+
 TRect TReportRenderer::ObjectRect(const TReportPage& page, const TReportObject& object, int x, int y, double zoom) {
     const TReportBounds b = PlacedBounds(object);
     const double left = page.LeftMargin * kPixelsPerMM + b.Left;
@@ -1143,7 +1153,7 @@ UINT TReportRenderer::TextFlags(const TReportText& text) {
 }
 
 void TReportRenderer::DrawObject(TCanvas* canvas, const TReportPage& page, const TReportObject& object, int x, int y,
-                                 double zoom) {
+                                 double zoom, TReportPictureImages* pictures) {
     const TRect r = ObjectRect(page, object, x, y, zoom);
     switch (object.Kind()) {
     case rkLine: DrawLine(canvas, static_cast<const TReportLine&>(object), r, zoom); return;
@@ -1157,7 +1167,7 @@ void TReportRenderer::DrawObject(TCanvas* canvas, const TReportPage& page, const
         DrawClipped(canvas, r, [&] { DrawTextObject(canvas, static_cast<const TReportText&>(object), r, zoom); });
         break;
     case rkCheckBox: DrawCheckBox(canvas, static_cast<const TReportCheckBox&>(object), r, zoom); break;
-    case rkPicture: DrawPicture(canvas, static_cast<const TReportPicture&>(object), r, zoom); break;
+    case rkPicture: DrawPicture(canvas, static_cast<const TReportPicture&>(object), r, zoom, pictures); break;
     case rkGradient: DrawGradient(canvas, static_cast<const TReportGradient&>(object), r); break;
     case rkBarCode: DrawBarCode(canvas, static_cast<const TReportBarCode&>(object), r, zoom); break;
     case rkRichText:
@@ -1178,7 +1188,7 @@ void TReportRenderer::DrawObject(TCanvas* canvas, const TReportPage& page, const
 }
 
 void TReportRenderer::DrawPage(TCanvas* canvas, const TReportPage& page, int x, int y, double zoom, bool withPaper,
-                               bool design) {
+                               bool design, TReportPictureImages* pictures) {
     const TSize size = PageSize(page, zoom);
     if (withPaper) {
         Fill(canvas, Rect(x + size.cx, y + kShadow, x + size.cx + kShadow, y + size.cy + kShadow), kShadowColor);
@@ -1189,7 +1199,8 @@ void TReportRenderer::DrawPage(TCanvas* canvas, const TReportPage& page, int x, 
     const int saved = SaveDC(dc);
     IntersectClipRect(dc, x, y, x + size.cx, y + size.cy);
     if (design) DrawDesignBands(canvas, page, x, y, zoom);
-    for (const TReportObject* object : DrawingOrder(page, design)) DrawObject(canvas, page, *object, x, y, zoom);
+    for (const TReportObject* object : DrawingOrder(page, design))
+        DrawObject(canvas, page, *object, x, y, zoom, pictures);
     if (design) DrawBandCaptions(canvas, page, x, y, zoom);
     RestoreDC(dc, saved);
     canvas->Refresh();

@@ -18,6 +18,19 @@
 class TReportSearch;
 struct TReportHit;
 
+// What pictures are drawn with: by default each picture's decoded image. A device that keeps every
+// picture it is given whole (a PDF) may be handed smaller copies of the pictures it shows small.
+class TReportPictureImages {
+public:
+    virtual ~TReportPictureImages() = default;
+    struct Shown {
+        std::shared_ptr<const VclImage> Image;  // null: the picture cannot be decoded
+        TSize Size;                             // of the decoded picture, which places it
+    };
+    // The image to draw a picture with that the toolkit decodes.
+    virtual Shown ImageOf(const TReportPicture& picture) = 0;
+};
+
 class TReportRenderer {
 public:
     static constexpr double kPixelsPerMM = 96.0 / 25.4;
@@ -50,12 +63,17 @@ public:
     // its grey border and shadow, as a viewer shows it; printing leaves it out. design: a template
     // as its designer shows it, bands as strips with their captions over the objects, and hidden
     // objects too.
+    // pictures: what the pictures are drawn with; null: their decoded images.
     static void DrawPage(TCanvas* canvas, const TReportPage& page, int x, int y, double zoom, bool withPaper = true,
-                         bool design = false);
+                         bool design = false, TReportPictureImages* pictures = nullptr);
     // One object of a page drawn as DrawPage places it (not its children), inside ObjectExtent.
     // Kinds that cannot be drawn show their frame and name.
     static void DrawObject(TCanvas* canvas, const TReportPage& page, const TReportObject& object, int x, int y,
-                           double zoom);
+                           double zoom, TReportPictureImages* pictures = nullptr);
+    // Where a picture whose decoded image has that size is drawn in its object's rectangle r:
+    // stretched over it, fitted into it keeping its aspect, or at its own size zoomed; at r's top
+    // left corner or centred.
+    static TRect PictureRect(const TReportPicture& picture, const TRect& r, TSize image, double zoom);
 
     // The objects DrawPage draws, in the order it draws them: later ones over earlier ones, each
     // object's children right after it. Hidden objects and what they hold only while designing.

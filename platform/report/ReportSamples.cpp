@@ -2,12 +2,16 @@
 
 #include "report/Fr3Format.h"
 #include "report/FrfFormat.h"
+#include "vcl/Graphics_p.h"
+#include "vcl/Jpeg.h"
 #include "vcl/SysUtils.h"
 
 #include <QBuffer>
 #include <QImage>
 
+#include <algorithm>
 #include <cmath>
+#include <random>
 
 namespace {
 
@@ -103,6 +107,26 @@ std::vector<std::uint8_t> ReportSamples::Logo() {
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
     return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
+}
+
+std::vector<std::uint8_t> ReportSamples::Photo(int width, int height, unsigned seed) {
+    QImage image(width, height, QImage::Format_RGB32);
+    std::mt19937 random(seed);
+    // Made from the bottom line up, as the rows of a BMP file come.
+    for (int up = 0; up < height; ++up) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(height - 1 - up));
+        for (int x = 0; x < width; ++x) {
+            const int grain = static_cast<int>(random() % 41) - 20;
+            auto channel = [grain](int base) { return std::clamp(base + grain, 0, 255); };
+            line[x] = qRgb(channel((x + up) * 255 / (width + height)), channel(up * 255 / height), channel(x * 255 / width));
+        }
+    }
+    TBitmap bitmap;
+    bitmap.SetImage(VclImage(std::move(image)));
+    TJPEGImage jpeg;
+    jpeg.SetCompressionQuality(88);
+    jpeg.Assign(&bitmap);
+    return jpeg.Data();
 }
 
 TReportDocument ReportSamples::Invoice() {

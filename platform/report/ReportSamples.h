@@ -27,6 +27,9 @@ struct ReportSamples {
     static TReportDocument Filled(TReportDocument templ, int copies = 1);
     // The invoice's logo: a 64 x 64 PNG drawn pixel by pixel.
     static std::vector<std::uint8_t> Logo();
+    // A photograph-like picture as a JPEG file: blue grows from none to full from left to right,
+    // green from bottom to top, red along the rising diagonal; with a grain of its own for each seed.
+    static std::vector<std::uint8_t> Photo(int width, int height, unsigned seed);
 
     // Writes invoice.fr3, invoice.fp3, invoice.frf, invoice.frp, long.fr3, long.fp3, long.frf and
     // long.frp into the folder (which must exist) and answers their full names. A 2.x template holds

@@ -559,6 +559,43 @@ TEST_F(ExportReadersPdf, TheDocumentInformationCarriesAuthorSubjectAndCreator) {
     EXPECT_NE(Output("pdftotext " + Quoted(pdf.FileName()) + " -").find("Счет"), String::npos);
 }
 
+// An image as pdfimages lists it.
+struct PdfImage {
+    int Page = 0, Width = 0, Height = 0;
+    String Object;
+};
+
+// Every image each page of a PDF shows.
+std::vector<PdfImage> PdfImages(const String& file) {
+    // A line for each image after two lines of heading: page, number, type, width, height ... and
+    // the object that holds it.
+    std::istringstream list(Output("pdfimages -list " + Quoted(file)));
+    std::vector<PdfImage> images;
+    String line;
+    for (int heading = 0; heading < 2 && std::getline(list, line); ++heading) {}
+    while (std::getline(list, line)) {
+        std::istringstream fields(line);
+        PdfImage image;
+        String number, type;
+        fields >> image.Page >> number >> type >> image.Width >> image.Height;
+        for (int skip = 0; skip < 6; ++skip) fields >> image.Object;
+        images.push_back(image);
+    }
+    return images;
+}
+
+// Whether the colour is within 32 of the other in each component.
+std::function<bool(TColor)> NearColour(TColor colour) {
+    return [colour](TColor c) {
+        for (int shift : {0, 8, 16})
+            if (std::abs((c >> shift & 0xFF) - (colour >> shift & 0xFF)) > 32) return false;
+        return true;
+    };
+}
+
+// Where a page drawn at 96 dpi shows a point of its printable area, with margins of 10 mm.
+int OnPaper(int pixels) { return static_cast<int>(10 * 96 / 25.4) + pixels; }
+
 // A picture shown on every page is one image of the PDF, at the picture's own size, and each page
 // shows it in its place.
 TEST_F(ExportReadersPdf, APictureOnEveryPageIsOneImageShownInItsPlaceOnEach) {
@@ -572,40 +609,60 @@ TEST_F(ExportReadersPdf, APictureOnEveryPageIsOneImageShownInItsPlaceOnEach) {
     }
     const String file = Scratch.File("logo.pdf");
     ExportPdf(pages, file);
-    // pdfimages lists an image a line after two lines of heading: page, number, type, width,
-    // height ... and the object that holds it.
-    std::istringstream list(Output("pdfimages -list " + Quoted(file)));
+    const std::vector<PdfImage> images = PdfImages(file);
     std::set<String> objects;
-    int shown = 0;
-    String line;
-    for (int heading = 0; heading < 2 && std::getline(list, line); ++heading) {}
-    while (std::getline(list, line)) {
-        std::istringstream fields(line);
-        String page, number, type, object;
-        int width = 0, height = 0;
-        fields >> page >> number >> type >> width >> height;
-        for (int skip = 0; skip < 6; ++skip) fields >> object;
-        EXPECT_EQ(width, 64) << line;
-        EXPECT_EQ(height, 64) << line;
-        objects.insert(object);
-        ++shown;
+    for (const PdfImage& image : images) {
+        EXPECT_EQ(image.Width, 64);
+        EXPECT_EQ(image.Height, 64);
+        objects.insert(image.Object);
     }
-    EXPECT_EQ(shown, 3);
+    EXPECT_EQ(images.size(), 3u);
     EXPECT_EQ(objects.size(), 1u);
 
     const std::unique_ptr<TBitmap> third = PdfPage(Scratch, file, 3);
-    auto near = [](TColor colour) {
-        return [colour](TColor c) {
-            for (int shift : {0, 8, 16})
-                if (std::abs((c >> shift & 0xFF) - (colour >> shift & 0xFF)) > 32) return false;
-            return true;
-        };
-    };
-    const int left = static_cast<int>(10 * 96 / 25.4) + 100, top = static_cast<int>(10 * 96 / 25.4) + 400;
+    const int left = OnPaper(100), top = OnPaper(400);
     // The logo's orange centre, its blue corner, and the white paper beside it.
-    EXPECT_TRUE(Near(*third, left + 32, top + 32, near(RGB(245, 142, 30))));
-    EXPECT_TRUE(Near(*third, left + 3, top + 3, near(RGB(23, 66, 197))));
+    EXPECT_TRUE(Near(*third, left + 32, top + 32, NearColour(RGB(245, 142, 30))));
+    EXPECT_TRUE(Near(*third, left + 3, top + 3, NearColour(RGB(23, 66, 197))));
     EXPECT_EQ(third->Canvas()->Pixels(left - 5, top + 32), clWhite);
+}
+
+// A photograph shown as a thumbnail on every page, and larger on the last, is one image of the
+// PDF with the pixels of the larger place at 600 dpi (240 x 180 pixels: 1500 x 1125), where its
+// own are 1600 x 1200; each page shows it in its places, the right way round.
+TEST_F(ExportReadersPdf, APhotographShownSmallerThanItsSizeIsOneImageOfTheLargestPlacesPixels) {
+    const TReportImage photo(ReportSamples::Photo(1600, 1200, 1));
+    const TReportBounds thumbnail{100, 200, 120, 90}, large{100, 400, 240, 180};
+    TReportDocument pages;
+    for (int p = 0; p < 3; ++p) {
+        TReportPage& page = pages.AddPage();
+        for (const TReportBounds& bounds : p < 2 ? std::vector{thumbnail} : std::vector{thumbnail, large}) {
+            auto picture = std::make_unique<TReportPicture>();
+            picture->Bounds = bounds;
+            picture->Image = photo;
+            page.Add(std::move(picture));
+        }
+    }
+    const String file = Scratch.File("photo.pdf");
+    ExportPdf(pages, file);
+    const std::vector<PdfImage> images = PdfImages(file);
+    ASSERT_EQ(images.size(), 4u);
+    for (const PdfImage& image : images) {
+        EXPECT_EQ(image.Width, 1500);
+        EXPECT_EQ(image.Height, 1125);
+        EXPECT_EQ(image.Object, images[0].Object);
+    }
+
+    const std::unique_ptr<TBitmap> third = PdfPage(Scratch, file, 3);
+    // Blue grows from left to right, green from bottom to top, red along the rising diagonal.
+    for (const TReportBounds& place : {thumbnail, large}) {
+        const int left = OnPaper(static_cast<int>(place.Left)), top = OnPaper(static_cast<int>(place.Top));
+        const int right = left + static_cast<int>(place.Width), bottom = top + static_cast<int>(place.Height);
+        EXPECT_TRUE(Near(*third, left + 5, top + 5, NearColour(RGB(110, 250, 0))));
+        EXPECT_TRUE(Near(*third, right - 5, bottom - 5, NearColour(RGB(145, 0, 250))));
+        EXPECT_EQ(third->Canvas()->Pixels(left - 5, top + 5), clWhite);
+        EXPECT_EQ(third->Canvas()->Pixels(right + 5, bottom - 5), clWhite);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(ExportReaders, ExportReadersFiles, ::testing::ValuesIn(kSamples),

@@ -15,6 +15,7 @@
 #include "richview/RichView.h"
 #include "support/Harness.h"
 #include "vcl/Automation.h"
+#include "vcl/Graphics_p.h"
 #include "vcl/Jpeg.h"
 #include "vcl/SysUtils.h"
 
@@ -29,6 +30,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -709,6 +711,87 @@ TEST_F(PdfExport, APictureShownOnEveryPageIsOneImageOfTheFile) {
     AddPicturePage(pages, TReportImage(std::vector<std::uint8_t>(bytes, bytes + bmp.Size())));
     ExportPdf(pages, Scratch.File("logo.pdf"));
     EXPECT_EQ(Occurrences(Scratch.Read("logo.pdf"), "/Subtype /Image"), 2);
+}
+
+// The width and height of each image of a PDF, as the writer's image dictionaries give them.
+std::multiset<std::pair<long, long>> PdfImageSizes(const String& pdf) {
+    std::multiset<std::pair<long, long>> sizes;
+    auto after = [&](const char* key, std::size_t at) { return std::strtol(pdf.c_str() + pdf.find(key, at) + std::strlen(key), nullptr, 10); };
+    for (std::size_t at = pdf.find("/Subtype /Image"); at != String::npos; at = pdf.find("/Subtype /Image", at + 1))
+        sizes.emplace(after("/Width ", at), after("/Height ", at));
+    return sizes;
+}
+
+// Each picture is one image of the file at 600 dpi of the largest place the document shows it in,
+// or at its own size when that is less. On A4 with margins of 10 mm, a box of 120 x 90 pixels
+// from (20, 20) covers 750 x 563 pixels at 600 dpi.
+TEST_F(PdfExport, EachPictureIsOneImageAt600DpiOfItsLargestPlaceAtMost) {
+    const TReportImage photo(ReportSamples::Photo(1600, 1200, 1)), logo(ReportSamples::Logo());
+    struct Place {
+        const TReportImage* Image;
+        TReportBounds Bounds;
+        int Page = 0;
+        bool Stretched = true, KeepAspectRatio = true;
+    };
+    struct Case {
+        const char* Name;
+        std::vector<Place> Places;
+        std::multiset<std::pair<long, long>> Images;
+    };
+    const Case cases[] = {
+        {"a thumbnail", {{&photo, {20, 20, 120, 90}}}, {{750, 563}}},
+        {"a thumbnail on every page", {{&photo, {20, 20, 120, 90}, 0}, {&photo, {20, 20, 120, 90}, 1}, {&photo, {20, 20, 120, 90}, 2}}, {{750, 563}}},
+        // Fitted to the 563 pixels of its height: 4 / 3 of it across.
+        {"fitted into a wider box", {{&photo, {20, 20, 240, 90}}}, {{751, 563}}},
+        {"stretched out of its aspect", {{&photo, {20, 20, 120, 30}, 0, true, false}}, {{750, 188}}},
+        {"small, then large on a later page", {{&photo, {20, 20, 120, 90}, 0}, {&photo, {20, 20, 240, 180}, 1}}, {{1500, 1125}}},
+        {"not stretched", {{&photo, {20, 20, 120, 90}, 0, false}}, {{1600, 1200}}},
+        {"a small picture shown large", {{&logo, {20, 20, 200, 200}}}, {{64, 64}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TReportDocument pages;
+        for (const Place& place : c.Places) {
+            while (pages.PageCount() <= place.Page) pages.AddPage();
+            auto picture = std::make_unique<TReportPicture>();
+            picture->Bounds = place.Bounds;
+            picture->Image = *place.Image;
+            picture->Stretched = place.Stretched;
+            picture->KeepAspectRatio = place.KeepAspectRatio;
+            pages.Pages[static_cast<std::size_t>(place.Page)].Add(std::move(picture));
+        }
+        ExportPdf(pages, Scratch.File("pictures.pdf"));
+        EXPECT_EQ(PdfImageSizes(Scratch.Read("pictures.pdf")), c.Images);
+    }
+}
+
+// A picture's image is kept from the first page that shows it to the last one, so the writer is
+// handed the same image on each; beyond the budget of images kept for later pages, the one shown
+// again last is let go and made afresh when its page comes.
+TEST_F(PdfExport, PicturesShownAgainKeepTheirImageWithinTheBudget) {
+    const TReportImage first(ReportSamples::Photo(160, 120, 1)), second(ReportSamples::Photo(160, 120, 2)),
+        once(ReportSamples::Photo(160, 120, 3));
+    TReportDocument pages;
+    std::vector<const TReportPicture*> shown;
+    for (const TReportImage* image : {&first, &second, &once, &first, &second}) {
+        auto picture = std::make_unique<TReportPicture>();
+        picture->Bounds = {0, 0, 12, 9};
+        picture->Image = *image;
+        shown.push_back(pages.AddPage().Add(std::move(picture)));
+    }
+    // At 600 dpi, images of 75 x 56 pixels; room for one of them, not two.
+    report_export::PdfPictures pictures(pages, 600 / 96.0, 75 * 56 * 4 * 3 / 2);
+    std::vector<std::shared_ptr<const VclImage>> drawn;
+    for (int i = 0; i < pages.PageCount(); ++i) {
+        pictures.StartPage(i);
+        const TReportPictureImages::Shown image = pictures.ImageOf(*shown[static_cast<std::size_t>(i)]);
+        ASSERT_TRUE(image.Image);
+        EXPECT_EQ(image.Size.cx, 160);
+        EXPECT_EQ(image.Image->size(), QSize(75, 56));
+        drawn.push_back(image.Image);
+    }
+    EXPECT_EQ(drawn[3], drawn[0]);
+    EXPECT_NE(drawn[4], drawn[1]);
 }
 
 // The number after the last occurrence of key in the text; -1 when there is none.
