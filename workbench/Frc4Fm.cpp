@@ -175,7 +175,7 @@ bool TfmFrc4::LoadCompressedReport(const String& fileName, TfrxPreview* preview)
     char magic[MagicLength] = {};
     if (file->Read(magic, MagicLength) != MagicLength || std::memcmp(magic, Magic, MagicLength) != 0) return false;
     // The pages' memory is that of the inflated file: reading them shares this budget.
-    TReportReadBudget budget(0);
+    TReportReadBudget budget;
     // A few kilobytes of deflate data can stand for gigabytes: inflating stops as soon as the pages
     // pass the size no report file may have, instead of filling the memory first.
     bool tooLarge = false;

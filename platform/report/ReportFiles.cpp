@@ -115,10 +115,10 @@ std::int64_t ReportMemoryInUse() {
 #endif
 }
 
-TReportReadBudget::TReportReadBudget(std::size_t fileSize)
-    : FOuter(ActiveBudget), FShared(FOuter ? FOuter->FShared : this), FUncaught(std::uncaught_exceptions()) {
-    // The file's bytes, read before the budget began, are counted as taken.
-    FStart = FOuter ? FOuter->FStart : ReportMemoryInUse() - static_cast<std::int64_t>(fileSize);
+TReportReadBudget::TReportReadBudget(std::int64_t limit)
+    : FLimit(limit), FOuter(ActiveBudget), FShared(FOuter ? FOuter->FShared : this),
+      FUncaught(std::uncaught_exceptions()) {
+    FStart = FOuter ? FOuter->FStart : ReportMemoryInUse();
     ActiveBudget = this;
 }
 
@@ -132,17 +132,19 @@ TReportReadBudget::~TReportReadBudget() {
 TReportReadBudget* TReportReadBudget::Active() { return ActiveBudget; }
 
 bool TReportReadBudget::ParserMayTake(std::size_t bytes) const {
-    // A parse that takes all the budget is refused anyway once its model is reckoned: stopping at
+    // A parse that takes all the room is refused anyway once its model is reckoned: stopping at
     // three quarters refuses it sooner and keeps the peak off the limit.
-    const std::int64_t parserLimit = kLimit - kLimit / 4;
-    return ReportMemoryInUse() - FStart + static_cast<std::int64_t>(bytes) <= parserLimit;
+    const std::int64_t room = Allowed() - FStart;
+    return ReportMemoryInUse() + static_cast<std::int64_t>(bytes) <= FStart + room - room / 4;
+}
+
+void TReportReadBudget::Fit(std::int64_t bytes, const String& source) const {
+    if (ReportMemoryInUse() + bytes > Allowed()) Refuse(source);
 }
 
 void TReportReadBudget::CheckModel(std::int64_t elements, std::int64_t attributes, std::size_t textBytes,
                                    const String& source) const {
-    const std::int64_t model = elements * kModelPerElement + attributes * kModelPerAttribute +
-                               static_cast<std::int64_t>(textBytes);
-    if (ReportMemoryInUse() - FStart + model > kLimit) Refuse(source);
+    Fit(elements * kModelPerElement + attributes * kModelPerAttribute + static_cast<std::int64_t>(textBytes), source);
 }
 
 void TReportReadBudget::Keep(std::int64_t attributes, std::size_t textBytes, const String& source) {
@@ -154,12 +156,12 @@ void TReportReadBudget::Keep(std::int64_t attributes, std::size_t textBytes, con
         return;
     }
     shared.FKeptAhead = std::max(bytes, kKeptBetweenLooks);
-    if (ReportMemoryInUse() - FStart + shared.FKeptAhead > kLimit) Refuse(source);
+    Fit(shared.FKeptAhead, source);
     shared.FKeptAhead -= bytes;
 }
 
 void TReportReadBudget::Refuse(const String& source) const {
-    ReportRefuse(source, "для чтения файла нужно больше " + IntToStr(kLimit / kMegabyte) +
+    ReportRefuse(source, "для чтения файла программе нужно больше " + IntToStr(FShared->FLimit / kMegabyte) +
                              " МБ памяти: в нём слишком много элементов");
 }
 
