@@ -92,8 +92,8 @@ constexpr std::int64_t kMegabyte = 1 << 20;
 // kept as a pair of texts. The texts' bytes are copied besides.
 constexpr std::int64_t kModelPerElement = 400;
 constexpr std::int64_t kModelPerAttribute = 100;
-// What the model may keep of markup read without the parser before the memory is looked at again.
-constexpr std::int64_t kKeptBetweenLooks = 16 * kMegabyte;
+// What the reading may take, as Take is told of it, before the memory is looked at again.
+constexpr std::int64_t kTakenBetweenLooks = 16 * kMegabyte;
 
 thread_local TReportReadBudget* ActiveBudget = nullptr;
 
@@ -148,16 +148,19 @@ void TReportReadBudget::CheckModel(std::int64_t elements, std::int64_t attribute
 }
 
 void TReportReadBudget::Keep(std::int64_t attributes, std::size_t textBytes, const String& source) {
-    const std::int64_t bytes = attributes * kModelPerAttribute + static_cast<std::int64_t>(textBytes);
+    Take(attributes * kModelPerAttribute + static_cast<std::int64_t>(textBytes), source);
+}
+
+void TReportReadBudget::Take(std::int64_t bytes, const String& source) {
     TReportReadBudget& shared = *FShared;
-    shared.FKept += bytes;
-    if (bytes <= shared.FKeptAhead) {
-        shared.FKeptAhead -= bytes;
+    shared.FTaken += bytes;
+    if (bytes <= shared.FTakenAhead) {
+        shared.FTakenAhead -= bytes;
         return;
     }
-    shared.FKeptAhead = std::max(bytes, kKeptBetweenLooks);
-    Fit(shared.FKeptAhead, source);
-    shared.FKeptAhead -= bytes;
+    shared.FTakenAhead = std::max(bytes, kTakenBetweenLooks);
+    Fit(shared.FTakenAhead, source);
+    shared.FTakenAhead -= bytes;
 }
 
 void TReportReadBudget::Refuse(const String& source) const {
@@ -170,6 +173,7 @@ String ReadReportStream(TStream* stream, const String& source) {
     std::int64_t left = stream->Size() - stream->Position();
     if (left > kReportMaxFileSize)
         ReportFail(source, "данные больше " + IntToStr(kReportMaxFileSize) + " байт");
+    if (TReportReadBudget* budget = TReportReadBudget::Active(); budget && left > 0) budget->Take(left, source);
     String data;
     if (left > 0) data.reserve(static_cast<std::size_t>(left));
     char buffer[65536];

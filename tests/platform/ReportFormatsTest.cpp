@@ -882,7 +882,7 @@ TEST(ReportFormats, PagesOfThousandsOfAttributesAreCountedInTheReadBudgetAndWrit
     const TReportDocument document = LoadFr3(std::move(text), fkPrepared, "x");
     ASSERT_EQ(document.PageCount(), kPages);
     EXPECT_EQ(document.Pages[kPages - 1].PaperWidth, 150);
-    EXPECT_GE(budget.Kept(), watch.Growth());
+    EXPECT_GE(budget.Taken(), watch.Growth());
 
     for (const String& read : {file, ReadWhole(file)}) {
         const String saved = SaveFr3(LoadFr3(read, fkPrepared, "x"), fkPrepared, "x");
@@ -915,6 +915,17 @@ TEST(ReportFormats, TheReadBudgetCountsWhatTheProcessHeldBeforeTheRead) {
     ASSERT_GE(ReportMemoryInUse() - before, 40 << 20);
     TReportReadBudget budget(limit);
     ExpectBudgetRefusal([&] { LoadFr3(pages, fkPrepared, "src.rep"); }, limit);
+}
+
+// A stream's bytes are copied only where the read budget has room for them.
+TEST(ReportFormats, TheReadBudgetRefusesToCopyAStreamItHasNoRoomFor) {
+    TMemoryStream stream;
+    const String bytes(24 << 20, 'x');
+    stream.WriteBuffer(bytes.data(), static_cast<int>(bytes.size()));
+    stream.SetPosition(0);
+    const std::int64_t limit = LimitWithRoom(16 << 20);
+    TReportReadBudget budget(limit);
+    ExpectBudgetRefusal([&] { ReadReportStream(&stream, "src.rep"); }, limit);
 }
 
 // ---- Reading files -------------------------------------------------------------------------------
