@@ -662,6 +662,14 @@ TEST_F(FormsTest, ThePlacementsNormalRectangleIsTheLastSettledNormalBounds) {
         vclWidgetOf(form)->move(left, top);
         vclProcessEvents();
     };
+    // The window manager places the window, and after the milliseconds tells it maximised it.
+    auto maximisedAfter = [&](int left, int top, int clientWidth, int clientHeight, DWORD milliseconds) {
+        return [=, &timers](TForm* form) {
+            placed(form, left, top, clientWidth, clientHeight);
+            timers.Advance(milliseconds);
+            vclWindowManagerSetsState(form, wsMaximized);
+        };
+    };
     const TRect shown = Bounds(100, 100, 300, 200);
     const TRect moved = Bounds(150, 120, 300, 200);
     struct Case {
@@ -676,12 +684,7 @@ TEST_F(FormsTest, ThePlacementsNormalRectangleIsTheLastSettledNormalBounds) {
          SW_SHOWMINIMIZED, shown},
         {"moved by the window manager and left normal", [&](TForm* form) { placed(form, 150, 120, 292, 173); },
          SW_SHOWNORMAL, moved},
-        {"moved by the window manager, later maximised by it",
-         [&](TForm* form) {
-             placed(form, 150, 120, 292, 173);
-             timers.Advance(500);
-             vclWindowManagerSetsState(form, wsMaximized);
-         },
+        {"moved by the window manager, later maximised by it", maximisedAfter(150, 120, 292, 173, 500),
          SW_SHOWMAXIMIZED, moved},
         {"moved by the window manager, at once maximised by the program",
          [&](TForm* form) {
@@ -690,12 +693,7 @@ TEST_F(FormsTest, ThePlacementsNormalRectangleIsTheLastSettledNormalBounds) {
          },
          SW_SHOWMAXIMIZED, moved},
         {"resized by the window manager just before it tells it maximised the window",
-         [&](TForm* form) {
-             placed(form, 0, 0, 1272, 973);
-             timers.Advance(100);
-             vclWindowManagerSetsState(form, wsMaximized);
-         },
-         SW_SHOWMAXIMIZED, shown},
+         maximisedAfter(0, 0, 1272, 973, 100), SW_SHOWMAXIMIZED, shown},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
