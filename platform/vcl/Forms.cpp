@@ -153,7 +153,7 @@ bool TCustomForm::WindowStateChanged(TWindowState state, bool fullScreen) {
     if (fullScreen && !HasStateBox(wsMaximized)) return false;
     if (!HasStateBox(state) || (state == wsMinimized && (FFormState & fsModal))) return false;
     FWindowState = state;
-    if (state != wsNormal) SettleNormalBounds(false);
+    if (state != wsNormal) DropUnsettledBounds();
     return true;
 }
 
@@ -171,7 +171,7 @@ void TCustomForm::SetBorderIcons(TBorderIcons value) {
 }
 
 void TCustomForm::SetWindowState(TWindowState value) {
-    SettleNormalBounds(true);
+    SettleNormalBounds();
     FWindowState = value;
     if (HasWidget() && vclWidgetVisible(Widget())) vclSetFormWindowState(Widget(), value);
 }
@@ -236,19 +236,22 @@ void TCustomForm::SetBounds(int left, int top, int width, int height) {
 // takes in it wait to settle.
 void TCustomForm::NoteNormalBounds() {
     if (HasWidget() && !vclFormStandsNormal(Widget())) return;
-    if (!FFollowingWindow || !HandleAllocated()) {
-        FNormalBounds = BoundsRect();
-        SettleNormalBounds(false);
+    if (FFollowingWindow) {
+        FUnsettledBounds = BoundsRect();
+        SetTimer(Handle(), kNormalBoundsTimerId, kNormalBoundsSettleMs, nullptr);
         return;
     }
-    FUnsettledBounds = BoundsRect();
-    SetTimer(Handle(), kNormalBoundsTimerId, kNormalBoundsSettleMs, nullptr);
+    FNormalBounds = BoundsRect();
+    DropUnsettledBounds();
 }
 
-// Takes the bounds waiting to settle as the normal place, or drops them.
-void TCustomForm::SettleNormalBounds(bool take) {
+void TCustomForm::SettleNormalBounds() {
+    if (FUnsettledBounds) FNormalBounds = *FUnsettledBounds;
+    DropUnsettledBounds();
+}
+
+void TCustomForm::DropUnsettledBounds() {
     if (!FUnsettledBounds) return;
-    if (take) FNormalBounds = *FUnsettledBounds;
     FUnsettledBounds.reset();
     if (HandleAllocated()) KillTimer(Handle(), kNormalBoundsTimerId);
 }
@@ -507,7 +510,7 @@ void TCustomForm::Dispatch(TMessage& message) {
     case CM_RELEASE: delete this; return;
     case WM_TIMER:
         if (message.WParam != kNormalBoundsTimerId) break;
-        SettleNormalBounds(true);
+        SettleNormalBounds();
         return;
     case CM_DIALOGKEY:
         if (DialogKey(static_cast<WORD>(message.WParam))) {

@@ -160,7 +160,9 @@ private:
     // without placing the window again (a maximised window would otherwise be pulled back).
     void WindowBoundsChanged(int left, int top, int width, int height);
     void NoteNormalBounds();
-    void SettleNormalBounds(bool take);
+    // The bounds the window took lately become the normal place, or are forgotten.
+    void SettleNormalBounds();
+    void DropUnsettledBounds();
     static void CancelMouseCapture();
     void ControlFocused(TWinControl* control);
 
