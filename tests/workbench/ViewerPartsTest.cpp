@@ -41,7 +41,9 @@ protected:
             whileUp(viewer, window);
         });
     }
-    static bool BecomesMaximised(TForm* viewer, bool maximised) {
+    // Waits for the viewer to take the state and the size it brings.
+    static bool ComesTo(TForm* viewer, TWindowState state) {
+        const bool maximised = state == wsMaximized;
         return vclWaitFor([&] { return (viewer->WindowState() == wsMaximized) == maximised; }, 5000) &&
                vclWaitFor([&] { return (viewer->Width() >= 1000) == maximised; }, 5000);
     }
@@ -53,7 +55,7 @@ protected:
             line += String(key) + "=" + ini.ReadString(section, key, "-") + " ";
         return line;
     }
-    String Placement(int state, const TRect& normal) {
+    String ExpectedPlacement(int state, const TRect& normal) {
         return "FFState=" + IntToStr(state) + " FFLeft=" + IntToStr(normal.left) + " FFTop=" + IntToStr(normal.top) +
                " FFWidth=" + IntToStr(normal.Width()) + " FFHeight=" + IntToStr(normal.Height()) +
                " FFLeftMF=" + IntToStr(normal.left - main->Left()) + " FFTopMF=" + IntToStr(normal.top - main->Top()) +
@@ -91,23 +93,23 @@ TEST_F(ViewerPlacementUnderX, AViewerClosedMaximisedSavesItsNormalPlaceEveryRoun
         View(file, [&](TForm* viewer, unsigned long window) {
             normal = viewer->BoundsRect();
             ASSERT_TRUE(XRequestWindowState(window, "add,maximized_vert,maximized_horz"));
-            EXPECT_TRUE(BecomesMaximised(viewer, true));
+            EXPECT_TRUE(ComesTo(viewer, wsMaximized));
         });
         EXPECT_EQ(normal, Bounds(150, 200, 700, 500)) << "the viewer opened where it was stored";
-        EXPECT_EQ(Placement(c.section), Placement(wsMaximized, normal));
+        EXPECT_EQ(Placement(c.section), ExpectedPlacement(wsMaximized, normal));
         for (int round = 1; round <= 3; ++round) {
             SCOPED_TRACE(testing::Message() << "reopened maximised, round " << round);
-            View(file, [&](TForm* viewer, unsigned long) { EXPECT_TRUE(BecomesMaximised(viewer, true)); });
-            EXPECT_EQ(Placement(c.section), Placement(wsMaximized, normal));
+            View(file, [&](TForm* viewer, unsigned long) { EXPECT_TRUE(ComesTo(viewer, wsMaximized)); });
+            EXPECT_EQ(Placement(c.section), ExpectedPlacement(wsMaximized, normal));
         }
         View(file, [&](TForm* viewer, unsigned long window) {
-            ASSERT_TRUE(BecomesMaximised(viewer, true));
+            ASSERT_TRUE(ComesTo(viewer, wsMaximized));
             ASSERT_TRUE(XRequestWindowState(window, "remove,maximized_vert,maximized_horz"));
-            EXPECT_TRUE(BecomesMaximised(viewer, false));
+            EXPECT_TRUE(ComesTo(viewer, wsNormal));
             EXPECT_TRUE(vclWaitFor([&] { return viewer->BoundsRect() == normal; }, 3000))
                 << "back from maximised at " << viewer->Left() << ", " << viewer->Top();
         });
-        EXPECT_EQ(Placement(c.section), Placement(wsNormal, normal));
+        EXPECT_EQ(Placement(c.section), ExpectedPlacement(wsNormal, normal));
     }
     main->Hide();
 }
