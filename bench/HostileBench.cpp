@@ -3,10 +3,11 @@
 // 255 MB (inflated); unknown elements that each hold a value, 255 MB of them; and a source page of
 // tiny texts beside as many dictionary entries naming objects it lacks, as a .fp3 of about 1 MB and
 // as a .f3z of about 500 KB; prepared pages each of 4,095 distinct empty attributes, 4,000 of them as
-// a .f3z of about 700 KB (100 MB inflated) and 10,000 (as many as the size of a file allows) as one
-// of about 2 MB. Goals, for each: refused or opened within 10 s, the peak memory
-// growing by at most 1.5 GB and back within 100 MB of its start afterwards; the first three
-// refused, with a peak growth of at most 4 times their (inflated) size plus 100 MB.
+// a .f3z of about 700 KB (100 MB inflated), 10,000 (as many as the size of a file allows) as one
+// of about 2 MB and 12,500 (past that size, 320 MB inflated) as one of about 2.3 MB. Goals, for
+// each: refused or opened within 10 s, the whole process's peak resident size at most 1.5 GB and
+// back within 100 MB of its start afterwards; the first three and the pages past the size refused,
+// with a peak growth of at most 4 times their (inflated) size plus 100 MB.
 #include "bench/BenchStart.h"
 #include "bench/ScratchFolder.h"
 #include "bench/MedianReporter.h"
@@ -133,6 +134,11 @@ void BM_ManyAttributePagesF3z(benchmark::State& state) {
     Open(state, "BM_ManyAttributePagesF3z", path, false);
 }
 
+void BM_OversizedAttributePagesF3z(benchmark::State& state) {
+    static const std::string path = Write("attributes-oversized.f3z", CompressedReport(AttributePages(12500)));
+    Open(state, "BM_OversizedAttributePagesF3z", path, true);
+}
+
 BENCHMARK(BM_UnknownElementsFr3)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 BENCHMARK(BM_UnknownSectionsFp3)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 BENCHMARK(BM_TinyElementsF3z)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
@@ -141,6 +147,7 @@ BENCHMARK(BM_MissingNamesFp3)->Unit(benchmark::kMillisecond)->Iterations(1)->Rep
 BENCHMARK(BM_MissingNamesF3z)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 BENCHMARK(BM_AttributePagesF3z)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 BENCHMARK(BM_ManyAttributePagesF3z)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+BENCHMARK(BM_OversizedAttributePagesF3z)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 
 }  // namespace
 
@@ -149,19 +156,19 @@ int main(int argc, char** argv) {
     MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    std::printf("\nGoals: refused or opened within %.0f ms, peak growth at most %.0f MB, back within 100 MB; the shapes\n"
-                "marked so refused, with a peak growth of at most 4 times their inflated size plus 100 MB\n",
+    std::printf("\nGoals: refused or opened within %.0f ms, the process's peak at most %.0f MB, back within 100 MB; the\n"
+                "shapes marked so refused, with a peak growth of at most 4 times their inflated size plus 100 MB\n",
                 kTimeGoalMs, kMemoryGoalMB);
     for (const auto& [name, shape] : shapes) {
         auto median = reporter.Median.find(name);
         const double ms = median == reporter.Median.end() ? -1 : median->second;
         const Opening& outcome = shape.Outcome;
-        const double peakGoal = shape.MustRefuse ? std::min(4 * (kSize / kMB) + 100, kMemoryGoalMB) : kMemoryGoalMB;
-        const bool met = (outcome.Refused || !shape.MustRefuse) && ms >= 0 && ms <= kTimeGoalMs &&
-                         outcome.PeakMB <= peakGoal && outcome.AfterMB <= 100;
-        std::printf("%-24s %7.1f MB%s %s, %8.1f ms, peak +%.1f MB, after +%.1f MB: %s\n", name.c_str(), shape.SizeMB,
-                    shape.MustRefuse ? " (to refuse)" : "", outcome.Refused ? "refused" : "opened", ms, outcome.PeakMB,
-                    outcome.AfterMB, met ? "met" : "not met");
+        const bool growthMet = !shape.MustRefuse || outcome.PeakMB <= 4 * (kSize / kMB) + 100;
+        const bool met = (outcome.Refused || !shape.MustRefuse) && ms >= 0 && ms <= kTimeGoalMs && growthMet &&
+                         outcome.WholeMB <= kMemoryGoalMB && outcome.AfterMB <= 100;
+        std::printf("%-29s %7.1f MB%s %s, %8.1f ms, peak %.1f MB (+%.1f MB), after +%.1f MB: %s\n", name.c_str(),
+                    shape.SizeMB, shape.MustRefuse ? " (to refuse)" : "", outcome.Refused ? "refused" : "opened", ms,
+                    outcome.WholeMB, outcome.PeakMB, outcome.AfterMB, met ? "met" : "not met");
     }
     std::filesystem::remove_all(Folder());
     return 0;

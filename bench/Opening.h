@@ -47,6 +47,7 @@ inline long StatusKb(const char* key) {
 struct Opening {
     bool Refused = false;
     double PeakMB = 0;   // what the peak resident size grew by while opening
+    double WholeMB = 0;  // the peak resident size of the whole process while opening
     double AfterMB = 0;  // what the resident size grew by, once the report is gone again
 };
 
@@ -62,7 +63,9 @@ inline Opening MeasureOpening(const std::string& path) {
     } catch (const EReportError&) {
         opening.Refused = true;
     }
-    opening.PeakMB = (StatusKb("VmHWM:") - start) / 1024.0;
+    const long peak = StatusKb("VmHWM:");
+    opening.PeakMB = (peak - start) / 1024.0;
+    opening.WholeMB = peak / 1024.0;
     opening.AfterMB = (StatusKb("VmRSS:") - start) / 1024.0;
     return opening;
 }

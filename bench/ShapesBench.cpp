@@ -139,8 +139,8 @@ int main(int argc, char** argv) {
         auto median = reporter.Median.find(name);
         const double ms = median == reporter.Median.end() ? -1 : median->second;
         const bool met = !shape.Outcome.Refused && ms >= 0 && ms <= kTimeGoalMs && shape.Outcome.PeakMB <= kMemoryGoalMB;
-        std::printf("%-20s %7.1f MB %s, %8.1f ms, peak +%.1f MB: %s\n", name.c_str(), shape.SizeMB,
-                    shape.Outcome.Refused ? "refused" : "opened", ms, shape.Outcome.PeakMB, met ? "met" : "not met");
+        std::printf("%-20s %7.1f MB %s, %8.1f ms, peak +%.1f MB (%.1f MB): %s\n", name.c_str(), shape.SizeMB,
+                    shape.Outcome.Refused ? "refused" : "opened", ms, shape.Outcome.PeakMB, shape.Outcome.WholeMB, met ? "met" : "not met");
     }
     return 0;
 }

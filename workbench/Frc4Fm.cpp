@@ -175,14 +175,20 @@ bool TfmFrc4::LoadCompressedReport(const String& fileName, TfrxPreview* preview)
     char magic[MagicLength] = {};
     if (file->Read(magic, MagicLength) != MagicLength || std::memcmp(magic, Magic, MagicLength) != 0) return false;
     // The pages' memory is that of the inflated file: reading them shares this budget.
-    TReportReadBudget budget(0);
+    TReportReadBudget budget;
     // A few kilobytes of deflate data can stand for gigabytes: inflating stops as soon as the pages
-    // pass the size no report file may have, instead of filling the memory first.
+    // pass the size no report file may have, or the memory the budget leaves, instead of filling
+    // the memory first.
     bool tooLarge = false;
+    std::int64_t taken = 0;
     auto limit = [&](TObject* zlib, int) {
-        if (pages->Size() <= kReportMaxFileSize) return;
-        tooLarge = true;
-        static_cast<TZlib*>(zlib)->SetAbort(true);
+        if (pages->Size() > kReportMaxFileSize) {
+            tooLarge = true;
+            static_cast<TZlib*>(zlib)->SetAbort(true);
+            return;
+        }
+        budget.Take(pages->Size() - taken, fileName);
+        taken = pages->Size();
     };
     const int result = gmqDecompressStream(file.get(), pages.get(), file->Position(), limit);
     if (tooLarge) ReportFail(fileName, "отчёт больше " + IntToStr(kReportMaxFileSize) + " байт");

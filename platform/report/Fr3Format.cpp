@@ -2851,7 +2851,7 @@ String SaveFr3(const TReportDocument& document, TReportFileKind kind, const Stri
 
 TReportDocument LoadFr3(String data, TReportFileKind kind, const String& source) {
     if (data.empty()) ReportFail(source, "файл пуст");
-    TReportReadBudget budget(data.size());
+    TReportReadBudget budget;
     TReportDocument document = Reader(source, 0).Read(std::move(data), kind);
     CheckReportDocument(document, source);
     return document;

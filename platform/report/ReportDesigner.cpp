@@ -4,13 +4,10 @@
 #include "report/FrfFormat.h"
 #include "report/ReportButton_p.h"
 #include "report/ReportRenderer.h"
-#include "vcl/Bridge_p.h"
 #include "vcl/Dialogs.h"
+#include "vcl/StdCtrls.h"
 #include "vcl/SysUtils.h"
 #include "win/Gdi.h"
-
-#include <QPlainTextEdit>
-#include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -282,44 +279,6 @@ void ReportPaperSize(int paperSize, double& width, double& height) {
 
 // ---- The text dialog's parts ---------------------------------------------------------------------
 
-// A multi-line editor: the toolkit's plain text editor in the control's client area.
-class TReportTextMemo : public TWinControl {
-public:
-    explicit TReportTextMemo(TComponent* owner) : TWinControl(owner) { SetTabStop(true); }
-
-    String MemoText() const {
-        if (!FEdit) return FValue;
-        return FEdit->toPlainText().toStdString();
-    }
-    void SetMemoText(const String& value) {
-        FValue = value;
-        if (FEdit) FEdit->setPlainText(QString::fromStdString(value));
-    }
-    void SetReadOnly(bool value) {
-        FReadOnly = value;
-        if (FEdit) FEdit->setReadOnly(value);
-    }
-
-protected:
-    VclWidget* CreateWidget() override {
-        VclWidget* widget = TWinControl::CreateWidget();
-        FEdit = new QPlainTextEdit(widget);
-        FEdit->setFrameShape(QFrame::Box);
-        FEdit->setPlainText(QString::fromStdString(FValue));
-        FEdit->setReadOnly(FReadOnly);
-        auto* layout = new QVBoxLayout(widget);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(FEdit);
-        widget->setFocusProxy(FEdit);
-        return widget;
-    }
-
-private:
-    String FValue;
-    bool FReadOnly = false;
-    QPlainTextEdit* FEdit = nullptr;
-};
-
 namespace {
 
 // A push button that ends its form's modal loop with its result.
@@ -340,25 +299,6 @@ private:
     TModalResult FResult;
 };
 
-// Text objects keep "\r\n" between lines; the editor shows "\n".
-String ToEditorLines(const String& text) {
-    String out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
-        out += text[i];
-    }
-    return out;
-}
-
-String FromEditorLines(const String& text) {
-    String out;
-    for (char c : text) {
-        if (c == '\n') out += "\r\n";
-        else if (c != '\r') out += c;
-    }
-    return out;
-}
-
 }  // namespace
 
 // ---- TReportTextDialog ---------------------------------------------------------------------------
@@ -370,8 +310,9 @@ TReportTextDialog::TReportTextDialog(TComponent* owner) : TForm(owner) {
     SetKeyPreview(true);
     SetClientWidth(480);
     SetClientHeight(300);
-    FMemo = new TReportTextMemo(this);
+    FMemo = new TMemo(this);
     FMemo->SetParent(this);
+    FMemo->SetScrollBars(ssVertical);
     FOk = new TReportDialogButton(this, "OK", mrOk);
     FOk->SetParent(this);
     FCancel = new TReportDialogButton(this, "Отмена", mrCancel);
@@ -381,7 +322,7 @@ TReportTextDialog::TReportTextDialog(TComponent* owner) : TForm(owner) {
     SetActiveControl(FMemo);
 }
 
-String TReportTextDialog::EditText() const { return FromEditorLines(FMemo->MemoText()); }
+String TReportTextDialog::EditText() const { return FMemo->Text(); }
 
 void TReportTextDialog::SetReadOnly(bool value) {
     FMemo->SetReadOnly(value);
@@ -399,7 +340,7 @@ void TReportTextDialog::Arrange() {
     FOk->SetBounds(FCancel->Visible() ? w - 176 : w - 88, h - 36, 80, 26);
 }
 
-void TReportTextDialog::SetEditText(const String& value) { FMemo->SetMemoText(ToEditorLines(value)); }
+void TReportTextDialog::SetEditText(const String& value) { FMemo->SetText(value); }
 
 TWinControl* TReportTextDialog::Memo() const { return FMemo; }
 
@@ -415,6 +356,12 @@ void TReportTextDialog::KeyDown(WORD& key, TShiftState shift) {
         return;
     }
     TForm::KeyDown(key, shift);
+}
+
+// The character of the key that gave the dialog its answer (Ctrl+Enter's line break) types nothing.
+void TReportTextDialog::KeyPress(char32_t& key) {
+    if (ModalResult() != mrNone) key = 0;
+    else TForm::KeyPress(key);
 }
 
 // ---- TReportPageView -----------------------------------------------------------------------------

@@ -202,7 +202,7 @@ private:
     TMenuItem* FPageWidthItem;
 };
 
-class TReportTextMemo;
+class TMemo;
 
 // The modal dialog that edits a text object's text; OK (or Ctrl+Enter) takes it, Cancel (or
 // Escape) leaves it.
@@ -221,11 +221,12 @@ public:
 
 protected:
     void KeyDown(WORD& key, TShiftState shift) override;
+    void KeyPress(char32_t& key) override;
 
 private:
     void Arrange();
 
-    TReportTextMemo* FMemo;
+    TMemo* FMemo;
     TControl* FOk;
     TControl* FCancel;
 };

@@ -92,8 +92,8 @@ constexpr std::int64_t kMegabyte = 1 << 20;
 // kept as a pair of texts. The texts' bytes are copied besides.
 constexpr std::int64_t kModelPerElement = 400;
 constexpr std::int64_t kModelPerAttribute = 100;
-// What the model may keep of markup read without the parser before the memory is looked at again.
-constexpr std::int64_t kKeptBetweenLooks = 16 * kMegabyte;
+// What the reading may take, as Take is told of it, before the memory is looked at again.
+constexpr std::int64_t kTakenBetweenLooks = 16 * kMegabyte;
 
 thread_local TReportReadBudget* ActiveBudget = nullptr;
 
@@ -115,10 +115,10 @@ std::int64_t ReportMemoryInUse() {
 #endif
 }
 
-TReportReadBudget::TReportReadBudget(std::size_t fileSize)
-    : FOuter(ActiveBudget), FShared(FOuter ? FOuter->FShared : this), FUncaught(std::uncaught_exceptions()) {
-    // The file's bytes, read before the budget began, are counted as taken.
-    FStart = FOuter ? FOuter->FStart : ReportMemoryInUse() - static_cast<std::int64_t>(fileSize);
+TReportReadBudget::TReportReadBudget(std::int64_t limit)
+    : FLimit(limit), FOuter(ActiveBudget), FShared(FOuter ? FOuter->FShared : this),
+      FUncaught(std::uncaught_exceptions()) {
+    FStart = FOuter ? FOuter->FStart : ReportMemoryInUse();
     ActiveBudget = this;
 }
 
@@ -132,34 +132,39 @@ TReportReadBudget::~TReportReadBudget() {
 TReportReadBudget* TReportReadBudget::Active() { return ActiveBudget; }
 
 bool TReportReadBudget::ParserMayTake(std::size_t bytes) const {
-    // A parse that takes all the budget is refused anyway once its model is reckoned: stopping at
+    // A parse that takes all the room is refused anyway once its model is reckoned: stopping at
     // three quarters refuses it sooner and keeps the peak off the limit.
-    const std::int64_t parserLimit = kLimit - kLimit / 4;
-    return ReportMemoryInUse() - FStart + static_cast<std::int64_t>(bytes) <= parserLimit;
+    const std::int64_t room = Allowed() - FStart;
+    return ReportMemoryInUse() + static_cast<std::int64_t>(bytes) <= FStart + room - room / 4;
+}
+
+void TReportReadBudget::Fit(std::int64_t bytes, const String& source) const {
+    if (ReportMemoryInUse() + bytes > Allowed()) Refuse(source);
 }
 
 void TReportReadBudget::CheckModel(std::int64_t elements, std::int64_t attributes, std::size_t textBytes,
                                    const String& source) const {
-    const std::int64_t model = elements * kModelPerElement + attributes * kModelPerAttribute +
-                               static_cast<std::int64_t>(textBytes);
-    if (ReportMemoryInUse() - FStart + model > kLimit) Refuse(source);
+    Fit(elements * kModelPerElement + attributes * kModelPerAttribute + static_cast<std::int64_t>(textBytes), source);
 }
 
 void TReportReadBudget::Keep(std::int64_t attributes, std::size_t textBytes, const String& source) {
-    const std::int64_t bytes = attributes * kModelPerAttribute + static_cast<std::int64_t>(textBytes);
+    Take(attributes * kModelPerAttribute + static_cast<std::int64_t>(textBytes), source);
+}
+
+void TReportReadBudget::Take(std::int64_t bytes, const String& source) {
     TReportReadBudget& shared = *FShared;
-    shared.FKept += bytes;
-    if (bytes <= shared.FKeptAhead) {
-        shared.FKeptAhead -= bytes;
+    shared.FTaken += bytes;
+    if (bytes <= shared.FTakenAhead) {
+        shared.FTakenAhead -= bytes;
         return;
     }
-    shared.FKeptAhead = std::max(bytes, kKeptBetweenLooks);
-    if (ReportMemoryInUse() - FStart + shared.FKeptAhead > kLimit) Refuse(source);
-    shared.FKeptAhead -= bytes;
+    shared.FTakenAhead = std::max(bytes, kTakenBetweenLooks);
+    Fit(shared.FTakenAhead, source);
+    shared.FTakenAhead -= bytes;
 }
 
 void TReportReadBudget::Refuse(const String& source) const {
-    ReportRefuse(source, "для чтения файла нужно больше " + IntToStr(kLimit / kMegabyte) +
+    ReportRefuse(source, "для чтения файла программе нужно больше " + IntToStr(FShared->FLimit / kMegabyte) +
                              " МБ памяти: в нём слишком много элементов");
 }
 
@@ -168,6 +173,7 @@ String ReadReportStream(TStream* stream, const String& source) {
     std::int64_t left = stream->Size() - stream->Position();
     if (left > kReportMaxFileSize)
         ReportFail(source, "данные больше " + IntToStr(kReportMaxFileSize) + " байт");
+    if (TReportReadBudget* budget = TReportReadBudget::Active(); budget && left > 0) budget->Take(left, source);
     String data;
     if (left > 0) data.reserve(static_cast<std::size_t>(left));
     char buffer[65536];

@@ -28,49 +28,62 @@ public:
 String ReadReportFile(const String& fileName);
 // From the stream's position to its end, with the same limit.
 String ReadReportStream(TStream* stream, const String& source);
-// The memory reading one file may take: its growth since the file was read (its bytes, held when
-// the budget is made, count as taken) stays within 1.5 GB, whatever the file's size: a dense
-// report of our own takes many times its bytes, as much as markup made to take them, and what
-// no report holds is refused by the loaders from the markup itself. While it lives it is the
-// thread's active budget; a budget made while another is active shares that one's start and its
-// count of what is kept. The XML parser asks it before every block it takes (it may take three
-// quarters of it), and a parsed document is built only when the model's cost, reckoned from the
-// parser's count of elements and attributes, fits too; what the model keeps of markup read without
-// the parser is told as it is kept. A budget that ends by a refusal hands the freed memory back to
-// the system.
+// The memory the whole process may hold while it reads one file: 1.5 GB, whatever the file's size,
+// what it held before the reading began counted (the file's bytes among it), less a margin. A dense
+// report of our own takes many times its bytes, as much as markup made to take them, and what no
+// report holds is refused by the loaders from the markup itself. While it lives it is the thread's
+// active budget; a budget made while another is active shares that one's limit, start and count of
+// what is taken. The XML parser asks it before every block it takes (it may take three quarters of
+// the room the budget began with), and a parsed document is built only when the model's cost,
+// reckoned from the parser's count of elements and attributes, fits too; what the model keeps of
+// markup read without the parser is told as it is kept, and so are copies of the file's bytes. A
+// budget that ends by a refusal hands the freed memory back to the system.
 class TReportReadBudget {
 public:
-    explicit TReportReadBudget(std::size_t fileSize);
+    static constexpr std::int64_t kLimit = 1536ll << 20;
+    // Kept free below the limit for what the reading takes between two looks at the memory that
+    // neither look foresaw: a refused read's peak stays below the limit.
+    static constexpr std::int64_t kMargin = 64ll << 20;
+    // limit: what the process may hold in all; a lower one leaves room for something else.
+    explicit TReportReadBudget(std::int64_t limit = kLimit);
     ~TReportReadBudget();
     TReportReadBudget(const TReportReadBudget&) = delete;
     TReportReadBudget& operator=(const TReportReadBudget&) = delete;
 
     static TReportReadBudget* Active();
-    static constexpr std::int64_t kLimit = 1536ll << 20;
     bool ParserMayTake(std::size_t bytes) const;
     // Raises EReportRefused naming source unless a model of that many elements and attributes,
-    // with textBytes of text, fits beside what is taken already.
+    // with textBytes of text, fits beside what the process holds.
     void CheckModel(std::int64_t elements, std::int64_t attributes, std::size_t textBytes, const String& source) const;
+    // Takes note that the reading holds bytes more that no parse counts (the file's bytes inflated
+    // or copied, say). Raises EReportRefused naming source unless that, and what is taken until the
+    // memory is looked at next, fits beside what the process holds: the memory is looked at only
+    // once in each 16 MB so taken.
+    void Take(std::int64_t bytes, const String& source);
     // Takes note that the model keeps that many attributes more, with textBytes of their text,
-    // read without the parser, at CheckModel's cost. Raises EReportRefused naming source unless
-    // that, and what is kept until the memory is looked at next, fits beside what is taken: the
-    // memory is looked at only once in each 16 MB so kept.
+    // read without the parser, at CheckModel's cost.
     void Keep(std::int64_t attributes, std::size_t textBytes, const String& source);
-    // What Keep was told of, in bytes at that cost.
-    std::int64_t Kept() const { return FShared->FKept; }
-    // Raises EReportRefused naming source: the reading would take more than the limit.
+    // What Take and Keep were told of, in bytes.
+    std::int64_t Taken() const { return FShared->FTaken; }
+    // Raises EReportRefused naming source: the reading would take the process past the limit.
     [[noreturn]] void Refuse(const String& source) const;
 
 private:
-    std::int64_t FStart = 0;
+    // Raises EReportRefused naming source unless bytes more fit beside what the process holds.
+    void Fit(std::int64_t bytes, const String& source) const;
+    std::int64_t Allowed() const { return FShared->FLimit - kMargin; }
+
+    std::int64_t FLimit;
+    std::int64_t FStart = 0;  // what the process held when the outermost budget was made
     TReportReadBudget* FOuter;
-    TReportReadBudget* FShared;  // the outermost active budget, which counts what is kept
-    std::int64_t FKept = 0;
-    std::int64_t FKeptAhead = 0;  // what may still be kept before the memory is looked at again
+    TReportReadBudget* FShared;  // the outermost active budget, which holds the limit and counts what is taken
+    std::int64_t FTaken = 0;
+    std::int64_t FTakenAhead = 0;  // what may still be taken before the memory is looked at again
     int FUncaught;
 };
 
-// Memory the process holds now, in bytes: the resident set (under the address sanitizer, its live heap).
+// Memory the process holds now, in bytes: the resident set; under the address sanitizer, whose
+// shadow memory and quarantine swell the resident set, the live heap.
 std::int64_t ReportMemoryInUse();
 
 // Replaces the file atomically (SaveFileAtomically): a failed write leaves the old file as it was.

@@ -838,13 +838,8 @@ void vclClosePopupsWithTheirWindows() {
     app->installEventFilter(new PopupsCloseWithTheirWindow(app));
 }
 
-bool vclRestoredClientRect(VclWidget* form, TRect& rect) {
-    QRect geometry = form->normalGeometry();
-    if (geometry.isEmpty()) return false;
-    QRect frame = form->frameGeometry();
-    QPoint offset = form->geometry().topLeft() - frame.topLeft();
-    rect = Bounds(geometry.x() - offset.x(), geometry.y() - offset.y(), geometry.width(), geometry.height());
-    return true;
+bool vclFormStandsNormal(VclWidget* form) {
+    return !(form->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
 }
 
 VclMenuBar* vclFormMenuBar(VclWidget* form) {

@@ -153,9 +153,9 @@ void vclSetFormWindowState(VclWidget* form, TWindowState state);
 void vclBringFormToFront(VclWidget* form);
 // Modal windows block the input to every other window while they are shown.
 void vclSetFormModal(VclWidget* form, bool modal);
-// Where a maximised or minimised form comes back to: the top-left corner of its frame and the size
-// of its client window; false when the toolkit knows none.
-bool vclRestoredClientRect(VclWidget* form, TRect& rect);
+// Whether the form's window is in the normal state for the toolkit: neither maximised, minimised
+// nor full screen, or not shown yet as any of them.
+bool vclFormStandsNormal(VclWidget* form);
 
 // The form's menu bar, made on first use; null when the widget is no form.
 VclMenuBar* vclFormMenuBar(VclWidget* form);

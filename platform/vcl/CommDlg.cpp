@@ -344,8 +344,6 @@ void vclFileDialogPressAccept() {
 
 std::string vclFileDialogAnswerQuestion(bool yes) { return Running ? Running->AnswerQuestion(yes) : std::string(); }
 
-bool vclFileDialogActive() { return Running && Running->isActiveWindow(); }
-
 std::string vclFileDialogTypedName() { return Running ? Running->TypedName().toStdString() : std::string(); }
 
 std::vector<std::string> vclFileDialogFileTypes() {

@@ -121,8 +121,6 @@ void vclFileDialogClose(bool accept);
 // Pressing the dialog's Save (Open) button on the file named in it: the dialog's own checks run,
 // its replace question included.
 void vclFileDialogPressAccept();
-// Whether the dialog's window is the active one, which takes the keys.
-bool vclFileDialogActive();
 // The name in the dialog's file name field now, as typed there.
 std::string vclFileDialogTypedName();
 // The file types the dialog offers, as its list shows them.

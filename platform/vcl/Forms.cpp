@@ -24,6 +24,11 @@ TScreen* Screen = nullptr;
 
 namespace {
 
+// A window manager may resize a window it maximises before it tells the new state: bounds the
+// window takes from it become the normal place only once they have stood this long.
+constexpr UINT_PTR kNormalBoundsTimerId = 0x4E42;
+constexpr UINT kNormalBoundsSettleMs = 500;
+
 int TerminationPipe[2] = {-1, -1};
 volatile sig_atomic_t TerminationRequested = 0;
 
@@ -56,6 +61,7 @@ TCustomForm::TCustomForm(TComponent* owner) : TWinControl(owner) {
     SetParentColor(false);
     SetParentFont(false);
     TControl::SetBounds(0, 0, 320, 240);
+    FNormalBounds = BoundsRect();
     if (Screen) Screen->FForms.push_back(this);
 }
 
@@ -147,6 +153,7 @@ bool TCustomForm::WindowStateChanged(TWindowState state, bool fullScreen) {
     if (fullScreen && !HasStateBox(wsMaximized)) return false;
     if (!HasStateBox(state) || (state == wsMinimized && (FFormState & fsModal))) return false;
     FWindowState = state;
+    if (state != wsNormal) DropUnsettledBounds();
     return true;
 }
 
@@ -164,6 +171,7 @@ void TCustomForm::SetBorderIcons(TBorderIcons value) {
 }
 
 void TCustomForm::SetWindowState(TWindowState value) {
+    SettleNormalBounds();
     FWindowState = value;
     if (HasWidget() && vclWidgetVisible(Widget())) vclSetFormWindowState(Widget(), value);
 }
@@ -215,12 +223,37 @@ void TCustomForm::SetBounds(int left, int top, int width, int height) {
     const int askedWidth = width, askedHeight = height;
     Constraints().Clamp(width, height);
     TWinControl::SetBounds(left, top, width, height);
+    NoteNormalBounds();
     if (!HasWidget()) return;
     // Bounds that come from the window stay as they are, unless the constraints changed them.
     if (FFollowingWindow && width == askedWidth && height == askedHeight) return;
     int w = std::max(1, width - 2 * FrameWidth());
     int h = std::max(1, height - CaptionHeight() - 2 * FrameWidth());
     vclSetFormGeometry(Widget(), left, top, w, h, HasFixedSize());
+}
+
+// Bounds the program sets in the normal state are the normal place at once; bounds the window
+// takes in it wait to settle.
+void TCustomForm::NoteNormalBounds() {
+    if (HasWidget() && !vclFormStandsNormal(Widget())) return;
+    if (FFollowingWindow) {
+        FUnsettledBounds = BoundsRect();
+        SetTimer(Handle(), kNormalBoundsTimerId, kNormalBoundsSettleMs, nullptr);
+        return;
+    }
+    FNormalBounds = BoundsRect();
+    DropUnsettledBounds();
+}
+
+void TCustomForm::SettleNormalBounds() {
+    if (FUnsettledBounds) FNormalBounds = *FUnsettledBounds;
+    DropUnsettledBounds();
+}
+
+void TCustomForm::DropUnsettledBounds() {
+    if (!FUnsettledBounds) return;
+    FUnsettledBounds.reset();
+    if (HandleAllocated()) KillTimer(Handle(), kNormalBoundsTimerId);
 }
 
 void TCustomForm::WindowBoundsChanged(int left, int top, int width, int height) {
@@ -467,13 +500,7 @@ void TCustomForm::BringWindowToForeground() {
 
 bool TCustomForm::WindowPlacement(RECT& normal, UINT& showCmd) {
     showCmd = FWindowState == wsMaximized ? SW_SHOWMAXIMIZED : FWindowState == wsMinimized ? SW_SHOWMINIMIZED : SW_SHOWNORMAL;
-    normal = BoundsRect();
-    if (!HasWidget() || FWindowState == wsNormal) return true;
-    // A maximised or minimised window keeps the rectangle it comes back to.
-    TRect restored;
-    if (!vclRestoredClientRect(Widget(), restored)) return true;
-    normal = Bounds(restored.left, restored.top, restored.Width() + 2 * FrameWidth(),
-                    restored.Height() + CaptionHeight() + 2 * FrameWidth());
+    normal = FWindowState == wsNormal ? BoundsRect() : FNormalBounds;
     return true;
 }
 
@@ -481,6 +508,10 @@ void TCustomForm::Dispatch(TMessage& message) {
     switch (message.Msg) {
     case WM_CLOSE: Close(); return;
     case CM_RELEASE: delete this; return;
+    case WM_TIMER:
+        if (message.WParam != kNormalBoundsTimerId) break;
+        SettleNormalBounds();
+        return;
     case CM_DIALOGKEY:
         if (DialogKey(static_cast<WORD>(message.WParam))) {
             message.Result = 1;

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class TMainMenu;
@@ -158,6 +159,10 @@ private:
     // The user or the window manager moved or resized the window: the form takes its bounds from it
     // without placing the window again (a maximised window would otherwise be pulled back).
     void WindowBoundsChanged(int left, int top, int width, int height);
+    void NoteNormalBounds();
+    // The bounds the window took lately become the normal place, or are forgotten.
+    void SettleNormalBounds();
+    void DropUnsettledBounds();
     static void CancelMouseCapture();
     void ControlFocused(TWinControl* control);
 
@@ -173,6 +178,10 @@ private:
     TModalResult FModalResult = mrNone;
     VclEventLoop* FModalLoop = nullptr;
     bool FFollowingWindow = false;
+    // The bounds a maximised or minimised window comes back to: the last it had in the normal
+    // state, and those it took from the window lately, which count once they have settled.
+    TRect FNormalBounds;
+    std::optional<TRect> FUnsettledBounds;
     std::unique_ptr<TCanvas> FCanvas = std::make_unique<TCanvas>();
 };
 

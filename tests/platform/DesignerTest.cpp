@@ -364,8 +364,9 @@ TEST_F(Designer, TextsAreAddedEditedAndDeletedAndTheSavedFileHoldsThem) {
                 auto* dialog = dynamic_cast<TReportTextDialog*>(form);
                 ASSERT_NE(dialog, nullptr);
                 dialog->SetEditText(take ? "Всего" : "забыто");
-                if (take) vclKey(dialog, VK_RETURN, ssCtrl);
-                else vclKey(dialog, VK_ESCAPE);
+                // Where the caret is; Ctrl+Enter types no line break on its way.
+                if (take) vclKey(dialog->Memo(), VK_RETURN, ssCtrl, '\r');
+                else vclKey(dialog->Memo(), VK_ESCAPE, 0, 27);
             });
             EXPECT_EQ(d->EditSelectedText(), take);
         }
@@ -925,6 +926,68 @@ TEST_F(Designer, ARealTemplateShowsItsBandsAndItsSettings) {
         vclKey(d, VK_F11);
     });
     report.DesignReport();
+}
+
+// The properties window (F11) of either designer is left from the keyboard as any dialog: Tab and
+// Shift+Tab take the focus from the text to "Закрыть" and back, and Return or Space on the button
+// closes the window.
+TEST_F(Designer, TabReachesThePropertiesWindowsButtonAndReturnOrSpacePressesIt) {
+    const struct {
+        const char* file;
+        int key;
+        char32_t character;
+    } cases[] = {{"invoice.fr3", VK_RETURN, '\r'},
+                 {"invoice.fr3", VK_SPACE, ' '},
+                 {"invoice.frf", VK_RETURN, '\r'},
+                 {"invoice.frf", VK_SPACE, ' '}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.file << (c.key == VK_SPACE ? " Space" : " Return"));
+        const String file = WriteInvoice(c.file);
+        InDesigner([&](TReportDesigner* d) {
+            AnswerModal([&](TCustomForm* form) {
+                auto* dialog = dynamic_cast<TReportTextDialog*>(form);
+                ASSERT_NE(dialog, nullptr);
+                const auto focused = [dialog]() -> String {
+                    const TControl* control = dialog->ActiveControl();
+                    return control == dialog->Memo() ? "text" : control == dialog->OkButton() ? "button" : "other";
+                };
+                const auto press = [&](int key, TShiftState shift, char32_t character) {
+                    vclKey(dialog->ActiveControl(), key, shift, character);
+                };
+                // The focused button shows a dotted rectangle 4 px inside its edge.
+                const auto dotted = [dialog] {
+                    TBitmap bitmap;
+                    vclPaintControl(dialog->OkButton(), &bitmap);
+                    return PixelAt(&bitmap, 6, 4) != PixelAt(&bitmap, 7, 4);
+                };
+                ASSERT_EQ(focused(), "text");
+                EXPECT_FALSE(dotted());
+                press(VK_TAB, 0, '\t');
+                EXPECT_EQ(focused(), "button") << "Tab reached the button";
+                EXPECT_TRUE(dotted());
+                press(VK_TAB, 0, '\t');
+                EXPECT_EQ(focused(), "text") << "and goes round to the text";
+                EXPECT_FALSE(dotted());
+                press(VK_TAB, ssShift, 0);
+                EXPECT_EQ(focused(), "button") << "Shift+Tab goes back";
+                EXPECT_EQ(dialog->EditText().find('\t'), String::npos) << "no tab was typed";
+                ASSERT_EQ(dialog->ModalResult(), mrNone);
+                press(c.key, 0, c.character);
+                EXPECT_EQ(dialog->ModalResult(), mrOk) << "the button closed the window";
+                if (dialog->ModalResult() == mrNone) dialog->SetModalResult(mrCancel);
+            });
+            vclKey(d, VK_F11);
+        });
+        TfrxReport report4(nullptr);
+        TfrReport report2(nullptr);
+        if (ExtractFileExt(file) == ".fr3") {
+            ASSERT_TRUE(report4.LoadFromFile(file, true));
+            report4.DesignReport();
+        } else {
+            report2.LoadFromFile(file);
+            report2.DesignReport();
+        }
+    }
 }
 
 // What the properties window tells of objects and reports of both generations.

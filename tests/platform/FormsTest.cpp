@@ -640,6 +640,76 @@ TEST_F(FormsTest, AWindowManagersStateTheFrameHasNoBoxForIsUndoneAtOnce) {
     EXPECT_EQ(vclShownWindowState(dialog.get()), wsMaximized) << "the program's own request stands";
 }
 
+namespace {
+
+String BoundsText(const RECT& r) {
+    return std::to_string(r.left) + ", " + std::to_string(r.top) + " " + std::to_string(r.right - r.left) + "x" +
+           std::to_string(r.bottom - r.top);
+}
+
+}  // namespace
+
+// GetWindowPlacement answers where a maximised or minimised form comes back to: the bounds it last
+// had in the normal state, whoever changed the state. Bounds the window manager gave the window
+// count once they have stood half a second: a window manager may resize the window it maximises
+// before it tells the new state.
+TEST_F(FormsTest, ThePlacementsNormalRectangleIsTheLastSettledNormalBounds) {
+    ManualTimers timers;
+    // The window manager moves the window's frame and sizes its client window; the form's bounds
+    // add a classic frame of 4 px and a caption of 19 px.
+    auto placed = [](TForm* form, int left, int top, int clientWidth, int clientHeight) {
+        vclWidgetOf(form)->resize(clientWidth, clientHeight);
+        vclWidgetOf(form)->move(left, top);
+        vclProcessEvents();
+    };
+    // The window manager places the window, and after the milliseconds tells it maximised it.
+    auto maximisedAfter = [&](int left, int top, int clientWidth, int clientHeight, DWORD milliseconds) {
+        return [=, &timers](TForm* form) {
+            placed(form, left, top, clientWidth, clientHeight);
+            timers.Advance(milliseconds);
+            vclWindowManagerSetsState(form, wsMaximized);
+        };
+    };
+    const TRect shown = Bounds(100, 100, 300, 200);
+    const TRect moved = Bounds(150, 120, 300, 200);
+    struct Case {
+        const char* name;
+        std::function<void(TForm*)> steps;
+        UINT showCmd;
+        TRect normal;
+    };
+    const Case cases[] = {
+        {"maximised by the program", [](TForm* form) { form->SetWindowState(wsMaximized); }, SW_SHOWMAXIMIZED, shown},
+        {"minimised by the window manager", [](TForm* form) { vclWindowManagerSetsState(form, wsMinimized); },
+         SW_SHOWMINIMIZED, shown},
+        {"moved by the window manager and left normal", [&](TForm* form) { placed(form, 150, 120, 292, 173); },
+         SW_SHOWNORMAL, moved},
+        {"moved by the window manager, later maximised by it", maximisedAfter(150, 120, 292, 173, 500),
+         SW_SHOWMAXIMIZED, moved},
+        {"moved by the window manager, at once maximised by the program",
+         [&](TForm* form) {
+             placed(form, 150, 120, 292, 173);
+             form->SetWindowState(wsMaximized);
+         },
+         SW_SHOWMAXIMIZED, moved},
+        {"resized by the window manager just before it tells it maximised the window",
+         maximisedAfter(0, 0, 1272, 973, 100), SW_SHOWMAXIMIZED, shown},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<TForm> form(Construct<TForm>(nullptr));
+        form->SetBounds(shown.left, shown.top, shown.Width(), shown.Height());
+        form->Show();
+        vclProcessEvents();
+        c.steps(form.get());
+        vclProcessEvents();
+        WINDOWPLACEMENT placement;
+        ASSERT_TRUE(GetWindowPlacement(form->Handle(), &placement));
+        EXPECT_EQ(placement.showCmd, c.showCmd);
+        EXPECT_EQ(BoundsText(placement.rcNormalPosition), BoundsText(c.normal));
+    }
+}
+
 TEST_F(FormsTest, SystemColourChangesReachEveryControlAndRecreatedWindowsGetANewHandle) {
     class TColourWatcher : public TCustomControl {
     public:

@@ -835,51 +835,97 @@ TEST(ReportFormats, ADictionaryOfObjectsTheSourcePagesLackIsRefused) {
         ExpectReportError([&] { LoadFr3(text, fkPrepared, "src.rep"); }, "в словаре больше 1000 имён объектов", "many");
 }
 
+namespace {
+
+// The start tag of a page element of as many distinct empty attributes as an element may have.
+String ManyAttributesTag() {
+    String tag = R"(<page0 Name="Page1" PaperWidth="150")";
+    for (int i = 2; i < 4096; ++i) tag += " a" + std::to_string(i) + "=\"\"";
+    return tag;
+}
+
+// A prepared report of that many pages of such elements.
+String ManyAttributePages(int pages) {
+    const String page = ManyAttributesTag() + "/>";
+    String text = R"(<?xml version="1.0" encoding="utf-8"?><preparedreport><previewpages>)";
+    for (int i = 0; i < pages; ++i) text += page;
+    return text + "</previewpages></preparedreport>";
+}
+
+// A read budget that leaves the process room for that many bytes more than it holds now.
+std::int64_t LimitWithRoom(std::int64_t room) { return ReportMemoryInUse() + TReportReadBudget::kMargin + room; }
+
+void ExpectBudgetRefusal(const std::function<void()>& read, std::int64_t limit) {
+    try {
+        read();
+        ADD_FAILURE() << "read past the budget's limit";
+    } catch (const EReportRefused& e) {
+        EXPECT_EQ(String(e.what()), "Не удалось открыть файл «src.rep»: для чтения файла программе нужно больше " +
+                                        std::to_string(limit >> 20) + " МБ памяти: в нём слишком много элементов");
+    }
+}
+
+}  // namespace
+
 // Page elements of as many distinct empty attributes as an element may have (a few bytes each in
 // the file, tens in the model) are read without the parser: what their pages keep is counted in the
 // read budget, at least as much as the memory they take, and a page is written back with all of
 // them as the file had them, read in parts or whole.
 TEST(ReportFormats, PagesOfThousandsOfAttributesAreCountedInTheReadBudgetAndWrittenBackWhole) {
     if (!HeapWatch::Available()) GTEST_SKIP() << "the heap is watched through the address sanitizer";
-    String tag = R"(<page0 Name="Page1" PaperWidth="150")";
-    for (int i = 2; i < 4096; ++i) tag += " a" + std::to_string(i) + "=\"\"";
     constexpr int kPages = 40;
-    String pages;
-    for (int i = 0; i < kPages; ++i) pages += tag + "/>";
-    const String file = R"(<?xml version="1.0" encoding="utf-8"?><preparedreport><previewpages>)" + pages +
-                        "</previewpages></preparedreport>";
+    const String file = ManyAttributePages(kPages);
 
     String text = file;
-    TReportReadBudget budget(0);
+    TReportReadBudget budget;
     HeapWatch watch;
     const TReportDocument document = LoadFr3(std::move(text), fkPrepared, "x");
     ASSERT_EQ(document.PageCount(), kPages);
     EXPECT_EQ(document.Pages[kPages - 1].PaperWidth, 150);
-    EXPECT_GE(budget.Kept(), watch.Growth());
+    EXPECT_GE(budget.Taken(), watch.Growth());
 
     for (const String& read : {file, ReadWhole(file)}) {
         const String saved = SaveFr3(LoadFr3(read, fkPrepared, "x"), fkPrepared, "x");
-        EXPECT_EQ(Tag(saved, "<page0 "), tag);
+        EXPECT_EQ(Tag(saved, "<page0 "), ManyAttributesTag());
     }
 }
 
-// Once the memory is as good as spent, what the model would keep beside it is refused with the
-// budget's reason; while there is room, it is kept.
+// What pages keep of attributes read without the parser is told to the read budget as it is kept:
+// with room for 32 MB more, a few such pages open, and hundreds of them, which keep more than that
+// (some 400 KB a page as the budget reckons it), are refused with the budget's reason.
 TEST(ReportFormats, TheReadBudgetRefusesWhatTheModelWouldKeepPastItsLimit) {
+    const String few = ManyAttributePages(8), many = ManyAttributePages(200);
+    const std::int64_t limit = LimitWithRoom(32 << 20);
+    TReportReadBudget budget(limit);
+    EXPECT_EQ(LoadFr3(few, fkPrepared, "src.rep").PageCount(), 8);
+    ExpectBudgetRefusal([&] { LoadFr3(many, fkPrepared, "src.rep"); }, limit);
+}
+
+// The budget's limit is on all the process holds, not on what it takes beyond its start: memory held
+// before a read leaves that much less room for it.
+TEST(ReportFormats, TheReadBudgetCountsWhatTheProcessHeldBeforeTheRead) {
+    const String pages = ManyAttributePages(40);
+    const std::int64_t limit = LimitWithRoom(48 << 20);
     {
-        TReportReadBudget roomy(0);
-        // Some 400 MB as the budget reckons it, over many looks at the memory.
-        for (int i = 0; i < 1000; ++i) EXPECT_NO_THROW(roomy.Keep(4095, 4095 * 5, "x")) << i;
+        TReportReadBudget budget(limit);
+        EXPECT_EQ(LoadFr3(pages, fkPrepared, "src.rep").PageCount(), 40);
     }
-    // The file's bytes count as taken: all but 4 MB of the budget.
-    TReportReadBudget spent(TReportReadBudget::kLimit - (4 << 20));
-    try {
-        spent.Keep(1, 2, "src.rep");
-        ADD_FAILURE() << "kept past the limit";
-    } catch (const EReportRefused& e) {
-        EXPECT_EQ(String(e.what()), "Не удалось открыть файл «src.rep»: для чтения файла нужно больше 1536 МБ памяти: "
-                                    "в нём слишком много элементов");
-    }
+    const std::int64_t before = ReportMemoryInUse();
+    const std::vector<char> held(40 << 20, 1);
+    ASSERT_GE(ReportMemoryInUse() - before, 40 << 20);
+    TReportReadBudget budget(limit);
+    ExpectBudgetRefusal([&] { LoadFr3(pages, fkPrepared, "src.rep"); }, limit);
+}
+
+// A stream's bytes are copied only where the read budget has room for them.
+TEST(ReportFormats, TheReadBudgetRefusesToCopyAStreamItHasNoRoomFor) {
+    TMemoryStream stream;
+    const String bytes(24 << 20, 'x');
+    stream.WriteBuffer(bytes.data(), static_cast<int>(bytes.size()));
+    stream.SetPosition(0);
+    const std::int64_t limit = LimitWithRoom(16 << 20);
+    TReportReadBudget budget(limit);
+    ExpectBudgetRefusal([&] { ReadReportStream(&stream, "src.rep"); }, limit);
 }
 
 // ---- Reading files -------------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include "vcl/CommDlg.h"
 #include "vcl/ExtCtrls.h"
 #include "vcl/Forms.h"
+#include "vcl/Menus.h"
 
 #include <gtest/gtest.h>
 
@@ -185,6 +186,59 @@ unsigned long XNewestWindow() {
     return clients.empty() ? 0 : clients.back();
 }
 
+namespace {
+
+// A field of a window that xwininfo describes ("  Map State: IsViewable"); empty when missing.
+std::string WindowField(const std::string& description, const std::string& name) {
+    const std::string label = "  " + name + ": ";
+    const size_t at = description.find(label);
+    if (at == std::string::npos) return "";
+    const size_t start = at + label.size();
+    return description.substr(start, description.find('\n', start) - start);
+}
+
+int WindowNumber(const std::string& description, const std::string& name) {
+    try {
+        return std::stoi(WindowField(description, name));
+    } catch (const std::exception&) {
+        return 0;
+    }
+}
+
+}  // namespace
+
+std::vector<unsigned long> XWindowsOverTheOthers() {
+    // The root first, then each of its children; a child gone meanwhile is left out.
+    const std::string out = Output(
+        "xwininfo -root; for w in $(xwininfo -root -children | awk '/^ +0x/ {print $1}'); do xwininfo -id $w; done "
+        "2>/dev/null; true");
+    const std::string mark = "xwininfo: Window id: ";
+    std::vector<std::string> descriptions;
+    for (size_t at = out.find(mark); at != std::string::npos;) {
+        const size_t start = at + mark.size();
+        at = out.find(mark, start);
+        descriptions.push_back(out.substr(start, at == std::string::npos ? at : at - start));
+    }
+    std::vector<unsigned long> shown;
+    if (descriptions.empty()) {
+        ADD_FAILURE() << "xwininfo describes the root window";
+        return shown;
+    }
+    const int screenWidth = WindowNumber(descriptions.front(), "Width");
+    const int screenHeight = WindowNumber(descriptions.front(), "Height");
+    for (size_t i = 1; i < descriptions.size(); ++i) {
+        const std::string& window = descriptions[i];
+        const bool unmanaged = WindowField(window, "Override Redirect State") == "yes";
+        if (!unmanaged || WindowField(window, "Map State") != "IsViewable") continue;
+        const int left = WindowNumber(window, "Absolute upper-left X");
+        const int top = WindowNumber(window, "Absolute upper-left Y");
+        const bool onScreen = left < screenWidth && top < screenHeight && left + WindowNumber(window, "Width") > 0 &&
+                              top + WindowNumber(window, "Height") > 0;
+        if (onScreen) shown.push_back(std::stoul(window, nullptr, 16));
+    }
+    return shown;
+}
+
 bool XCloseWindow(unsigned long window) {
     return std::system(("wmctrl -i -c " + std::to_string(window) + " >/dev/null 2>&1").c_str()) == 0;
 }
@@ -243,6 +297,26 @@ bool XMoveMouse(TPoint screen) {
     const std::string command = "xdotool mousemove " + std::to_string(screen.x) + " " + std::to_string(screen.y) +
                                 " >/dev/null 2>&1";
     return std::system(command.c_str()) == 0;
+}
+
+bool XClickMenuEntry(TCustomForm* form, TMenuItem* entry) {
+    const bool onBar = form->Menu() && entry->Parent() == form->Menu()->Items();
+    const TRect menu = onBar ? vclScreenRect(form) : vclOpenMenuRect();
+    if (menu.IsEmpty()) return false;
+    const TRect rect = vclMenuItemRect(entry);
+    const TPoint middle = form->ScreenToClient(
+        Point(menu.left + (rect.left + rect.right) / 2, menu.top + (rect.top + rect.bottom) / 2));
+    return XClick(form, middle.x, middle.y, 1);
+}
+
+bool XOpenMenu(TCustomForm* form, TMenuItem* entry) {
+    const TRect before = vclOpenMenuRect();
+    return XClickMenuEntry(form, entry) && vclWaitFor(
+                                               [&] {
+                                                   const TRect open = vclOpenMenuRect();
+                                                   return !open.IsEmpty() && !(open == before);
+                                               },
+                                               3000);
 }
 
 bool XDrag(TControl* control, int x, int y, TPoint releaseAt) {

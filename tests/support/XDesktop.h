@@ -7,6 +7,9 @@
 
 #include "vcl/Controls.h"
 
+class TCustomForm;
+class TMenuItem;
+
 #include <sys/types.h>
 
 #include <functional>
@@ -83,6 +86,9 @@ unsigned long XActiveWindow();
 unsigned long XTopWindow();
 // The window the window manager took on last.
 unsigned long XNewestWindow();
+// The windows shown above all the others, as a screenshot would show them: mapped windows that
+// no window manager manages (menus, lists of suggestions, hints) covering part of the screen.
+std::vector<unsigned long> XWindowsOverTheOthers();
 // Presses and releases of keys one after another (xdotool's names: "Escape", "Right Return",
 // "ctrl+a") made by the X server as a person's would be, to whichever window has the focus;
 // answers whether they were made.
@@ -91,9 +97,9 @@ bool XKey(const String& keys);
 bool XCloseWindow(unsigned long window);
 
 // Drives a modal window as a person would: open puts it up (the application's ModalLevel reaching
-// level) and returns once it has gone. Inside its loop, once the window manager has made it active,
-// whileUp runs with its X window, then the key is pressed. A window that takes no key fails the
-// test and is closed for it every 5 s until it goes.
+// level) and returns once it has gone, or sends the input that puts it up. Inside its loop, once
+// the window manager has made it active, whileUp runs with its X window, then the key is pressed.
+// A window that takes no key fails the test and is closed for it every 5 s until it goes.
 void XDriveModalWindow(int level, const String& key, const std::function<void()>& open,
                        const std::function<void(unsigned long window)>& whileUp);
 
@@ -103,6 +109,10 @@ void XDriveModalWindow(int level, const String& key, const std::function<void()>
 bool XClick(TControl* control, int x, int y, int button, int clicks = 1);
 // The mouse moved to the screen point by the X server; answers whether it was.
 bool XMoveMouse(TPoint screen);
+// A click on an entry of the form's menu bar, or of the menu open now; answers whether it was made.
+bool XClickMenuEntry(TCustomForm* form, TMenuItem* entry);
+// The same on an entry that opens a menu; answers whether that menu opened within 3 s.
+bool XOpenMenu(TCustomForm* form, TMenuItem* entry);
 // A press of the left button at the control's client point, the mouse moved to the screen point
 // and the button let go there, made by the X server; answers whether it was made.
 bool XDrag(TControl* control, int x, int y, TPoint releaseAt);

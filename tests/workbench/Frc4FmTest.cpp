@@ -294,6 +294,32 @@ TEST_F(CompressedReports, AFileOfMillionsOfTinyElementsIsRefusedWithinBoundedMem
     }
 }
 
+// Inflating stops once the pages would take the process past what its read budget allows: the file
+// is refused before its pages are whole in memory.
+TEST_F(CompressedReports, InflatingStopsAtTheReadBudgetsLimit) {
+    if (!HeapWatch::Available()) GTEST_SKIP() << "the heap is watched through the address sanitizer";
+    constexpr std::size_t kInflated = 64u << 20;
+    String file;
+    {
+        const String pages(kInflated, ' ');
+        std::vector<Bytef> packed(compressBound(static_cast<uLong>(kInflated)));
+        uLongf packedSize = packed.size();
+        ASSERT_EQ(compress2(packed.data(), &packedSize, reinterpret_cast<const Bytef*>(pages.data()), pages.size(), 9), Z_OK);
+        file = Scratch.Write("large.f3z", "F3Z" + String(reinterpret_cast<char*>(packed.data()), packedSize));
+    }
+    const std::int64_t limit = ReportMemoryInUse() + TReportReadBudget::kMargin + (32 << 20);
+    TReportReadBudget budget(limit);
+    HeapWatch watch;
+    try {
+        holder->LoadCompressedReport(file, preview);
+        ADD_FAILURE() << "read past the budget's limit";
+    } catch (const EReportError& e) {
+        EXPECT_EQ(String(e.what()), "Не удалось открыть файл «" + file + "»: для чтения файла программе нужно больше " +
+                                        std::to_string(limit >> 20) + " МБ памяти: в нём слишком много элементов");
+    }
+    EXPECT_LT(watch.PeakGrowth(), static_cast<std::int64_t>(kInflated));
+}
+
 TEST_F(CompressedReports, DamagedPagesInsideAreReportedUnderTheFilesName) {
     String pages = "<preparedreport><previewpages><page0><b1 t=\"x\"/></page0></previewpages></preparedreport>";
     TMemoryStream in, out;
