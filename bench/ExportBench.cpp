@@ -21,7 +21,13 @@
 #include "bench/ScratchFolder.h"
 #include "report/Fr3Format.h"
 #include "report/ReportExport.h"
+#include "report/ReportPrint.h"
+#include "report/ReportRenderer.h"
 #include "report/ReportSamples.h"
+#include "report4/frxClass.h"
+#include "report4/frxPreview.h"
+#include "vcl/Automation.h"
+#include "vcl/Printers.h"
 #include "vcl/Classes.h"
 #include "vcl/Forms.h"
 #include "vcl/Graphics.h"
@@ -291,6 +297,220 @@ void PrintPictureExports() {
 BENCHMARK_CAPTURE(BM_PictureExport, Pdf, std::string("pdf"))->Apply(ConfigurePictureExport);
 BENCHMARK_CAPTURE(BM_PictureExport, Gif, std::string("gif"))->Apply(ConfigurePictureExport);
 
+// ---- Paper sizes -----------------------------------------------------------------------------
+
+// The register on larger paper, its rows where they stand on A4: the picture exports draw the
+// whole sheet, the PDF only what the page holds.
+struct Paper {
+    const char* Name;
+    double Width, Height;  // millimetres
+};
+constexpr Paper kPapers[] = {{"A4", 210, 297}, {"A3", 297, 420}, {"A2", 420, 594}};
+
+const Paper* PaperNamed(const std::string& name) {
+    for (const Paper& paper : kPapers)
+        if (name == paper.Name) return &paper;
+    return nullptr;
+}
+
+// What --paper-export runs in the fresh process: a 4.x viewer showing the register on that paper
+// exports it as its PDF, GIF or picture RTF button does; it tells the export's peak resident size
+// in kilobytes and its time in seconds.
+int PaperExportAlone(const std::string& kind, const std::string& paperName, int pages) {
+    const Paper* paper = PaperNamed(paperName);
+    if (!paper) return 2;
+    TReportDocument document = ReportSamples::LongReport(pages);
+    for (TReportPage& page : document.Pages) {
+        page.PaperWidth = paper->Width;
+        page.PaperHeight = paper->Height;
+    }
+    TfmFrvm4* viewer = NewViewer(std::move(document));
+    const auto start = std::chrono::steady_clock::now();
+    if (kind == "pdf") viewer->ExportReport(3);
+    else if (kind == "gif") viewer->ExportReport(4);
+    else if (kind == "pictures") viewer->popRtfJPGClick(viewer->popRtfJPG);
+    else return 2;
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::printf("%ld %.3f\n", StatusKb("VmHWM:"), seconds);
+    return 0;
+}
+
+struct PaperExport {
+    double PeakMb = -1, Seconds = -1;
+};
+std::map<std::string, PaperExport> paperExports;  // by paper, kind and pages, "A2/gif/1000"
+
+void BM_PaperExport(benchmark::State& state, const std::string& paper, const std::string& kind) {
+    const int pages = static_cast<int>(state.range(0));
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    const std::string command =
+        "'" + self + "' --paper-export " + kind + " " + paper + " " + std::to_string(pages) + " 2>/dev/null";
+    for (auto _ : state) {
+        PaperExport result;
+        long peakKb = -1;
+        FILE* pipe = popen(command.c_str(), "r");
+        const bool read = pipe && std::fscanf(pipe, "%ld %lf", &peakKb, &result.Seconds) == 2;
+        if (!pipe || pclose(pipe) != 0 || !read) {
+            state.SkipWithError("the export's process failed");
+            return;
+        }
+        result.PeakMb = static_cast<double>(peakKb) / 1024;
+        state.counters["peak_MB"] = result.PeakMb;
+        state.counters["export_s"] = result.Seconds;
+        paperExports[paper + "/" + kind + "/" + std::to_string(pages)] = result;
+    }
+}
+
+void ConfigurePaperExport(benchmark::internal::Benchmark* benchmark) {
+    benchmark->Arg(kPages)->Arg(10 * kPages)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+}
+
+void PrintPaperExports() {
+    for (const Paper& paper : kPapers)
+        for (int pages : {kPages, 10 * kPages}) {
+            const std::string at = "/" + std::to_string(pages);
+            const auto pdf = paperExports.find(paper.Name + std::string("/pdf") + at);
+            if (pdf == paperExports.end()) continue;
+            for (const char* kind : {"gif", "pictures"}) {
+                const auto e = paperExports.find(paper.Name + std::string("/") + kind + at);
+                if (e == paperExports.end()) continue;
+                const double time = e->second.Seconds / pdf->second.Seconds;
+                const double memory = e->second.PeakMb / pdf->second.PeakMb;
+                std::printf("%s %5d pages, %-8s %7.1f s %5.2f x, %6.0f MB %5.2f x the PDF's (%.1f s, %.0f MB)  goal at "
+                            "most %.0f x and %.0f x: %s\n",
+                            paper.Name, pages, kind, e->second.Seconds, time, e->second.PeakMb, memory,
+                            pdf->second.Seconds, pdf->second.PeakMb, kGoal, kMemoryGoal,
+                            time <= kGoal && memory <= kMemoryGoal ? "met" : "not met");
+            }
+        }
+}
+
+#define PAPER_EXPORTS(paper)                                                                              \
+    BENCHMARK_CAPTURE(BM_PaperExport, paper##_Pdf, std::string(#paper), std::string("pdf"))              \
+        ->Apply(ConfigurePaperExport);                                                                   \
+    BENCHMARK_CAPTURE(BM_PaperExport, paper##_Gif, std::string(#paper), std::string("gif"))              \
+        ->Apply(ConfigurePaperExport);                                                                   \
+    BENCHMARK_CAPTURE(BM_PaperExport, paper##_PictureDocument, std::string(#paper), std::string("pictures")) \
+        ->Apply(ConfigurePaperExport)
+PAPER_EXPORTS(A4);
+PAPER_EXPORTS(A3);
+PAPER_EXPORTS(A2);
+
+// ---- Huge paper --------------------------------------------------------------------------------
+
+// A page of huge paper (width x height in millimetres) that its objects fill: a frame across the
+// whole sheet, gradients of three styles, a photograph stretched over a quarter of it, texts, and the register's
+// rows at its top left.
+TReportDocument HugePage(double width, double height) {
+    TReportDocument document = ReportSamples::LongReport(1);
+    TReportPage& page = document.Pages[0];
+    page.PaperWidth = width;
+    page.PaperHeight = height;
+    const double w = width * TReportRenderer::kPixelsPerMM, h = height * TReportRenderer::kPixelsPerMM;
+    auto frame = std::make_unique<TReportShape>();
+    frame->Bounds = {0, 0, w - 80, h - 80};
+    frame->Frame.Width = 20;
+    page.Add(std::move(frame));
+    const TGradientStyle styles[] = {gsVertical, gsElliptic, gsRectangle};
+    for (int i = 0; i < 3; ++i) {
+        auto gradient = std::make_unique<TReportGradient>();
+        gradient->Bounds = {w / 2, i * h / 6, w / 2 - 80, h / 6};
+        gradient->Style = styles[i];
+        page.Add(std::move(gradient));
+    }
+    auto picture = std::make_unique<TReportPicture>();
+    picture->Bounds = {0, h / 2, w / 2, h / 2 - 80};
+    picture->Image = ReportSamples::Photo(1280, 960, 11);
+    picture->Stretched = true;
+    page.Add(std::move(picture));
+    auto text = std::make_unique<TReportText>();
+    text->Bounds = {w / 4, h / 4, w / 4, 200};
+    text->Text = "Схема размещения оборудования";
+    text->Font.Height = -120;
+    page.Add(std::move(text));
+    return document;
+}
+
+// What --huge-page runs in the fresh process: the page drawn by one road (the 4.x viewer's GIF,
+// picture RTF, table RTF and PDF exports, printing into a PDF file, report_check's picture, and
+// the viewer painting at 500 % in the middle of the sheet and as a whole page); tells the peak
+// resident size in kilobytes and the seconds it took.
+int HugePageAlone(const std::string& kind, double width, double height) {
+    TReportDocument document = HugePage(width, height);
+    const auto start = std::chrono::steady_clock::now();
+    if (kind == "png") {
+        TReportRenderer::SavePagePng(document.Pages[0], Folder() + "/huge.png");
+    } else if (kind == "print") {
+        Printer()->SetPrinterIndex(-1);
+        Printer()->SetFileName(Folder() + "/huge-print.pdf");
+        ReportPrintPages(document, 1, 1, 1, "huge");
+    } else if (kind == "view") {
+        auto* form = Construct<TForm>(Application);
+        form->SetBounds(0, 0, 1200, 900);
+        auto* preview = new TfrxPreview(form);
+        preview->SetParent(form);
+        preview->SetAlign(alClient);
+        auto* report = new TfrxReport(form);
+        report->PreviewPages()->Document() = std::move(document);
+        report->SetPreview(preview);
+        report->ShowPreparedReport();
+        form->Show();
+        TBitmap shown;
+        preview->SetZoom(5);
+        preview->SetHorzPosition(preview->HorzMax() / 2);
+        preview->SetVertPosition(preview->VertMax() / 2);
+        vclPaintControl(preview, &shown);
+        preview->SetZoomMode(zmWholePage);
+        vclPaintControl(preview, &shown);
+    } else {
+        TfmFrvm4* viewer = NewViewer(std::move(document));
+        if (kind == "pdf") viewer->ExportReport(3);
+        else if (kind == "gif") viewer->ExportReport(4);
+        else if (kind == "rtf") viewer->ExportReport(2);
+        else if (kind == "pictures") viewer->popRtfJPGClick(viewer->popRtfJPG);
+        else return 2;
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::printf("%ld %.3f\n", StatusKb("VmHWM:"), seconds);
+    return 0;
+}
+
+void BM_HugePage(benchmark::State& state, const std::string& kind, const std::string& paper) {
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    const std::string command = "'" + self + "' --huge-page " + kind + " " + paper + " 2>/dev/null";
+    for (auto _ : state) {
+        long peakKb = -1;
+        double seconds = -1;
+        FILE* pipe = popen(command.c_str(), "r");
+        const bool read = pipe && std::fscanf(pipe, "%ld %lf", &peakKb, &seconds) == 2;
+        if (!pipe || pclose(pipe) != 0 || !read) {
+            state.SkipWithError("the drawing's process failed");
+            return;
+        }
+        state.counters["peak_MB"] = static_cast<double>(peakKb) / 1024;
+        state.counters["draw_s"] = seconds;
+        std::printf("Huge paper %s mm, %-8s %6.0f MB, %6.1f s  goal at most 1536 MB and 10 s: %s\n", paper.c_str(),
+                    kind.c_str(), static_cast<double>(peakKb) / 1024, seconds,
+                    peakKb <= 1536 * 1024 && seconds <= 10 ? "met" : "not met");
+    }
+}
+
+void ConfigureHugePage(benchmark::internal::Benchmark* benchmark) {
+    benchmark->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+}
+
+#define HUGE_PAGE(kind)                                                                                         \
+    BENCHMARK_CAPTURE(BM_HugePage, kind##_10000x10000, std::string(#kind), std::string("10000x10000"))          \
+        ->Apply(ConfigureHugePage);                                                                            \
+    BENCHMARK_CAPTURE(BM_HugePage, kind##_914x10000, std::string(#kind), std::string("914x10000"))->Apply(ConfigureHugePage)
+HUGE_PAGE(gif);
+HUGE_PAGE(pictures);
+HUGE_PAGE(rtf);
+HUGE_PAGE(pdf);
+HUGE_PAGE(print);
+HUGE_PAGE(png);
+HUGE_PAGE(view);
+
 // ---- Photographs shown as thumbnails ------------------------------------------------------------
 
 constexpr int kThumbnailPages = 10;
@@ -347,6 +567,18 @@ int main(int argc, char** argv) {
         if (!StartBenchmarks(alone, argv)) return 1;
         return ExportAlone(argv[2], std::atoi(argv[3]));
     }
+    if (argc == 4 && std::string(argv[1]) == "--huge-page") {
+        int alone = 1;
+        if (!StartBenchmarks(alone, argv)) return 1;
+        double width = 0, height = 0;
+        if (std::sscanf(argv[3], "%lfx%lf", &width, &height) != 2) return 2;
+        return HugePageAlone(argv[2], width, height);
+    }
+    if (argc == 5 && std::string(argv[1]) == "--paper-export") {
+        int alone = 1;
+        if (!StartBenchmarks(alone, argv)) return 1;
+        return PaperExportAlone(argv[2], argv[3], std::atoi(argv[4]));
+    }
     if (argc == 4 && std::string(argv[1]) == "--picture-export") {
         int alone = 1;
         if (!StartBenchmarks(alone, argv)) return 1;
@@ -359,6 +591,7 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     PrintPeaks();
     PrintPictureExports();
+    PrintPaperExports();
     PrintThumbnails();
     auto pdf = reporter.Median.find("BM_ExportPdf");
     if (pdf == reporter.Median.end()) return reporter.Failed ? 1 : 0;

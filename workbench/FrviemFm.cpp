@@ -653,6 +653,7 @@ void TfmFrviem::ExportReport(int kind) {
     TfrExportFilter* const filters[] = {fmFr->XLSExport, fmFr->XMLExport, fmFr->RTFExport};
     const String fileName = ViewerScratchFile(ProgramDir, "export__." + String(kExportExtensions[kind]));
     if (!ViewerScratchWritable(fileName)) return;
+    RemoveDeadPagePictures(gmqFileDir(fileName));
     Application->ProcessMessages();
     TfrPreviewForm* window = frPview->Window();
     TfrReport* report = window->Report();

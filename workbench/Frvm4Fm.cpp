@@ -639,23 +639,6 @@ bool HasExtension(const String& fileName, const char* extension) {
     return SameText(ExtractFileExt(fileName), extension);
 }
 
-// Every page picture of an earlier picture document, numbered or not in a row: an interrupted
-// run may have left any of them.
-void RemovePagePictures(const String& base) {
-    const String folder = gmqFileDir(base);
-    const String prefix = ExtractFileName(base) + ".";
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(folder.empty() ? "." : folder, error)) {
-        const String name = entry.path().filename().string();
-        if (name.size() <= prefix.size() + 4 || name.compare(0, prefix.size(), prefix) != 0 ||
-            name.compare(name.size() - 4, 4, ".jpg") != 0)
-            continue;
-        const String number = name.substr(prefix.size(), name.size() - prefix.size() - 4);
-        if (std::all_of(number.begin(), number.end(), [](unsigned char c) { return std::isdigit(c); }))
-            DeleteFile(entry.path().string());
-    }
-}
-
 }  // namespace
 
 TfmM* TfmFrvm4::MainWindow() const {
@@ -760,6 +743,7 @@ void TfmFrvm4::ExportReport(int kind) {
     if (kind < 0 || kind >= static_cast<int>(std::size(kinds))) return;
     const auto& [extension, filter] = kinds[kind];
     const String file = ViewerScratchFile(ProgramDir, "export__." + String(extension));
+    RemoveDeadPagePictures(gmqFileDir(file));
     // The filters replace an older export of that name only with a complete file, and a failed
     // export opens nothing: the older file never passes for this one's result.
     CopyPagesForExport();
@@ -774,23 +758,21 @@ void TfmFrvm4::ExportReport(int kind) {
 void TfmFrvm4::popRtfJPGClick(TObject*) {
     SetRtfKind(true);
     if (!fmFrc4) return;
-    const String base = ViewerScratchFile(ProgramDir, "FRV_JS");
+    const String base = ViewerScratchFile(ProgramDir, kViewerPagePictureBase);
     const String document = IncludeTrailingPathDelimiter(gmqFileDir(base)) + "export__.rtf";
-    RemovePagePictures(base);
     TRichView* view = fmFrc4->rvw;
     {
+        const TViewerPagePictures pictures(base);
         struct Ending {
             TRichView* view;
-            String base;
             TCursor cursor;
             ~Ending() {
                 view->Clear();
                 view->Reformat();
                 view->DeleteUnusedStyles(true, true, true);
-                RemovePagePictures(base);
                 Screen->SetCursor(cursor);
             }
-        } ending{view, base, Screen->Cursor()};
+        } ending{view, Screen->Cursor()};
         Screen->SetCursor(crHourGlass);
         CopyPagesForExport();
         TfrxJPEGExport* jpeg = fmFrc4->JPEGExport;
@@ -801,16 +783,21 @@ void TfmFrvm4::popRtfJPGClick(TObject*) {
         view->Clear();
         view->Format();
         view->DeleteUnusedStyles(true, true, true);
-        // Exactly the pages of this export, in their order.
+        // The view keeps its pictures beside the document it makes, which needs the room anyway.
+        view->SetTempFolder(gmqFileDir(base));
+        // Exactly the pages of this export, in their order; each page's file goes once read.
         const int pages = frExp->PreviewPages()->Count();
         for (int page = 1; page <= pages; ++page) {
+            const String file = PageFileName(base, page, "jpg");
             TPicture picture;
-            picture.LoadFromFile(PageFileName(base, page, "jpg"));
-            if (!picture.Graphic()) continue;
-            if (TGraphic* graphic = RV_CreateGraphics(picture.Graphic()->ClassType())) {
-                graphic->Assign(picture.Graphic());
-                view->AddPicture(graphic);
+            picture.LoadFromFile(file);
+            if (picture.Graphic()) {
+                if (TGraphic* graphic = RV_CreateGraphics(picture.Graphic()->ClassType())) {
+                    graphic->Assign(picture.Graphic());
+                    view->AddPicture(graphic);
+                }
             }
+            DeleteFile(file);
         }
         view->Reformat();
         if (pages == 0) return;

@@ -3,6 +3,7 @@
 #include "gmqlib/Gmqasm.h"
 #include "gmqlib/Gmqfile.h"
 #include "gmqlib/Gmqlib.h"
+#include "report/ReportModel.h"
 #include "vcl/IniFiles.h"
 #include "vcl/Printers.h"
 #include "vcl/SysUtils.h"
@@ -12,6 +13,10 @@
 #include "workbench/SayMsgFm.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
 #include <memory>
 
 String ViewerWithoutFirst(const String& text, char c) {
@@ -163,6 +168,57 @@ String ViewerScratchFile(const String& programDir, const String& name) {
     return gmqTempDir() + name;
 }
 
+namespace {
+
+// Every page picture of the base, numbered or not in a row: an interrupted run may have left any
+// of them.
+void RemovePagePictures(const String& base) {
+    const String folder = gmqFileDir(base);
+    const String prefix = ExtractFileName(base) + ".";
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.empty() ? "." : folder, error)) {
+        const String name = entry.path().filename().string();
+        if (name.size() <= prefix.size() + 4 || name.compare(0, prefix.size(), prefix) != 0 ||
+            name.compare(name.size() - 4, 4, ".jpg") != 0)
+            continue;
+        const String number = name.substr(prefix.size(), name.size() - prefix.size() - 4);
+        if (std::all_of(number.begin(), number.end(), [](unsigned char c) { return std::isdigit(c); }))
+            DeleteFile(entry.path().string());
+    }
+}
+
+// The named mutex that a run holds for the page pictures of the folder, named after the folder
+// itself whatever the path that reaches it.
+HANDLE HoldPagePictures(const String& folder) {
+    std::error_code error;
+    std::filesystem::path path = std::filesystem::weakly_canonical(folder.empty() ? "." : folder, error);
+    if (error) path = std::filesystem::absolute(folder.empty() ? "." : folder, error);
+    char name[64];
+    std::snprintf(name, sizeof name, "GMQ_FRV_JS_%016zx", std::hash<std::string>{}(path.string()));
+    return CreateMutexA(nullptr, TRUE, name);
+}
+
+}  // namespace
+
+TViewerPagePictures::TViewerPagePictures(const String& base) : FBase(base), FHold(HoldPagePictures(gmqFileDir(base))) {
+    if (GetLastError() == ERROR_ALREADY_EXISTS) {
+        CloseHandle(FHold);
+        throw EReportError("Документ из рисунков страниц уже собирается в папке " + gmqFileDir(base) +
+                           ". Дождитесь, пока он будет готов.");
+    }
+    RemovePagePictures(base);
+}
+
+TViewerPagePictures::~TViewerPagePictures() {
+    RemovePagePictures(FBase);
+    CloseHandle(FHold);
+}
+
+void RemoveDeadPagePictures(const String& folder) {
+    const HANDLE hold = HoldPagePictures(folder);
+    if (GetLastError() != ERROR_ALREADY_EXISTS) RemovePagePictures(IncludeTrailingPathDelimiter(folder) + kViewerPagePictureBase);
+    CloseHandle(hold);
+}
 
 bool ViewerScratchWritable(const String& fileName) {
     if (gmqCanWriteFile(fileName, false)) return true;

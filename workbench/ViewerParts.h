@@ -7,6 +7,7 @@
 #include "qxlib/QXRect.h"
 #include "vcl/Forms.h"
 #include "vcl/ImgList.h"
+#include "win/Windows.h"
 #include "workbench/ViewerImages.h"
 
 // The chosen zooms in per cent, in the order of their lists; the box's title when nothing else is
@@ -73,6 +74,29 @@ bool ViewerMayReplace(const String& fileName);
 // Where a viewer writes its scratch file of that name: the folder "DSP" in the program's folder when
 // a file there can be written, else the program's folder when it can, else the temporary folder.
 String ViewerScratchFile(const String& programDir, const String& name);
+// The 4.x viewer's picture document writes its page pictures as base + "." + page + ".jpg"
+// ("FRV_JS.1.jpg" ...) into its scratch folder. A run holds the folder's page pictures while it may
+// leave some there, so that another run tells the pictures of a live run from those a run killed
+// on the way left.
+class TViewerPagePictures {
+public:
+    // Holds the base's folder and removes the page pictures that earlier runs left there; raises
+    // EReportError, telling the user, while another run holds the folder.
+    explicit TViewerPagePictures(const String& base);
+    // Removes whatever page pictures are left and lets the folder go.
+    ~TViewerPagePictures();
+    TViewerPagePictures(const TViewerPagePictures&) = delete;
+    TViewerPagePictures& operator=(const TViewerPagePictures&) = delete;
+
+private:
+    String FBase;
+    HANDLE FHold;
+};
+// The base name of the page pictures.
+inline const String kViewerPagePictureBase = "FRV_JS";
+// Removes from the folder the page pictures that killed runs left; those of a run still going stay.
+void RemoveDeadPagePictures(const String& folder);
+
 // Whether the export may write its scratch file; when it may not, the user is told, naming it.
 bool ViewerScratchWritable(const String& fileName);
 // Hands a finished export to the desktop; when the desktop cannot open it (the opener does not

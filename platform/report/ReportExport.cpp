@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <optional>
 
 namespace report_export {
@@ -199,5 +200,7 @@ String RunExport(const String& fileName, int pageCount, bool showProgress,
         throw;
     } catch (const Exception& e) {
         return e.what();
+    } catch (const std::bad_alloc&) {
+        return "недостаточно памяти";
     }
 }

@@ -14,14 +14,17 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstdlib>
 #include <condition_variable>
 #include <exception>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 using namespace report_export;
@@ -33,27 +36,17 @@ constexpr int kMaxJpegSide = 65500;
 // Each page of a GIF of several pages shows this long (hundredths of a second) in a player.
 constexpr int kFrameDelay = 200;
 
-// The size of the picture of a page of that size: one pixel at least.
-QSize PictureSize(const TSize& page) {
-    return {std::max(1, static_cast<int>(page.cx)), std::max(1, static_cast<int>(page.cy))};
-}
+QRect ToQRect(const TRect& r) { return r.IsEmpty() ? QRect() : QRect(r.left, r.top, r.Width(), r.Height()); }
 
-// The bytes of a picture of that size in 32-bit colour.
-std::size_t PictureBytes(const QSize& size) {
-    return static_cast<std::size_t>(size.width()) * static_cast<std::size_t>(size.height()) * 4;
-}
-
-// Draws the page into the bitmap, which takes the page's size and is all white before, as a new one.
-void DrawPicture(const TReportPage& page, TBitmap& into) {
-    const QSize size = PictureSize(TReportRenderer::PageSize(page, 1));
-    into.SetSize(size.width(), size.height());
-    into.Image().fill(Qt::white);
-    TReportRenderer::DrawPage(into.Canvas(), page, 0, 0, 1, false);
+// The page's paper at the zoom, from (0, 0): one pixel at least.
+QRect PaperRect(const TReportPage& page, double zoom) {
+    const TSize size = TReportRenderer::PageSize(page, zoom);
+    return {0, 0, std::max(1, static_cast<int>(size.cx)), std::max(1, static_cast<int>(size.cy))};
 }
 
 bool White(QRgb pixel) { return (pixel & 0xFFFFFF) == 0xFFFFFF; }
 
-// The part of a picture that is not white; an all-white picture keeps its top left pixel.
+// The part of a picture that is not white; empty when it is all white.
 QRect Inked(const QImage& image) {
     const int width = image.width(), height = image.height();
     int left = width, top = height, right = -1, bottom = -1;
@@ -72,7 +65,7 @@ QRect Inked(const QImage& image) {
         top = std::min(top, y);
         bottom = y;
     }
-    return right < 0 ? QRect(0, 0, 1, 1) : QRect(QPoint(left, top), QPoint(right, bottom));
+    return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
 // The cores this process may run on, which its affinity mask (taskset, a container's share) may
@@ -83,26 +76,21 @@ int UsableCores() {
     return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 }
 
-// The pages being made at once hold their pictures: together at most this many bytes of them, so
-// that an export's memory does not grow with the machine's cores.
-constexpr std::size_t kPicturesAtOnce = std::size_t{16} << 20;
+// What the pixels of the page pictures being made at once may take together: room for a worker on
+// each core of an ordinary machine with pages whose pictures are up to A4 (or larger paper that
+// holds as much), the same however many cores there are. A picture larger than all of it is made
+// alone.
+constexpr std::size_t kPicturesInFlight = std::size_t{64} << 20;
+// Workers beyond this many gain little and each keeps caches of its own (fonts, memory pools).
+constexpr int kMostWorkers = 16;
 
-// How many pages may be made at once: one a usable core, as long as their pictures of
-// pictureBytes each stay within kPicturesAtOnce together; one at least.
-int PagesAtOnce(std::size_t pictureBytes) {
-    const std::size_t fit = kPicturesAtOnce / std::max<std::size_t>(1, pictureBytes);
-    return static_cast<int>(std::clamp<std::size_t>(fit, 1, static_cast<std::size_t>(UsableCores())));
-}
-
-// Runs make(i, bitmap) for every i below count on that many threads at most and hands the results
-// to take(i, result) on this thread in the order of i, with a few pages at most made ahead. Each
-// thread draws all its pages into one bitmap of its own: a bitmap a page would, once freed, stay
-// in the thread's memory pool. The pages are independent, so the results are those of one thread
-// working alone. While it waits, progress hears of the page it waits for, so the windows keep
-// painting; an error of make, or of progress or take (EAbort included), stops the workers and
-// passes on.
+// Runs make(i) for every i below count on that many threads at most and hands the results to
+// take(i, result) on this thread in the order of i, with a few pages at most made ahead. The pages
+// are independent, so the results are those of one thread working alone. While it waits, progress
+// hears of the page it waits for, so the windows keep painting; an error of make, or of progress
+// or take (EAbort included), stops the workers and passes on.
 template <class T>
-void InOrder(int count, int threads, const TExportProgress& progress, const std::function<T(int, TBitmap&)>& make,
+void InOrder(int count, int threads, const TExportProgress& progress, const std::function<T(int)>& make,
              const std::function<void(int, T&)>& take) {
     const int ahead = 2 * threads;
     std::mutex mutex;
@@ -112,7 +100,6 @@ void InOrder(int count, int threads, const TExportProgress& progress, const std:
     bool stop = false;
     std::exception_ptr failure;
     auto work = [&] {
-        TBitmap bitmap;
         for (;;) {
             int index;
             {
@@ -122,7 +109,7 @@ void InOrder(int count, int threads, const TExportProgress& progress, const std:
                 index = next++;
             }
             try {
-                T result = make(index, bitmap);
+                T result = make(index);
                 std::lock_guard lock(mutex);
                 made.emplace(index, std::move(result));
             } catch (...) {
@@ -151,8 +138,7 @@ void InOrder(int count, int threads, const TExportProgress& progress, const std:
     // The first is made here: what drawing sets up on first use (the font list) is then ready
     // before the workers share it.
     if (count > 0) {
-        TBitmap bitmap;
-        made.emplace(0, make(0, bitmap));
+        made.emplace(0, make(0));
         next = 1;
     }
     for (int t = 0; t < std::min(threads, count - 1); ++t) pool.emplace_back(work);
@@ -178,18 +164,19 @@ void InOrder(int count, int threads, const TExportProgress& progress, const std:
     }
 }
 
-// The part of the picture inside rect, sharing its pixels: a cropped page costs no second copy of
-// itself on each worker.
-QImage Part(const QImage& image, const QRect& rect) {
-    auto* whole = new QImage(image);
-    const uchar* first = whole->constScanLine(rect.top()) + static_cast<std::size_t>(rect.left() * whole->depth() / 8);
-    return QImage(first, rect.width(), rect.height(), whole->bytesPerLine(), whole->format(),
-                  [](void* kept) { delete static_cast<QImage*>(kept); }, whole);
-}
+// A page's picture in pixels lent by the room, which it holds until it ends: an image kept longer
+// must be copied.
+struct PagePicture {
+    TPictureRoom::TLoan Pixels;
+    QImage Image;
+};
 
 // The pages' pictures, each drawn when it is asked for (a long report's pictures would not fit in
-// memory together), on any thread. Cropping cuts every page to the part that shows ink on any of
-// them.
+// memory together), on any thread, within the room of the pictures in flight. Pages are drawn at
+// 96 dpi, or lower where the picture would be larger than the renderer allows. Cropping cuts every
+// page to the part that shows ink on any of them, and draws only that part; to find it, each page
+// draws only where its objects paint, and a document whose objects paint more than a picture may
+// hold is drawn at the lower resolution that fits the largest.
 class PagePictures {
 public:
     PagePictures(const TReportDocument& pages, bool crop, const TExportProgress& progress) : FPages(pages), FCrop(crop) {
@@ -197,57 +184,114 @@ public:
         // alone, so that the export does not leave every page of a long report made in memory.
         // The copies are taken here, before any worker starts: the pages themselves may be made
         // meanwhile on this thread (a preview that shows them keeps painting).
-        FUnbuilt.resize(pages.Pages.size());
-        for (std::size_t i = 0; i < pages.Pages.size(); ++i)
-            if (!pages.Pages[i].Built()) FUnbuilt[i] = std::make_unique<const TReportPage>(pages.Pages[i]);
-        QRect whole;
-        std::size_t largest = 0;
-        for (const TReportPage& page : pages.Pages) {
-            const TSize size = TReportRenderer::PageSize(page, 1);
-            whole |= QRect(0, 0, static_cast<int>(size.cx), static_cast<int>(size.cy));
-            largest = std::max(largest, PictureBytes(PictureSize(size)));
+        const std::size_t count = pages.Pages.size();
+        FUnbuilt.resize(count);
+        FZoom.resize(count);
+        for (std::size_t i = 0; i < count; ++i) {
+            const TReportPage& page = pages.Pages[i];
+            if (!page.Built()) FUnbuilt[i] = std::make_unique<const TReportPage>(page);
+            FZoom[i] = TReportRenderer::PictureZoom(page);
         }
-        FAtOnce = PagesAtOnce(largest);
-        if (!crop) {
-            FInked = whole;
-            return;
+        if (crop) FindInk(progress);
+        FPaper.resize(count);
+        for (std::size_t i = 0; i < count; ++i) {
+            FPaper[i] = PaperRect(pages.Pages[i], FZoom[i]);
+            FWhole |= FPaper[i];
         }
-        InOrder<QRect>(
-            Count(), FAtOnce, progress, [&](int i, TBitmap& into) { return Inked(Drawn(i, into)); },
-            [&](int, QRect& inked) { FInked |= inked; });
     }
     int Count() const { return FPages.PageCount(); }
     // How many pages' pictures may be made at once.
-    int AtOnce() const { return FAtOnce; }
-    // The page's picture, drawn into the bitmap and sharing its pixels until the bitmap is drawn again.
-    QImage At(int index, TBitmap& into) const {
-        const QImage image = Drawn(index, into);
-        return FCrop ? Part(image, FInked.intersected(image.rect())) : image;
+    int AtOnce() const { return std::min(UsableCores(), kMostWorkers); }
+    // The page's picture; it holds its pixels until it ends.
+    PagePicture At(int index) const {
+        const Page page = Made(index);
+        return Draw(page.Of(), FZoom[static_cast<std::size_t>(index)], Area(index), index);
     }
+    // The size of the page's picture.
+    QSize SizeOf(int index) const { return Area(index).size().expandedTo(QSize(1, 1)); }
     // The largest picture's size.
-    QSize MaxSize() const { return FInked.size().expandedTo(QSize(1, 1)); }
+    QSize MaxSize() const { return (FCrop ? FInked : FWhole).size().expandedTo(QSize(1, 1)); }
 
 private:
-    const QImage& Drawn(int index, TBitmap& into) const {
+    // A page as it is drawn: the document's own, or a copy made for the while.
+    struct Page {
+        const TReportPage* Own = nullptr;
+        std::optional<TReportPage> Copy;
+        const TReportPage& Of() const { return Copy ? *Copy : *Own; }
+    };
+    Page Made(int index) const {
         const auto i = static_cast<std::size_t>(index);
-        if (FUnbuilt[i]) DrawPicture(MadeCopy(i), into);
-        else DrawPicture(FPages.Pages[i], into);
-        return into.Image();
-    }
-    TReportPage MadeCopy(std::size_t i) const {
+        if (!FUnbuilt[i]) return {&FPages.Pages[i], std::nullopt};
         // Making a page is no work for several threads at once.
         std::lock_guard lock(FMaking);
-        TReportPage made(*FUnbuilt[i]);
-        made.Objects();
-        return made;
+        Page page{nullptr, TReportPage(*FUnbuilt[i])};
+        page.Copy->Objects();
+        return page;
+    }
+    // What a page's picture shows of its paper.
+    QRect Area(int index) const {
+        const QRect& paper = FPaper[static_cast<std::size_t>(index)];
+        return FCrop ? FInked.intersected(paper) : paper;
+    }
+    // Draws the area of the page (in pixels at the zoom from its paper's top left corner) on white,
+    // once there is room for it.
+    PagePicture Draw(const TReportPage& page, double zoom, const QRect& area, int index) const {
+        const QSize size = area.size().expandedTo(QSize(1, 1));
+        const std::size_t count = static_cast<std::size_t>(size.width()) * static_cast<std::size_t>(size.height());
+        PagePicture picture;
+        picture.Pixels = FRoom.Lend(count);
+        if (!picture.Pixels.Pixels())
+            throw EOutOfResources("страница " + IntToStr(index + 1) + ": недостаточно памяти для рисунка " +
+                                  IntToStr(size.width()) + " × " + IntToStr(size.height()) + " точек");
+        TBitmap bitmap;
+        bitmap.SetImage(QImage(picture.Pixels.Pixels(), size.width(), size.height(), size.width() * 4, QImage::Format_RGB32));
+        bitmap.Image().fill(Qt::white);
+        if (!area.isEmpty()) TReportRenderer::DrawPage(bitmap.Canvas(), page, -area.left(), -area.top(), zoom, false);
+        picture.Image = bitmap.Image();
+        return picture;
+    }
+    // A page's ink, in pixels at 96 dpi, and the zoom it was found at.
+    struct Ink {
+        QRectF Rect;
+        double Zoom = 1;
+    };
+    Ink InkOf(int index) const {
+        const Page page = Made(index);
+        const TRect painted = TReportRenderer::PaintedBounds(page.Of(), 0, 0, 1);
+        Ink ink;
+        ink.Zoom = TReportRenderer::PictureZoom(static_cast<double>(painted.Width()) * painted.Height(), 1);
+        const QRect area = ToQRect(TReportRenderer::PaintedBounds(page.Of(), 0, 0, ink.Zoom));
+        if (area.isEmpty()) return ink;
+        const QRect inked = Inked(Draw(page.Of(), ink.Zoom, area, index).Image);
+        if (inked.isEmpty()) return ink;
+        ink.Rect = QRectF(inked.translated(area.topLeft()));
+        // Ink found at a lower resolution reaches up to a pixel further at 96 dpi.
+        if (ink.Zoom < 1) ink.Rect = QRectF(ink.Rect.topLeft() / ink.Zoom, ink.Rect.size() / ink.Zoom).adjusted(-1, -1, 1, 1);
+        return ink;
+    }
+    // The union of the pages' ink; a page that shows none counts as its top left pixel. Every page
+    // is then drawn at the lowest zoom any needed.
+    void FindInk(const TExportProgress& progress) {
+        QRectF ink;
+        double zoom = 1;
+        InOrder<Ink>(
+            Count(), AtOnce(), progress, [&](int i) { return InkOf(i); },
+            [&](int, Ink& page) {
+                ink |= page.Rect.isEmpty() ? QRectF(0, 0, 1, 1) : page.Rect;
+                zoom = std::min(zoom, page.Zoom);
+            });
+        FInked = zoom < 1 ? QRectF(ink.topLeft() * zoom, ink.size() * zoom).toAlignedRect() : ink.toAlignedRect();
+        std::fill(FZoom.begin(), FZoom.end(), zoom);
     }
 
     const TReportDocument& FPages;
     bool FCrop;
-    int FAtOnce = 1;
-    QRect FInked;
+    QRect FInked, FWhole;
+    std::vector<double> FZoom;
+    std::vector<QRect> FPaper;
     std::vector<std::unique_ptr<const TReportPage>> FUnbuilt;
     mutable std::mutex FMaking;
+    mutable TPictureRoom FRoom{kPicturesInFlight};
 };
 
 std::vector<std::uint8_t> Jpeg(const QImage& image, int quality) {
@@ -499,12 +543,15 @@ QImage Stacked(const PagePictures& pictures, const String& fileName, const TExpo
     std::vector<QImage> images(static_cast<std::size_t>(pictures.Count()));
     int height = 0;
     InOrder<QImage>(
-        pictures.Count(), pictures.AtOnce(), progress, [&](int i, TBitmap& into) { return pictures.At(i, into); },
+        pictures.Count(), pictures.AtOnce(), progress, [&](int i) { return pictures.At(i).Image.copy(); },
         [&](int i, QImage& image) {
             height += image.height();
             if (height > kMaxJpegSide)
                 ReportWriteFail(fileName, "страницы вместе выше " + IntToStr(kMaxJpegSide) +
                                          " точек, больше одного рисунка JPEG: сохраните каждую страницу в свой файл");
+            if (static_cast<double>(width) * height > TReportRenderer::kMaxPicturePixels)
+                ReportWriteFail(fileName, "страницы вместе больше " + FloatToStr(TReportRenderer::kMaxPicturePixels / (1 << 20)) +
+                                         " мегапикселей, слишком большой рисунок: сохраните каждую страницу в свой файл");
             images[static_cast<std::size_t>(i)] = std::move(image);
         });
     QImage all(width, std::max(1, height), QImage::Format_RGB32);
@@ -524,6 +571,50 @@ void RequirePages(const TReportDocument& pages, const String& fileName) {
 
 }  // namespace
 
+TPictureRoom::TLoan::~TLoan() {
+    if (FRoom && FPixels) FRoom->GiveBack(std::move(FPixels), FCount);
+}
+
+TPictureRoom::TLoan TPictureRoom::Lend(std::size_t count) {
+    std::unique_lock lock(FMutex);
+    for (;;) {
+        auto fits = std::find_if(FFree.begin(), FFree.end(), [&](const Block& b) { return b.Count >= count; });
+        if (fits != FFree.end()) {
+            Block block = std::move(*fits);
+            FFree.erase(fits);
+            return TLoan(this, std::move(block.Data), block.Count);
+        }
+        while (!FFree.empty() && !Fits(count)) {
+            FHeld -= FFree.back().Count;
+            FFree.pop_back();
+        }
+        if (Fits(count) || FHeld == 0) break;
+        FReturned.wait(lock);
+    }
+    FHeld += count;
+    lock.unlock();
+    PixelBlock pixels(static_cast<std::uint32_t*>(std::malloc(count * sizeof(std::uint32_t))));
+    if (!pixels) {
+        std::lock_guard again(FMutex);
+        FHeld -= count;
+        return TLoan();
+    }
+    return TLoan(this, std::move(pixels), count);
+}
+
+std::size_t TPictureRoom::Held() const {
+    std::lock_guard lock(FMutex);
+    return FHeld;
+}
+
+void TPictureRoom::GiveBack(PixelBlock pixels, std::size_t count) {
+    {
+        std::lock_guard lock(FMutex);
+        FFree.push_back({std::move(pixels), count});
+    }
+    FReturned.notify_all();
+}
+
 std::vector<String> ExportGif(const TReportDocument& pages, const String& fileName, const TImageExportOptions& options) {
     RequirePages(pages, fileName);
     const PagePictures pictures(pages, options.Crop, options.Progress);
@@ -531,14 +622,13 @@ std::vector<String> ExportGif(const TReportDocument& pages, const String& fileNa
         const bool animated = pictures.Count() > 1;
         // The head and the trailer of a GIF without frames; the frames go between them as they are
         // made, so a long report's GIF is never in memory whole.
-        TBitmap first;
-        const QSize screen = animated ? pictures.MaxSize() : pictures.At(0, first).size();
+        const QSize screen = animated ? pictures.MaxSize() : pictures.SizeOf(0);
         const std::string empty = GifWriter(fileName, screen, animated).Finish();
         WriteExport(fileName, [&](const TFileWriter& write) {
             write(empty.data(), kGifHead);
             InOrder<std::string>(
                 pictures.Count(), pictures.AtOnce(), options.Progress,
-                [&](int i, TBitmap& into) { return GifFrameBytes(pictures.At(i, into), animated, fileName); },
+                [&](int i) { return GifFrameBytes(pictures.At(i).Image, animated, fileName); },
                 [&](int, std::string& frame) { write(frame.data(), frame.size()); });
             write(empty.data() + kGifHead, empty.size() - kGifHead);
         });
@@ -549,9 +639,9 @@ std::vector<String> ExportGif(const TReportDocument& pages, const String& fileNa
     std::vector<String> written;
     InOrder<String>(
         pictures.Count(), pictures.AtOnce(), options.Progress,
-        [&](int i, TBitmap& into) {
+        [&](int i) {
             const String name = PageFileName(fileName, i + 1, "gif");
-            WriteExport(name, SingleGif(pictures.At(i, into), name), sfLater);
+            WriteExport(name, SingleGif(pictures.At(i).Image, name), sfLater);
             return name;
         },
         [&](int, String& name) { written.push_back(name); });
@@ -572,9 +662,9 @@ std::vector<String> ExportJpeg(const TReportDocument& pages, const String& fileN
     std::vector<String> written;
     InOrder<String>(
         pictures.Count(), pictures.AtOnce(), options.Progress,
-        [&](int i, TBitmap& into) {
+        [&](int i) {
             const String name = PageFileName(fileName, i + 1, "jpg");
-            write(name, Jpeg(pictures.At(i, into), options.Quality), sfLater);
+            write(name, Jpeg(pictures.At(i).Image, options.Quality), sfLater);
             return name;
         },
         [&](int, String& name) { written.push_back(name); });

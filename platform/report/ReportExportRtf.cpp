@@ -93,9 +93,11 @@ private:
 };
 
 // A picture block: PNG data with its size in pixels and the size it is shown at.
-String PngPicture(const QByteArray& png, int width, int height) {
+// A PNG picture of width x height pixels shown at its place's size on the page.
+String PngPicture(const QByteArray& png, int width, int height, const TRect& place) {
     String s = "{\\pict\\pngblip\\picw" + std::to_string(width) + "\\pich" + std::to_string(height) + "\\picwgoal" +
-               std::to_string(width * kTwipsPerPixel) + "\\pichgoal" + std::to_string(height * kTwipsPerPixel) + "\n";
+               std::to_string(place.Width() * kTwipsPerPixel) + "\\pichgoal" +
+               std::to_string(place.Height() * kTwipsPerPixel) + "\n";
     for (qsizetype i = 0; i < png.size(); ++i) {
         const auto b = static_cast<unsigned char>(png[i]);
         s += kHex[b >> 4];
@@ -153,10 +155,14 @@ bool BehindText(const TRect& picture, std::size_t at, const std::vector<PlacedTe
 
 // The object as the renderer draws it on a transparent ground, as a picture floating at its place
 // on the page, behind or in front of the text; z is its place in the drawing order.
-String FloatingPicture(const TReportPage& page, const TReportObject& object, const TRect& r, bool behind, std::size_t z) {
+// The picture is drawn at the zoom.
+String FloatingPicture(const TReportPage& page, const TReportObject& object, const TRect& r, bool behind, std::size_t z,
+                       double zoom) {
+    const int left = static_cast<int>(std::floor(r.left * zoom)), top = static_cast<int>(std::floor(r.top * zoom));
     TBitmap bitmap;
-    bitmap.SetSize(r.Width(), r.Height());
-    TReportRenderer::DrawObject(bitmap.Canvas(), page, object, -r.left, -r.top, 1);
+    bitmap.SetSize(std::max(1, static_cast<int>(std::ceil(r.right * zoom)) - left),
+                   std::max(1, static_cast<int>(std::ceil(r.bottom * zoom)) - top));
+    TReportRenderer::DrawObject(bitmap.Canvas(), page, object, -left, -top, zoom);
     QImage image = bitmap.Image().convertToFormat(QImage::Format_ARGB32);
     bool inked = false;
     for (int y = 0; y < image.height(); ++y) {
@@ -179,19 +185,25 @@ String FloatingPicture(const TReportPage& page, const TReportObject& object, con
            "{\\sp{\\sn shapeType}{\\sv 75}}{\\sp{\\sn posrelh}{\\sv 1}}{\\sp{\\sn posrelv}{\\sv 1}}"
            "{\\sp{\\sn fLayoutInCell}{\\sv 0}}{\\sp{\\sn fBehindDocument}{\\sv " + layer + "}}"
            "{\\sp{\\sn fLine}{\\sv 0}}{\\sp{\\sn fFilled}{\\sv 0}}\n"
-           "{\\sp{\\sn pib}{\\sv " + PngPicture(png, r.Width(), r.Height()) + "}}}}\n";
+           "{\\sp{\\sn pib}{\\sv " + PngPicture(png, image.width(), image.height(), r) + "}}}}\n";
 }
 
 // The page's drawn objects, anchored to a paragraph one point high before its table.
 String FloatingPictures(const TReportPage& page) {
     const std::vector<const TReportObject*> order = TReportRenderer::DrawingOrder(page);
     const std::vector<PlacedText> texts = PlacedTexts(page, order);
-    String shapes;
+    std::vector<std::pair<std::size_t, TRect>> drawn;
+    double pixels = 0;
     for (std::size_t i = 0; i < order.size(); ++i) {
         if (!Drawn(*order[i])) continue;
-        const TRect r = PictureRect(page, *order[i]);
-        shapes += FloatingPicture(page, *order[i], r, BehindText(r, i, texts), i);
+        drawn.emplace_back(i, PictureRect(page, *order[i]));
+        pixels += static_cast<double>(drawn.back().second.Width()) * drawn.back().second.Height();
     }
+    // The page's pictures together keep within what a page's picture may hold: huge paper's are
+    // drawn at the lower resolution that fits.
+    const double zoom = TReportRenderer::PictureZoom(pixels, 1);
+    String shapes;
+    for (const auto& [i, r] : drawn) shapes += FloatingPicture(page, *order[i], r, BehindText(r, i, texts), i, zoom);
     return shapes.empty() ? String() : String(kTinyParagraph) + " " + shapes + "\\par\n";
 }
 

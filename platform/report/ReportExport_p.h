@@ -6,7 +6,11 @@
 #include "report/ReportGrid.h"
 #include "report/ReportRenderer.h"
 
+#include <condition_variable>
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <mutex>
 #include <initializer_list>
 #include <map>
 #include <string>
@@ -64,6 +68,62 @@ void WriteExport(const String& fileName, const std::function<void(const TFileWri
                  TSaveFlush flush = sfNow);
 // Flushes the files an export wrote with sfLater into the folder.
 void FlushExports(const String& folder);
+
+// The pixels (32-bit) of the pictures being made at once, kept within a number of bytes together.
+// A picture's pixels go back to the room when it is done and serve the next picture that fits in
+// them: drawing page after page into fresh memory would cost the system's work of handing it out
+// each time.
+class TPictureRoom {
+    struct Free {
+        void operator()(std::uint32_t* pixels) const { std::free(pixels); }
+    };
+    using PixelBlock = std::unique_ptr<std::uint32_t, Free>;
+
+public:
+    explicit TPictureRoom(std::size_t bytes) : FPixels(bytes / sizeof(std::uint32_t)) {}
+    TPictureRoom(const TPictureRoom&) = delete;
+    TPictureRoom& operator=(const TPictureRoom&) = delete;
+
+    // Pixels lent for a while; they go back to the room when the loan ends.
+    class TLoan {
+    public:
+        TLoan() = default;
+        TLoan(TLoan&& other) noexcept = default;
+        TLoan& operator=(TLoan&& other) noexcept = default;
+        ~TLoan();
+        // Null when the memory could not hold them.
+        unsigned char* Pixels() const { return reinterpret_cast<unsigned char*>(FPixels.get()); }
+
+    private:
+        friend class TPictureRoom;
+        TLoan(TPictureRoom* room, PixelBlock pixels, std::size_t count)
+            : FRoom(room), FPixels(std::move(pixels)), FCount(count) {}
+        TPictureRoom* FRoom = nullptr;
+        PixelBlock FPixels;
+        std::size_t FCount = 0;
+    };
+
+    // That many pixels, once they fit beside what the others hold: a free block large enough,
+    // else a new one, for which free blocks leave first. It waits only while others hold pixels
+    // lent: a picture larger than the whole room is lent alone.
+    TLoan Lend(std::size_t count);
+    // The pixels lent and kept free for the next loans.
+    std::size_t Held() const;
+
+private:
+    struct Block {
+        PixelBlock Data;
+        std::size_t Count;
+    };
+    bool Fits(std::size_t count) const { return FHeld + count <= FPixels; }
+    void GiveBack(PixelBlock pixels, std::size_t count);
+
+    const std::size_t FPixels;
+    mutable std::mutex FMutex;
+    std::condition_variable FReturned;
+    std::vector<Block> FFree;
+    std::size_t FHeld = 0;
+};
 
 // Little-endian bytes of the binary formats.
 class ByteWriter {

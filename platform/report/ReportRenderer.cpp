@@ -715,19 +715,40 @@ TColor Mix(TColor a, TColor b, double t) {
     return part(0) | part(8) | part(16);
 }
 
+// Whether the ring holds all of the box: a ring of the rectangle style is the rectangle itself,
+// of the elliptic style the ellipse inside it.
+bool RingHolds(const TRect& ring, bool elliptic, const TRect& box) {
+    if (box.left < ring.left || box.top < ring.top || box.right > ring.right || box.bottom > ring.bottom) return false;
+    if (!elliptic) return true;
+    const double cx = (ring.left + ring.right) / 2.0, cy = (ring.top + ring.bottom) / 2.0;
+    const double a = ring.Width() / 2.0, b = ring.Height() / 2.0;
+    for (const double x : {static_cast<double>(box.left), static_cast<double>(box.right)})
+        for (const double y : {static_cast<double>(box.top), static_cast<double>(box.bottom)})
+            if ((x - cx) * (x - cx) / (a * a) + (y - cy) * (y - cy) / (b * b) > 1) return false;
+    return true;
+}
+
+// Draws a gradient only where the canvas shows it: at a large zoom an object far larger than the
+// window costs what the window holds. Rings of one colour after another and rings under one that
+// covers all that shows are not drawn: each ring lies inside the one before.
 void DrawGradient(TCanvas* canvas, const TReportGradient& g, const TRect& r) {
     if (r.Width() <= 0 || r.Height() <= 0) return;
+    TRect shown = r;
+    if (GetClipBox(canvas->Handle(), &shown) == RGN_ERROR) shown = r;
+    if (!IntersectRect(&shown, &shown, &r)) return;
     const TColor middle = g.Color == clNone ? g.EndColor : g.Color;
     switch (g.Style) {
     case gsVertical:
-        for (int y = r.top; y < r.bottom; ++y)
+        for (int y = shown.top; y < shown.bottom; ++y)
             Fill(canvas, Rect(r.left, y, r.right, y + 1), Mix(g.BeginColor, g.EndColor, double(y - r.top) / r.Height()));
         break;
     case gsHorizCenter:
     case gsVertCenter: {
         const bool across = g.Style == gsVertCenter;
         const int length = across ? r.Height() : r.Width();
-        for (int k = 0; k < length; ++k) {
+        const int first = across ? shown.top - r.top : shown.left - r.left;
+        const int last = across ? shown.bottom - r.top : shown.right - r.left;
+        for (int k = first; k < last; ++k) {
             const double t = 1 - std::abs(2.0 * k / std::max(1, length - 1) - 1);
             const TColor c = Mix(g.BeginColor, middle, t);
             Fill(canvas, across ? Rect(r.left, r.top + k, r.right, r.top + k + 1) : Rect(r.left + k, r.top, r.left + k + 1, r.bottom), c);
@@ -736,22 +757,40 @@ void DrawGradient(TCanvas* canvas, const TReportGradient& g, const TRect& r) {
     }
     case gsElliptic:
     case gsRectangle: {
+        const bool elliptic = g.Style == gsElliptic;
         const int steps = std::max(1, std::min(r.Width(), r.Height()) / 2);
-        for (int k = 0; k < steps; ++k) {
+        auto ring = [&](int k) {
+            return Rect(r.left + k, r.top + k * r.Height() / std::max(1, r.Width()), r.right - k,
+                        r.bottom - k * r.Height() / std::max(1, r.Width()));
+        };
+        // The last ring that holds all that shows, with a pixel or two to spare for the edges of
+        // an ellipse drawn: the rings before it are covered.
+        TRect margin = shown;
+        InflateRect(&margin, 2, 2);
+        int lo = 0, hi = steps - 1;
+        while (lo < hi) {
+            const int k = (lo + hi + 1) / 2;
+            if (!ring(k).IsEmpty() && RingHolds(ring(k), elliptic, margin)) lo = k;
+            else hi = k - 1;
+        }
+        TColor drawn = clNone;
+        for (int k = lo; k < steps; ++k) {
+            const TRect place = ring(k);
+            TRect common;
+            if (place.IsEmpty() || !IntersectRect(&common, &place, &shown)) break;
             const TColor c = Mix(g.BeginColor, g.EndColor, double(k) / steps);
-            const TRect ring = Rect(r.left + k, r.top + k * r.Height() / std::max(1, r.Width()), r.right - k,
-                                    r.bottom - k * r.Height() / std::max(1, r.Width()));
-            if (ring.IsEmpty()) break;
+            if (c == drawn) continue;
+            drawn = c;
             canvas->Brush()->SetColor(c);
             canvas->Pen()->SetStyle(psClear);
-            if (g.Style == gsElliptic) canvas->Ellipse(ring);
-            else Fill(canvas, ring, c);
+            if (elliptic) canvas->Ellipse(place);
+            else Fill(canvas, place, c);
             canvas->Pen()->SetStyle(psSolid);
         }
         break;
     }
     case gsHorizontal:
-        for (int x = r.left; x < r.right; ++x)
+        for (int x = shown.left; x < shown.right; ++x)
             Fill(canvas, Rect(x, r.top, x + 1, r.bottom), Mix(g.BeginColor, g.EndColor, double(x - r.left) / r.Width()));
         break;
     }
@@ -1037,6 +1076,39 @@ TSize TReportRenderer::PageSize(const TReportPage& page, double zoom) {
     return TSize{Px(page.PaperWidth * kPixelsPerMM * zoom), Px(page.PaperHeight * kPixelsPerMM * zoom)};
 }
 
+double TReportRenderer::PictureZoom(const TReportPage& page, double zoom) {
+    const TSize size = PageSize(page, zoom);
+    return PictureZoom(static_cast<double>(std::max(1, size.cx)) * std::max(1, size.cy), zoom);
+}
+
+double TReportRenderer::PictureZoom(double pixels, double zoom) {
+    if (pixels <= kMaxPicturePixels) return zoom;
+    // A little under the exact root, so that rounding the sides up keeps within the limit.
+    return zoom * std::sqrt(kMaxPicturePixels / pixels) * 0.999;
+}
+
+TRect TReportRenderer::PaintedBounds(const TReportPage& page, int x, int y, double zoom, bool design) {
+    const TSize size = PageSize(page, zoom);
+    const TRect paper = Rect(x, y, x + size.cx, y + size.cy);
+    if (design) return paper;
+    TRect painted;
+    for (const TReportObject* object : DrawingOrder(page, design)) {
+        const TRect extent = ObjectExtent(page, *object, x, y, zoom);
+        if (painted.IsEmpty()) painted = extent;
+        else UnionRect(&painted, &painted, &extent);
+    }
+    TRect shown;
+    return IntersectRect(&shown, &painted, &paper) ? shown : TRect();
+}
+
+TRect TReportRenderer::ObjectExtent(const TReportPage& page, const TReportObject& object, int x, int y, double zoom) {
+    const TRect r = ObjectRect(page, object, x, y, zoom);
+    // Frames lie across the edges and wide pens reach half their width past a line's ends.
+    const int room = Thickness(object.Frame.Width, zoom) + 2;
+    return Rect(std::min(r.left, r.right) - room, std::min(r.top, r.bottom) - room, std::max(r.left, r.right) + room,
+                std::max(r.top, r.bottom) + room);
+}
+
 TRect TReportRenderer::PictureRect(const TReportPicture& picture, const TRect& r, TSize image, double zoom) {
     if (!picture.Stretched) {
         const TRect own = Bounds(r.left, r.top, Px(image.cx * zoom), Px(image.cy * zoom));
@@ -1153,6 +1225,7 @@ std::vector<TRect> TReportRenderer::BandCaptionTabs(const TReportPage& page, dou
 }
 
 void TReportRenderer::SavePagePng(const TReportPage& page, const String& fileName, double zoom, bool design) {
+    zoom = PictureZoom(page, zoom);
     const TSize size = PageSize(page, zoom);
     TBitmap bitmap;
     bitmap.SetSize(std::max(1, size.cx), std::max(1, size.cy));

@@ -42,8 +42,20 @@ public:
     static constexpr int kTextGapX = 2;
     static constexpr int kTextGapY = 1;
 
+    // The largest picture of a page that exports and page pictures draw: 64 megapixels (256 MB in
+    // 32-bit colour), a roll of 914 mm by 5 m at 96 dpi.
+    static constexpr double kMaxPicturePixels = 64.0 * 1024 * 1024;
+
     // The paper's size in pixels at the zoom (shadow not included).
     static TSize PageSize(const TReportPage& page, double zoom);
+    // The zoom, at most the one asked for, at which the page's picture keeps within
+    // kMaxPicturePixels: paper larger than that is drawn at a lower resolution.
+    static double PictureZoom(const TReportPage& page, double zoom = 1);
+    // The same for pictures of that many pixels together at the zoom.
+    static double PictureZoom(double pixels, double zoom);
+    // Where DrawPage at (x, y) may paint the page's objects (printing: no paper), inside the paper:
+    // every pixel outside stays as it was. Empty when the page paints nothing.
+    static TRect PaintedBounds(const TReportPage& page, int x, int y, double zoom, bool design = false);
     // Where an object lies on a page drawn with its paper's top left corner at (x, y).
     static TRect ObjectRect(const TReportPage& page, const TReportObject& object, int x, int y, double zoom);
 
@@ -54,8 +66,8 @@ public:
     // pictures: what the pictures are drawn with; null: their decoded images.
     static void DrawPage(TCanvas* canvas, const TReportPage& page, int x, int y, double zoom, bool withPaper = true,
                          bool design = false, TReportPictureImages* pictures = nullptr);
-    // One object of a page drawn as DrawPage places it (not its children). Kinds that cannot be
-    // drawn show their frame and name.
+    // One object of a page drawn as DrawPage places it (not its children), inside ObjectExtent.
+    // Kinds that cannot be drawn show their frame and name.
     static void DrawObject(TCanvas* canvas, const TReportPage& page, const TReportObject& object, int x, int y,
                            double zoom, TReportPictureImages* pictures = nullptr);
     // Where a picture whose decoded image has that size is drawn in its object's rectangle r:
@@ -66,8 +78,10 @@ public:
     // The objects DrawPage draws, in the order it draws them: later ones over earlier ones, each
     // object's children right after it. Hidden objects and what they hold only while designing.
     static std::vector<const TReportObject*> DrawingOrder(const TReportPage& page, bool design = false);
+    // Where DrawObject paints the object: its place with room for its frame or line around it.
+    static TRect ObjectExtent(const TReportPage& page, const TReportObject& object, int x, int y, double zoom);
 
-    // The page drawn alone (paper, no shadow) at the zoom into a PNG file.
+    // The page drawn alone (paper, no shadow) at the zoom, at most PictureZoom, into a PNG file.
     static void SavePagePng(const TReportPage& page, const String& fileName, double zoom = 1, bool design = false);
 
     // What an object shows as plain text: a text object's text with its HTML tags left out (when it

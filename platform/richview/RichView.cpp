@@ -72,10 +72,10 @@ void AppendPictureRtf(String& out, int w, int h, const std::vector<std::uint8_t>
 
 }  // namespace
 
-// The pictures' JPEG blocks one after the other in an unnamed file of the temporary folder.
+// The pictures' JPEG blocks one after the other in an unnamed file of the folder.
 class TRichView::PictureStore {
 public:
-    PictureStore() : FFolder(TemporaryFolder()) {
+    explicit PictureStore(const String& folder) : FFolder(folder.empty() ? TemporaryFolder() : folder) {
         FHandle = OpenUnnamedFile(FFolder);
         if (FHandle < 0) Fail("создать", errno);
     }
@@ -149,7 +149,7 @@ void TRichView::AddPicture(TGraphic* graphic) {
     const std::unique_ptr<TGraphic> owned(graphic);
     std::vector<std::uint8_t> made;
     const std::vector<std::uint8_t>& data = JpegBytes(graphic, made);
-    if (!FStore) FStore = std::make_unique<PictureStore>();
+    if (!FStore) FStore = std::make_unique<PictureStore>(FTempFolder);
     Item item;
     item.Width = graphic->Width();
     item.Height = graphic->Height();

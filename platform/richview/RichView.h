@@ -1,7 +1,7 @@
 // The rich-text view: a document of paragraphs drawn with the styles of its style component, kept
 // as a list of items. Pictures are what this program puts in it: each one a paragraph of its own,
 // saved as RTF with JPEG picture blocks. A document of thousands of pages' pictures runs to a
-// gigabyte: the view keeps each picture as its JPEG block in a temporary file of its own, not in
+// gigabyte: the view keeps each picture as its JPEG block in an unnamed file of its own, not in
 // memory.
 #pragma once
 
@@ -38,9 +38,13 @@ public:
     void Clear();
     // Appends the picture as a paragraph of its own. The view owns the graphic from now on and
     // keeps only its JPEG block (a graphic of another kind compressed), so neither the graphic nor
-    // the file it was loaded from is needed any longer. Raises EFCreateError naming the temporary
-    // folder when the block cannot be kept there.
+    // the file it was loaded from is needed any longer. Raises EFCreateError naming the folder of
+    // TempFolder when the block cannot be kept there.
     void AddPicture(TGraphic* graphic);
+    // Where the pictures' blocks are kept from the next first picture on: an unnamed file in that
+    // folder, which nothing outlives; the system's temporary folder when empty.
+    const String& TempFolder() const { return FTempFolder; }
+    void SetTempFolder(const String& value) { FTempFolder = value; }
     int ItemCount() const { return static_cast<int>(FItems.size()); }
 
     // Lays the items out (Reformat keeps the place the view shows) and repaints.
@@ -76,6 +80,7 @@ private:
     std::vector<Item> FItems;
     // Made with the first picture, given back by Clear.
     std::unique_ptr<PictureStore> FStore;
+    String FTempFolder;
     TRVStyle* FStyle = nullptr;
     int FLeftMargin = 5;
     int FRightMargin = 5;

@@ -155,6 +155,12 @@ public:
     using Exception::Exception;
 };
 
+// A bitmap the memory cannot hold.
+class EOutOfResources : public Exception {
+public:
+    using Exception::Exception;
+};
+
 // Base of fonts, pens and brushes: OnChange fires after every change.
 class TGraphicsObject : public TPersistent {
 public:
@@ -423,6 +429,7 @@ public:
     int Height() const override;
     void SetWidth(int value) override { SetSize(value, Height()); }
     void SetHeight(int value) override { SetSize(Width(), value); }
+    // Raises EOutOfResources, keeping the bitmap as it was, when the memory cannot hold the new size.
     void SetSize(int width, int height);
 
     TPixelFormat PixelFormat() const { return FPixelFormat; }

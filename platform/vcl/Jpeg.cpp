@@ -157,7 +157,7 @@ void TJPEGImage::Assign(TPersistent* source) {
     std::vector<std::uint8_t> data;
     if (!bitmap->Empty()) {
         String message;
-        if (!Encode(bitmap->Image(), FQuality, data, message)) throw EInvalidGraphic("JPEG error: " + message);
+        if (!Encode(bitmap->Image(), FQuality, data, message)) throw EInvalidGraphic("Не удалось сжать рисунок в JPEG: " + message);
     }
     FData = std::move(data);
     FBitmap.reset();
@@ -172,9 +172,9 @@ int TJPEGImage::Width() const { return FWidth; }
 
 int TJPEGImage::Height() const { return FHeight; }
 
-void TJPEGImage::SetWidth(int) { throw EInvalidGraphicOperation("Cannot change the size of a JPEG image"); }
+void TJPEGImage::SetWidth(int) { throw EInvalidGraphicOperation("Размер рисунка JPEG нельзя изменить"); }
 
-void TJPEGImage::SetHeight(int) { throw EInvalidGraphicOperation("Cannot change the size of a JPEG image"); }
+void TJPEGImage::SetHeight(int) { throw EInvalidGraphicOperation("Размер рисунка JPEG нельзя изменить"); }
 
 void TJPEGImage::SetCompressionQuality(int value) { FQuality = std::clamp(value, 1, 100); }
 
@@ -186,7 +186,7 @@ void TJPEGImage::LoadFromStream(TStream* stream) {
     // speed of reading their files.
     QSize size;
     String message;
-    if (!Decode(data, size, nullptr, message)) throw EInvalidGraphic("JPEG error: " + message);
+    if (!Decode(data, size, nullptr, message)) throw EInvalidGraphic("Рисунок JPEG повреждён: " + message);
     FData = std::move(data);
     FBitmap.reset();
     FWidth = size.width();

@@ -26,12 +26,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <set>
+#include <thread>
 #include <tuple>
 
 namespace {
@@ -447,14 +451,13 @@ int Threads() {
 }
 
 // The most threads that the pages' GIF export runs at once besides those the process had before.
-int ExportThreads(const TReportDocument& pages, const String& fileName) {
+int ExportThreads(const TReportDocument& pages, const String& fileName, TImageExportOptions options = {}) {
     // What drawing starts on first use runs before the threads are counted.
     TReportDocument firstPage;
     firstPage.Pages.push_back(pages.Pages.front());
     ExportGif(firstPage, fileName);
     const int before = Threads();
     int most = before;
-    TImageExportOptions options;
     options.Progress = [&](int) { most = std::max(most, Threads()); };
     ExportGif(pages, fileName, options);
     return most - before;
@@ -478,17 +481,171 @@ TEST_F(ExportFailures, PicturesAreMadeOnNoMoreThreadsThanTheCoresTheProcessMayUs
     EXPECT_EQ(ExportThreads(ReportSamples::LongReport(12), Scratch.File("all.gif")), 1);
 }
 
-// The pages being made at once hold their pictures within 16 MB together, however many cores
-// there are: pages of A3 paper (pictures of 7 MB) are made two at a time at most.
-TEST_F(ExportFailures, PagesMadeAtOnceHoldTheirPicturesWithinSixteenMegabytes) {
+// The register on larger paper: its pages hold no more than on A4.
+TReportDocument OnPaper(TReportDocument pages, double width, double height) {
+    for (TReportPage& page : pages.Pages) {
+        page.PaperWidth = width;
+        page.PaperHeight = height;
+    }
+    return pages;
+}
+
+// Cropped pictures of pages on large paper draw only what their objects paint: A3 and A2 pages
+// are made on every core the process may use (16 at most), as A4 pages are, and come out as the
+// part of the whole sheet that holds ink.
+TEST_F(ExportFailures, PagesOfLargePaperAreMadeOnEveryUsableCoreAsTheirInkedPart) {
     cpu_set_t allowed;
     ASSERT_EQ(sched_getaffinity(0, sizeof allowed, &allowed), 0);
-    TReportDocument pages = ReportSamples::LongReport(6);
-    for (TReportPage& page : pages.Pages) {
-        page.PaperWidth = 297;
-        page.PaperHeight = 420;
+    TImageExportOptions cropped;
+    cropped.Crop = true;
+    TImageExportOptions whole;
+    const TReportDocument a4 = ReportSamples::LongReport(24);
+    for (const auto& [width, height] : {std::pair(297.0, 420.0), std::pair(420.0, 594.0)}) {
+        SCOPED_TRACE(width);
+        const TReportDocument large = OnPaper(a4, width, height);
+        EXPECT_EQ(ExportThreads(large, Scratch.File("large.gif"), cropped), std::min(16, CPU_COUNT(&allowed)));
+        ExportGif(large, Scratch.File("large.gif"), cropped);
+        ExportGif(a4, Scratch.File("a4.gif"), cropped);
+        EXPECT_TRUE(Scratch.Read("large.gif") == Scratch.Read("a4.gif"));
     }
-    EXPECT_EQ(ExportThreads(pages, Scratch.File("a3.gif")), std::min(2, CPU_COUNT(&allowed)));
+}
+
+// The pixels of the pictures being made at once stay within the room: a loan waits while others
+// hold it full, one larger than the whole room is lent alone, and pixels given back serve the next
+// loan that fits in them; free pixels leave for a loan that would not fit beside them.
+TEST(PictureRoom, LoansKeepWithinTheRoomAndPixelsGivenBackServeTheNextLoan) {
+    report_export::TPictureRoom room(400);  // 100 pixels
+    auto first = std::make_optional(room.Lend(60));
+    const unsigned char* pixels = first->Pixels();
+    std::atomic<const unsigned char*> lent{nullptr};
+    std::thread waiting([&] { lent = room.Lend(50).Pixels(); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(lent, nullptr) << "50 pixels lent beside 60 in a room of 100";
+    first.reset();
+    waiting.join();
+    EXPECT_EQ(lent, pixels) << "the 60 pixels given back serve 50";
+    EXPECT_EQ(room.Lend(40).Pixels(), pixels);
+    EXPECT_EQ(room.Held(), 60u);
+    const report_export::TPictureRoom::TLoan huge = room.Lend(1000);
+    ASSERT_NE(huge.Pixels(), nullptr);
+    EXPECT_EQ(room.Held(), 1000u) << "the free pixels leave for a loan that is lent alone";
+}
+
+// Pages of huge paper are drawn at the resolution that keeps their pictures within 64 megapixels;
+// ordinary paper and rolls of a few metres keep 96 dpi. Cropped, only the ink counts: a small
+// text on a sheet of 10 by 10 metres stays sharp.
+TEST_F(ExportFailures, HugePaperIsDrawnAtTheResolutionThatFitsAndCroppedInkStaysSharp) {
+    struct Case {
+        const char* Name;
+        double Width, Height;
+        bool Reduced;
+    };
+    const Case cases[] = {{"A2", 420, 594, false},
+                          {"a roll of 914 mm by 5 m", 914, 5000, false},
+                          {"a roll of 914 mm by 10 m", 914, 10000, true},
+                          {"10 by 10 metres", 10000, 10000, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TReportPage page;
+        page.PaperWidth = c.Width;
+        page.PaperHeight = c.Height;
+        const double zoom = TReportRenderer::PictureZoom(page);
+        const TSize size = TReportRenderer::PageSize(page, zoom);
+        EXPECT_EQ(zoom < 1, c.Reduced);
+        EXPECT_LE(static_cast<double>(size.cx) * size.cy, TReportRenderer::kMaxPicturePixels);
+        if (c.Reduced) {
+            EXPECT_GT(static_cast<double>(size.cx) * size.cy, 0.99 * TReportRenderer::kMaxPicturePixels);
+        }
+    }
+
+    TReportDocument huge;
+    TReportPage& page = huge.AddPage();
+    page.PaperWidth = page.PaperHeight = kReportMaxPaperSize;
+    AddText(page, 0, 0, 200, 20, "Подпись");
+    TImageExportOptions cropped;
+    cropped.Crop = true;
+    ExportGif(huge, Scratch.File("huge.gif"), cropped);
+    TReportDocument a4;
+    a4.Pages.push_back(page);
+    a4.Pages[0].PaperWidth = 210;
+    a4.Pages[0].PaperHeight = 297;
+    ExportGif(a4, Scratch.File("a4.gif"), cropped);
+    EXPECT_TRUE(Scratch.Read("huge.gif") == Scratch.Read("a4.gif")) << "the text as on A4, at 96 dpi";
+
+    // A shape across the whole sheet: the picture keeps within 64 megapixels and shows it.
+    auto shape = std::make_unique<TReportShape>();
+    shape->Bounds = {0, 0, kReportMaxPaperSize * TReportRenderer::kPixelsPerMM, kReportMaxPaperSize * TReportRenderer::kPixelsPerMM};
+    shape->Frame.Width = 40;
+    page.Add(std::move(shape));
+    ExportGif(huge, Scratch.File("huge.gif"), cropped);
+    const String gif = Scratch.Read("huge.gif");
+    ASSERT_GT(gif.size(), 10u);
+    const int width = static_cast<unsigned char>(gif[6]) | static_cast<unsigned char>(gif[7]) << 8;
+    const int height = static_cast<unsigned char>(gif[8]) | static_cast<unsigned char>(gif[9]) << 8;
+    EXPECT_GT(width, 4000);
+    EXPECT_LE(static_cast<double>(width) * height, TReportRenderer::kMaxPicturePixels);
+}
+
+// This test program again, running only the named test in a process whose allocations of more
+// than `megabytes` fail, as when the memory runs out; answers the child's exit status.
+int RunWhereMemoryIsShort(const char* test, int megabytes) {
+    const pid_t child = fork();
+    if (child == 0) {
+        setenv("ORBELIN_TEST_MEMORY_MB", std::to_string(megabytes).c_str(), 1);
+#ifdef __SANITIZE_ADDRESS__
+        const char* old = std::getenv("ASAN_OPTIONS");
+        const std::string options = std::string(old ? old : "") + (old && *old ? ":" : "") +
+                                    "allocator_may_return_null=1:max_allocation_size_mb=" + std::to_string(megabytes);
+        setenv("ASAN_OPTIONS", options.c_str(), 1);
+#endif
+        const std::string filter = std::string("--gtest_filter=") + test;
+        execl("/proc/self/exe", "test", filter.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = -1;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// In the child of RunWhereMemoryIsShort without the sanitizer's limit: the address space limited
+// to what the process has mapped and that many megabytes more.
+void LimitTheMemory(int megabytes) {
+#ifndef __SANITIZE_ADDRESS__
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    long kb = 0;
+    while (std::getline(status, line))
+        if (line.rfind("VmSize:", 0) == 0) kb = std::atol(line.c_str() + 7);
+    const rlim_t limit = static_cast<rlim_t>(kb) * 1024 + static_cast<rlim_t>(megabytes) * 1024 * 1024;
+    const rlimit small{limit, limit};
+    setrlimit(RLIMIT_AS, &small);
+#else
+    (void)megabytes;
+#endif
+}
+
+// A page whose picture the memory cannot hold fails the export, telling the page and the size in
+// Russian, and the older export stays; the filter tells the same.
+TEST_F(ExportFailures, APictureTheMemoryCannotHoldIsToldAndTheOlderExportStays) {
+    const char* megabytes = std::getenv("ORBELIN_TEST_MEMORY_MB");
+    if (!megabytes) {
+        EXPECT_EQ(RunWhereMemoryIsShort("ExportFailures.APictureTheMemoryCannotHoldIsToldAndTheOlderExportStays", 128), 0);
+        return;
+    }
+    TReportDocument huge;
+    huge.AddPage();
+    TReportPage& page = huge.AddPage();
+    page.PaperWidth = page.PaperHeight = kReportMaxPaperSize;
+    auto shape = std::make_unique<TReportShape>();
+    shape->Bounds = {0, 0, 30000, 30000};
+    page.Add(std::move(shape));
+    Scratch.Write("export__.gif", "an older export");
+    LimitTheMemory(std::atoi(megabytes));
+    TfrxGIFExport gif(nullptr);
+    gif.SetFileName(Scratch.File("export__.gif"));
+    EXPECT_FALSE(gif.Export(huge));
+    EXPECT_NE(gif.ErrorText().find("страница 2: недостаточно памяти для рисунка"), String::npos) << gif.ErrorText();
+    EXPECT_EQ(Scratch.Read("export__.gif"), "an older export");
 }
 
 // The size of the largest file this process has open in the folder, named or not yet; -1 when
@@ -1068,6 +1225,18 @@ TEST_F(RichView, PicturesAreKeptInATemporaryFileOfTheViewsOwnUntilCleared) {
         EXPECT_NE(error.Message().find(Scratch.File("missing")), String::npos) << error.Message();
     }
     EXPECT_EQ(view.ItemCount(), 0);
+
+    // Given a folder, the view keeps its pictures there, whatever the temporary folder.
+    const String beside = Scratch.File("beside");
+    ForceDirectories(beside);
+    view.SetTempFolder(beside);
+    auto* kept = new TJPEGImage;
+    kept->Assign(&bitmap);
+    view.AddPicture(kept);
+    EXPECT_EQ(view.ItemCount(), 1);
+    EXPECT_GT(LargestFileOpenIn(beside), 0);
+    view.Clear();
+    EXPECT_EQ(LargestFileOpenIn(beside), -1);
 }
 
 }  // namespace

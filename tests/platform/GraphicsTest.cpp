@@ -255,6 +255,16 @@ TEST(Graphics, BitmapSizeAndTransparentColour) {
     EXPECT_EQ(bitmap.TransparentColor(), clFuchsia);
     bitmap.SetTransparentMode(tmAuto);
     EXPECT_EQ(bitmap.TransparentColor(), clGreen);
+
+    // A size the memory cannot hold is refused in Russian and the bitmap stays as it was.
+    try {
+        bitmap.SetSize(1 << 30, 1 << 30);
+        ADD_FAILURE() << "a bitmap of a billion pixels a side was made";
+    } catch (const EOutOfResources& e) {
+        EXPECT_EQ(e.Message(), "Недостаточно памяти для рисунка 1073741824 × 1073741824 точек");
+    }
+    EXPECT_EQ(bitmap.Width(), 6);
+    EXPECT_EQ(bitmap.Canvas()->Pixels(3, 0), clBlue);
 }
 
 TEST(Graphics, BitmapAssignIsADeepCopy) {

@@ -1,12 +1,15 @@
 #include "report/ReportRenderer.h"
 #include "report/ReportSamples.h"
+#include "report4/frxClass.h"
 #include "support/Harness.h"
 #include "vcl/SysUtils.h"
+#include "vcl/Graphics_p.h"
 #include "win/Gdi_p.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <map>
 
@@ -658,4 +661,95 @@ TEST_F(ReportRendererTest, BarCodesGradientsAndUndrawableKindsFillTheirPlace) {
     EXPECT_GT(last >> 16 & 0xFF, 0xF0);  // nearly blue
     EXPECT_LT(last & 0xFF, 0x10);
     EXPECT_EQ(At(0, 70), clGray);
+}
+
+namespace {
+
+// The pixels of the page drawn whole on white that are not white and lie outside the bounds
+// PaintedBounds gives: none, or the picture exports that draw only those bounds would lose them.
+int InkOutsidePaintedBounds(const TReportPage& page, double zoom) {
+    const TSize size = TReportRenderer::PageSize(page, zoom);
+    TBitmap bitmap;
+    bitmap.SetSize(size.cx, size.cy);
+    TReportRenderer::DrawPage(bitmap.Canvas(), page, 0, 0, zoom, false);
+    const TRect painted = TReportRenderer::PaintedBounds(page, 0, 0, zoom);
+    const QImage& image = bitmap.Image();
+    int outside = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if ((line[x] & 0xFFFFFF) != 0xFFFFFF && !PtInRect(&painted, Point(x, y))) ++outside;
+    }
+    return outside;
+}
+
+}  // namespace
+
+// Wide frames and pens, lines drawn backwards, turned and overflowing texts, every kind of object
+// at the paper's edges, and the pages of the samples and of the real files: nothing is painted
+// outside the bounds the renderer gives for a page's objects, at any zoom.
+TEST_F(ReportRendererTest, APagePaintsNothingOutsideTheBoundsOfItsObjects) {
+    TReportPage edges = SmallPage();
+    edges.PaperWidth = edges.PaperHeight = 80;
+    auto* framed = AddObject<TReportText>(edges, {0, 0, 60, 20});
+    framed->Text = "Текст, что шире своей рамки и выходит за неё";
+    framed->Frame.Sides = TFrameSides{ftLeft, ftTop, ftRight, ftBottom};
+    framed->Frame.Width = 6;
+    framed->Frame.Style = fsDash;
+    auto* backwards = AddObject<TReportLine>(edges, {200, 120, -90, -40});
+    backwards->Diagonal = true;
+    backwards->Frame.Width = 9;
+    AddObject<TReportLine>(edges, {250, 20, 0, -15})->Frame.Width = 5;
+    auto* dashed = AddObject<TReportShape>(edges, {40, 150, 80, 50});
+    dashed->Shape = skEllipse;
+    dashed->Frame.Width = 7;
+    dashed->Frame.Style = fsDot;
+    AddObject<TReportShape>(edges, {150, 150, 60, 60})->Shape = skDiagonal2;
+    AddObject<TReportCheckBox>(edges, {260, 150, 20, 20})->Checked = true;
+    AddObject<TReportGradient>(edges, {10, 230, 100, 40});
+    auto* turned = AddObject<TReportText>(edges, {200, 230, 30, 60});
+    turned->Text = "Повёрнутый текст";
+    turned->Rotation = 90;
+    std::vector<std::pair<String, TReportPage>> pages{{"edges", edges}};
+    for (const TReportDocument& sample : {ReportSamples::Invoice(), ReportSamples::LongReport(2)})
+        for (const TReportPage& page : sample.Pages) pages.emplace_back("sample", page);
+    for (const auto& entry : std::filesystem::directory_iterator(IncludeTrailingPathDelimiter(ORBELIN_REAL_REPORTS) + "fp3")) {
+        TfrxReport report(nullptr);
+        report.PreviewPages()->LoadFromFile(entry.path().string(), true);
+        for (const TReportPage& page : report.PreviewPages()->Document().Pages)
+            pages.emplace_back(entry.path().filename().string(), page);
+    }
+    for (const auto& [name, page] : pages)
+        for (double zoom : {1.0, 0.37, 2.5}) EXPECT_EQ(InkOutsidePaintedBounds(page, zoom), 0) << name << " at " << zoom;
+}
+
+// A gradient draws only the part that shows, and that part is what the whole gradient shows there:
+// every style, seen whole, through windows at its middle, corner and edge, and with its colours
+// repeating over rings wider than a pixel.
+TEST_F(ReportRendererTest, AGradientSeenThroughAWindowIsThatPartOfTheWholeGradient) {
+    TReportPage page = SmallPage();
+    page.PaperWidth = page.PaperHeight = 120;
+    auto* gradient = AddObject<TReportGradient>(page, {10, 10, 420, 300});
+    gradient->BeginColor = clYellow;
+    gradient->EndColor = clNavy;
+    gradient->Color = clFuchsia;
+    const std::pair<TGradientStyle, const char*> styles[] = {{gsHorizontal, "horizontal"}, {gsVertical, "vertical"},
+                                                             {gsElliptic, "elliptic"},     {gsRectangle, "rectangle"},
+                                                             {gsVertCenter, "vertical centre"},
+                                                             {gsHorizCenter, "horizontal centre"}};
+    const TRect windows[] = {Rect(0, 0, 460, 460), Rect(180, 120, 260, 200), Rect(0, 0, 40, 30), Rect(400, 280, 460, 330)};
+    for (const auto& [style, name] : styles) {
+        gradient->Style = style;
+        Draw(page, 1.5);
+        for (const TRect& window : windows) {
+            SCOPED_TRACE(String(name) + " " + IntToStr(window.left) + "," + IntToStr(window.top));
+            TBitmap part;
+            part.SetSize(window.Width(), window.Height());
+            TReportRenderer::DrawPage(part.Canvas(), page, -window.left, -window.top, 1.5, false);
+            int different = 0;
+            for (int y = 0; y < window.Height(); ++y)
+                for (int x = 0; x < window.Width(); ++x) different += PixelAt(&part, x, y) != At(window.left + x, window.top + y);
+            EXPECT_EQ(different, 0);
+        }
+    }
 }

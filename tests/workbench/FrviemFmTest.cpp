@@ -448,6 +448,16 @@ TEST_F(Viewer2, AnExportNoFolderAdmitsIsToldAndOpensNothing) {
     EXPECT_EQ(Scratch.Read("tmp/export__.xls"), "an older export");
 }
 
+// The 2.x viewer's exports share the scratch folder: they too first remove the page pictures that
+// a killed picture document of the 4.x viewer left there.
+TEST_F(Viewer2, AnExportRemovesThePagePicturesAKilledRunLeft) {
+    viewer->ProgramDir = Scratch.Path();
+    for (const char* left : {"DSP/FRV_JS.1.jpg", "DSP/FRV_JS.5.jpg"}) Scratch.Write(left, "left by a killed run");
+    Show([&] { viewer->sbRtfClick(viewer->sbRtf); });
+    EXPECT_TRUE(FileExists(Scratch.File("DSP/export__.rtf")));
+    for (const char* left : {"DSP/FRV_JS.1.jpg", "DSP/FRV_JS.5.jpg"}) EXPECT_FALSE(FileExists(Scratch.File(left))) << left;
+}
+
 // The desktop's opener is a stand-in on PATH here: one that fails within its first seconds, and
 // none at all.
 TEST_F(Viewer2, AnExportTheDesktopCannotOpenIsToldWithItsPath) {

@@ -23,11 +23,16 @@
 #include "workbench/SayMsgFm.h"
 #include "zjlib/ZJFMemo.h"
 
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <csignal>
 #include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -568,6 +573,75 @@ TEST_F(Viewer4Files, MendedFaultsOfOpenSaveBackAndExport) {
         viewer->frDes->PreviewPages()->Document() = ReportSamples::Invoice();
         viewer->ProgramDir = Scratch.Path();
     }
+}
+
+// What the watch saw happen to the page pictures, in order: "open N" and "delete N" for
+// FRV_JS.N.jpg, a file opened again before anything else happened to it counted once.
+std::vector<String> PagePictureEvents(int watch) {
+    std::vector<String> seen;
+    alignas(inotify_event) char buffer[65536];
+    for (ssize_t n; (n = read(watch, buffer, sizeof buffer)) > 0;) {
+        for (char* at = buffer; at < buffer + n;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(at);
+            at += sizeof(inotify_event) + event->len;
+            const String name = event->len ? String(event->name) : String();
+            if (name.rfind("FRV_JS.", 0) != 0) continue;
+            const String number = name.substr(7, name.size() - 11);
+            const String what = String(event->mask & IN_OPEN ? "open " : "delete ") + number;
+            if (seen.empty() || seen.back() != what) seen.push_back(what);
+        }
+    }
+    return seen;
+}
+
+// The picture document reads each page picture and removes it before it reads the next, and keeps
+// what it read beside the document: it needs no temporary folder. Any export first removes the
+// page pictures that a killed run left, never those of a run still going, which another picture
+// document does not touch either.
+TEST_F(Viewer4Files, PagePicturesGoOnceReadAndOtherExportsRemoveOnlyThoseOfAKilledRun) {
+    const String dsp = Scratch.File("DSP");
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, dsp.c_str(), IN_OPEN | IN_DELETE), 0);
+    ::setenv("TMPDIR", Scratch.File("no-such-folder").c_str(), 1);
+    Show([&] { Run([&] { viewer->popRtfJPGClick(viewer->popRtfJPG); }); });
+    ::unsetenv("TMPDIR");
+    EXPECT_TRUE(Messages.empty()) << Messages.front().Text;
+    EXPECT_EQ(ShellOpens.size(), 1u);
+    EXPECT_EQ(PagePictureEvents(watch),
+              (std::vector<String>{"open 1", "delete 1", "open 2", "delete 2", "open 3", "delete 3"}));
+    close(watch);
+
+    // Another run holds its page pictures in the folder until it is killed.
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t run = fork();
+    if (run == 0) {
+        const TViewerPagePictures held(dsp + "/FRV_JS");
+        std::ofstream(dsp + "/FRV_JS.2.jpg") << "a picture of a run still going";
+        (void)!write(ready[1], "!", 1);
+        pause();
+        _exit(0);
+    }
+    char sign = 0;
+    ASSERT_EQ(read(ready[0], &sign, 1), 1);
+    close(ready[0]);
+    close(ready[1]);
+    const String live = dsp + "/FRV_JS.2.jpg";
+    Messages.clear();
+    Show([&] {
+        Run([&] { viewer->sbPdfClick(viewer->sbPdf); });
+        EXPECT_TRUE(FileExists(live)) << "the export removed a picture of a run still going";
+        Run([&] { viewer->popRtfJPGClick(viewer->popRtfJPG); });
+        EXPECT_TRUE(FileExists(live)) << "the picture document removed a picture of a run still going";
+        ASSERT_EQ(Messages.size(), 1u);
+        EXPECT_EQ(Messages[0].Text, "Документ из рисунков страниц уже собирается в папке " + dsp +
+                                        ". Дождитесь, пока он будет готов.");
+        kill(run, SIGKILL);
+        waitpid(run, nullptr, 0);
+        Run([&] { viewer->sbPdfClick(viewer->sbPdf); });
+        EXPECT_FALSE(FileExists(live)) << "the picture of a killed run stayed";
+    });
 }
 
 TEST_F(Viewer4Files, ASaveBackThatCannotWriteLeavesTheFileByteIdenticalAndSaysWhy) {

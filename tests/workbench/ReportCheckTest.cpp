@@ -1,6 +1,8 @@
 // The command-line tools. The check tool: one line per file, OK with what the file holds or FAIL with the error, a last line
 // of counts, and page 1 drawn into a folder.
+#include "report/Fr3Format.h"
 #include "report/FrfFormat.h"
+#include "report/ReportFiles.h"
 #include "report/ReportSamples.h"
 #include "support/Harness.h"
 #include "vcl/SysUtils.h"
@@ -65,6 +67,28 @@ TEST(ReportCheck, SaysForEachFileWhatItHoldsOrWhyItFailedAndDrawsPageOne) {
 }
 
 // The 2.x files: a real template, a prepared report of ours, and a template given as a prepared one.
+// Page 1 of huge paper is drawn at the resolution that keeps its picture within 64 megapixels:
+// a sheet of 10 by 10 metres no longer takes gigabytes and most of a minute.
+TEST(ReportCheck, APageOfHugePaperIsDrawnSmallerToFit) {
+    ScratchDir dir;
+    TReportDocument huge = ReportSamples::LongReport(1);
+    huge.Pages[0].PaperWidth = huge.Pages[0].PaperHeight = 10000;
+    const String file = dir.Write("huge.fp3", SaveFr3(huge, fkPrepared, "huge.fp3"));
+    const Output out = RunCheck("--png " + dir.File("png") + " " + file);
+    EXPECT_EQ(out.Status, 0) << out.Text;
+    const String png = ReadReportFile(dir.File("png/huge.fp3.png"));
+    ASSERT_GT(png.size(), 24u);
+    auto number = [&](std::size_t at) {
+        std::uint32_t value = 0;
+        for (std::size_t i = 0; i < 4; ++i) value = value << 8 | static_cast<unsigned char>(png[at + i]);
+        return value;
+    };
+    const std::uint32_t width = number(16), height = number(20);
+    EXPECT_EQ(width, height);
+    EXPECT_GT(width, 8000u);
+    EXPECT_LE(static_cast<double>(width) * height, 64.0 * 1024 * 1024);
+}
+
 TEST(ReportCheck, Handles2xTemplatesAndPreparedReports) {
     ScratchDir dir;
     const String templ = IncludeTrailingPathDelimiter(ORBELIN_REAL_REPORTS) + "frf/ua_NomnGroup.frf";
