@@ -241,7 +241,7 @@ private:
         PagePicture picture;
         picture.Pixels = FRoom.Lend(count);
         if (!picture.Pixels.Pixels())
-            throw EOutOfResources("страница " + IntToStr(index + 1) + ": недостаточно памяти для рисунка " +
+            throw EOutOfResources("Страница " + IntToStr(index + 1) + ": недостаточно памяти для рисунка " +
                                   IntToStr(size.width()) + " × " + IntToStr(size.height()) + " точек");
         TBitmap bitmap;
         bitmap.SetImage(QImage(picture.Pixels.Pixels(), size.width(), size.height(), size.width() * 4, QImage::Format_RGB32));

@@ -644,7 +644,7 @@ TEST_F(ExportFailures, APictureTheMemoryCannotHoldIsToldAndTheOlderExportStays) 
     TfrxGIFExport gif(nullptr);
     gif.SetFileName(Scratch.File("export__.gif"));
     EXPECT_FALSE(gif.Export(huge));
-    EXPECT_NE(gif.ErrorText().find("страница 2: недостаточно памяти для рисунка"), String::npos) << gif.ErrorText();
+    EXPECT_NE(gif.ErrorText().find("Страница 2: недостаточно памяти для рисунка"), String::npos) << gif.ErrorText();
     EXPECT_EQ(Scratch.Read("export__.gif"), "an older export");
 }
 
