@@ -2631,12 +2631,10 @@ char DecimalSeparatorOf(const TReportDocument& document) {
 class XmlOut {
 public:
     XmlOut(const TReportTextForm& form, bool strayBytes)
-        : FCodePage(form.CodePage), FSpeller(form), FStrayBytes(strayBytes) {}
-    void Declaration() {
-        FOut += "<?xml version=\"1.0\" encoding=\"";
-        FOut += FCodePage ? "windows-" + IntToStr(FCodePage) : String("utf-8");
-        FOut += "\" standalone=\"no\"?>";
-    }
+        : FSpeller(form), FStrayBytes(strayBytes) {}
+    // The generator declares UTF-8 whatever its texts are in, and reads its files back so: a file
+    // in a code page keeps that declaration, as other programs that read it expect.
+    void Declaration() { FOut += "<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"no\"?>"; }
     void Start(std::string_view name) {
         CloseTag();
         FAfterText = false;
@@ -2699,7 +2697,6 @@ private:
         if (FOpenTag) FOut += '>';
         FOpenTag = false;
     }
-    int FCodePage;
     Speller FSpeller;
     bool FStrayBytes;
     String FOut;

@@ -375,15 +375,13 @@ TEST(RealReports, AChangedTextIsWrittenAsTheFilesOtherTexts) {
         const char* Memo;
         String Text;
         String Written;  // the element and attribute, and the bytes of the text
-        const char* Encoding;
     };
     const Case cases[] = {
         {"fr3/ua_ShtatReportITR2.fr3", "Memo11", "Посада \"ГОЛОВА\" <і> & ł",
-         "TfrxMemoView Memo.Text=\xCF\xEE\xF1\xE0\xE4\xE0 &#34;\xC3\xCE\xCB\xCE\xC2\xC0&#34; &#60;\xB3&#62; &#38; &#322;",
-         "windows-1251"},
+         "TfrxMemoView Memo.Text=\xCF\xEE\xF1\xE0\xE4\xE0 &#34;\xC3\xCE\xCB\xCE\xC2\xC0&#34; &#60;\xB3&#62; &#38; &#322;"},
         {"fr3/br_CATALOGO.fr3", "Memo2", "Relatório “ação” Ж",
-         "TfrxMemoView Text=Relat\xF3rio \x93" "a\xE7\xE3o\x94 &#1046;", "windows-1252"},
-        {"fr3/br_RECIBO_PAG_C_ATIVOS.fr3", "Memo2", "RECIBO \"ação\" Ж", "TfrxMemoView Text=RECIBO &#34;ação&#34; Ж", "utf-8"},
+         "TfrxMemoView Text=Relat\xF3rio \x93" "a\xE7\xE3o\x94 &#1046;"},
+        {"fr3/br_RECIBO_PAG_C_ATIVOS.fr3", "Memo2", "RECIBO \"ação\" Ж", "TfrxMemoView Text=RECIBO &#34;ação&#34; Ж"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.File);
@@ -393,7 +391,8 @@ TEST(RealReports, AChangedTextIsWrittenAsTheFilesOtherTexts) {
         ASSERT_NE(memo, nullptr);
         memo->Text = c.Text;
         const String saved = SaveFr3(document, fkTemplate, c.File);
-        EXPECT_EQ(saved.rfind(String("<?xml version=\"1.0\" encoding=\"") + c.Encoding + "\"", 0), 0u) << saved.substr(0, 80);
+        // Declared as the generator declares every file, whatever the code page of its texts.
+        EXPECT_EQ(saved.rfind("<?xml version=\"1.0\" encoding=\"utf-8\"", 0), 0u) << saved.substr(0, 80);
         const std::vector<String> before = AttributeBytes(original), after = AttributeBytes(saved);
         ASSERT_EQ(after.size(), before.size());
         std::vector<String> changed;
