@@ -1,6 +1,7 @@
 // Hostile report files: empty unknown elements in a template, empty unknown sections in a prepared
 // report and the .f3z of a few hundred kilobytes that inflates to a page of tiny elements, each of
-// 255 MB (inflated); unknown elements that each hold a value, 255 MB of them; and a source page of
+// 255 MB (inflated); unknown elements that each hold a value, 255 MB of them, and as many whose value
+// the writer would spell otherwise (so that the reader keeps its spelling); and a source page of
 // tiny texts beside as many dictionary entries naming objects it lacks, as a .fp3 of about 1 MB and
 // as a .f3z of about 500 KB; prepared pages each of 4,095 distinct empty attributes, 4,000 of them as
 // a .f3z of about 700 KB (100 MB inflated), 10,000 (as many as the size of a file allows) as one
@@ -80,6 +81,11 @@ void BM_UnknownValuesFr3(benchmark::State& state) {
     Open(state, "BM_UnknownValuesFr3", path, false);
 }
 
+void BM_SpelledValuesFr3(benchmark::State& state) {
+    static const std::string path = Write("spelled.fr3", Filled("<TfrxReport>", "<a b='>'/>", "</TfrxReport>"));
+    Open(state, "BM_SpelledValuesFr3", path, false);
+}
+
 // A source page of tiny texts and a dictionary of as many names of objects that page lacks, each
 // named by a tiny text on the prepared page.
 std::string MissingNames(int count) {
@@ -148,6 +154,7 @@ BENCHMARK(BM_MissingNamesF3z)->Unit(benchmark::kMillisecond)->Iterations(1)->Rep
 BENCHMARK(BM_AttributePagesF3z)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 BENCHMARK(BM_ManyAttributePagesF3z)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 BENCHMARK(BM_OversizedAttributePagesF3z)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+BENCHMARK(BM_SpelledValuesFr3)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 
 }  // namespace
 

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <deque>
 #include <optional>
 #include <set>
 #include <string_view>
@@ -569,6 +570,187 @@ String Utf16HexToUtf8(std::string_view hex) {
     return Utf16ToUtf8(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), true);
 }
 
+// ---- Texts as the file spells them ---------------------------------------------------------------
+// The model holds UTF-8 values; a file spells them in its own way: in UTF-8 or a Windows code page
+// (a file declared UTF-8 may be written in the writer's code page, or hold a few bytes of it among
+// UTF-8), with the characters that must be escaped written by name (&quot;) or by number (&#34;).
+// The writer spells a value as the file spells its others; a value the file spelled otherwise
+// keeps the file's bytes (TReportProps::Spelling).
+
+// How a file's bytes became the UTF-8 text its reader parses, and back: the text was UTF-8 (or
+// UTF-16, which is written back as UTF-8), or the whole in CodePage, or UTF-8 with bytes of
+// CodePage among it (Mixed).
+struct TextForm {
+    enum Kinds { kUtf8, kCodePage, kMixed };
+    Kinds Kind = kUtf8;
+    TReportCodePage CodePage = cp1252;
+    bool Numeric = false;  // characters that must be escaped written as &#34; rather than &quot;
+    // Mixed: where in the whole text each byte of the code page stands (as the character it was
+    // read as), and the byte.
+    std::vector<std::pair<std::size_t, char>> Strays;
+
+    // The form the writer writes the file's texts in.
+    TReportTextForm Written() const {
+        return {Kind == kCodePage ? CodePage : 0, Kind == kMixed ? CodePage : 0, Numeric};
+    }
+
+    // Whether a byte of the code page stands within [begin, end) of the whole text.
+    bool StrayWithin(std::size_t begin, std::size_t end) const {
+        const auto first = std::lower_bound(Strays.begin(), Strays.end(), std::pair{begin, '\0'},
+                                            [](const auto& a, const auto& b) { return a.first < b.first; });
+        return first != Strays.end() && first->first < end;
+    }
+
+    // The file's bytes of a part of the text, which stands at `at` in the whole text.
+    String FileBytes(std::string_view part, std::size_t at) const {
+        String bytes;
+        if (Kind == kCodePage && Utf8ToCodePage(part, CodePage, bytes) == String::npos) return bytes;
+        if (Kind != kMixed) return String(part);
+        std::size_t from = 0;
+        auto stray = std::lower_bound(Strays.begin(), Strays.end(), std::pair{at, '\0'},
+                                      [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (; stray != Strays.end() && stray->first < at + part.size(); ++stray) {
+            const std::size_t in = stray->first - at;
+            bytes.append(part, from, in - from);
+            bytes += stray->second;
+            std::size_t length = 1;
+            Utf8CharAt(part, in, length);
+            from = in + length;
+        }
+        bytes.append(part, from);
+        return bytes;
+    }
+};
+
+// Where the text a reader parses stands in the file's whole text: from Before on; the sections
+// around a prepared report's pages up to Split from Before on, the rest from After on.
+struct Origin {
+    std::size_t Split = String::npos;
+    std::size_t Before = 0;
+    std::size_t After = 0;
+    std::size_t operator()(std::size_t at) const { return at < Split ? Before + at : After + (at - Split); }
+};
+
+// A reference the parser reads at the start of text (&lt; &gt; &amp; &quot; &apos;, &#N; and &#xN;
+// of a character of valid UTF-8): its length (0 for none) and the character it stands for.
+struct Reference {
+    std::size_t Length = 0;
+    char32_t Code = 0;
+};
+
+Reference ReferenceAt(std::string_view text) {
+    static constexpr std::string_view kNamed[] = {"&lt;", "&gt;", "&amp;", "&quot;", "&apos;"};
+    static constexpr char kCharacters[] = "<>&\"'";
+    for (std::size_t n = 0; n < std::size(kNamed); ++n)
+        if (text.substr(0, kNamed[n].size()) == kNamed[n]) return {kNamed[n].size(), static_cast<char32_t>(kCharacters[n])};
+    if (text.size() < 4 || text[1] != '#') return {};
+    const bool hex = text[2] == 'x';
+    std::uint32_t number = 0;
+    std::size_t i = hex ? 3 : 2, digits = 0;
+    for (; i < text.size() && text[i] != ';'; ++i, ++digits) {
+        const int digit = hex ? HexDigit(text[i]) : (text[i] >= '0' && text[i] <= '9' ? text[i] - '0' : -1);
+        if (digit < 0 || digits >= 7) return {};
+        number = number * (hex ? 16 : 10) + static_cast<std::uint32_t>(digit);
+    }
+    if (i >= text.size() || digits == 0 || number == 0 || (number >= 0xD800 && number <= 0xDFFF) || number > 0x10FFFF)
+        return {};
+    return {i + 1, number};
+}
+
+// Spells values as the writer writes them: the characters that must be escaped by name or by number
+// as the file does (control characters always by number), the others as themselves, in UTF-8 or in
+// the file's code page, where a character the code page lacks is written by number.
+class Speller {
+public:
+    explicit Speller(const TReportTextForm& form)
+        : FCodePage(static_cast<TReportCodePage>(form.CodePage)), FInCodePage(form.CodePage != 0),
+          FEscapes(form.NumericReferences ? NumericEscapes() : NamedEscapes()) {}
+
+    // What the writer writes in place of an ASCII character; empty where it writes the character.
+    std::string_view Escape(unsigned char c) const { return FEscapes[c]; }
+    // The same for any character.
+    String Escape(char32_t code) const {
+        if (code < 0x80) return String(FEscapes[code]);
+        if (FInCodePage && CodePageByte(code, FCodePage) < 0) return Number(code);
+        return {};
+    }
+
+    // Appends an element's or attribute's name, which holds nothing to escape.
+    void AppendName(String& out, std::string_view name) const {
+        if (FInCodePage) Append(out, name);
+        else out += name;
+    }
+
+    // Appends the value's spelling; line breaks and tabs stay themselves where literalBreaks.
+    void Append(String& out, std::string_view value, bool literalBreaks = false) const {
+        const Bytes& plainBytes = PlainBytes(FInCodePage, literalBreaks);
+        for (std::size_t i = 0; i < value.size();) {
+            std::size_t plain = i;
+            while (plain < value.size() && plainBytes[static_cast<unsigned char>(value[plain])]) ++plain;
+            out.append(value, i, plain - i);
+            if (plain == value.size()) return;
+            i = plain;
+            const auto c = static_cast<unsigned char>(value[i]);
+            if (c < 0x80) {
+                out += FEscapes[c];
+                ++i;
+                continue;
+            }
+            std::size_t length = 1;
+            const char32_t code = Utf8CharAt(value, i, length);
+            const int byte = CodePageByte(code, FCodePage);
+            if (byte >= 0) out += static_cast<char>(byte);
+            else out += Number(code);
+            i += length;
+        }
+    }
+
+private:
+    using Escapes = std::array<std::string_view, 128>;
+    using Bytes = std::array<bool, 256>;
+
+    // Which bytes stand for themselves: the ASCII characters that need no escape (and line breaks
+    // and tabs where literalBreaks), the others where texts are in UTF-8.
+    static const Bytes& PlainBytes(bool inCodePage, bool literalBreaks) {
+        static const std::array<Bytes, 4> tables = [] {
+            std::array<Bytes, 4> made{};
+            for (int table = 0; table < 4; ++table)
+                for (int c = 0; c < 256; ++c)
+                    made[static_cast<std::size_t>(table)][static_cast<std::size_t>(c)] =
+                        c >= 0x80 ? (table & 1) == 0
+                                  : (c >= 0x20 && !std::strchr("&<>\"", c)) || ((table & 2) && (c == '\n' || c == '\t'));
+            return made;
+        }();
+        return tables[(inCodePage ? 1 : 0) | (literalBreaks ? 2 : 0)];
+    }
+    static String Number(char32_t code) { return "&#" + IntToStr(static_cast<std::int64_t>(code)) + ";"; }
+
+    // Control characters by number, and & < > " as given.
+    static Escapes Made(std::array<std::string_view, 4> specials) {
+        static const std::array<String, 32> numbers = [] {
+            std::array<String, 32> made;
+            for (char32_t c = 0; c < 32; ++c) made[c] = Number(c);
+            return made;
+        }();
+        Escapes escapes{};
+        for (std::size_t c = 0; c < 32; ++c) escapes[c] = numbers[c];
+        escapes['&'] = specials[0], escapes['<'] = specials[1], escapes['>'] = specials[2], escapes['"'] = specials[3];
+        return escapes;
+    }
+    static const Escapes& NamedEscapes() {
+        static const Escapes escapes = Made({"&amp;", "&lt;", "&gt;", "&quot;"});
+        return escapes;
+    }
+    static const Escapes& NumericEscapes() {
+        static const Escapes escapes = Made({"&#38;", "&#60;", "&#62;", "&#34;"});
+        return escapes;
+    }
+
+    TReportCodePage FCodePage;
+    bool FInCodePage;
+    const Escapes& FEscapes;
+};
+
 // ---- Building an object from its attributes ------------------------------------------------------
 
 // Where an object stands when its attributes are applied: the font it inherits and the pictures a
@@ -949,6 +1131,7 @@ struct PreparedFile {
     String Source;  // the file's name, for errors
     String Text;    // UTF-8: the root element's text, or of it the pages' part from Offset on
     std::size_t Offset = 0;
+    std::shared_ptr<const TextForm> Form;  // how the file's bytes became the text
     std::shared_ptr<const TReportDocument> Base;
     Dictionary Names;
     std::shared_ptr<const TReportPictures> Pictures;
@@ -1118,8 +1301,136 @@ void CheckMarkup(std::string_view text, const EmptyAllowed& allowed, const std::
     }
 }
 
+// Whether the file writes the characters that must be escaped by number: as its first reference
+// to one of them does.
+bool RefersByNumber(std::string_view text) {
+    for (const char* p = static_cast<const char*>(std::memchr(text.data(), '&', text.size())); p;) {
+        const std::size_t at = static_cast<std::size_t>(p - text.data());
+        // Most references are of line breaks (&#13;&#10;): two bytes tell them from those sought.
+        if (at + 2 < text.size() && (text[at + 1] != '#' || text[at + 2] != '1')) {
+            const Reference reference = ReferenceAt(text.substr(at));
+            const char32_t code = reference.Code;
+            if (reference.Length && (code == '&' || code == '<' || code == '>' || code == '"')) return text[at + 1] == '#';
+        }
+        p = static_cast<const char*>(std::memchr(p + 1, '&', text.size() - at - 1));
+    }
+    return false;
+}
+
+// The values whose spelling in the file the writer would not give back, each by where the parser
+// leaves it in the text parsed in place (the first byte of the value), with the file's bytes of it.
+// Held in blocks: hostile markup may hold millions, and one array of them would move whole as it grows.
+using SpelledValues = std::deque<std::pair<const char*, String>>;
+
+// Whether the writer, given the value the parser reads from this text of an attribute, writes the
+// text again.
+bool WrittenAsRead(std::string_view value, const Speller& speller) {
+    for (std::size_t i = 0; i < value.size();) {
+        const auto c = static_cast<unsigned char>(value[i]);
+        if (c >= 0x80) {
+            ++i;
+            continue;
+        }
+        if (c != '&') {
+            if (!speller.Escape(c).empty()) return false;
+            ++i;
+            continue;
+        }
+        const Reference reference = ReferenceAt(value.substr(i));
+        if (reference.Length == 0 || speller.Escape(reference.Code) != value.substr(i, reference.Length)) return false;
+        i += reference.Length;
+    }
+    return true;
+}
+
+// The first of the four bytes from p on, or with controls also the first control character; end
+// when there is none.
+template <bool Controls>
+const char* FirstOf(const char* p, const char* end, char a, char b, char c, char d) {
+#if defined(__SSE2__)
+    const __m128i ma = _mm_set1_epi8(a), mb = _mm_set1_epi8(b), mc = _mm_set1_epi8(c), md = _mm_set1_epi8(d);
+    const __m128i lastControl = _mm_set1_epi8(0x1F);
+    for (; end - p >= 16; p += 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, ma), _mm_cmpeq_epi8(block, mb)),
+                                    _mm_or_si128(_mm_cmpeq_epi8(block, mc), _mm_cmpeq_epi8(block, md)));
+        if constexpr (Controls) hits = _mm_or_si128(hits, _mm_cmpeq_epi8(_mm_max_epu8(block, lastControl), lastControl));
+        if (const int mask = _mm_movemask_epi8(hits)) return p + __builtin_ctz(static_cast<unsigned>(mask));
+    }
+#endif
+    while (p < end && *p != a && *p != b && *p != c && *p != d && !(Controls && static_cast<unsigned char>(*p) < 0x20)) ++p;
+    return p;
+}
+
+// Finds in markup the attribute values the writer would spell otherwise than the file: text is
+// what the reader parses, standing at origin in the whole text. The model keeps them besides what
+// the parser counts: they are told to the read budget as they are found.
+SpelledValues FindSpellings(const String& text, const TextForm& form, const Origin& origin, const String& source) {
+    SpelledValues spelled;
+    TReportReadBudget* budget = TReportReadBudget::Active();
+    const Speller speller(form.Written());
+    const char* const data = text.data();
+    const std::size_t size = text.size();
+    for (std::size_t at = 0;;) {
+        const void* open = std::memchr(data + at, '<', size - at);
+        if (!open) return spelled;
+        at = static_cast<std::size_t>(static_cast<const char*>(open) - data);
+        if (at + 1 >= size) return spelled;
+        if (data[at + 1] == '!' || data[at + 1] == '?') {
+            at = SkipOtherMarkup(text, at);
+            continue;
+        }
+        std::size_t p = at + 1;
+        for (;;) {
+            p = static_cast<std::size_t>(FirstOf<false>(data + p, data + size, '"', '\'', '>', '<') - data);
+            if (p >= size || (data[p] != '"' && data[p] != '\'')) break;
+            const std::size_t begin = p + 1;
+            // Most values hold nothing the writer would spell otherwise, which one quick look tells:
+            // no reference, no '<' or '>', no control character.
+            const char* stop = FirstOf<true>(data + begin, data + size, data[p], '&', '<', '>');
+            if (stop == data + size) return spelled;
+            const void* close = *stop == data[p] ? stop : std::memchr(stop, data[p], static_cast<std::size_t>(data + size - stop));
+            if (!close) return spelled;
+            const std::size_t end = static_cast<std::size_t>(static_cast<const char*>(close) - data);
+            const std::string_view value(data + begin, end - begin);
+            const bool stray = form.Kind == TextForm::kMixed && form.StrayWithin(origin(begin), origin(end));
+            if (stray || (close != stop && !WrittenAsRead(value, speller))) {
+                // Between the writer's double quotes a double quote would end the value.
+                if (value.find('"') == std::string_view::npos) {
+                    spelled.emplace_back(data + begin, form.FileBytes(value, origin(begin)));
+                    if (budget) budget->Keep(1, value.size() + spelled.back().second.size(), source);
+                }
+            }
+            p = end + 1;
+        }
+        at = p;
+    }
+}
+
 class Reader;
-String Fr3TextOf(String data, bool& utf8);
+
+// A file's text as UTF-8 (Fr3Text) and how it was made of the file's bytes.
+struct FileText {
+    String Text;
+    std::shared_ptr<TextForm> Form = std::make_shared<TextForm>();
+    bool Utf8 = true;  // sure to be valid UTF-8: only UTF-16 with lone surrogates can give one that is not
+};
+FileText Fr3TextOf(String data);
+String TextOf(String data, TextForm& form, bool& utf8);
+String StraysToUtf8(std::string_view text, TReportCodePage codePage, std::vector<std::pair<std::size_t, char>>* strays);
+
+TReportCodePage StrayCodePage(const TReportDocument& document) {
+    return static_cast<TReportCodePage>(document.TextForm.StrayCodePage);
+}
+
+// Whether text written with bytes of that code page among UTF-8 is read so.
+bool ReadWithStrays(const String& text, TReportCodePage codePage) {
+    if (IsValidUtf8(text)) return true;
+    TextForm form;
+    bool utf8 = false;
+    TextOf(text, form, utf8);
+    return form.Kind == TextForm::kMixed && form.CodePage == codePage;
+}
 
 // A prepared page whose objects are made from its element when they are first asked for.
 class PreparedPage final : public TReportPageBuilder {
@@ -1131,6 +1442,13 @@ public:
     // The text between the page element's tags, as the file has it.
     std::string_view Content() const {
         return std::string_view(FFile->Text).substr(FSlice.ContentBegin - FFile->Offset, FSlice.ContentEnd - FSlice.ContentBegin);
+    }
+    // The same as the file's bytes had it: the text itself, or made into bytes, where the file's
+    // text is not its bytes.
+    std::string_view ContentBytes(String& bytes) const {
+        if (FFile->Form->Kind == TextForm::kUtf8) return Content();
+        bytes = FFile->Form->FileBytes(Content(), FSlice.ContentBegin);
+        return bytes;
     }
 
 private:
@@ -1147,20 +1465,7 @@ private:
 
 // The first quote, '<', '&' or NUL from p on (the parser ends a value at NUL); end when there is
 // none.
-const char* ValueStop(const char* p, const char* end, char quote) {
-#if defined(__SSE2__)
-    const __m128i q = _mm_set1_epi8(quote), lt = _mm_set1_epi8('<'), amp = _mm_set1_epi8('&');
-    const __m128i nul = _mm_setzero_si128();
-    for (; end - p >= 16; p += 16) {
-        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const int hits = _mm_movemask_epi8(_mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, q), _mm_cmpeq_epi8(block, lt)),
-                                                        _mm_or_si128(_mm_cmpeq_epi8(block, amp), _mm_cmpeq_epi8(block, nul))));
-        if (hits) return p + __builtin_ctz(static_cast<unsigned>(hits));
-    }
-#endif
-    while (p < end && *p != quote && *p != '<' && *p != '&' && *p != '\0') ++p;
-    return p;
-}
+const char* ValueStop(const char* p, const char* end, char quote) { return FirstOf<false>(p, end, quote, '<', '&', '\0'); }
 
 // What each byte may be in the markup this pass takes.
 enum : std::uint8_t { kNameStart = 1, kNameChar = 2, kBlank = 4 };
@@ -1207,27 +1512,11 @@ bool SameShort(std::string_view a, std::string_view b) {
 }
 
 // A reference the parser turns into a character of valid UTF-8 (p at '&'); p goes past its ';'.
-bool TakeReference(const char*& p, const char* end) {
-    static constexpr std::string_view kNamed[] = {"&lt;", "&gt;", "&amp;", "&quot;", "&apos;"};
-    const std::string_view rest(p, static_cast<std::size_t>(end - p));
-    for (std::string_view named : kNamed)
-        if (rest.substr(0, named.size()) == named) {
-            p += named.size();
-            return true;
-        }
-    if (rest.size() < 4 || rest[1] != '#') return false;
-    const bool hex = rest[2] == 'x';
-    std::uint32_t code = 0;
-    std::size_t i = hex ? 3 : 2, digits = 0;
-    for (; i < rest.size() && rest[i] != ';'; ++i, ++digits) {
-        const int digit = hex ? HexDigit(rest[i]) : (rest[i] >= '0' && rest[i] <= '9' ? rest[i] - '0' : -1);
-        if (digit < 0 || digits >= 7) return false;
-        code = code * (hex ? 16 : 10) + static_cast<std::uint32_t>(digit);
-    }
-    if (i >= rest.size() || digits == 0 || code == 0 || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF)
-        return false;
-    p += i + 1;
-    return true;
+// Kept out of the quick pass's loop, whose values mostly hold none.
+__attribute__((noinline, cold)) bool TakeReference(const char*& p, const char* end) {
+    const std::size_t length = ReferenceAt(std::string_view(p, static_cast<std::size_t>(end - p))).Length;
+    p += length;
+    return length != 0;
 }
 
 // A coordinate written plainly, well within the limits: -?d{1,6}([.,]d+)?
@@ -1414,12 +1703,13 @@ private:
     }
 
     // A page's own attributes, kept as written: a value the parser would change is not taken, nor
-    // a name given twice, nor more attributes than CheckMarkup lets pass. A page may have thousands:
-    // a name is looked for among the names seen, not among the attributes taken.
+    // one the writer would spell otherwise (FindSpellings), nor a name given twice, nor more
+    // attributes than CheckMarkup lets pass. A page may have thousands: a name is looked for among
+    // the names seen, not among the attributes taken.
     bool PageAttributes(const char*& p, const char* end, TReportProps& props, bool& closed) {
         FPageNames.clear();
         return Attributes(p, end, closed, [&](std::string_view name, std::string_view value, bool references) {
-            if (references || value.find_first_of("\t\r\n") != std::string_view::npos ||
+            if (references || value.find_first_of("\t\r\n>\"") != std::string_view::npos ||
                 static_cast<std::int64_t>(props.size()) >= kMaxAttributes || !FPageNames.insert(name).second)
                 return false;
             props.emplace_back(name, value);
@@ -1452,15 +1742,17 @@ public:
     Reader(const String& source, int parentDepth) : FSource(source), FParentDepth(parentDepth) {}
     // A reader that builds the pages of a prepared report read before.
     explicit Reader(const PreparedFile& file)
-        : FSource(file.Source), FParentDepth(0), FNames(&file.Names), FPictures(file.Pictures.get()) {}
+        : FSource(file.Source), FParentDepth(0), FForm(file.Form), FNames(&file.Names), FPictures(file.Pictures.get()) {}
 
     TReportDocument Read(String data, TReportFileKind kind) {
-        bool utf8 = false;
-        FText = Fr3TextOf(std::move(data), utf8);
+        FileText file = Fr3TextOf(std::move(data));
+        FText = std::move(file.Text);
+        FForm = std::move(file.Form);
         if (IsBlank(FText)) Fail("файл пуст");
         SplitTail();
-        if (kind == fkPrepared && utf8 && fr3ReadInParts) {
+        if (kind == fkPrepared && file.Utf8 && fr3ReadInParts) {
             Reader inParts(FSource, FParentDepth);
+            inParts.FForm = FForm;
             if (inParts.ReadPreparedInParts(FText)) {
                 inParts.FTail = std::move(FTail);
                 return inParts.Finish();
@@ -1482,9 +1774,10 @@ public:
         return Finish();
     }
 
-    // Builds a page of the file from its element's text.
-    void BuildPage(TReportPage& page, std::string_view element) {
+    // Builds a page of the file from its element's text, which stands at `at` in the file's text.
+    void BuildPage(TReportPage& page, std::string_view element, std::size_t at) {
         FText.assign(element);
+        FOrigin = Origin{String::npos, at, 0};
         ParseXml();
         PreparedChildren(FXml.document_element(), page, nullptr, &page.Font, 1);
     }
@@ -1513,6 +1806,7 @@ private:
 
     TReportDocument Finish() {
         FDocument.Tail = FTail;
+        FDocument.TextForm = FForm->Written();
         FDocument.ObjectsInFile = FObjects;
         return std::move(FDocument);
     }
@@ -1559,7 +1853,7 @@ private:
         if (after != String::npos && FText[after] == '<')
             Fail("второй корневой элемент после </" + ReportQuotedName(root) + ">");
         if (!IsBlank(std::string_view(FText).substr(close + 1))) {
-            FTail = FText.substr(close + 1);
+            FTail = FForm->FileBytes(std::string_view(FText).substr(close + 1), close + 1);
             FText.resize(close + 1);
         }
     }
@@ -1581,6 +1875,7 @@ private:
     }
 
     void ParseXml() {
+        FSpelled = FindSpellings(FText, *FForm, FOrigin, FSource);
         pugi::xml_parse_result result = FXml.load_buffer_inplace(FText.data(), FText.size(), pugi::parse_default,
                                                                  pugi::encoding_utf8);
         if (result.status == pugi::status_out_of_memory) {
@@ -1642,12 +1937,28 @@ private:
         budget->CheckModel(elements, attributes, FText.size(), FSource);
     }
 
-    static TReportProps Attributes(const pugi::xml_node& node) {
+    // The element's attributes, with the file's spelling of those the writer would spell otherwise.
+    TReportProps Attributes(const pugi::xml_node& node) const {
         TReportProps props;
         const auto attributes = node.attributes();
         props.reserve(static_cast<std::size_t>(std::distance(attributes.begin(), attributes.end())));
         for (const pugi::xml_attribute& a : attributes) props.emplace_back(a.name(), a.value());
+        if (!FSpelled.empty()) KeepSpellings(node, props);
         return props;
+    }
+
+    void KeepSpellings(const pugi::xml_node& node, TReportProps& props) const {
+        std::vector<TReportSpelling> spellings;
+        for (const pugi::xml_attribute& a : node.attributes())
+            if (const String* bytes = SpellingAt(a.value())) spellings.push_back({a.name(), a.value(), *bytes});
+        if (!spellings.empty()) props.KeepSpellings(std::move(spellings));
+    }
+
+    // The file's bytes of the value the parser left there, where the writer would spell it otherwise.
+    const String* SpellingAt(const char* value) const {
+        const auto found = std::lower_bound(FSpelled.begin(), FSpelled.end(), value,
+                                            [](const auto& spelled, const char* at) { return std::less<const char*>()(spelled.first, at); });
+        return found != FSpelled.end() && found->first == value ? &found->second : nullptr;
     }
 
     TReportNode Node(const pugi::xml_node& node, int before, int depth) const {
@@ -1897,6 +2208,7 @@ private:
         FText.reserve(text.size() - (close - openEnd - 1));
         FText.assign(text, 0, openEnd + 1);
         FText.append(text, close);
+        FOrigin = Origin{openEnd + 1, 0, close};
         try {
             ParseXml();
             const pugi::xml_node root = FXml.document_element();
@@ -1905,6 +2217,7 @@ private:
                 root.child("previewpages").offset_debug() != static_cast<std::ptrdiff_t>(open + 1))
                 return false;
             FFile = std::make_shared<PreparedFile>();
+            FFile->Form = FForm;
             FWholeText = &text;
             FPagesBegin = openEnd + 1;
             FPagesEnd = close;
@@ -2055,10 +2368,13 @@ private:
         QuickPageReader quick(text, FFile->Names, [this](const TReportObject& source) { return IsSound(source); });
         QuickPage read;
         Reader pageReader(FSource, FParentDepth);
+        pageReader.FForm = FForm;
         std::size_t at = SkipBlanks(text, FPagesBegin);
         while (at < FPagesEnd) {
             Slice slice;
-            if (quick.Read(at, read)) {
+            // The quick pass keeps a page's attributes as the text has them: a byte of a code page
+            // among them is left to the parser, which keeps the file's bytes of it.
+            if (quick.Read(at, read) && !FForm->StrayWithin(read.Place.Begin, read.Place.ContentBegin)) {
                 slice = read.Place;
                 KeepInBudget(read.Props);
                 TReportPage& page = StartPreparedPage(read.Name, std::move(read.Props), *base, [this](const String& what) { Fail(what); });
@@ -2070,7 +2386,10 @@ private:
                 CheckMarkup(text.substr(slice.Begin, slice.End - slice.Begin), NamedInDictionary(), Refusal(),
                             FEmptyElements);
                 pageReader.FText.assign(text, slice.Begin, slice.End - slice.Begin);
+                pageReader.FOrigin = Origin{String::npos, slice.Begin, 0};
                 pageReader.ParseXml();
+                // The page's attributes are read here, where its spellings are looked up.
+                FSpelled.swap(pageReader.FSpelled);
                 CheckedPage(pageReader.FXml.document_element(), slice, *base);
             }
             at = SkipBlanks(text, slice.End);
@@ -2239,6 +2558,9 @@ private:
     bool FParentMissing = false;  // an inherited template whose parent was not found
     String FText;
     String FTail;
+    std::shared_ptr<const TextForm> FForm;  // how the file's bytes became its text
+    Origin FOrigin;                          // where FText stands in that text
+    SpelledValues FSpelled;                  // of the markup parsed last
     pugi::xml_document FXml;
     TReportDocument FDocument;
     std::int64_t FObjects = 0;
@@ -2261,7 +2583,7 @@ private:
 void PreparedPage::Build(TReportPage& page) const {
     const std::string_view element =
         std::string_view(FFile->Text).substr(FSlice.Begin - FFile->Offset, FSlice.End - FSlice.Begin);
-    Reader(*FFile).BuildPage(page, element);
+    Reader(*FFile).BuildPage(page, element, FSlice.Begin);
 }
 
 // ---- Writing -------------------------------------------------------------------------------------
@@ -2303,9 +2625,15 @@ char DecimalSeparatorOf(const TReportDocument& document) {
     return separator ? separator : '.';
 }
 
-// Writes the XML text directly: an element per line, indented by two blanks per level.
+// Writes the XML text directly: an element per line, indented by two blanks per level, each text
+// spelled as the document's file spells its texts. strayBytes tells whether a value's spelling that
+// holds bytes of a code page among UTF-8 is written.
 class XmlOut {
 public:
+    XmlOut(const TReportTextForm& form, bool strayBytes)
+        : FSpeller(form), FStrayBytes(strayBytes) {}
+    // The generator declares UTF-8 whatever its texts are in, and reads its files back so: a file
+    // in a code page keeps that declaration, as other programs that read it expect.
     void Declaration() { FOut += "<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"no\"?>"; }
     void Start(std::string_view name) {
         CloseTag();
@@ -2313,7 +2641,7 @@ public:
         FOut += '\n';
         FOut.append(static_cast<std::size_t>(FNames.size()) * 2, ' ');
         FOut += '<';
-        FOut += name;
+        FSpeller.AppendName(FOut, name);
         FNames.emplace_back(name);
         FOpenTag = true;
     }
@@ -2322,36 +2650,33 @@ public:
             FOut += "/>";
         } else if (FAfterText) {
             // Blanks before the closing tag would become part of the text.
-            FOut += "</";
-            FOut += FNames.back();
-            FOut += '>';
+            EndTag();
         } else {
             FOut += '\n';
             FOut.append((FNames.size() - 1) * 2, ' ');
-            FOut += "</";
-            FOut += FNames.back();
-            FOut += '>';
+            EndTag();
         }
         FNames.pop_back();
         FOpenTag = false;
         FAfterText = false;
     }
-    void Attribute(std::string_view name, std::string_view value) {
+    // An attribute; spelled, when given, is the file's bytes of its value.
+    void Attribute(std::string_view name, std::string_view value, const String* spelled = nullptr) {
         FOut += ' ';
-        FOut += name;
+        FSpeller.AppendName(FOut, name);
         FOut += "=\"";
-        Escaped(value);
+        if (spelled && (FStrayBytes || IsValidUtf8(*spelled))) FOut += *spelled;
+        else FSpeller.Append(FOut, value);
         FOut += '"';
     }
     // Line breaks and tabs stay themselves in text, unless the text is nothing else: a parser
     // drops such text, so it travels as character references.
     void Text(std::string_view text) {
         CloseTag();
-        Escaped(text, !IsBlank(text));
+        FSpeller.Append(FOut, text, !IsBlank(text));
         FAfterText = true;
     }
-    void Raw(std::string_view text) { FOut += text; }
-    // The content of the element started last, as a file had it.
+    // The content of the element started last, as a file's bytes had it.
     void Content(std::string_view markup) {
         CloseTag();
         FOut += markup;
@@ -2363,38 +2688,31 @@ public:
     }
 
 private:
-    void Escaped(std::string_view value, bool literalBreaks = false) {
-        for (char c : value) switch (c) {
-            case '&': FOut += "&amp;"; break;
-            case '<': FOut += "&lt;"; break;
-            case '>': FOut += "&gt;"; break;
-            case '"': FOut += "&quot;"; break;
-            default:
-                if (static_cast<unsigned char>(c) < 0x20 && !(literalBreaks && (c == '\n' || c == '\t'))) {
-                    FOut += "&#";
-                    FOut += IntToStr(static_cast<unsigned char>(c));
-                    FOut += ';';
-                } else {
-                    FOut += c;
-                }
-            }
+    void EndTag() {
+        FOut += "</";
+        FSpeller.AppendName(FOut, FNames.back());
+        FOut += '>';
     }
     void CloseTag() {
         if (FOpenTag) FOut += '>';
         FOpenTag = false;
     }
+    Speller FSpeller;
+    bool FStrayBytes;
     String FOut;
     std::vector<String> FNames;
     bool FOpenTag = false;
     bool FAfterText = false;
 };
 
+// Writes a document; strayBytes tells whether the bytes of a code page a file held among its UTF-8
+// texts are written as it had them, or in UTF-8.
 class Writer {
 public:
-    Writer() = default;
+    Writer(const TReportDocument& document, bool strayBytes)
+        : FXml(document.TextForm, strayBytes), FDocument(&document), FStrayBytes(strayBytes) {}
 
     String Document(const TReportDocument& document, TReportFileKind kind) {
-        FDocument = &document;
         FKind = kind;
         FDecimalSeparator = DecimalSeparatorOf(document);
         FXml.Declaration();
@@ -2403,7 +2721,7 @@ public:
         String out = FXml.Finish();
         if (!document.Tail.empty()) {
             out.pop_back();
-            out += document.Tail;
+            out += FStrayBytes ? document.Tail : StraysToUtf8(document.Tail, StrayCodePage(document), nullptr);
         }
         return out;
     }
@@ -2424,14 +2742,14 @@ private:
             return;
         }
         FXml.Start(node.Name);
-        for (const auto& [name, value] : node.Props) FXml.Attribute(name, value);
+        Props(node.Props);
         for (const TReportNode& child : node.Children) Node(child);
         if (!node.Text.empty()) FXml.Text(node.Text);
         FXml.End();
     }
 
     void Props(const TReportProps& props) {
-        for (const auto& [name, value] : props) FXml.Attribute(name, value);
+        for (const auto& [name, value] : props) FXml.Attribute(name, value, props.Spelling(name, value));
     }
 
     // A property's value as the file writes it.
@@ -2486,7 +2804,8 @@ private:
         // A prepared page nobody looked at is written as its file had it.
         const auto* unbuilt = dynamic_cast<const PreparedPage*>(page.Builder());
         if (unbuilt && FKind == fkPrepared && page.Nodes.empty()) {
-            if (!unbuilt->Content().empty()) FXml.Content(unbuilt->Content());
+            String bytes;
+            if (!unbuilt->Content().empty()) FXml.Content(FStrayBytes ? unbuilt->ContentBytes(bytes) : unbuilt->Content());
         } else {
             Objects(page.Objects(), page.Nodes, &page.Font);
         }
@@ -2751,6 +3070,7 @@ private:
 
     XmlOut FXml;
     const TReportDocument* FDocument = nullptr;
+    bool FStrayBytes;
     TReportFileKind FKind = fkTemplate;
     char FDecimalSeparator = '.';
     bool FCurrentDerived = false;
@@ -2768,9 +3088,54 @@ private:
 
 namespace {
 
-// Fr3Text; utf8 tells whether the text is sure to be valid UTF-8 (only UTF-16 with lone
-// surrogates can give one that is not).
-String Fr3TextOf(String data, bool& utf8) {
+// The length of the valid UTF-8 sequence of more than one byte that starts at i; 0 for none.
+std::size_t Utf8SequenceAt(std::string_view text, std::size_t i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    const std::size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 ? 2 : 1;
+    return length > 1 && i + length <= text.size() && IsValidUtf8(text.substr(i, length)) ? length : 0;
+}
+
+// UTF-8 text with bytes of the code page among it, as UTF-8; strays, when given, gets where each
+// byte of the code page stands in the text made, and the byte.
+String StraysToUtf8(std::string_view text, TReportCodePage codePage, std::vector<std::pair<std::size_t, char>>* strays) {
+    String out;
+    out.reserve(text.size() + text.size() / 8);
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t length = static_cast<unsigned char>(text[i]) < 0x80 ? 1 : Utf8SequenceAt(text, i);
+        if (length) {
+            out.append(text, i, length);
+            i += length;
+            continue;
+        }
+        if (strays) strays->emplace_back(out.size(), text[i]);
+        out += CodePageToUtf8(text.substr(i, 1), codePage);
+        ++i;
+    }
+    return out;
+}
+
+// The Windows code page the XML declaration names as the file's encoding; 0 for none.
+int DeclaredCodePage(std::string_view text) {
+    const std::size_t start = text.find_first_not_of(" \t\r\n");
+    if (start == std::string_view::npos || text.compare(start, 5, "<?xml") != 0) return 0;
+    const std::string_view declaration = text.substr(start, text.find("?>", start) - start);
+    const std::size_t encoding = declaration.find("encoding");
+    if (encoding == std::string_view::npos) return 0;
+    const std::string_view value = declaration.substr(encoding);
+    for (TReportCodePage page : {cp1250, cp1251, cp1252})
+        if (value.find(IntToStr(page)) != std::string_view::npos) return page;
+    return 0;
+}
+
+// The text of Fr3Text and how it was made of the file's bytes.
+FileText Fr3TextOf(String data) {
+    FileText file;
+    file.Text = TextOf(std::move(data), *file.Form, file.Utf8);
+    file.Form->Numeric = RefersByNumber(file.Text);
+    return file;
+}
+
+String TextOf(String data, TextForm& form, bool& utf8) {
     utf8 = true;
     std::string_view text(data);
     // A UTF-8 byte-order mark promises UTF-8; what breaks the promise is read as below all the same.
@@ -2781,6 +3146,14 @@ String Fr3TextOf(String data, bool& utf8) {
         utf8 = IsValidUtf8(converted);
         return converted;
     }
+    // A declaration that names a code page is taken at its word: the writer writes a file in its
+    // code page whole, and says so.
+    const int declared = DeclaredCodePage(text);
+    if (declared) {
+        form.Kind = TextForm::kCodePage;
+        form.CodePage = static_cast<TReportCodePage>(declared);
+        return CodePageToUtf8(text, form.CodePage);
+    }
     if (IsValidUtf8(text)) {
         if (bom) data.erase(0, 3);
         return data;
@@ -2790,13 +3163,11 @@ String Fr3TextOf(String data, bool& utf8) {
     std::vector<bool> inUtf8(text.size(), false);
     std::size_t valid = 0, stray = 0;
     for (std::size_t i = 0; i < text.size();) {
-        auto c = static_cast<unsigned char>(text[i]);
-        if (c < 0x80) {
+        if (static_cast<unsigned char>(text[i]) < 0x80) {
             ++i;
             continue;
         }
-        std::size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 ? 2 : 1;
-        if (length > 1 && i + length <= text.size() && IsValidUtf8(text.substr(i, length))) {
+        if (const std::size_t length = Utf8SequenceAt(text, i)) {
             for (std::size_t k = 0; k < length; ++k) inUtf8[i + k] = true;
             valid += length;
             i += length;
@@ -2807,20 +3178,14 @@ String Fr3TextOf(String data, bool& utf8) {
     }
     String strays;
     for (std::size_t i = 0; i < text.size(); ++i) strays += inUtf8[i] ? ' ' : text[i];
-    // The declaration may name the code page; a declared UTF-8 that is not is the writer's code page.
-    std::size_t end = text.find("?>");
-    std::string_view declaration = end == std::string_view::npos ? std::string_view() : text.substr(0, end);
-    TReportCodePage codePage = GuessCodePage(valid >= stray ? std::string_view(strays) : text);
-    for (auto [name, page] : {std::pair{"1250", cp1250}, std::pair{"1251", cp1251}, std::pair{"1252", cp1252}})
-        if (declaration.find(name) != std::string_view::npos) codePage = page;
-    if (valid < stray) return CodePageToUtf8(text, codePage);
-    String out;
-    out.reserve(text.size() + stray);
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (inUtf8[i] || static_cast<unsigned char>(text[i]) < 0x80) out += text[i];
-        else out += CodePageToUtf8(text.substr(i, 1), codePage);
+    // A declared UTF-8 that is not is the writer's code page.
+    form.CodePage = GuessCodePage(valid >= stray ? std::string_view(strays) : text);
+    if (valid < stray) {
+        form.Kind = TextForm::kCodePage;
+        return CodePageToUtf8(text, form.CodePage);
     }
-    return out;
+    form.Kind = TextForm::kMixed;
+    return StraysToUtf8(text, form.CodePage, &form.Strays);
 }
 
 // The parser's blocks come out of the active read budget, so that markup that costs far more
@@ -2840,13 +3205,20 @@ void ParserFree(void* block) { std::free(block); }
 bool fr3ReadInParts = true;
 
 String Fr3Text(String data) {
+    TextForm form;
     bool utf8 = false;
-    return Fr3TextOf(std::move(data), utf8);
+    return TextOf(std::move(data), form, utf8);
 }
 
 String SaveFr3(const TReportDocument& document, TReportFileKind kind, const String& target) {
     CheckReportDocument(document, target, true);
-    return Writer().Document(document, kind);
+    String saved = Writer(document, true).Document(document, kind);
+    // Bytes of a code page among UTF-8 are read as such where UTF-8 is most of what is not ASCII,
+    // and in the code page guessed from them: what the file lost (comments) or the user deleted may
+    // leave it otherwise, and then they are written in UTF-8.
+    if (document.TextForm.StrayCodePage && !ReadWithStrays(saved, StrayCodePage(document)))
+        saved = Writer(document, false).Document(document, kind);
+    return saved;
 }
 
 TReportDocument LoadFr3(String data, TReportFileKind kind, const String& source) {

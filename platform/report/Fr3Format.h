@@ -25,15 +25,20 @@
 // by name or number; colours as signed 32-bit numbers (system colours $FF0000xx); sets as numbers;
 // texts with &#13;&#10; line breaks (Memo.Text in 3.x, Text later); pictures in Picture.PropData as
 // hex of the framework's property stream: "Data", binary, the graphic's class name and its bytes.
-// A file declared UTF-8 but written in a Windows code page is read in that code page. Text after
-// the root element (designer settings some versions append) is kept.
+// Texts in UTF-8 or in a Windows code page: a file declared UTF-8 may be written in its writer's
+// code page, or hold a few names of the system (a printer's) in it among UTF-8 texts; characters
+// that must be escaped by name (&quot;) or by number (&#34;, as older versions write them). Text
+// after the root element (designer settings some versions append) is kept.
 //
 // Nothing is dropped: every attribute, every element the model does not interpret and every
-// section is kept (ReportModel.h) and written back as it was; a value is rewritten only when its
-// field changed, a number with the decimal separator of the file's other numbers (a point in a
-// document made here) and at most 8 decimals. The writer of a prepared report writes all the
-// sections above. A file that cannot be read raises EReportError with the file name and what is
-// wrong.
+// section is kept (ReportModel.h) and written back as it was, each value in the bytes the file had
+// for it; a value is rewritten only when its field changed, a number with the decimal separator
+// of the file's other numbers (a point in a document made here) and at most 8 decimals, a text as
+// the file writes its others: in its code page (a character the code page lacks by number, and
+// the code page named in the XML declaration) or in UTF-8, the characters that must be escaped by
+// name or by number as the file escapes them (by name in a document made here). The writer of a
+// prepared report writes all the sections above. A file that cannot be read raises EReportError
+// with the file name and what is wrong.
 #pragma once
 
 #include "report/ReportFiles.h"
@@ -46,6 +51,7 @@ extern bool fr3ReadInParts;
 String SaveFr3(const TReportDocument& document, TReportFileKind kind, const String& target);
 // source names the file: errors name it, and an inherited template's parent is looked up beside it.
 TReportDocument LoadFr3(String data, TReportFileKind kind, const String& source);
-// The file's bytes as UTF-8: a byte-order mark dropped, UTF-16 converted, a declared or guessed
-// Windows code page converted; in a file mostly in UTF-8, only the bytes that are not.
+// The file's bytes as UTF-8: a byte-order mark dropped, UTF-16 converted, the Windows code page the
+// XML declaration names converted, else, where the bytes are not UTF-8, the code page guessed; in
+// a file mostly in UTF-8, only the bytes that are not.
 String Fr3Text(String data);

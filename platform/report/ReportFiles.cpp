@@ -410,8 +410,10 @@ const char16_t* CodePageTable(TReportCodePage codePage) {
     return codePage == cp1250 ? kCp1250 : codePage == cp1251 ? kCp1251 : kCp1252;
 }
 
-// The byte of a character above ASCII in the code page; -1 when the code page has none.
+}  // namespace
+
 int CodePageByte(char32_t code, TReportCodePage codePage) {
+    if (code < 0x80) return static_cast<int>(code);
     using Index = std::unordered_map<char32_t, std::uint8_t>;
     static const auto indexOf = [](TReportCodePage page) {
         Index index;
@@ -425,15 +427,13 @@ int CodePageByte(char32_t code, TReportCodePage codePage) {
     return found == index.end() ? -1 : found->second;
 }
 
-}  // namespace
-
 std::size_t Utf8ToCodePage(std::string_view text, TReportCodePage codePage, String& out) {
     out.clear();
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size();) {
         std::size_t length;
         const char32_t code = Utf8CharAt(text, i, length);
-        const int byte = code < 0x80 ? static_cast<int>(code) : CodePageByte(code, codePage);
+        const int byte = CodePageByte(code, codePage);
         if (byte < 0) return i;
         out += static_cast<char>(byte);
         i += length;

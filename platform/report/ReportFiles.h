@@ -102,6 +102,8 @@ String ReportQuotedName(std::string_view name, std::size_t chars = kReportQuoted
 enum TReportCodePage { cp1250 = 1250, cp1251 = 1251, cp1252 = 1252 };
 // Text in the code page as UTF-8.
 String CodePageToUtf8(std::string_view text, TReportCodePage codePage);
+// The byte of the character in the code page (an ASCII character's own); -1 when it has none.
+int CodePageByte(char32_t code, TReportCodePage codePage);
 // UTF-8 text in the code page, into out. Answers String::npos, or the byte offset of the first
 // character the code page lacks (or of a byte that is not UTF-8).
 std::size_t Utf8ToCodePage(std::string_view text, TReportCodePage codePage, String& out);

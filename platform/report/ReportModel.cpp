@@ -55,6 +55,17 @@ const String* FindProp(const TReportProps& props, std::string_view name) {
     return nullptr;
 }
 
+const String* TReportProps::Spelled(std::string_view name, std::string_view value) const {
+    for (const TReportSpelling& spelling : *FSpellings)
+        if (spelling.Name == name) return spelling.Value == value ? &spelling.Bytes : nullptr;
+    return nullptr;
+}
+
+void TReportProps::KeepSpellings(std::vector<TReportSpelling> spellings) {
+    if (spellings.empty()) FSpellings.reset();
+    else FSpellings = std::make_shared<const std::vector<TReportSpelling>>(std::move(spellings));
+}
+
 void SetProp(TReportProps& props, std::string_view name, const String& value) {
     for (auto& [key, old] : props)
         if (key == name) {
@@ -434,6 +445,7 @@ void TReportDocument::Clear() {
     RootProps.clear();
     Nodes.clear();
     Tail.clear();
+    TextForm = {};
     Pictures.reset();
     Base.reset();
     ObjectsInFile = -1;

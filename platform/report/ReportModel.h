@@ -11,7 +11,9 @@
 //   Props      every attribute exactly as the file wrote it (name and text, in file order); the
 //              typed fields are what the loader made of them. A writer writes Props back and
 //              replaces only the values whose typed field the user changed. A binary format keeps
-//              its undecoded bytes here the same way (a name of its own choosing, raw bytes).
+//              its undecoded bytes here the same way (a name of its own choosing, raw bytes). A
+//              text format's loader keeps beside a value the bytes the file spelled it with, where
+//              its writer would spell it otherwise (TReportProps::Spelling).
 //   Nodes      child elements that are not report objects (formats, highlights, data bands'
 //              settings ...), each with its position among the object children (Before).
 //   ClassName  the generator's class (TfrxSysMemoView, TfrxMasterData, TfrDBTextView ...); a
@@ -137,12 +139,44 @@ constexpr int kReportMaxFontHeight = 2000;      // pixels, either sign
 
 // ---- Kept data -----------------------------------------------------------------------------------
 
-// Attributes as a file wrote them: name and text, in file order.
-using TReportProps = std::vector<std::pair<String, String>>;
+// The bytes a file spelled an attribute's value with, and the value they were read as.
+struct TReportSpelling {
+    String Name;
+    String Value;
+    String Bytes;
+};
+
+// Attributes as a file wrote them: name and text, in file order. Where the file spelled a value
+// otherwise than its writer spells it (another form of character reference, a byte of a code page
+// among UTF-8 text), the loader keeps the file's bytes of it beside: the writer writes them back
+// for as long as the attribute holds the value read. Copies share the spellings, which are not
+// compared; a copy as the plain vector drops them.
+class TReportProps : public std::vector<std::pair<String, String>> {
+public:
+    using vector::vector;
+    // The file's bytes of the value of the attribute of that name, while it is the value they
+    // were read as; null when the file spelled it as its writer does or it changed since.
+    const String* Spelling(std::string_view name, std::string_view value) const {
+        return FSpellings ? Spelled(name, value) : nullptr;
+    }
+    void KeepSpellings(std::vector<TReportSpelling> spellings);
+
+private:
+    const String* Spelled(std::string_view name, std::string_view value) const;
+    std::shared_ptr<const std::vector<TReportSpelling>> FSpellings;
+};
 // The value of the first attribute of that name; null when absent.
 const String* FindProp(const TReportProps& props, std::string_view name);
 // Replaces the value of the first attribute of that name, or appends the attribute.
 void SetProp(TReportProps& props, std::string_view name, const String& value);
+
+// How a file wrote its texts, which its writer writes changed and new ones alike; a document made
+// here has the defaults.
+struct TReportTextForm {
+    int CodePage = 0;       // the Windows code page the texts are in; 0 for UTF-8
+    int StrayCodePage = 0;  // that of bytes among UTF-8 texts (a printer's name in 1252 ...); 0 for none
+    bool NumericReferences = false;  // characters that must be escaped written as &#34;, not &quot;
+};
 
 // An element kept as read: its name, attributes, text and children. Before is its position among
 // the report objects (or pages) of its parent: the number of them written before it.
@@ -523,7 +557,8 @@ public:
     String RootName;        // the root element ("" for the format's usual one)
     TReportProps RootProps; // the report's own attributes
     std::vector<TReportNode> Nodes;  // sections beside the pages; Before counts pages
-    String Tail;            // text after the root element, kept as it was
+    String Tail;            // text after the root element, as the file's bytes had it (UTF-16 as UTF-8)
+    TReportTextForm TextForm;  // how the file wrote its texts
     // Pictures a prepared report keeps once for all pages (its picture cache); null for none. Shared
     // with the pages not built yet, which take their pictures from it.
     std::shared_ptr<const TReportPictures> Pictures;

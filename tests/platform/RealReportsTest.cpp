@@ -300,3 +300,105 @@ TEST(RealReports, VerticalBandsLieUnderTheOthersAndNoCaptionMeetsAnother) {
     const TRect column = TReportRenderer::ObjectRect(page, *document.FindObject("Header1"), 0, 0, 1);
     EXPECT_EQ(PixelAt(&bitmap, column.right - 1, data.bottom - 5), PixelAt(&bitmap, column.right + 5, data.bottom - 5));
 }
+
+namespace {
+
+// Each attribute of a file's start tags as its bytes stand there (element, name and the bytes
+// between the quotes), in file order, then the bytes after the root element unless they are blanks.
+std::vector<String> AttributeBytes(const String& file) {
+    std::vector<String> out;
+    std::size_t at = file.find('<', file.find("?>"));
+    std::size_t rootEnd = String::npos;
+    int depth = 0;
+    while (at != String::npos && rootEnd == String::npos) {
+        const std::size_t end = file.find('>', at);
+        if (end == String::npos) break;
+        if (file[at + 1] == '/') {
+            if (--depth == 0) rootEnd = end + 1;
+        } else if (file[at + 1] != '!' && file[at + 1] != '?') {
+            std::size_t p = file.find_first_of(" \t\r\n/>", at);
+            const String element = file.substr(at + 1, p - at - 1);
+            for (;;) {
+                const std::size_t equals = file.find('=', p);
+                const std::size_t close = file.find('>', p);
+                if (equals == String::npos || equals > close) break;
+                const std::size_t nameStart = file.find_last_of(" \t\r\n", equals) + 1;
+                const char quote = file[equals + 1];
+                const std::size_t valueEnd = file.find(quote, equals + 2);
+                out.push_back(element + " " + file.substr(nameStart, equals - nameStart) + "=" +
+                              file.substr(equals + 2, valueEnd - equals - 2));
+                p = valueEnd + 1;
+            }
+            const std::size_t close = file.find('>', p);
+            if (file[close - 1] != '/') ++depth;
+            else if (depth == 0) rootEnd = close + 1;
+            at = close;
+        }
+        at = file.find('<', at + 1);
+    }
+    const String after = rootEnd == String::npos ? String() : file.substr(rootEnd);
+    out.push_back("after the root: " + (Trim(after).empty() ? String() : after));
+    return out;
+}
+
+}  // namespace
+
+// Saved again unchanged, a real file keeps the bytes of every value: texts in the code page they
+// were written in (whole files in 1251 or 1252, or one printer's name in 1252 among UTF-8 texts),
+// character references as the file wrote them (&#34;, &#60;, &#13;&#10;).
+TEST(RealReports, EveryValueOfAFileSavedAgainUnchangedKeepsItsBytes) {
+    for (const RealFile& f : kFiles) {
+        // Written with more elements: an inherited template whose parent is found gets the parent's
+        // pages before its own sections, a fragment of a prepared report the sections it lacks.
+        if (String(f.Name) == "fr3/pt_Grafico.fr3" || String(f.Name) == "fp3/en_vkb_report_test_b2_merging.fp3") continue;
+        SCOPED_TRACE(f.Name);
+        const String original = ReadReportFile(kReal + f.Name);
+        const TReportFileKind kind = String(f.Name).substr(0, 3) == "fr3" ? fkTemplate : fkPrepared;
+        const String saved = SaveFr3(LoadFr3(original, kind, kReal + f.Name), kind, f.Name);
+        const std::vector<String> before = AttributeBytes(original), after = AttributeBytes(saved);
+        EXPECT_EQ(after.size(), before.size());
+        for (std::size_t i = 0; i < std::min(before.size(), after.size()); ++i)
+            if (after[i] != before[i]) {
+                ADD_FAILURE() << "first value written otherwise:\n" << before[i].substr(0, 300) << "\n" << after[i].substr(0, 300);
+                break;
+            }
+    }
+}
+
+// A text changed in a real file is written as the file writes its other texts: in its code page
+// (a character the code page lacks by number) or in UTF-8 among the one printer's name in 1252,
+// the characters that must be escaped by number as the file escapes them. Nothing else changes,
+// and the file reads back with the changed text.
+TEST(RealReports, AChangedTextIsWrittenAsTheFilesOtherTexts) {
+    struct Case {
+        const char* File;
+        const char* Memo;
+        String Text;
+        String Written;  // the element and attribute, and the bytes of the text
+    };
+    const Case cases[] = {
+        {"fr3/ua_ShtatReportITR2.fr3", "Memo11", "Посада \"ГОЛОВА\" <і> & ł",
+         "TfrxMemoView Memo.Text=\xCF\xEE\xF1\xE0\xE4\xE0 &#34;\xC3\xCE\xCB\xCE\xC2\xC0&#34; &#60;\xB3&#62; &#38; &#322;"},
+        {"fr3/br_CATALOGO.fr3", "Memo2", "Relatório “ação” Ж",
+         "TfrxMemoView Text=Relat\xF3rio \x93" "a\xE7\xE3o\x94 &#1046;"},
+        {"fr3/br_RECIBO_PAG_C_ATIVOS.fr3", "Memo2", "RECIBO \"ação\" Ж", "TfrxMemoView Text=RECIBO &#34;ação&#34; Ж"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.File);
+        const String original = ReadReportFile(kReal + c.File);
+        TReportDocument document = LoadFr3(original, fkTemplate, c.File);
+        auto* memo = static_cast<TReportText*>(document.FindObject(c.Memo));
+        ASSERT_NE(memo, nullptr);
+        memo->Text = c.Text;
+        const String saved = SaveFr3(document, fkTemplate, c.File);
+        // Declared as the generator declares every file, whatever the code page of its texts.
+        EXPECT_EQ(saved.rfind("<?xml version=\"1.0\" encoding=\"utf-8\"", 0), 0u) << saved.substr(0, 80);
+        const std::vector<String> before = AttributeBytes(original), after = AttributeBytes(saved);
+        ASSERT_EQ(after.size(), before.size());
+        std::vector<String> changed;
+        for (std::size_t i = 0; i < before.size(); ++i)
+            if (after[i] != before[i]) changed.push_back(after[i]);
+        EXPECT_EQ(changed, std::vector<String>{c.Written});
+        EXPECT_EQ(static_cast<TReportText*>(LoadFr3(saved, fkTemplate, c.File).FindObject(c.Memo))->Text, c.Text);
+    }
+}

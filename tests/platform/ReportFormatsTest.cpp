@@ -274,6 +274,10 @@ TEST(ReportFormats, Fr3TextInAWindowsCodePageIsReadInIt) {
         TReportDocument document = LoadFr3(data, fkTemplate, "src.rep");
         EXPECT_EQ(static_cast<const TReportText&>(*document.FindObject("M")).Text, text);
     }
+    // A code page the declaration names is taken at its word, even where its bytes form UTF-8.
+    const String declared = "<?xml version=\"1.0\" encoding=\"windows-1252\"?><TfrxReport><TfrxReportPage>"
+                            "<TfrxMemoView Name=\"M\" Memo.Text=\"\xC3\xA9\"/></TfrxReportPage></TfrxReport>";
+    EXPECT_EQ(static_cast<const TReportText&>(*LoadFr3(declared, fkTemplate, "x").FindObject("M")).Text, "Ã©");
     // A UTF-8 byte-order mark before code page text, and designer settings after an empty root.
     TReportDocument marked = LoadFr3("\xEF\xBB\xBF<TfrxReport Name=\"\xC4\xEE\xED\xE5\xF6\xEA\xE8\xE9\"/>\n[Form4]\nA=1\n",
                                      fkTemplate, "x");
@@ -949,6 +953,119 @@ TEST(ReportFormats, AFileThatCannotBeReadSaysWhy) {
             EXPECT_EQ(String(e.what()), "Не удалось открыть файл «" + file + "»: " + fragment);
         }
     }
+}
+
+// ---- Texts as the file spells them ---------------------------------------------------------------
+
+namespace {
+
+// The empty element that begins with start, whatever its values hold.
+String Element(const String& text, const String& start) {
+    const std::size_t at = text.find(start);
+    return at == String::npos ? "missing " + start : text.substr(at, text.find("/>", at) + 2 - at);
+}
+
+}  // namespace
+
+// A value the file spelled otherwise than the writer spells it is written back as the file had it
+// while it holds the value read; changed, in the kept attribute too, it is spelled as the file
+// spells its others (here by number, as its first escaped quote is).
+TEST(ReportFormats, AValueSpelledOtherwiseIsWrittenBackAsTheFileHadIt) {
+    struct Case {
+        const char* Name;
+        String Spelled;
+        String Changed;  // what the writer writes for the value read and "!"
+    };
+    const Case cases[] = {
+        {"a quote by hexadecimal number", "&#x22;x&#x22;", "&#34;x&#34;!"},
+        {"a quote by number with zeros", "&#034;", "&#34;!"},
+        {"an apostrophe by name", "it&apos;s", "it's!"},
+        {"letters by number", "&#1046;&#65;", "ЖA!"},
+        {"a sign that needs no escape", "a > b", "a &#62; b!"},
+        {"a tab and a line break as themselves", "a\tb\r\nc", "a b c!"},
+        {"an ampersand by name", "&amp;", "&#38;!"},
+    };
+    const auto name = [](std::size_t i) { return "M" + std::to_string(i); };
+    const auto tag = [&](std::size_t i) { return "<TfrxMemoView Name=\"" + name(i) + "\""; };
+    String file = "<?xml version=\"1.0\" encoding=\"utf-8\"?><TfrxReport><TfrxReportPage Name=\"Page1\">";
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        file += tag(i) + " Text=\"" + cases[i].Spelled + "\" Hint=\"" + cases[i].Spelled + "\"/>";
+    file += "</TfrxReportPage></TfrxReport>";
+    TReportDocument document = LoadFr3(file, fkTemplate, "x");
+    const String saved = SaveFr3(document, fkTemplate, "x");
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].Name);
+        EXPECT_EQ(Element(saved, tag(i)), tag(i) + " Text=\"" + cases[i].Spelled + "\" Hint=\"" + cases[i].Spelled + "\"/>");
+        auto& memo = static_cast<TReportText&>(*document.FindObject(name(i)));
+        memo.Text += "!";
+        SetProp(memo.Props, "Hint", *FindProp(memo.Props, "Hint") + "!");
+    }
+    const String changed = SaveFr3(document, fkTemplate, "x");
+    const TReportDocument read = LoadFr3(changed, fkTemplate, "x");
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].Name);
+        EXPECT_EQ(Element(changed, tag(i)), tag(i) + " Text=\"" + cases[i].Changed + "\" Hint=\"" + cases[i].Changed + "\"/>");
+        EXPECT_EQ(static_cast<const TReportText&>(*read.FindObject(name(i))).Text,
+                  static_cast<const TReportText&>(*document.FindObject(name(i))).Text);
+    }
+}
+
+// A prepared report written in a code page, whole or with a few bytes of one among UTF-8 texts, is
+// written back in its bytes: its pages read in parts (a page nobody looked at, a page built when
+// looked at, a page whose own attributes hold a byte of the code page or a sign the writer would
+// escape) as its pages read whole.
+// A changed text is written as its other texts are, in the code page or in UTF-8.
+TEST(ReportFormats, APreparedReportInACodePageIsWrittenBackInIt) {
+    const auto file = [](const String& note, const String& first, const String& second, const String& source) {
+        return "<?xml version=\"1.0\" encoding=\"utf-8\"?><preparedreport><previewpages>"
+               "<page0 Note=\"" + note + "\"><m1 u=\"" + first + "\"/></page0><page0 Cond=\"1 > 0\"><m1 u=\"" + second + "\"/></page0>"
+               "</previewpages><sourcepages><TfrxReportPage Name=\"Page1\"><TfrxMemoView Name=\"Memo1\" Text=\"" +
+               source + "\"/></TfrxReportPage></sourcepages><dictionary><m1 name=\"Page0.Memo1\"/></dictionary></preparedreport>";
+    };
+    struct Case {
+        const char* Name;
+        String File;
+        std::vector<String> Kept;  // bytes of the file that are written back
+        String Changed;            // what the first page's text "Ново ł" is written as
+    };
+    const Case cases[] = {
+        {"in 1251", file("\xC7\xE2\xB3\xF2", "\xCF\xE5\xF0\xF8\xE0 &#34;1&#34;", "\xC4\xF0\xF3\xE3\xE0", "\xC7\xF0\xE0\xE7\xEE\xEA"),
+         {"Note=\"\xC7\xE2\xB3\xF2\"", "Cond=\"1 > 0\"", "u=\"\xC4\xF0\xF3\xE3\xE0\"", "Text=\"\xC7\xF0\xE0\xE7\xEE\xEA\""},
+         "u=\"\xCD\xEE\xE2\xEE &#322;\""},
+        {"in UTF-8 with bytes of 1252", file("Padr\xE3o", "Relatório da ação", "A\xE7\xE3o &#34;", "Padr\xE3o &#60;"),
+         {"Note=\"Padr\xE3o\"", "Cond=\"1 > 0\"", "u=\"A\xE7\xE3o &#34;\"", "Text=\"Padr\xE3o &#60;\""},
+         "u=\"Ново ł\""},
+    };
+    for (const Case& c : cases)
+        for (const bool inParts : {true, false}) {
+            SCOPED_TRACE(String(c.Name) + (inParts ? ", in parts" : ", whole"));
+            TReportDocument document = LoadFr3(inParts ? c.File : ReadWhole(c.File), fkPrepared, "x");
+            EXPECT_EQ(document.Pages[1].Built(), !inParts);
+            for (const String& kept : c.Kept) EXPECT_NE(SaveFr3(document, fkPrepared, "x").find(kept), String::npos) << kept;
+            static_cast<TReportText&>(*document.Pages[0].Objects()[0]).Text = "Ново ł";
+            document.Pages[1].Objects();
+            const String saved = SaveFr3(document, fkPrepared, "x");
+            for (const String& kept : c.Kept) EXPECT_NE(saved.find(kept), String::npos) << kept;
+            EXPECT_NE(saved.find(c.Changed), String::npos);
+            const TReportDocument read = LoadFr3(saved, fkPrepared, "x");
+            EXPECT_EQ(static_cast<const TReportText&>(*read.Pages[0].Objects()[0]).Text, "Ново ł");
+            EXPECT_EQ(read, document);
+        }
+}
+
+// Bytes of a code page among UTF-8 texts are read so only where UTF-8 is most of what is not ASCII:
+// where the file's UTF-8 was mostly in what is not written back (a comment), they are written in
+// UTF-8 rather than read back otherwise.
+TEST(ReportFormats, BytesOfACodePageThatWouldReadBackOtherwiseAreWrittenInUtf8) {
+    const String file = "<?xml version=\"1.0\" encoding=\"utf-8\"?><!-- Relatórios são --><TfrxReport Printer=\"P\xE3" "d\xE3" "r\xE3o\">"
+                        "<TfrxReportPage><TfrxMemoView Name=\"M\" Text=\"é\"/></TfrxReportPage></TfrxReport>";
+    const TReportDocument document = LoadFr3(file, fkTemplate, "x");
+    ASSERT_EQ(*FindProp(document.RootProps, "Printer"), "Pãdãrão");
+    const String saved = SaveFr3(document, fkTemplate, "x");
+    EXPECT_NE(saved.find("Printer=\"Pãdãrão\""), String::npos);
+    const TReportDocument read = LoadFr3(saved, fkTemplate, "x");
+    EXPECT_EQ(read, document);
+    EXPECT_EQ(*FindProp(read.RootProps, "Printer"), "Pãdãrão");
 }
 
 // ---- Samples -------------------------------------------------------------------------------------
