@@ -728,8 +728,29 @@ bool RingHolds(const TRect& ring, bool elliptic, const TRect& box) {
     return true;
 }
 
-// Draws a gradient only where the canvas shows it: at a large zoom an object far larger than the
-// window costs what the window holds. Rings of one colour after another and rings under one that
+// Fills r in stripes of a pixel, rows when across, else columns, the stripe k from r's top or left
+// in colourAt(k); only the stripes that show, and a run of stripes of one colour at once.
+void FillStripes(TCanvas* canvas, const TRect& r, const TRect& shown, bool across,
+                 const std::function<TColor(int)>& colourAt) {
+    const int origin = across ? r.top : r.left;
+    const int first = (across ? shown.top : shown.left) - origin, last = (across ? shown.bottom : shown.right) - origin;
+    auto stripes = [&](int from, int to) {
+        return across ? Rect(r.left, origin + from, r.right, origin + to) : Rect(origin + from, r.top, origin + to, r.bottom);
+    };
+    int runFrom = first;
+    TColor runColour = first < last ? colourAt(first) : clNone;
+    for (int k = first + 1; k <= last; ++k) {
+        const TColor colour = k < last ? colourAt(k) : clNone;
+        if (colour == runColour) continue;
+        Fill(canvas, stripes(runFrom, k), runColour);
+        runFrom = k;
+        runColour = colour;
+    }
+}
+
+// Draws a gradient only where the canvas shows it, a run of lines of one colour at once: at a large
+// zoom, or at a printer's resolution, an object far larger than the window costs what the window
+// holds, and a gradient no more than its colours. Rings of one colour after another and rings under one that
 // covers all that shows are not drawn: each ring lies inside the one before.
 void DrawGradient(TCanvas* canvas, const TReportGradient& g, const TRect& r) {
     if (r.Width() <= 0 || r.Height() <= 0) return;
@@ -739,20 +760,15 @@ void DrawGradient(TCanvas* canvas, const TReportGradient& g, const TRect& r) {
     const TColor middle = g.Color == clNone ? g.EndColor : g.Color;
     switch (g.Style) {
     case gsVertical:
-        for (int y = shown.top; y < shown.bottom; ++y)
-            Fill(canvas, Rect(r.left, y, r.right, y + 1), Mix(g.BeginColor, g.EndColor, double(y - r.top) / r.Height()));
+        FillStripes(canvas, r, shown, true, [&](int k) { return Mix(g.BeginColor, g.EndColor, double(k) / r.Height()); });
         break;
     case gsHorizCenter:
     case gsVertCenter: {
         const bool across = g.Style == gsVertCenter;
         const int length = across ? r.Height() : r.Width();
-        const int first = across ? shown.top - r.top : shown.left - r.left;
-        const int last = across ? shown.bottom - r.top : shown.right - r.left;
-        for (int k = first; k < last; ++k) {
-            const double t = 1 - std::abs(2.0 * k / std::max(1, length - 1) - 1);
-            const TColor c = Mix(g.BeginColor, middle, t);
-            Fill(canvas, across ? Rect(r.left, r.top + k, r.right, r.top + k + 1) : Rect(r.left + k, r.top, r.left + k + 1, r.bottom), c);
-        }
+        FillStripes(canvas, r, shown, across, [&](int k) {
+            return Mix(g.BeginColor, middle, 1 - std::abs(2.0 * k / std::max(1, length - 1) - 1));
+        });
         break;
     }
     case gsElliptic:
@@ -790,8 +806,7 @@ void DrawGradient(TCanvas* canvas, const TReportGradient& g, const TRect& r) {
         break;
     }
     case gsHorizontal:
-        for (int x = shown.left; x < shown.right; ++x)
-            Fill(canvas, Rect(x, r.top, x + 1, r.bottom), Mix(g.BeginColor, g.EndColor, double(x - r.left) / r.Width()));
+        FillStripes(canvas, r, shown, false, [&](int k) { return Mix(g.BeginColor, g.EndColor, double(k) / r.Width()); });
         break;
     }
 }

@@ -3,6 +3,8 @@
 // of text into lines are pure geometry, tested on their own.
 #pragma once
 
+#include <climits>
+
 #include "win/Gdi.h"
 
 #include <QColor>
@@ -198,8 +200,9 @@ struct Spans {
 
 // Ellipse spans inside the box (x, y, w, h): a pixel belongs when its centre lies inside.
 std::pair<int, int> ellipseRow(int w, int h, int row);
-Spans ellipseSpans(const QRect& box);
-Spans roundRectSpans(const QRect& box, int ew, int eh);
+// Only the rows from `from` up to `to` (counted from the box's top) when given.
+Spans ellipseSpans(const QRect& box, int from = 0, int to = INT_MAX);
+Spans roundRectSpans(const QRect& box, int ew, int eh, int from = 0, int to = INT_MAX);
 // Splits spans into the outline (an 8-connected ring one pixel wide) and the inside.
 void splitOutline(const Spans& spans, std::vector<QRect>& outline, std::vector<QRect>& inside);
 std::vector<QRect> spanRects(const Spans& spans);

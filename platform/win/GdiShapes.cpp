@@ -8,9 +8,11 @@
 #include <QImage>
 #include <QPaintEngine>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPolygon>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <functional>
 #include <numbers>
@@ -209,24 +211,28 @@ std::pair<int, int> ellipseRow(int w, int h, int row) {
     return {left, right};
 }
 
-Spans ellipseSpans(const QRect& box) {
+Spans ellipseSpans(const QRect& box, int from, int to) {
+    from = std::max(from, 0);
+    to = std::min(to, box.height());
     Spans s;
-    s.top = box.top();
-    for (int row = 0; row < box.height(); ++row) {
+    s.top = box.top() + from;
+    for (int row = from; row < to; ++row) {
         auto [l, r] = ellipseRow(box.width(), box.height(), row);
         s.rows.emplace_back(box.left() + l, box.left() + r);
     }
     return s;
 }
 
-Spans roundRectSpans(const QRect& box, int ew, int eh) {
+Spans roundRectSpans(const QRect& box, int ew, int eh, int from, int to) {
     ew = std::clamp(ew, 0, box.width());
     eh = std::clamp(eh, 0, box.height());
-    Spans s;
-    s.top = box.top();
     const int h = box.height();
+    from = std::max(from, 0);
+    to = std::min(to, h);
+    Spans s;
+    s.top = box.top() + from;
     const int upper = eh / 2;
-    for (int row = 0; row < h; ++row) {
+    for (int row = from; row < to; ++row) {
         int inset = 0;
         int er = -1;
         if (row < upper)
@@ -299,8 +305,29 @@ QRect normalized(HDC dc, int left, int top, int right, int bottom) {
     return deviceRect(dc, left, top, right, bottom);
 }
 
+// A device that takes a picture whole and scales it where it shows it: a PDF, and a printer, which
+// prints through one. It keeps every pixel, and holds a picture it is given again only once.
+bool takesWholePictures(HDC dc) {
+    QPainter* painter = painterOf(dc);
+    return painter && painter->paintEngine() && painter->paintEngine()->type() == QPaintEngine::Pdf;
+}
+
+// The spans of a shape in the box, the rows from `from` up to `to` of it.
+using SpansOf = std::function<Spans(const QRect& box, int from, int to)>;
+
+// The device's rows that the clip lets show, in the coordinates of the box; none known, all.
+std::pair<int, int> RowsShown(HDC dc) {
+    RECT shown{};
+    const int kind = GetClipBox(dc, &shown);
+    if (kind == RGN_ERROR || (kind == NULLREGION && !dc->s.clipped)) return {INT_MIN, INT_MAX};
+    return {shown.top + dc->s.org.y, shown.bottom + dc->s.org.y};
+}
+
 // Ellipse and RoundRect: the pen outlines the shape inside the box, the brush fills the rest.
-BOOL drawSpanShape(HDC dc, const QRect& box, const std::function<Spans(const QRect&)>& spansOf) {
+// Without a pen only the rows that show are worked out: a shape far larger than the window (a page
+// at a large zoom) costs what the window holds. A PDF or a printer fills such a shape as the shape
+// itself, where a rectangle a row would make its document as large as the shape is high.
+BOOL drawSpanShape(HDC dc, const QRect& box, const SpansOf& spansOf, const std::function<QPainterPath(const QRectF&)>& pathOf) {
     Scope sc(dc);
     if (!sc.p) return FALSE;
     const DcState& s = dc->s;
@@ -308,16 +335,23 @@ BOOL drawSpanShape(HDC dc, const QRect& box, const std::function<Spans(const QRe
     if (penIsNull(s)) {
         // Without a pen the filled area is one pixel smaller at the right and bottom.
         QRect inner(box.topLeft(), QSize(box.width() - 1, box.height() - 1));
-        if (!inner.isEmpty()) fillWithBrush(sc.p, s, s.brush, spanRects(spansOf(inner)), s.rop2);
+        if (inner.isEmpty()) return TRUE;
+        if (s.brush.style == BS_SOLID && s.rop2 == R2_COPYPEN && takesWholePictures(dc)) {
+            sc.p->fillPath(pathOf(QRectF(inner)), qcolor(s.brush.color));
+            return TRUE;
+        }
+        const auto [top, bottom] = RowsShown(dc);
+        const int from = top == INT_MIN ? 0 : top - inner.top(), to = bottom == INT_MAX ? INT_MAX : bottom - inner.top();
+        fillWithBrush(sc.p, s, s.brush, spanRects(spansOf(inner, from, to)), s.rop2);
         return TRUE;
     }
-    const Spans spans = spansOf(box);
+    const Spans spans = spansOf(box, 0, INT_MAX);
     const Ink ink = inkFor(s.rop2, qcolor(s.pen.color));
     if (s.pen.width > 1) {
         const int w = s.pen.width;
         const QRect innerBox = box.adjusted(w, w, -w, -w);
         Spans inner;
-        if (!innerBox.isEmpty()) inner = spansOf(innerBox);
+        if (!innerBox.isEmpty()) inner = spansOf(innerBox, 0, INT_MAX);
         fillWithBrush(sc.p, s, s.brush, spanRects(inner), s.rop2);
         fillRects(sc.p, spanRing(spans, inner), ink);
         return TRUE;
@@ -337,17 +371,6 @@ using namespace gdi;
 
 // ---------------------------------------------------------------------------------------------
 // Images
-
-namespace {
-
-// A device that takes a picture whole and scales it where it shows it: a PDF, and a printer, which
-// prints through one. It keeps every pixel, and holds a picture it is given again only once.
-bool takesWholePictures(HDC dc) {
-    QPainter* painter = painterOf(dc);
-    return painter && painter->paintEngine() && painter->paintEngine()->type() == QPaintEngine::Pdf;
-}
-
-}  // namespace
 
 BOOL gdiDrawImage(HDC dc, const RECT& dest, const QImage& image, const RECT& source, DWORD rop) {
     dc = validDC(dc);
@@ -538,14 +561,26 @@ BOOL Rectangle(HDC dc, int left, int top, int right, int bottom) {
 BOOL Ellipse(HDC dc, int left, int top, int right, int bottom) {
     dc = validDC(dc);
     if (!dc) return FALSE;
-    return drawSpanShape(dc, normalized(dc, left, top, right, bottom), ellipseSpans);
+    return drawSpanShape(
+        dc, normalized(dc, left, top, right, bottom), [](const QRect& box, int from, int to) { return ellipseSpans(box, from, to); },
+        [](const QRectF& box) {
+            QPainterPath path;
+            path.addEllipse(box);
+            return path;
+        });
 }
 
 BOOL RoundRect(HDC dc, int left, int top, int right, int bottom, int ellipseWidth, int ellipseHeight) {
     dc = validDC(dc);
     if (!dc) return FALSE;
-    return drawSpanShape(dc, normalized(dc, left, top, right, bottom),
-                         [&](const QRect& box) { return roundRectSpans(box, ellipseWidth, ellipseHeight); });
+    return drawSpanShape(
+        dc, normalized(dc, left, top, right, bottom),
+        [&](const QRect& box, int from, int to) { return roundRectSpans(box, ellipseWidth, ellipseHeight, from, to); },
+        [&](const QRectF& box) {
+            QPainterPath path;
+            path.addRoundedRect(box, std::min<double>(ellipseWidth, box.width()) / 2, std::min<double>(ellipseHeight, box.height()) / 2);
+            return path;
+        });
 }
 
 BOOL Arc(HDC dc, int left, int top, int right, int bottom, int xStart, int yStart, int xEnd, int yEnd) {

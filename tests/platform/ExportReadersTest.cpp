@@ -665,6 +665,34 @@ TEST_F(ExportReadersPdf, APhotographShownSmallerThanItsSizeIsOneImageOfTheLarges
     }
 }
 
+// A gradient of rings and a filled rounded rectangle go into the PDF as their shapes: poppler shows
+// the ellipse's colours running from its edge to its middle and white outside it, and the
+// rectangle's corners cut.
+TEST_F(ExportReadersPdf, EllipsesAndRoundedRectanglesWithoutAPenShowAsTheirShapes) {
+    TReportDocument pages;
+    TReportPage& page = pages.AddPage();
+    auto gradient = std::make_unique<TReportGradient>();
+    gradient->Bounds = {100, 100, 300, 200};
+    gradient->Style = gsElliptic;
+    gradient->BeginColor = clYellow;
+    gradient->EndColor = clNavy;
+    page.Add(std::move(gradient));
+    auto box = std::make_unique<TReportShape>();
+    box->Bounds = {100, 400, 300, 100};
+    box->Shape = skRoundRectangle;
+    box->Color = clRed;
+    box->Frame.Color = clNone;
+    page.Add(std::move(box));
+    const String file = Scratch.File("shapes.pdf");
+    ExportPdf(pages, file);
+    const std::unique_ptr<TBitmap> shown = PdfPage(Scratch, file);
+    EXPECT_TRUE(Near(*shown, OnPaper(250), OnPaper(200), NearColour(clNavy)));
+    EXPECT_TRUE(Near(*shown, OnPaper(104), OnPaper(200), NearColour(clYellow)));
+    EXPECT_EQ(shown->Canvas()->Pixels(OnPaper(105), OnPaper(105)), clWhite);
+    EXPECT_TRUE(Near(*shown, OnPaper(250), OnPaper(450), NearColour(clRed)));
+    EXPECT_EQ(shown->Canvas()->Pixels(OnPaper(101), OnPaper(401)), clWhite);
+}
+
 INSTANTIATE_TEST_SUITE_P(ExportReaders, ExportReadersFiles, ::testing::ValuesIn(kSamples),
                          [](const auto& info) { return String(info.param.Name); });
 

@@ -803,6 +803,31 @@ long LastNumberAfter(const String& text, const String& key) {
 // A PDF of many pages goes to its file as the pages are drawn, never held whole: as the last page
 // is reached, the pages before it are in the file being written already. The document information
 // is appended after the writer's last byte, where the file's last cross-reference finds it.
+// Ellipses and rounded rectangles without a pen go into the PDF as the shapes they are: the
+// elliptic and rectangular gradients of a large page keep the file small, where a rectangle a row
+// at the PDF's resolution made it megabytes and took seconds.
+TEST_F(PdfExport, FilledEllipsesAreShapesOfThePdfNotARectangleARow) {
+    TReportDocument pages;
+    TReportPage& page = pages.AddPage();
+    page.PaperWidth = page.PaperHeight = 1000;
+    for (const TGradientStyle style : {gsElliptic, gsRectangle}) {
+        auto gradient = std::make_unique<TReportGradient>();
+        gradient->Bounds = {0, style == gsElliptic ? 0.0 : 1800.0, 3600, 1700};
+        gradient->Style = style;
+        gradient->BeginColor = clYellow;
+        gradient->EndColor = clNavy;
+        page.Add(std::move(gradient));
+    }
+    auto shape = std::make_unique<TReportShape>();
+    shape->Bounds = {0, 3600, 3600, 200};
+    shape->Shape = skRoundRectangle;
+    shape->Color = clSilver;
+    shape->Frame.Color = clNone;
+    page.Add(std::move(shape));
+    ExportPdf(pages, Scratch.File("shapes.pdf"));
+    EXPECT_LT(Scratch.Read("shapes.pdf").size(), 200u * 1024);
+}
+
 TEST_F(PdfExport, APdfOfManyPagesIsWrittenAsItsPagesAreDrawn) {
     const TReportDocument pages = ReportSamples::LongReport(60);
     off_t atLastPage = -1;

@@ -61,6 +61,14 @@ TEST(GdiSpans, TheTipOfANarrowEllipseKeepsItsMiddlePixels) {
     EXPECT_EQ(spans.rows.front(), std::make_pair(3, 5));
     EXPECT_EQ(spans.rows.back(), std::make_pair(3, 5));
     EXPECT_EQ(spans.rows[65], std::make_pair(0, 8));
+
+    // Rows asked for alone are those rows of the whole, from the box's top.
+    using Rows = std::vector<std::pair<int, int>>;
+    const gdi::Spans part = gdi::ellipseSpans(QRect(0, 10, 8, 130), 60, 70);
+    EXPECT_EQ(part.top, 70);
+    EXPECT_EQ(part.rows, Rows(spans.rows.begin() + 60, spans.rows.begin() + 70));
+    const Rows corners = gdi::roundRectSpans(QRect(0, 0, 20, 20), 10, 10).rows;
+    EXPECT_EQ(gdi::roundRectSpans(QRect(0, 0, 20, 20), 10, 10, 0, 3).rows, Rows(corners.begin(), corners.begin() + 3));
 }
 
 TEST(GdiSpans, RoundRectangleCutsItsCornersAsQuarterEllipses) {
