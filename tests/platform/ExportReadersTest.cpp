@@ -12,6 +12,7 @@
 #include "report4/frxExport.h"
 #include "richview/RichView.h"
 #include "support/Harness.h"
+#include "ShapesWithoutAPen.h"
 #include "vcl/SysUtils.h"
 
 #include <gif_lib.h>
@@ -665,24 +666,11 @@ TEST_F(ExportReadersPdf, APhotographShownSmallerThanItsSizeIsOneImageOfTheLarges
     }
 }
 
-// A gradient of rings and a filled rounded rectangle go into the PDF as their shapes: poppler shows
+// Gradients of rings and a filled rounded rectangle go into the PDF as their shapes: poppler shows
 // the ellipse's colours running from its edge to its middle and white outside it, and the
 // rectangle's corners cut.
 TEST_F(ExportReadersPdf, EllipsesAndRoundedRectanglesWithoutAPenShowAsTheirShapes) {
-    TReportDocument pages;
-    TReportPage& page = pages.AddPage();
-    auto gradient = std::make_unique<TReportGradient>();
-    gradient->Bounds = {100, 100, 300, 200};
-    gradient->Style = gsElliptic;
-    gradient->BeginColor = clYellow;
-    gradient->EndColor = clNavy;
-    page.Add(std::move(gradient));
-    auto box = std::make_unique<TReportShape>();
-    box->Bounds = {100, 400, 300, 100};
-    box->Shape = skRoundRectangle;
-    box->Color = clRed;
-    box->Frame.Color = clNone;
-    page.Add(std::move(box));
+    const TReportDocument pages = ShapesWithoutAPen(1);
     const String file = Scratch.File("shapes.pdf");
     ExportPdf(pages, file);
     const std::unique_ptr<TBitmap> shown = PdfPage(Scratch, file);

@@ -14,6 +14,7 @@
 #include "report4/frxPreview.h"
 #include "richview/RichView.h"
 #include "support/Harness.h"
+#include "ShapesWithoutAPen.h"
 #include "vcl/Automation.h"
 #include "vcl/Graphics_p.h"
 #include "vcl/Jpeg.h"
@@ -807,23 +808,7 @@ long LastNumberAfter(const String& text, const String& key) {
 // elliptic and rectangular gradients of a large page keep the file small, where a rectangle a row
 // at the PDF's resolution made it megabytes and took seconds.
 TEST_F(PdfExport, FilledEllipsesAreShapesOfThePdfNotARectangleARow) {
-    TReportDocument pages;
-    TReportPage& page = pages.AddPage();
-    page.PaperWidth = page.PaperHeight = 1000;
-    for (const TGradientStyle style : {gsElliptic, gsRectangle}) {
-        auto gradient = std::make_unique<TReportGradient>();
-        gradient->Bounds = {0, style == gsElliptic ? 0.0 : 1800.0, 3600, 1700};
-        gradient->Style = style;
-        gradient->BeginColor = clYellow;
-        gradient->EndColor = clNavy;
-        page.Add(std::move(gradient));
-    }
-    auto shape = std::make_unique<TReportShape>();
-    shape->Bounds = {0, 3600, 3600, 200};
-    shape->Shape = skRoundRectangle;
-    shape->Color = clSilver;
-    shape->Frame.Color = clNone;
-    page.Add(std::move(shape));
+    const TReportDocument pages = ShapesWithoutAPen(5);
     ExportPdf(pages, Scratch.File("shapes.pdf"));
     EXPECT_LT(Scratch.Read("shapes.pdf").size(), 200u * 1024);
 }
