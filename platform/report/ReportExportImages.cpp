@@ -81,8 +81,9 @@ int UsableCores() {
 // holds as much), the same however many cores there are. A picture larger than all of it is made
 // alone.
 constexpr std::size_t kPicturesInFlight = std::size_t{64} << 20;
-// Workers beyond this many gain little and each keeps caches of its own (fonts, memory pools).
-constexpr int kMostWorkers = 16;
+// Each worker keeps caches of its own (fonts, memory pools), some 5 MB: beyond this many, the
+// memory of an export of a thousand pages would pass twice that of their PDF.
+constexpr int kMostWorkers = 8;
 
 // Runs make(i) for every i below count on that many threads at most and hands the results to
 // take(i, result) on this thread in the order of i, with a few pages at most made ahead. The pages

@@ -492,7 +492,7 @@ TReportDocument OnPaper(TReportDocument pages, double width, double height) {
 }
 
 // Cropped pictures of pages on large paper draw only what their objects paint: A3 and A2 pages
-// are made on every core the process may use (16 at most), as A4 pages are, and come out as the
+// are made on every core the process may use (8 at most), as A4 pages are, and come out as the
 // part of the whole sheet that holds ink.
 TEST_F(ExportFailures, PagesOfLargePaperAreMadeOnEveryUsableCoreAsTheirInkedPart) {
     cpu_set_t allowed;
@@ -504,7 +504,7 @@ TEST_F(ExportFailures, PagesOfLargePaperAreMadeOnEveryUsableCoreAsTheirInkedPart
     for (const auto& [width, height] : {std::pair(297.0, 420.0), std::pair(420.0, 594.0)}) {
         SCOPED_TRACE(width);
         const TReportDocument large = OnPaper(a4, width, height);
-        EXPECT_EQ(ExportThreads(large, Scratch.File("large.gif"), cropped), std::min(16, CPU_COUNT(&allowed)));
+        EXPECT_EQ(ExportThreads(large, Scratch.File("large.gif"), cropped), std::min(8, CPU_COUNT(&allowed)));
         ExportGif(large, Scratch.File("large.gif"), cropped);
         ExportGif(a4, Scratch.File("a4.gif"), cropped);
         EXPECT_TRUE(Scratch.Read("large.gif") == Scratch.Read("a4.gif"));
