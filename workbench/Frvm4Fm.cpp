@@ -19,7 +19,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <filesystem>
 #include <memory>
 
 TfmFrvm4* fmFrvm4 = nullptr;

@@ -14,8 +14,8 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
-#include <cstdlib>
 #include <condition_variable>
+#include <cstdlib>
 #include <exception>
 #include <functional>
 #include <map>
@@ -245,7 +245,8 @@ private:
             throw EOutOfResources("Страница " + IntToStr(index + 1) + ": недостаточно памяти для рисунка " +
                                   IntToStr(size.width()) + " × " + IntToStr(size.height()) + " точек");
         TBitmap bitmap;
-        bitmap.SetImage(QImage(picture.Pixels.Pixels(), size.width(), size.height(), size.width() * 4, QImage::Format_RGB32));
+        bitmap.SetImage(
+            QImage(picture.Pixels.Pixels(), size.width(), size.height(), size.width() * 4, QImage::Format_RGB32));
         bitmap.Image().fill(Qt::white);
         if (!area.isEmpty()) TReportRenderer::DrawPage(bitmap.Canvas(), page, -area.left(), -area.top(), zoom, false);
         picture.Image = bitmap.Image();
@@ -261,7 +262,7 @@ private:
         const TRect painted = TReportRenderer::PaintedBounds(page.Of(), 0, 0, 1);
         Ink ink;
         ink.Zoom = TReportRenderer::PictureZoom(static_cast<double>(painted.Width()) * painted.Height(), 1);
-        const QRect area = ToQRect(TReportRenderer::PaintedBounds(page.Of(), 0, 0, ink.Zoom));
+        const QRect area = ToQRect(ink.Zoom < 1 ? TReportRenderer::PaintedBounds(page.Of(), 0, 0, ink.Zoom) : painted);
         if (area.isEmpty()) return ink;
         const QRect inked = Inked(Draw(page.Of(), ink.Zoom, area, index).Image);
         if (inked.isEmpty()) return ink;

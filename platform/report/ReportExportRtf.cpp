@@ -92,8 +92,7 @@ private:
     std::vector<std::uint32_t> FColors;
 };
 
-// A picture block: PNG data with its size in pixels and the size it is shown at.
-// A PNG picture of width x height pixels shown at its place's size on the page.
+// A picture block: PNG data of width x height pixels, shown at its place's size on the page.
 String PngPicture(const QByteArray& png, int width, int height, const TRect& place) {
     String s = "{\\pict\\pngblip\\picw" + std::to_string(width) + "\\pich" + std::to_string(height) + "\\picwgoal" +
                std::to_string(place.Width() * kTwipsPerPixel) + "\\pichgoal" +
@@ -117,13 +116,6 @@ bool Drawn(const TReportObject& object) {
     }
 }
 
-// Where a drawn object's picture lies on the paper: the object with room for its pen on every side.
-TRect PictureRect(const TReportPage& page, const TReportObject& object) {
-    const TRect r = TReportRenderer::ObjectRect(page, object, 0, 0, 1);
-    const int pad = std::max(1, static_cast<int>(std::ceil(object.Frame.Width)));
-    return Rect(std::min(r.left, r.right) - pad, std::min(r.top, r.bottom) - pad, std::max(r.left, r.right) + pad,
-                std::max(r.top, r.bottom) + pad);
-}
 
 // A text of the page: its place in the drawing order and on the paper.
 struct PlacedText {
@@ -154,8 +146,8 @@ bool BehindText(const TRect& picture, std::size_t at, const std::vector<PlacedTe
 }
 
 // The object as the renderer draws it on a transparent ground, as a picture floating at its place
-// on the page, behind or in front of the text; z is its place in the drawing order.
-// The picture is drawn at the zoom.
+// on the page, behind or in front of the text, drawn at the zoom; z is its place in the drawing
+// order.
 String FloatingPicture(const TReportPage& page, const TReportObject& object, const TRect& r, bool behind, std::size_t z,
                        double zoom) {
     const int left = static_cast<int>(std::floor(r.left * zoom)), top = static_cast<int>(std::floor(r.top * zoom));
@@ -196,7 +188,7 @@ String FloatingPictures(const TReportPage& page) {
     double pixels = 0;
     for (std::size_t i = 0; i < order.size(); ++i) {
         if (!Drawn(*order[i])) continue;
-        drawn.emplace_back(i, PictureRect(page, *order[i]));
+        drawn.emplace_back(i, TReportRenderer::ObjectExtent(page, *order[i], 0, 0, 1));
         pixels += static_cast<double>(drawn.back().second.Width()) * drawn.back().second.Height();
     }
     // The page's pictures together keep within what a page's picture may hold: huge paper's are

@@ -735,7 +735,8 @@ void FillStripes(TCanvas* canvas, const TRect& r, const TRect& shown, bool acros
     const int origin = across ? r.top : r.left;
     const int first = (across ? shown.top : shown.left) - origin, last = (across ? shown.bottom : shown.right) - origin;
     auto stripes = [&](int from, int to) {
-        return across ? Rect(r.left, origin + from, r.right, origin + to) : Rect(origin + from, r.top, origin + to, r.bottom);
+        return across ? Rect(r.left, origin + from, r.right, origin + to)
+                      : Rect(origin + from, r.top, origin + to, r.bottom);
     };
     int runFrom = first;
     TColor runColour = first < last ? colourAt(first) : clNone;
@@ -750,8 +751,8 @@ void FillStripes(TCanvas* canvas, const TRect& r, const TRect& shown, bool acros
 
 // Draws a gradient only where the canvas shows it, a run of lines of one colour at once: at a large
 // zoom, or at a printer's resolution, an object far larger than the window costs what the window
-// holds, and a gradient no more than its colours. Rings of one colour after another and rings under one that
-// covers all that shows are not drawn: each ring lies inside the one before.
+// holds, and a gradient no more than its colours. Each ring lies inside the one before: rings of
+// the colour before and rings under one that covers all that shows are not drawn.
 void DrawGradient(TCanvas* canvas, const TReportGradient& g, const TRect& r) {
     if (r.Width() <= 0 || r.Height() <= 0) return;
     TRect shown = r;
@@ -1102,15 +1103,13 @@ double TReportRenderer::PictureZoom(double pixels, double zoom) {
     return zoom * std::sqrt(kMaxPicturePixels / pixels) * 0.999;
 }
 
-TRect TReportRenderer::PaintedBounds(const TReportPage& page, int x, int y, double zoom, bool design) {
+TRect TReportRenderer::PaintedBounds(const TReportPage& page, int x, int y, double zoom) {
     const TSize size = PageSize(page, zoom);
     const TRect paper = Rect(x, y, x + size.cx, y + size.cy);
-    if (design) return paper;
     TRect painted;
-    for (const TReportObject* object : DrawingOrder(page, design)) {
+    for (const TReportObject* object : DrawingOrder(page)) {
         const TRect extent = ObjectExtent(page, *object, x, y, zoom);
-        if (painted.IsEmpty()) painted = extent;
-        else UnionRect(&painted, &painted, &extent);
+        UnionRect(&painted, &painted, &extent);
     }
     TRect shown;
     return IntersectRect(&shown, &painted, &paper) ? shown : TRect();

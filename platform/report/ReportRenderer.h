@@ -53,9 +53,9 @@ public:
     static double PictureZoom(const TReportPage& page, double zoom = 1);
     // The same for pictures of that many pixels together at the zoom.
     static double PictureZoom(double pixels, double zoom);
-    // Where DrawPage at (x, y) may paint the page's objects (printing: no paper), inside the paper:
-    // every pixel outside stays as it was. Empty when the page paints nothing.
-    static TRect PaintedBounds(const TReportPage& page, int x, int y, double zoom, bool design = false);
+    // Where DrawPage at (x, y) may paint the page's objects (printing: no paper, no design), inside
+    // the paper: every pixel outside stays as it was. Empty when the page paints nothing.
+    static TRect PaintedBounds(const TReportPage& page, int x, int y, double zoom);
     // Where an object lies on a page drawn with its paper's top left corner at (x, y).
     static TRect ObjectRect(const TReportPage& page, const TReportObject& object, int x, int y, double zoom);
 

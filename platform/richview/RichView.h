@@ -39,11 +39,10 @@ public:
     // Appends the picture as a paragraph of its own. The view owns the graphic from now on and
     // keeps only its JPEG block (a graphic of another kind compressed), so neither the graphic nor
     // the file it was loaded from is needed any longer. Raises EFCreateError naming the folder of
-    // TempFolder when the block cannot be kept there.
+    // SetTempFolder when the block cannot be kept there.
     void AddPicture(TGraphic* graphic);
     // Where the pictures' blocks are kept from the next first picture on: an unnamed file in that
     // folder, which nothing outlives; the system's temporary folder when empty.
-    const String& TempFolder() const { return FTempFolder; }
     void SetTempFolder(const String& value) { FTempFolder = value; }
     int ItemCount() const { return static_cast<int>(FItems.size()); }
 

@@ -594,7 +594,8 @@ void TBitmap::SetSize(int width, int height) {
     if (width > 0 && height > 0) {
         image = QImage(width, height, QImage::Format_RGB32);
         if (image.isNull())
-            throw EOutOfResources("Недостаточно памяти для рисунка " + std::to_string(width) + " × " + std::to_string(height) + " точек");
+            throw EOutOfResources("Недостаточно памяти для рисунка " + std::to_string(width) + " × " +
+                                  std::to_string(height) + " точек");
         image.fill(Qt::white);
         if (!FImage->isNull()) {
             QPainter p(&image);

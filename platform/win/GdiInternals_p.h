@@ -3,8 +3,6 @@
 // of text into lines are pure geometry, tested on their own.
 #pragma once
 
-#include <climits>
-
 #include "win/Gdi.h"
 
 #include <QColor>
@@ -15,6 +13,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <functional>
 #include <memory>
 #include <optional>

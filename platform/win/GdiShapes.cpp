@@ -327,7 +327,8 @@ std::pair<int, int> RowsShown(HDC dc) {
 // Without a pen only the rows that show are worked out: a shape far larger than the window (a page
 // at a large zoom) costs what the window holds. A PDF or a printer fills such a shape as the shape
 // itself, where a rectangle a row would make its document as large as the shape is high.
-BOOL drawSpanShape(HDC dc, const QRect& box, const SpansOf& spansOf, const std::function<QPainterPath(const QRectF&)>& pathOf) {
+BOOL drawSpanShape(HDC dc, const QRect& box, const SpansOf& spansOf,
+                   const std::function<QPainterPath(const QRectF&)>& pathOf) {
     Scope sc(dc);
     if (!sc.p) return FALSE;
     const DcState& s = dc->s;
@@ -562,7 +563,8 @@ BOOL Ellipse(HDC dc, int left, int top, int right, int bottom) {
     dc = validDC(dc);
     if (!dc) return FALSE;
     return drawSpanShape(
-        dc, normalized(dc, left, top, right, bottom), [](const QRect& box, int from, int to) { return ellipseSpans(box, from, to); },
+        dc, normalized(dc, left, top, right, bottom),
+        [](const QRect& box, int from, int to) { return ellipseSpans(box, from, to); },
         [](const QRectF& box) {
             QPainterPath path;
             path.addEllipse(box);
@@ -578,7 +580,8 @@ BOOL RoundRect(HDC dc, int left, int top, int right, int bottom, int ellipseWidt
         [&](const QRect& box, int from, int to) { return roundRectSpans(box, ellipseWidth, ellipseHeight, from, to); },
         [&](const QRectF& box) {
             QPainterPath path;
-            path.addRoundedRect(box, std::min<double>(ellipseWidth, box.width()) / 2, std::min<double>(ellipseHeight, box.height()) / 2);
+            path.addRoundedRect(box, std::min<double>(ellipseWidth, box.width()) / 2,
+                                std::min<double>(ellipseHeight, box.height()) / 2);
             return path;
         });
 }
