@@ -313,6 +313,35 @@ const Paper* PaperNamed(const std::string& name) {
     return nullptr;
 }
 
+// Exports the viewer's pages as its button of that kind does; false for a kind it has none of.
+bool ExportAsTheViewer(TfmFrvm4* viewer, const std::string& kind) {
+    if (kind == "pdf") viewer->ExportReport(3);
+    else if (kind == "gif") viewer->ExportReport(4);
+    else if (kind == "rtf") viewer->ExportReport(2);
+    else if (kind == "pictures") viewer->popRtfJPGClick(viewer->popRtfJPG);
+    else return false;
+    return true;
+}
+
+// What a fresh process tells when its work is done: its peak resident size in kilobytes and the
+// seconds since start.
+int TellPeakAndSeconds(std::chrono::steady_clock::time_point start) {
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::printf("%ld %.3f\n", StatusKb("VmHWM:"), seconds);
+    return 0;
+}
+
+// The peak in megabytes and the seconds that a fresh process started by the command tells; false
+// when it failed.
+bool PeakAndSecondsOf(const std::string& command, double& peakMb, double& seconds) {
+    long peakKb = -1;
+    FILE* pipe = popen(command.c_str(), "r");
+    const bool read = pipe && std::fscanf(pipe, "%ld %lf", &peakKb, &seconds) == 2;
+    if (!pipe || pclose(pipe) != 0 || !read) return false;
+    peakMb = static_cast<double>(peakKb) / 1024;
+    return true;
+}
+
 // What --paper-export runs in the fresh process: a 4.x viewer showing the register on that paper
 // exports it as its PDF, GIF or picture RTF button does; it tells the export's peak resident size
 // in kilobytes and its time in seconds.
@@ -326,13 +355,8 @@ int PaperExportAlone(const std::string& kind, const std::string& paperName, int 
     }
     TfmFrvm4* viewer = NewViewer(std::move(document));
     const auto start = std::chrono::steady_clock::now();
-    if (kind == "pdf") viewer->ExportReport(3);
-    else if (kind == "gif") viewer->ExportReport(4);
-    else if (kind == "pictures") viewer->popRtfJPGClick(viewer->popRtfJPG);
-    else return 2;
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("%ld %.3f\n", StatusKb("VmHWM:"), seconds);
-    return 0;
+    if (!ExportAsTheViewer(viewer, kind)) return 2;
+    return TellPeakAndSeconds(start);
 }
 
 struct PaperExport {
@@ -347,14 +371,10 @@ void BM_PaperExport(benchmark::State& state, const std::string& paper, const std
         "'" + self + "' --paper-export " + kind + " " + paper + " " + std::to_string(pages) + " 2>/dev/null";
     for (auto _ : state) {
         PaperExport result;
-        long peakKb = -1;
-        FILE* pipe = popen(command.c_str(), "r");
-        const bool read = pipe && std::fscanf(pipe, "%ld %lf", &peakKb, &result.Seconds) == 2;
-        if (!pipe || pclose(pipe) != 0 || !read) {
+        if (!PeakAndSecondsOf(command, result.PeakMb, result.Seconds)) {
             state.SkipWithError("the export's process failed");
             return;
         }
-        result.PeakMb = static_cast<double>(peakKb) / 1024;
         state.counters["peak_MB"] = result.PeakMb;
         state.counters["export_s"] = result.Seconds;
         paperExports[paper + "/" + kind + "/" + std::to_string(pages)] = result;
@@ -462,36 +482,25 @@ int HugePageAlone(const std::string& kind, double width, double height) {
         vclPaintControl(preview, &shown);
         preview->SetZoomMode(zmWholePage);
         vclPaintControl(preview, &shown);
-    } else {
-        TfmFrvm4* viewer = NewViewer(std::move(document));
-        if (kind == "pdf") viewer->ExportReport(3);
-        else if (kind == "gif") viewer->ExportReport(4);
-        else if (kind == "rtf") viewer->ExportReport(2);
-        else if (kind == "pictures") viewer->popRtfJPGClick(viewer->popRtfJPG);
-        else return 2;
+    } else if (!ExportAsTheViewer(NewViewer(std::move(document)), kind)) {
+        return 2;
     }
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("%ld %.3f\n", StatusKb("VmHWM:"), seconds);
-    return 0;
+    return TellPeakAndSeconds(start);
 }
 
 void BM_HugePage(benchmark::State& state, const std::string& kind, const std::string& paper) {
     const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
     const std::string command = "'" + self + "' --huge-page " + kind + " " + paper + " 2>/dev/null";
     for (auto _ : state) {
-        long peakKb = -1;
-        double seconds = -1;
-        FILE* pipe = popen(command.c_str(), "r");
-        const bool read = pipe && std::fscanf(pipe, "%ld %lf", &peakKb, &seconds) == 2;
-        if (!pipe || pclose(pipe) != 0 || !read) {
+        double peakMb = -1, seconds = -1;
+        if (!PeakAndSecondsOf(command, peakMb, seconds)) {
             state.SkipWithError("the drawing's process failed");
             return;
         }
-        state.counters["peak_MB"] = static_cast<double>(peakKb) / 1024;
+        state.counters["peak_MB"] = peakMb;
         state.counters["draw_s"] = seconds;
         std::printf("Huge paper %s mm, %-8s %6.0f MB, %6.1f s  goal at most 1536 MB and 10 s: %s\n", paper.c_str(),
-                    kind.c_str(), static_cast<double>(peakKb) / 1024, seconds,
-                    peakKb <= 1536 * 1024 && seconds <= 10 ? "met" : "not met");
+                    kind.c_str(), peakMb, seconds, peakMb <= 1536 && seconds <= 10 ? "met" : "not met");
     }
 }
 
